@@ -1,0 +1,33 @@
+#pragma once
+// Files and folders. Paths use '/'; names go to the system as UTF-8 bytes.
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The data root: the user's documents folder (XDG_DOCUMENTS_DIR from user-dirs.dirs under
+// XDG_CONFIG_HOME, else $HOME/Documents) when it exists, else the program's folder; plus "/Varnetik".
+std::string DataRoot();
+// The folder of the running executable, without a trailing '/'.
+std::string ProgramFolder();
+
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+bool CreateDirectory(const std::string& path);          // one level; true when it exists afterwards
+bool ForceDirectories(const std::string& path);         // every missing level
+bool DeleteFile(const std::string& path);
+bool RenameFile(const std::string& from, const std::string& to);
+bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
+
+// Names (not paths) of the entries of a folder whose name matches a wildcard pattern ('*', '?'),
+// compared without regard to letter case. Folders are listed when wantFolders is set, else files.
+std::vector<std::string> ListFolder(const std::string& folder, const std::string& pattern, bool wantFolders = false);
+// The path of name inside folder, matched without regard to letter case; folder + "/" + name when
+// no entry matches (so a new file gets the name as given).
+std::string FindNoCase(const std::string& folder, const std::string& name);
+bool WildcardMatchNoCase(const std::string& pattern, const std::string& name);
+
+// Joins with '/', turning any '\' in part into '/'.
+std::string JoinPath(const std::string& folder, const std::string& part);
+
+} // namespace platform

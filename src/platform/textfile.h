@@ -1,0 +1,57 @@
+#pragma once
+// Text-mode files as the Windows C runtime writes and reads them, and the crash-safe whole-file write.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Collects a text-mode file in memory: every '\n' written becomes CR LF, every other byte (NULs
+// included) is kept. Save() writes it with WriteFileAtomic.
+class TextWriter {
+public:
+    void Write(std::string_view text);
+    void Printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    void PutByte(char c);   // one raw byte, no translation
+    const std::string& Bytes() const { return bytes_; }
+    bool Save(const std::string& path) const;
+    void Clear() { bytes_.clear(); }
+
+private:
+    std::string bytes_;
+};
+
+// Reads a text-mode file line by line as fgets does with a buffer of bufferSize bytes: at most
+// bufferSize - 1 bytes a read, stopping after LF. CR LF arrives as LF; NUL bytes stay in the line.
+// A line longer than the buffer arrives in pieces, unless the caller asks DropRestOfLongLine.
+class TextReader {
+public:
+    TextReader() = default;
+    ~TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    bool Open(const std::string& path);
+    bool IsOpen() const { return file_ != nullptr; }
+    void Close();
+
+    // Returns false at the end of the file (nothing read). The line keeps its trailing LF when it
+    // had one; complete tells whether the read reached the end of the line (LF or end of file).
+    bool ReadLine(std::string& line, size_t bufferSize = 1024, bool* complete = nullptr);
+    // Skips what is left of a line that ReadLine cut short.
+    void DropRestOfLongLine();
+
+private:
+    int Get();
+    void Unget(int c);
+    FILE* file_ = nullptr;
+    int pending_ = -2;
+};
+
+// Writes the whole file through a temporary file in the same folder and renames it over the old
+// one, so a crash mid-write leaves the old file or the new one. Returns false on any failure
+// (and leaves the old file as it was).
+bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+} // namespace platform
