@@ -1,0 +1,150 @@
+#include "platform/textfile.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/cformat.h"
+
+namespace platform {
+
+void TextWriter::Write(std::string_view text)
+{
+    for (const char c : text) {
+        if (c == '\n') bytes_ += '\r';
+        bytes_ += c;
+    }
+}
+
+void TextWriter::Printf(const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    const std::string s = FormatV(fmt, args);
+    va_end(args);
+    Write(s);
+}
+
+void TextWriter::PutByte(char c) { bytes_ += c; }
+
+bool TextWriter::Save(const std::string& path) const { return WriteFileAtomic(path, bytes_); }
+
+TextReader::~TextReader() { Close(); }
+
+bool TextReader::Open(const std::string& path)
+{
+    Close();
+    file_ = std::fopen(path.c_str(), "rb");
+    pending_ = -2;
+    return file_ != nullptr;
+}
+
+void TextReader::Close()
+{
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    pending_ = -2;
+}
+
+int TextReader::Get()
+{
+    if (pending_ != -2) {
+        const int c = pending_;
+        pending_ = -2;
+        return c;
+    }
+    return std::fgetc(file_);
+}
+
+void TextReader::Unget(int c) { pending_ = c; }
+
+bool TextReader::ReadLine(std::string& line, size_t bufferSize, bool* complete)
+{
+    line.clear();
+    if (complete) *complete = true;
+    if (!file_ || bufferSize < 2) return false;
+    const size_t limit = bufferSize - 1;
+    bool ended = false;
+    while (line.size() < limit) {
+        int c = Get();
+        if (c == EOF) { ended = true; break; }
+        if (c == '\r') {
+            const int next = Get();
+            if (next == '\n') c = '\n';
+            else if (next != EOF) Unget(next);
+        }
+        line += static_cast<char>(c);
+        if (c == '\n') { ended = true; break; }
+    }
+    if (!ended) {
+        // The buffer is full: the rest of the line arrives with the next read, as with fgets.
+        const int c = Get();
+        if (c == EOF) ended = true;
+        else Unget(c);
+    }
+    if (complete) *complete = ended;
+    return !line.empty();
+}
+
+void TextReader::DropRestOfLongLine()
+{
+    if (!file_) return;
+    for (;;) {
+        const int c = Get();
+        if (c == EOF || c == '\n') return;
+    }
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    std::string temp = path + ".tmp-XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    fchmod(fd, 0644);
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+} // namespace platform
