@@ -1,0 +1,207 @@
+#include "model/TPointsSchemas.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/paths.h"
+#include "platform/strings.h"
+#include "support/temp_folder.h"
+
+using testsupport::ReadFileBytes;
+using testsupport::TempFolder;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+std::string Nul() { return std::string(1, '\0'); }
+
+} // namespace
+
+struct PointsTextCase {
+    const char* name;
+    float value;
+    const char* text;
+};
+
+class PointsToStrTest : public ::testing::TestWithParam<PointsTextCase> {};
+
+TEST_P(PointsToStrTest, GivesTheShortestExactForm)
+{
+    EXPECT_EQ(PointsToStr(GetParam().value), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PointsToStrTest,
+                         ::testing::Values(PointsTextCase{"Whole", 3.0f, "3"}, PointsTextCase{"Ten", 10.0f, "10"},
+                                           PointsTextCase{"NegativeWhole", -2.0f, "-2"}, PointsTextCase{"Zero", 0.0f, "0"},
+                                           PointsTextCase{"ExactHalf", 2.5f, "2.5"},
+                                           PointsTextCase{"ExactQuarter", 0.75f, "0.75"},
+                                           // 0.1 and 2.3 are not exact in a float, so never one decimal
+                                           PointsTextCase{"TenthNotExact", 0.1f, "0.10"},
+                                           PointsTextCase{"TwoPointThreeNotExact", 2.3f, "2.30"},
+                                           PointsTextCase{"NegativeHalf", -1.5f, "-1.5"},
+                                           PointsTextCase{"BeyondInt", 1e10f, "10000000000"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TPointsSchemas, WritesThePointsFileByteForByte)
+{
+    TempFolder folder;
+    {
+        TPointsSchemas schemas(folder.Path());
+        schemas.AddScheme("a", {});
+        schemas.AddScheme("b", {});
+        schemas.AddScheme(platform::Ansi("Гонка"), {25, 18, 15});
+        schemas.DeleteScheme(1);
+        schemas.DeleteScheme(2);
+    }
+    EXPECT_EQ(ReadFileBytes(folder.File("points.qp")), ReadFileBytes("data/points_golden.qp"));
+}
+
+TEST(TPointsSchemas, ReadsTheGoldenFileBack)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.File("points.qp"), ReadFileBytes("data/points_golden.qp"));
+    TPointsSchemas schemas(folder.Path());
+    ASSERT_EQ(schemas.GetCount(), 1);
+    EXPECT_EQ(schemas.GetSchemeName(0), platform::Ansi("Гонка"));
+    EXPECT_EQ(schemas.GetScheme(0)->id, 3);
+    EXPECT_EQ(schemas.GetScheme(0)->points, (std::vector<float>{25, 18, 15}));
+    EXPECT_EQ(schemas.GetLastId(), 3);
+    EXPECT_EQ(schemas.GetPointsText(0), "25,18,15");
+}
+
+TEST(TPointsSchemas, RoundTripsFractionsAndEmptySchemes)
+{
+    TempFolder folder;
+    {
+        TPointsSchemas schemas(folder.Path());
+        schemas.AddScheme("Sprint", {25, 18, 15.5f, 0.25f});
+        schemas.AddScheme("Empty", {});
+        schemas.AddScheme("Comma, in name", {1});
+    }
+    const std::string bytes = ReadFileBytes(folder.File("points.qp"));
+    EXPECT_EQ(bytes, "LASTID:3\nSprint" + Nul() + ",1,25.00,18.00,15.50,0.25\nEmpty" + Nul() + ",2\nComma, in name" + Nul() +
+                         ",3,1.00\n");
+
+    TPointsSchemas back(folder.Path());
+    ASSERT_EQ(back.GetCount(), 3);
+    EXPECT_EQ(back.GetScheme(0)->points, (std::vector<float>{25, 18, 15.5f, 0.25f}));
+    EXPECT_EQ(back.GetPointsText(0), "25,18,15.5,0.25");
+    EXPECT_TRUE(back.GetScheme(1)->points.empty());
+    EXPECT_EQ(back.GetPointsText(1), "");
+    EXPECT_EQ(back.GetSchemeName(2), "Comma, in name");
+    EXPECT_EQ(back.GetPointsText(2), "1");
+}
+
+struct PointsFileCase {
+    const char* name;
+    std::string file;
+    int32_t lastId;
+    std::vector<std::pair<int32_t, std::vector<float>>> schemes; // id and points, in order
+};
+
+class PointsFileLoadTest : public ::testing::TestWithParam<PointsFileCase> {};
+
+TEST_P(PointsFileLoadTest, ReadsWhatIsWellFormedAndSkipsTheRest)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.File("points.qp"), GetParam().file);
+    TPointsSchemas schemas(folder.Path());
+    EXPECT_EQ(schemas.GetLastId(), GetParam().lastId);
+    ASSERT_EQ(schemas.GetCount(), static_cast<int>(GetParam().schemes.size()));
+    for (size_t i = 0; i < GetParam().schemes.size(); ++i) {
+        EXPECT_EQ(schemas.GetScheme(static_cast<int>(i))->id, GetParam().schemes[i].first) << i;
+        EXPECT_EQ(schemas.GetScheme(static_cast<int>(i))->points, GetParam().schemes[i].second) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PointsFileLoadTest,
+    ::testing::Values(
+        PointsFileCase{"SchemeIdAboveLastId", "LASTID:4\nA" + Nul() + ",9,1.00\n", 9, {{9, {1}}}},
+        PointsFileCase{"NoLastIdLine", "A" + Nul() + ",5\nB" + Nul() + ",2\n", 5, {{5, {}}, {2, {}}}},
+        PointsFileCase{"NegativeIdsOnly", "A" + Nul() + ",-3\n", 0, {{-3, {}}}},
+        PointsFileCase{"LastIdAfterSchemesNeverLowersIt", "A" + Nul() + ",7\nLASTID:2\n", 7, {{7, {}}}},
+        PointsFileCase{"EmptyNameSkipped", "LASTID:1\n" + Nul() + ",1,3.00\n", 1, {}},
+        PointsFileCase{"LineWithoutNulSkipped", "LASTID:1\nno separator,1,2.00\n\nB" + Nul() + ",1,4.00\n", 1, {{1, {4}}}},
+        PointsFileCase{"MissingIdSkipped", "A" + Nul() + "\nB" + Nul() + ",x,1.00\n", 0, {}},
+        PointsFileCase{"BadPointSkipsTheLine", "A" + Nul() + ",1,3.00,zz,1.00\nB" + Nul() + ",2,5.00\n", 2, {{2, {5}}}},
+        PointsFileCase{"CrLfLineEnds", "LASTID:1\r\nA" + Nul() + ",1,2.50\r\n", 1, {{1, {2.5f}}}},
+        PointsFileCase{"LastLineWithoutLf", "A" + Nul() + ",1,2.00", 1, {{1, {2}}}},
+        PointsFileCase{"OverlongLineDroppedWhole",
+                       "A" + Nul() + ",1" + [] {
+                           std::string s;
+                           for (int i = 0; i < 800; ++i) s += ",10.00";
+                           return s;
+                       }() + "\nB" + Nul() + ",2,1.00\n",
+                       2, {{2, {1}}}},
+        PointsFileCase{"Empty", "", 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TPointsSchemas, MissingFileGivesNoSchemes)
+{
+    TempFolder folder;
+    TPointsSchemas schemas(folder.Path());
+    EXPECT_EQ(schemas.GetCount(), 0);
+    EXPECT_EQ(schemas.GetLastId(), 0);
+}
+
+TEST(TPointsSchemas, LookupsAnswerZeroOrNullOutsideTheLists)
+{
+    TempFolder folder;
+    TPointsSchemas schemas(folder.Path());
+    schemas.AddScheme("Race", {25, 18, 15});
+    EXPECT_FLOAT_EQ(schemas.GetPoints(1, 0), 25);
+    EXPECT_FLOAT_EQ(schemas.GetPoints(1, 2), 15);
+    EXPECT_FLOAT_EQ(schemas.GetPoints(1, 3), 0);
+    EXPECT_FLOAT_EQ(schemas.GetPoints(1, -1), 0);
+    EXPECT_FLOAT_EQ(schemas.GetPoints(2, 0), 0);
+    EXPECT_EQ(schemas.GetScheme(-1), nullptr);
+    EXPECT_EQ(schemas.GetScheme(1), nullptr);
+    EXPECT_EQ(schemas.FindScheme(2), nullptr);
+    EXPECT_EQ(schemas.GetSchemeName(1), "");
+    EXPECT_EQ(schemas.GetPointsText(-1), "");
+}
+
+TEST(TPointsSchemas, UpdateAndDeleteTouchOnlyTheFirstSchemeOfAnId)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.File("points.qp"), "LASTID:1\nA" + Nul() + ",1,1.00\nB" + Nul() + ",1,2.00\n");
+    TPointsSchemas schemas(folder.Path());
+    schemas.UpdateScheme(1, "A2", {3});
+    EXPECT_EQ(schemas.GetSchemeName(0), "A2");
+    EXPECT_EQ(schemas.GetSchemeName(1), "B");
+    schemas.DeleteScheme(1);
+    ASSERT_EQ(schemas.GetCount(), 1);
+    EXPECT_EQ(schemas.GetSchemeName(0), "B");
+    EXPECT_EQ(ReadFileBytes(folder.File("points.qp")), "LASTID:1\nB" + Nul() + ",1,2.00\n");
+}
+
+TEST(TPointsSchemas, UnknownIdChangesNothingOnDisk)
+{
+    TempFolder folder;
+    TPointsSchemas schemas(folder.Path());
+    schemas.UpdateScheme(5, "X", {1});
+    schemas.DeleteScheme(5);
+    EXPECT_EQ(schemas.GetCount(), 0);
+    EXPECT_FALSE(platform::FileExists(folder.File("points.qp")));
+}
+
+TEST(TPointsSchemas, NewSchemesFollowTheLastIdReadAndShareTheFile)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.File("points.qp"), "LASTID:4\nA" + Nul() + ",9\n");
+    TPointsSchemas first(folder.Path());
+    first.AddScheme("B", {1, 2});
+    EXPECT_EQ(first.FindScheme(10)->name, "B");
+    // Another event opened later sees the scheme made under this one.
+    TPointsSchemas second(folder.Path());
+    ASSERT_NE(second.FindScheme(10), nullptr);
+    EXPECT_EQ(second.GetLastId(), 10);
+}
+
+TEST(TPointsSchemas, NoDataFolderMeansNoPointsFile)
+{
+    TPointsSchemas schemas("");
+    schemas.AddScheme("A", {1});
+    EXPECT_EQ(schemas.GetCount(), 1);
+    EXPECT_EQ(schemas.FilePath(), "");
+}
