@@ -1,0 +1,208 @@
+#include "feeds/Trmonitorthread.h"
+
+#include <utility>
+
+TRMonitorThread::TRMonitorThread(uint16_t port, std::unique_ptr<TComRMonitorThread> serialWriter)
+    : port_(port), serialWriter_(serialWriter ? std::move(serialWriter) : std::make_unique<TComRMonitorThread>())
+{
+    serialWriter_->Start();
+    Start();
+}
+
+TRMonitorThread::~TRMonitorThread()
+{
+    Terminate();
+    WaitFor();
+}
+
+void TRMonitorThread::SetHeartbeat(int32_t lapsToGo, int32_t timeToGo, int32_t raceTime, int32_t flagState)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.SetHeartbeat(lapsToGo, timeToGo, raceTime, flagState);
+}
+
+void TRMonitorThread::StartRun(int32_t runId, const AnsiString& runName)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.StartRun(runId, runName);
+}
+
+void TRMonitorThread::AddCompetitor(int32_t number, const AnsiString& fullName, int32_t transponder,
+                                    int32_t lastLapTime, int32_t totalTime)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.AddCompetitor(number, fullName, transponder, lastLapTime, totalTime);
+}
+
+void TRMonitorThread::AddPassing(int32_t number, const AnsiString& fullName, int32_t transponder, int32_t lapTime,
+                                 int32_t totalTime)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.AddPassing(number, fullName, transponder, lapTime, totalTime);
+}
+
+void TRMonitorThread::AddPassingEx(int32_t number, const AnsiString& fullName, int32_t transponder,
+                                   int32_t eventTime, int32_t timeSinceStart, const AnsiString& label)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.AddPassingEx(number, fullName, transponder, eventTime, timeSinceStart, label);
+}
+
+void TRMonitorThread::SetRacePosition(int32_t row, int32_t transponder, int32_t laps, int32_t totalTime)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.SetRacePosition(row, transponder, laps, totalTime);
+}
+
+void TRMonitorThread::SetPracticePosition(int32_t row, int32_t transponder, int32_t bestLapNumber,
+                                          int32_t bestLapTime)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.SetPracticePosition(row, transponder, bestLapNumber, bestLapTime);
+}
+
+void TRMonitorThread::Commit()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.Commit();
+}
+
+void TRMonitorThread::UpdateCompetitor(int32_t transponder, const UnicodeString& fullName)
+{
+    const AnsiString name = platform::Utf16ToCp1251(fullName);
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.UpdateCompetitor(transponder, name);
+}
+
+void TRMonitorThread::SetSerialPort(const AnsiString& portName, const AnsiString& baudRate)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.SetSerialPort(portName, baudRate);
+}
+
+void TRMonitorThread::Execute()
+{
+    platform::TcpListener listener;
+    // Another program may hold the port; keep trying quietly until it lets go.
+    while (!listener.Listen(port_, 0, kMaxClients)) {
+        listener.Close();
+        if (Terminated()) {
+            StopSequence(listener);
+            return;
+        }
+        platform::SleepMs(100);
+    }
+    listeningPort_.store(listener.LocalPort());
+
+    while (!Terminated()) {
+        AcceptOne(listener);
+
+        TRMonitorHeartbeat heartbeat;
+        bool haveHeartbeat;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            haveHeartbeat = state_.TakeHeartbeat(heartbeat);
+        }
+        if (haveHeartbeat) {
+            SendToAll(rmonitor::RecordF(heartbeat.lapsToGo, heartbeat.timeToGo, rmonitor::LocalTimeNow(),
+                                        heartbeat.raceTime, heartbeat.flagState));
+        }
+
+        bool haveCommit;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            haveCommit = state_.TakeCommit(sending_);
+        }
+        if (haveCommit) {
+            for (const AnsiString& line : sending_.lines) SendToAll(line);
+            sending_.lines.clear();
+            for (size_t i = 0; i < sending_.raceTable.size(); ++i) {
+                const TCompetitor& row = sending_.raceTable[i];
+                if (row.changed == 1) {
+                    SendToAll(rmonitor::RecordG(static_cast<int32_t>(i + 1), row.number, row.laps, row.totalTime));
+                }
+            }
+            for (size_t i = 0; i < sending_.practiceTable.size(); ++i) {
+                const TCompetitor& row = sending_.practiceTable[i];
+                if (row.changed == 1) {
+                    SendToAll(rmonitor::RecordH(static_cast<int32_t>(i + 1), row.number, row.bestLapNumber,
+                                                row.bestLapTime));
+                }
+            }
+        }
+
+        UnicodeString portName, baudRate;
+        bool haveSerialSettings;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            haveSerialSettings = state_.TakeSerialSettings(portName, baudRate);
+        }
+        if (haveSerialSettings) serialWriter_->SetPort(portName, baudRate);
+
+        platform::SleepMs(20);
+    }
+    StopSequence(listener);
+}
+
+void TRMonitorThread::AcceptOne(platform::TcpListener& listener)
+{
+    platform::TcpSocket connection = listener.Accept();
+    if (!connection.IsOpen()) return;
+    for (platform::TcpSocket& slot : clients_) {
+        if (!slot.IsOpen()) {
+            slot = std::move(connection);
+            clientCount_.fetch_add(1);
+            SendGreeting(slot);
+            return;
+        }
+    }
+    // Every slot is taken: refused without a word. Closing a socket nobody else holds ends both
+    // directions, as a shutdown would.
+    connection.Close();
+}
+
+void TRMonitorThread::SendGreeting(platform::TcpSocket& connection)
+{
+    int32_t runId;
+    AnsiString runName;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        runId = state_.RunId();
+        runName = state_.RunName();
+    }
+    for (const AnsiString& record : {rmonitor::RecordI(rmonitor::LocalTimeNow()), rmonitor::RecordB(runId, runName)}) {
+        if (connection.Send(record.data(), record.size()) != static_cast<long>(record.size())) {
+            DropClient(connection);
+            return;
+        }
+    }
+}
+
+void TRMonitorThread::SendToAll(const AnsiString& record)
+{
+    for (platform::TcpSocket& slot : clients_) {
+        if (!slot.IsOpen()) continue;
+        // A short send is a failure too: the rest of the record would never follow, and the next
+        // record would be glued to the cut one.
+        if (slot.Send(record.data(), record.size()) != static_cast<long>(record.size())) DropClient(slot);
+    }
+    serialWriter_->AddLine(record);
+}
+
+void TRMonitorThread::DropClient(platform::TcpSocket& connection)
+{
+    connection.Close();
+    clientCount_.fetch_sub(1);
+}
+
+void TRMonitorThread::StopSequence(platform::TcpListener& listener)
+{
+    for (platform::TcpSocket& slot : clients_) {
+        if (slot.IsOpen()) DropClient(slot);
+    }
+    listener.Close();
+    listeningPort_.store(0);
+    serialWriter_->Terminate();
+    serialWriter_->WaitFor();
+    serialWriter_.reset();
+}

@@ -1,0 +1,321 @@
+#include "feeds/Trmonitorthread.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "feeds/recording_serial_writer.h"
+#include "platform/clock.h"
+#include "platform/net.h"
+#include "support/rmonitor_client.h"
+
+namespace {
+
+using testsupport::RMonitorClient;
+using Records = std::vector<std::string>;
+
+const std::string kGreetingClock = "$I,\"14:05:09\",\"07 Mar 2026\"\r\n";
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+class TRMonitorThreadTest : public testing::Test {
+protected:
+    TRMonitorThreadTest()
+    {
+        clock_.now_ms = 1772892309000LL;   // 07.03.2026 14:05:09 local
+        previous_ = platform::SetClock(&clock_);
+    }
+    ~TRMonitorThreadTest() override
+    {
+        if (log_) log_->Release();
+        feed_.reset();
+        platform::SetClock(previous_);
+    }
+
+    void StartFeed(uint16_t port = 0)
+    {
+        log_ = std::make_shared<SerialLog>();
+        feed_ = std::make_unique<TRMonitorThread>(port, std::make_unique<RecordingSerialWriter>(log_));
+    }
+    uint16_t Port()
+    {
+        EXPECT_TRUE(WaitUntil([&] { return feed_->ListeningPort() != 0; }));
+        return feed_->ListeningPort();
+    }
+    std::unique_ptr<RMonitorClient> Connect(int receiveBuffer = 0)
+    {
+        auto client = std::make_unique<RMonitorClient>(Port(), receiveBuffer);
+        EXPECT_TRUE(client->Connected());
+        return client;
+    }
+    // Connects and takes the greeting, so the client is in its slot before the test goes on.
+    std::unique_ptr<RMonitorClient> ConnectGreeted()
+    {
+        auto client = Connect();
+        EXPECT_EQ(client->ReadRecords(2).size(), 2u);
+        return client;
+    }
+    // Holds the feed thread while it hands a heartbeat to the serial writer: what the test does
+    // meanwhile is taken by the rest of that same cycle.
+    void HoldInHeartbeat()
+    {
+        log_->HoldAt("$F");
+        feed_->SetHeartbeat(10, -1, 1, 0);
+        ASSERT_TRUE(log_->WaitHeld());
+    }
+
+    platform::ManualClock clock_;
+    platform::Clock* previous_ = nullptr;
+    std::shared_ptr<SerialLog> log_;
+    std::unique_ptr<TRMonitorThread> feed_;
+};
+
+TEST_F(TRMonitorThreadTest, GreetsANewClientWithClockAndEmptyRun)
+{
+    StartFeed();
+    auto client = Connect();
+    EXPECT_EQ(client->ReadRecords(2), (Records{kGreetingClock, "$B,0,\"\"\r\n"}));
+    EXPECT_TRUE(WaitUntil([&] { return feed_->ClientCount() == 1; }));
+
+    // The greeting is the new client's alone: the serial writer sees only what goes to all.
+    feed_->SetHeartbeat(10, -1, 1, 0);
+    EXPECT_EQ(client->ReadRecords(1), (Records{"$F,10,\"99:99:99\",\"14:05:09\",\"00:00:01\",\"Green \"\r\n"}));
+    ASSERT_TRUE(log_->WaitLines(1));
+    EXPECT_EQ(log_->Lines(), (std::vector<AnsiString>{"$F,10,\"99:99:99\",\"14:05:09\",\"00:00:01\",\"Green \"\r\n"}));
+}
+
+TEST_F(TRMonitorThreadTest, RefusesThe33rdClientWithoutAWord)
+{
+    StartFeed();
+    std::vector<std::unique_ptr<RMonitorClient>> clients;
+    for (int i = 0; i < TRMonitorThread::kMaxClients; ++i) clients.push_back(ConnectGreeted());
+    EXPECT_EQ(feed_->ClientCount(), 32);
+
+    auto extra = Connect();
+    std::string received;
+    EXPECT_TRUE(extra->WaitClosed(3000, &received));
+    EXPECT_EQ(received, "");
+    EXPECT_EQ(feed_->ClientCount(), 32);
+
+    feed_->SetHeartbeat(1, 2, 3, 1);
+    for (auto& client : clients) {
+        EXPECT_EQ(client->ReadRecords(1), (Records{"$F,1,\"00:00:02\",\"14:05:09\",\"00:00:03\",\"Yellow\"\r\n"}));
+    }
+}
+
+TEST_F(TRMonitorThreadTest, HeartbeatGoesBeforeTheCommittedLines)
+{
+    StartFeed();
+    auto client = ConnectGreeted();
+    log_->HoldAt("$B");
+    feed_->StartRun(8, "Final");
+    feed_->Commit();
+    ASSERT_TRUE(log_->WaitHeld());
+    // Both wait for the next cycle.
+    feed_->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
+    feed_->Commit();
+    feed_->SetHeartbeat(5, 300, 60, 0);
+    log_->Release();
+
+    EXPECT_EQ(client->ReadRecords(7), (Records{
+                                          kGreetingClock,
+                                          "$B,8,\"Final\"\r\n",
+                                          "$F,5,\"00:05:00\",\"14:05:09\",\"00:01:00\",\"Green \"\r\n",
+                                          "$A,\"12\",\"12\",1012,\"Ivan\",\"Petrov\",\" \",0\r\n",
+                                          "$J,\"12\",\"00:00:00.000\",\"00:00:00.000\"\r\n",
+                                          "$G,1,\"12\",0,\"00:00:00.000\"\r\n",
+                                          "$H,1,\"12\",0,\"00:00:00.000\"\r\n",
+                                      }));
+}
+
+TEST_F(TRMonitorThreadTest, TwoCommitsBetweenCyclesGoOutAsOneBatch)
+{
+    StartFeed();
+    auto client = ConnectGreeted();
+    HoldInHeartbeat();
+    feed_->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
+    feed_->Commit();
+    feed_->AddPassing(12, "Petrov Ivan", 1012, 61000, 61000);
+    feed_->SetRacePosition(0, 1012, 1, 61000);
+    feed_->Commit();
+    log_->Release();
+
+    // Apart, the rows of the first commit would come before the second passing.
+    const Records expected = {
+        "$F,10,\"99:99:99\",\"14:05:09\",\"00:00:01\",\"Green \"\r\n",
+        "$A,\"12\",\"12\",1012,\"Ivan\",\"Petrov\",\" \",0\r\n",
+        "$J,\"12\",\"00:00:00.000\",\"00:00:00.000\"\r\n",
+        "$J,\"12\",\"00:01:01.000\",\"00:01:01.000\"\r\n",
+        "$G,1,\"12\",1,\"00:01:01.000\"\r\n",
+        "$H,1,\"12\",0,\"00:00:00.000\"\r\n",
+    };
+    EXPECT_EQ(client->ReadRecords(6), expected);
+    ASSERT_TRUE(log_->WaitLines(6));
+    EXPECT_EQ(log_->Lines(), std::vector<AnsiString>(expected.begin(), expected.end()));
+}
+
+TEST_F(TRMonitorThreadTest, CommitWithNothingNewSendsNothing)
+{
+    StartFeed();
+    auto client = ConnectGreeted();
+    feed_->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
+    feed_->Commit();
+    ASSERT_EQ(client->ReadRecords(4).size(), 4u);   // $A $J $G $H
+
+    HoldInHeartbeat();
+    feed_->Commit();   // taken by this same cycle: no lines, no changed rows
+    log_->Release();
+    ASSERT_EQ(client->ReadRecords(1).size(), 1u);
+    feed_->Commit();   // and one in a cycle of its own
+    feed_->SetHeartbeat(9, -1, 2, 0);
+    EXPECT_EQ(client->ReadRecords(1), (Records{"$F,9,\"99:99:99\",\"14:05:09\",\"00:00:02\",\"Green \"\r\n"}));
+    EXPECT_EQ(client->ReadFor(100), "");
+}
+
+TEST_F(TRMonitorThreadTest, LateClientGetsOnlyWhatChanges)
+{
+    StartFeed();
+    auto early = ConnectGreeted();
+    feed_->StartRun(12, "Final A");
+    feed_->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
+    feed_->AddCompetitor(7, "Sidorov Oleg", 1007, 0, 0);
+    feed_->AddCompetitor(99, "Novikov Pavel", 1099, 0, 0);
+    feed_->Commit();
+    ASSERT_EQ(early->ReadRecords(2 + 6 + 3 + 3).size(), 14u);
+
+    auto late = Connect();
+    EXPECT_EQ(late->ReadRecords(2), (Records{kGreetingClock, "$B,12,\"Final A\"\r\n"}));
+
+    feed_->AddPassing(7, "Sidorov Oleg", 1007, 62000, 62000);
+    feed_->SetRacePosition(0, 1007, 1, 62000);
+    feed_->SetRacePosition(1, 1012, 0, 0);
+    feed_->Commit();
+    const Records changes = {
+        "$J,\"7\",\"00:01:02.000\",\"00:01:02.000\"\r\n",
+        "$G,1,\"7\",1,\"00:01:02.000\"\r\n",
+        "$G,2,\"12\",0,\"00:00:00.000\"\r\n",
+    };
+    EXPECT_EQ(late->ReadRecords(3), changes);
+    EXPECT_EQ(early->ReadRecords(3), changes);
+    feed_->SetHeartbeat(1, -1, 62, 0);
+    EXPECT_EQ(late->ReadRecords(1)[0].substr(0, 3), "$F,");
+}
+
+TEST_F(TRMonitorThreadTest, ClientThatDoesNotReadIsDroppedAndOthersGoOn)
+{
+    StartFeed();
+    auto reader = ConnectGreeted();
+    auto stalled = Connect(4096);
+    ASSERT_EQ(stalled->ReadRecords(2).size(), 2u);
+    feed_->StartRun(1, "Endurance");
+    feed_->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
+    feed_->Commit();
+    Records received = reader->ReadRecords(6);
+    ASSERT_EQ(received.size(), 6u);
+
+    // Long name records until the stalled client's buffers are full; the reader takes each batch.
+    const UnicodeString longName = u"Konstantinopolsky Maximilian Aleksandrovich";
+    const int kBatch = 2000;
+    for (int batch = 0; batch < 100 && feed_->ClientCount() == 2; ++batch) {
+        for (int i = 0; i < kBatch; ++i) feed_->UpdateCompetitor(1012, longName);
+        feed_->Commit();
+        const Records records = reader->ReadRecords(kBatch, 10000);
+        ASSERT_EQ(records.size(), static_cast<size_t>(kBatch));
+        received.insert(received.end(), records.begin(), records.end());
+    }
+    ASSERT_EQ(feed_->ClientCount(), 1);
+
+    feed_->SetHeartbeat(1, -1, 5, 0);
+    EXPECT_EQ(reader->ReadRecords(1)[0].substr(0, 3), "$F,");
+
+    // The stalled client finds its connection closed after a part of what the reader got, with
+    // nothing glued to a cut record.
+    std::string stalledBytes;
+    ASSERT_TRUE(stalled->WaitClosed(10000, &stalledBytes));
+    std::string readerBytes;
+    for (const std::string& record : received) readerBytes += record;
+    EXPECT_LT(stalledBytes.size(), readerBytes.size());
+    EXPECT_EQ(readerBytes.compare(0, stalledBytes.size(), stalledBytes), 0);
+}
+
+TEST_F(TRMonitorThreadTest, SerialWriterGetsEveryRecordWithoutClients)
+{
+    StartFeed();
+    Port();
+    feed_->SetSerialPort("COM3", "19200");
+    feed_->SetHeartbeat(-1, 600, 0, 4);
+    feed_->StartRun(2, "Practice");
+    feed_->AddCompetitor(7, "Sidorov Oleg", 1007, 0, 0);
+    feed_->Commit();
+    ASSERT_TRUE(log_->WaitPorts(1));
+    EXPECT_EQ(log_->Ports()[0], std::make_pair(UnicodeString(u"COM3"), UnicodeString(u"19200")));
+    ASSERT_TRUE(log_->WaitLines(7));
+    EXPECT_EQ(log_->Lines(), (std::vector<AnsiString>{
+                                 "$F,9999,\"00:10:00\",\"14:05:09\",\"00:00:00\",\"      \"\r\n",
+                                 kGreetingClock,
+                                 "$B,2,\"Practice\"\r\n",
+                                 "$A,\"7\",\"7\",1007,\"Oleg\",\"Sidorov\",\" \",0\r\n",
+                                 "$J,\"7\",\"00:00:00.000\",\"00:00:00.000\"\r\n",
+                                 "$G,1,\"7\",0,\"00:00:00.000\"\r\n",
+                                 "$H,1,\"7\",0,\"00:00:00.000\"\r\n",
+                             }));
+}
+
+TEST_F(TRMonitorThreadTest, NothingMovesWhileThePortIsHeld)
+{
+    platform::TcpListener other;
+    ASSERT_TRUE(other.Listen(0));
+    const uint16_t port = other.LocalPort();
+    StartFeed(port);
+    feed_->SetSerialPort("COM2", "9600");
+    feed_->SetHeartbeat(3, -1, 10, 0);
+    feed_->StartRun(5, "Heat");
+    feed_->Commit();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(feed_->ListeningPort(), 0);
+    EXPECT_TRUE(log_->Lines().empty());
+    EXPECT_TRUE(log_->Ports().empty());
+
+    other.Close();
+    EXPECT_TRUE(WaitUntil([&] { return feed_->ListeningPort() == port; }));
+    EXPECT_TRUE(log_->WaitLines(3));
+    EXPECT_TRUE(log_->WaitPorts(1));
+}
+
+TEST_F(TRMonitorThreadTest, StopsWhileWaitingForThePort)
+{
+    platform::TcpListener other;
+    ASSERT_TRUE(other.Listen(0));
+    StartFeed(other.LocalPort());
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const auto start = std::chrono::steady_clock::now();
+    feed_.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST_F(TRMonitorThreadTest, StoppingClosesEveryClient)
+{
+    StartFeed();
+    auto first = ConnectGreeted();
+    auto second = ConnectGreeted();
+    feed_->Terminate();
+    feed_->WaitFor();
+    EXPECT_EQ(feed_->ClientCount(), 0);
+    EXPECT_TRUE(first->WaitClosed(2000));
+    EXPECT_TRUE(second->WaitClosed(2000));
+    // The port is free again for the next feed.
+    EXPECT_EQ(feed_->ListeningPort(), 0);
+}
+
+} // namespace
