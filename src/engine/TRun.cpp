@@ -1,0 +1,105 @@
+#include "engine/TRun.h"
+
+#include <cmath>
+
+TRun::TRun(int id, const AnsiString& name, const AnsiString& eventFolder, TRunEventServices* event,
+           Dravik::TGroup* group)
+    : id_(id), eventFolder_(eventFolder), name_(name), reportTemplate_("default.xml"), group_(group), event_(event)
+{
+}
+
+TRun::~TRun()
+{
+    lapsOrder_.clear();
+    bestLapOrder_.clear();
+    if (hitsLoaded_)
+        SaveHitsFile();
+    for (TRunCompetitor* competitor : competitors_)
+        delete competitor;
+    competitors_.clear();
+    DeleteAllHits();
+}
+
+void TRun::DeleteAllHits()
+{
+    // Every list that points into the hits goes with them, so nothing can read a deleted hit.
+    runLog_.clear();
+    filteredLog_.clear();
+    for (TRunHit* hit : hits_)
+        delete hit;
+    hits_.clear();
+}
+
+void TRun::ClearRun()
+{
+    comments_.clear();
+    for (TRunCompetitor* competitor : competitors_)
+        competitor->ResetResults();
+    DeleteAllHits();
+    runState_ = 0;
+    SaveHitsFile();
+}
+
+TRunCompetitor* TRun::GetCompetitor(int index) const
+{
+    if (static_cast<unsigned>(index) >= competitors_.size())
+        return nullptr;
+    return competitors_[static_cast<unsigned>(index)];
+}
+
+TRunCompetitor* TRun::FindCompetitorByRegistryId(int id) const
+{
+    for (TRunCompetitor* competitor : competitors_) {
+        if (competitor->GetRegistryId() == id)
+            return competitor;
+    }
+    return nullptr;
+}
+
+int TRun::GetLogCount()
+{
+    if (!hitsLoaded_) {
+        LoadHits();
+        CalculateResults();
+    }
+    return static_cast<int>(logFilterOn_ ? filteredLog_.size() : runLog_.size());
+}
+
+TRunHit* TRun::GetLogHit(int index) const
+{
+    const std::vector<TRunHit*>& log = logFilterOn_ ? filteredLog_ : runLog_;
+    if (static_cast<unsigned>(index) >= log.size())
+        return nullptr;
+    return log[static_cast<unsigned>(index)];
+}
+
+TDateTime TRun::GetDateTime() const
+{
+    return TDateTime(platform::DateOf(startDate_).Val + platform::TimeOf(startTime_).Val);
+}
+
+int TRun::GetQualLapsListItem(int index) const
+{
+    if (static_cast<unsigned>(index) >= listedLaps_.size())
+        return 0;
+    return listedLaps_[static_cast<unsigned>(index)];
+}
+
+int TRun::GetRunBestSector(int slot) const
+{
+    if (static_cast<unsigned>(slot) >= static_cast<unsigned>(kSectorSlots))
+        return 0;
+    return runBestSectors_[slot];
+}
+
+int32_t& HitsSaveCounter()
+{
+    static int32_t counter = 0;
+    return counter;
+}
+
+int32_t& TieBreakColumnKey()
+{
+    static int32_t key = 0;
+    return key;
+}

@@ -1,0 +1,246 @@
+#pragma once
+// One run (a heat) of a group: its settings, its hits in time order, the run log, its competitors
+// and the result orders derived from them. Runs live on the GUI thread only.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/TClassResults.h"
+#include "engine/TCommentItem.h"
+#include "engine/TRunCompetitor.h"
+#include "engine/TRunEventServices.h"
+#include "engine/TRunHit.h"
+#include "platform/datetime.h"
+#include "platform/strings.h"
+
+namespace Dravik {
+class TGroup;
+}
+
+// A picture that only the report code draws through; the engine just owns it.
+struct TOpaquePicture {
+    void* picture = nullptr;
+    void (*release)(void*) = nullptr;
+    TOpaquePicture() = default;
+    TOpaquePicture(const TOpaquePicture&) = delete;
+    TOpaquePicture& operator=(const TOpaquePicture&) = delete;
+    ~TOpaquePicture() { Reset(); }
+    void Reset()
+    {
+        if (picture && release)
+            release(picture);
+        picture = nullptr;
+    }
+};
+
+// RUNSTATE bits.
+inline constexpr int32_t rsOpen = 1;
+inline constexpr int32_t rsFinished = 2;
+inline constexpr int32_t rsTimeOver = 4;
+
+// Transponder of an AddHit call that moves the start instead of recording a passing.
+inline constexpr int32_t kMoveStartTransponder = 0xFFFE;
+
+class TRun {
+public:
+    // event: the run's event through the seam the model implements (may be null in tests);
+    // group: the owner group, not owned.
+    TRun(int id, const AnsiString& name, const AnsiString& eventFolder, TRunEventServices* event,
+         Dravik::TGroup* group);
+    ~TRun();
+    TRun(const TRun&) = delete;
+    TRun& operator=(const TRun&) = delete;
+
+    void ClearRun();
+
+    // Competitors.
+    int GetCompetitorCount() const { return static_cast<int>(competitors_.size()); }
+    TRunCompetitor* GetCompetitor(int index) const;
+    TRunCompetitor* FindCompetitorByRegistryId(int id) const;
+    TRunCompetitor* GetLeader() const { return lapsOrder_.empty() ? nullptr : lapsOrder_.front(); }
+
+    // Run log. The first GetLogCount of a run's life reads its hits file.
+    int GetLogCount();
+    TRunHit* GetLogHit(int index) const;
+
+    // Passing intake: the one entrance of hits into the run (see TRunIntake.cpp).
+    TRunHit* AddHit(int64_t time, int32_t transponder, uint32_t flags, const AnsiString& text, int save,
+                    int32_t voltage, uint16_t loop, int loading);
+    void UpdateLeaderLaps(int startPosition, int lapNumber);
+    void WithdrawHit(TRunHit* hit);
+
+    // Hits file.
+    AnsiString GetHitsFileName() const;
+    void SaveHitsFile();
+    void LoadHits();
+    bool HitsLoaded() const { return hitsLoaded_ != 0; }
+
+    // Assignment and replay.
+    void AssignHit(TRunHit* hit, int zeroLap);
+    void Recalculate(bool save);
+    void ReplayHitsInto(TRunCompetitor* competitor);
+    void ResortHits(int first, int last);
+    void ReplayFromHit(int logPosition, uint64_t time);
+    void ReplayHit(TRunHit* hit);
+    void UpdateLog(TRunHit* hit);
+    int GetFlagState() const;
+    void SetLogFilter(int transponder);
+    bool GetLogFilterOn() const { return logFilterOn_ != 0; }
+    int GetFilterTransponder() const { return filterTransponder_; }
+    void SetStartHitTime(uint64_t time);
+    void SortByColumn(int columnKey);
+    int GetMaxSectorCount() const;
+    AnsiString GetGroupName() const;
+    void SaveEvent();
+
+    // Qualifying laps, results and gaps.
+    void ApplyQualLapsSettings();
+    void CalculateResults();
+    bool HasPoints() const;
+    void ComputeClassGaps(std::vector<TRunCompetitor*> list);
+    void ComputeAllClassGaps();
+    void ClearGaps();
+    const std::vector<TClassResults>& GetClassGroups() const { return classGroups_; }
+    const std::vector<TRunCompetitor*>& GetLapsOrder() const { return lapsOrder_; }
+    const std::vector<TRunCompetitor*>& GetBestLapOrder() const { return bestLapOrder_; }
+    int GetRunBestSector(int slot) const;
+
+    // Settings.
+    int GetId() const { return id_; }
+    const AnsiString& GetName() const { return name_; }
+    void SetName(const AnsiString& name) { name_ = name; }
+    const AnsiString& GetEventFolder() const { return eventFolder_; }
+    TDateTime GetDate() const { return startDate_; }
+    void SetDate(TDateTime date) { startDate_ = date; }
+    TDateTime GetTime() const { return startTime_; }
+    void SetTime(TDateTime time) { startTime_ = time; }
+    TDateTime GetDateTime() const;
+    int GetRunMode() const { return runMode_; }
+    void SetRunMode(int v) { runMode_ = v; }
+    int GetRunState() const { return runState_; }
+    void SetRunState(int v) { runState_ = v; }
+    int GetStartMode() const { return startMode_; }
+    void SetStartMode(int v) { startMode_ = v; }
+    int GetMinLapTime() const { return minLapTime_; }
+    void SetMinLapTime(int v) { minLapTime_ = v; }
+    int GetFinishMode() const { return finishMode_; }
+    void SetFinishMode(int v) { finishMode_ = v; }
+    int GetTotalLaps() const { return totalLaps_; }
+    void SetTotalLaps(int v) { totalLaps_ = v; }
+    int GetTotalTime() const { return totalTime_; }
+    void SetTotalTime(int v) { totalTime_ = v; }
+    int GetQualReq() const { return qualReq_; }
+    void SetQualReq(int v) { qualReq_ = v; }
+    int GetQualNum() const { return qualNum_; }
+    void SetQualNum(int v) { qualNum_ = v; }
+    int GetQualTime() const { return qualTime_; }
+    void SetQualTime(int v) { qualTime_ = v; }
+    int GetSortMode() const { return sortMode_; }
+    void SetSortMode(int v) { sortMode_ = v; }
+    int GetQualLapsMode() const { return qualLapsMode_; }
+    void SetQualLapsMode(int v) { qualLapsMode_ = v; }
+    int GetQualLapsCount() const { return qualLapsCount_; }
+    void SetQualLapsCount(int v) { qualLapsCount_ = v; }
+    int GetQualLapsListCount() const { return static_cast<int>(listedLaps_.size()); }
+    int GetQualLapsListItem(int index) const;
+    void ClearQualLapsList() { listedLaps_.clear(); }
+    void AddQualLapsListItem(int lap) { listedLaps_.push_back(lap); }
+    int GetZeroLap() const { return zeroLap_; }
+    void SetZeroLap(int v) { zeroLap_ = v; }
+    int GetExtraLaps() const { return extraLaps_; }
+    void SetExtraLaps(int v) { extraLaps_ = v; }
+    int GetPrintDetailedLaps() const { return printDetailedLaps_; }
+    void SetPrintDetailedLaps(int v) { printDetailedLaps_ = v; }
+    int GetSplitClasses() const { return splitClasses_; }
+    void SetSplitClasses(int v) { splitClasses_ = v; }
+    const AnsiString& GetPrintHeader() const { return printHeader_; }
+    void SetPrintHeader(const AnsiString& v) { printHeader_ = v; }
+    const AnsiString& GetReportTemplate() const { return reportTemplate_; }
+    void SetReportTemplate(const AnsiString& v) { reportTemplate_ = v; }
+    void SetUseRunDate(int v) { useRunDate_ = v; }
+    int GetUseRunDate() const { return useRunDate_; }
+    const AnsiString& GetPointsSchemaName() const { return pointsSchemaName_; }
+    void SetPointsSchemaName(const AnsiString& v) { pointsSchemaName_ = v; }
+    int GetCloseImmediately() const { return closeImmediately_; }
+    void SetCloseImmediately(int v) { closeImmediately_ = v; }
+    int GetInvertDirection() const { return invertDirection_; }
+    void SetInvertDirection(int v) { invertDirection_ = v; }
+    int GetSectorCount() const { return sectorCount_; }
+    void SetSectorCount(int v) { sectorCount_ = v; }
+    int GetWaitingForFirstPassing() const { return waitingForFirstPassing_; }
+    void SetWaitingForFirstPassing(int v) { waitingForFirstPassing_ = v; }
+
+    TRunEventServices* GetEvent() const { return event_; }
+    Dravik::TGroup* GetGroup() const { return group_; }
+
+    // Lists that other units read and write directly.
+    const std::vector<TRunHit*>& Hits() const { return hits_; }
+    std::vector<TRunCompetitor*>& Competitors() { return competitors_; }
+    std::vector<TCommentItem>& Comments() { return comments_; }
+    std::vector<TRunCompetitor*>& StartingGrid() { return startingGrid_; }
+    int gridVariant = 0;
+    int poleOnLeft = 1;
+    TOpaquePicture reportImage;
+    TOpaquePicture reportBitmap;
+
+private:
+    void DeleteAllHits();
+    void RebuildFilteredLog();
+    void CreateCompetitorFor(TRunHit* hit);
+
+    int32_t logFilterOn_ = 0;
+    int32_t id_;
+    int32_t useRunDate_ = 0;
+    AnsiString eventFolder_;
+    AnsiString name_;
+    AnsiString printHeader_;
+    TDateTime startDate_ = 0.0;
+    TDateTime startTime_ = 0.0;
+    int32_t runMode_ = 0;
+    int32_t runState_ = 0;
+    int32_t minLapTime_ = 0;
+    int32_t finishMode_ = 0;
+    int32_t totalLaps_ = 0;
+    int32_t totalTime_ = 0;
+    int32_t qualReq_ = 0;
+    int32_t qualNum_ = 0;
+    int32_t qualTime_ = 0;
+    int32_t sortMode_ = 0;
+    int32_t qualLapsMode_ = 0;
+    int32_t qualLapsCount_ = 0;
+    int32_t zeroLap_ = 0;
+    int32_t extraLaps_ = 0;
+    int32_t printDetailedLaps_ = 0;
+    std::vector<int32_t> listedLaps_;
+    int32_t splitClasses_ = 0;
+    std::vector<TRunHit*> hits_;           // owned
+    std::vector<TRunHit*> runLog_;         // into hits_
+    std::vector<TRunHit*> filteredLog_;    // into hits_
+    std::vector<TClassResults> classGroups_;
+    AnsiString reportTemplate_;
+    int32_t filterTransponder_ = 0;
+    int32_t closeImmediately_ = 0;
+    int32_t invertDirection_ = 0;
+    int32_t sectorCount_ = 0;
+    AnsiString pointsSchemaName_;
+    std::vector<TRunCompetitor*> startingGrid_;   // into competitors_, nulls for empty places
+    Dravik::TGroup* group_;
+    std::vector<TCommentItem> comments_;
+    int32_t waitingForFirstPassing_ = 0;
+    int32_t startMode_ = 0;
+    int32_t runBestSectors_[kSectorSlots] = {};
+    TRunEventServices* event_;
+    std::vector<TRunCompetitor*> competitors_;   // owned
+    std::vector<TRunCompetitor*> lapsOrder_;
+    std::vector<TRunCompetitor*> bestLapOrder_;
+    int32_t hitsLoaded_ = 0;
+};
+
+// Time order of the hit list and the run log (unsigned 64-bit times).
+bool CompareHitsByTime(const TRunHit* a, const TRunHit* b);
+
+// The save counter shared by every run of the process (saving intakes since the last save).
+int32_t& HitsSaveCounter();
+
+// The program-wide tie-break column key of every results order; 0 at start, never saved.
+int32_t& TieBreakColumnKey();

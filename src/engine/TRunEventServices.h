@@ -1,0 +1,34 @@
+#pragma once
+// What a run asks of its event. The event model implements it (TSportEvent derives from it);
+// the engine never sees the model's classes, so the engine does not depend on the model.
+#include <cstdint>
+
+#include "platform/strings.h"
+
+namespace Dravik {
+class TGroup;
+}
+
+// A registered competitor as the run needs it; texts already in the system code page.
+struct TRunRegistryEntry {
+    int32_t id = 0;
+    int32_t number = 0;
+    AnsiString name;    // full name
+    AnsiString model;
+    int32_t classId = -1;
+};
+
+class TRunEventServices {
+public:
+    // The one registered competitor with this transponder; false when none or several hold it.
+    virtual bool FindRegisteredByTransponder(int32_t transponder, TRunRegistryEntry& out) const = 0;
+    // The one registered competitor with this id; false when none or several hold it.
+    virtual bool FindRegisteredById(int32_t id, TRunRegistryEntry& out) const = 0;
+    // Saves the whole event to its current path (not header-only).
+    virtual void SaveEvent() = 0;
+    // The name of a group of this event; empty for null.
+    virtual AnsiString GetGroupName(const Dravik::TGroup* group) const = 0;
+
+protected:
+    ~TRunEventServices() = default;
+};

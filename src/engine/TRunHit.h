@@ -1,0 +1,136 @@
+#pragma once
+// One entry of a run's time-ordered hit list: a transponder passing or a race-control event,
+// with the flag word that the run window, the run list view, the feeds and the protocols read.
+#include <cstdint>
+#include <vector>
+
+#include "platform/strings.h"
+
+class TRunCompetitor;
+
+// Hit flag word. Commands are recorded by the run window together with their state bit;
+// state bits carry the race-control state after the hit; kinds and edits come with the hit;
+// derived bits are written by the engine each time the hit is processed.
+inline constexpr uint32_t hfWarmUp = 0x4;
+inline constexpr uint32_t hfWarmUpCmd = 0x8;
+inline constexpr uint32_t hfGreen = 0x10;
+inline constexpr uint32_t hfStartCmd = 0x20;
+inline constexpr uint32_t hfYellowCmd = 0x40;
+inline constexpr uint32_t hfYellow = 0x80;
+inline constexpr uint32_t hfRedCmd = 0x100;
+inline constexpr uint32_t hfRed = 0x200;
+inline constexpr uint32_t hfFinishCmd = 0x400;
+inline constexpr uint32_t hfFinished = 0x800;
+inline constexpr uint32_t hfPassing = 0x1000;
+inline constexpr uint32_t hfUnused2000 = 0x2000;   // meaningless; cleared when a competitor takes the hit
+inline constexpr uint32_t hfAfterFinish = 0x4000;
+inline constexpr uint32_t hfDeleted = 0x8000;
+inline constexpr uint32_t hfManual = 0x10000;
+inline constexpr uint32_t hfExcluded = 0x20000;
+inline constexpr uint32_t hfClosed = 0x40000;
+inline constexpr uint32_t hfLeaderLap = 0x80000;
+inline constexpr uint32_t hfTimeOver = 0x100000;
+inline constexpr uint32_t hfIgnored = 0x200000;
+inline constexpr uint32_t hfSector = 0x400000;
+inline constexpr uint32_t hfPitIn = 0x800000;
+inline constexpr uint32_t hfPitOut = 0x1000000;
+inline constexpr uint32_t hfCurrentSector = 0x2000000;
+inline constexpr uint32_t hfRepeatedStart = 0x4000000;
+inline constexpr uint32_t hfPitToggle = 0x8000000;
+
+// The five race-control state bits.
+inline constexpr uint32_t hfStateMask = hfWarmUp | hfGreen | hfYellow | hfRed | hfFinished;
+
+// Loop word: bits 4-6 name the timing loop, bit 7 is the pit toggle.
+inline constexpr uint32_t kLoopToggleBit = 0x80;
+inline constexpr int LoopCode(uint32_t loopWord) { return static_cast<int>((loopWord >> 4) & 7u); }
+enum TLoopCode : int {
+    lcLine = 0,
+    lcSector1 = 1,
+    lcSector2 = 2,
+    lcSector3 = 3,
+    lcPitIn = 4,
+    lcPitOut = 5,
+    lcSectorByOrder = 6,
+    lcNotCounted = 7,
+};
+
+// Column ids of the run log (the run window's log list carries them as tags); sector column n is -n.
+enum TRunLogColumn : int {
+    rlcPosition = 10001,
+    rlcNumber = 10002,
+    rlcName = 10003,
+    rlcLapTime = 10004,
+    rlcLap = 10005,
+    rlcClockTime = 10006,
+    rlcVoltage = 10007,
+    rlcTransponder = 10008,
+};
+
+inline constexpr int kSectorSlots = 16;
+
+class TRunHit {
+public:
+    explicit TRunHit(uint64_t time);
+    ~TRunHit() = default;
+    TRunHit(const TRunHit&) = delete;
+    TRunHit& operator=(const TRunHit&) = delete;
+
+    const AnsiString& GetText() const { return text_; }
+    void SetText(const AnsiString& text) { text_ = text; }
+    int GetNumber() const { return number_; }
+    void SetNumber(int number) { number_ = number; }
+    int GetRegistryId() const { return registryId_; }
+    void SetRegistryId(int id) { registryId_ = id; }
+    int GetLeaderLap() const { return leaderLap_; }
+    void SetLeaderLap(int lap) { leaderLap_ = lap; }
+    int GetReserved() const { return reserved_; }
+
+    bool Has(uint32_t bits) const { return (flags & bits) != 0; }
+
+    AnsiString GetNumberText() const;
+    AnsiString GetTransponderText() const;
+    AnsiString GetVoltageText() const;
+    AnsiString GetClockTimeText() const;
+    AnsiString GetPositionText() const;
+    AnsiString GetLapText() const;
+    AnsiString GetSectorText() const;
+    AnsiString GetColumnText(int columnId) const;
+    // Cell colours as 0x00BBGGRR; the caller passes -1 (default) in both and keeps what comes back.
+    void GetColumnColors(int columnId, uint32_t& background, uint32_t& textColor) const;
+
+    // Enters this hit into its own standings snapshot and numbers the entries that have no position.
+    void UpdateStandings();
+
+    // Fields the engine reads and writes directly.
+    int32_t position = 0;
+    int32_t lapTime = 0;
+    std::vector<TRunHit*> standings;   // not owned
+    int32_t index = -1;
+    int32_t transponder = 0;
+    int32_t sectorCount = 0;
+    int32_t sectorTimes[kSectorSlots] = {};
+    int32_t sectorIndex = 0;
+    int32_t lapInProgress = 0;
+    int32_t lapNumber = 0;
+    uint64_t time = 0;
+    uint32_t flags = 0;
+    int32_t loop = 0;
+    int32_t voltage = 0;
+    TRunCompetitor* competitor = nullptr;
+
+private:
+    int SectorLabelNumber() const;
+
+    int32_t reserved_ = -1;
+    int32_t number_ = 0;
+    int32_t registryId_ = -1;
+    AnsiString text_;
+    int32_t leaderLap_ = 0;
+};
+
+// A duration as "h:mm:ss.zzz", "m:ss.zzz" or "ss.zzz"; empty for 0.
+AnsiString FormatLapTime(uint32_t ms);
+
+// Standings order of passings: more laps (or lap in progress), more sectors, earlier time.
+bool CompareStandingEntries(const TRunHit* a, const TRunHit* b);

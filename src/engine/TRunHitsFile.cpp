@@ -1,0 +1,127 @@
+// The run's hits file: one "HIT:" line per hit, rewritten whole, read once when the run is first shown.
+#include <algorithm>
+
+#include "engine/TRun.h"
+#include "platform/cformat.h"
+#include "platform/textfile.h"
+
+namespace {
+
+// Only the first 1023 bytes of a line count, as the file has always been read.
+constexpr size_t kHitsLineBuffer = 1024;
+
+struct THitsLine {
+    uint32_t flags = 0;
+    uint64_t time = 0;
+    uint32_t transponder = 0;
+    int32_t voltage = 0;
+    int32_t loop = 0;
+    bool olderForm = false;
+    AnsiString text;
+};
+
+// Both forms of the line: the current one (eight numbers, NUL, text, NUL, ",voltage,loop") and the
+// older one (nine numbers with the loop word last, NUL, text, NUL, ",voltage").
+bool ParseHitsLine(std::string_view line, THitsLine& out)
+{
+    int32_t flags = 0, reserved = 0, number = 0, registryId = 0, lapNumber = 0, loop = 0;
+    uint32_t transponder = 0, lapTime = 0;
+    uint64_t time = 0;
+    const int read = platform::Scan(line, "HIT:%d,%llu,%d,%d,%d,%lu,%lu,%d,%d", flags, time, reserved, number,
+                                    registryId, transponder, lapTime, lapNumber, loop);
+    if (read != 9 && read != 8)
+        return false;
+    out.flags = static_cast<uint32_t>(flags);
+    out.time = time;
+    out.transponder = transponder;
+    out.voltage = 0;
+    out.loop = read == 9 ? loop : 0;
+    out.olderForm = read == 9;
+    out.text.clear();
+
+    const size_t textAt = platform::AfterNul(line, 0);
+    if (textAt == std::string_view::npos)
+        return true;   // no NUL after the numbers: no text, and the values after it take their defaults
+    const std::string_view text = platform::NulEndedAt(line, textAt);
+    out.text.assign(text);
+    const size_t restAt = platform::AfterNul(line, textAt);
+    if (restAt == std::string_view::npos)
+        return true;
+    const std::string_view rest = line.substr(restAt);
+    if (read == 9) {
+        int32_t voltage = 0;
+        if (platform::Scan(rest, ",%d", voltage) == 1)
+            out.voltage = voltage;
+    } else {
+        int32_t voltage = 0, loopWord = 0;
+        const int got = platform::Scan(rest, ",%d,%d", voltage, loopWord);
+        if (got >= 1)
+            out.voltage = voltage;
+        if (got >= 2)
+            out.loop = loopWord;
+    }
+    return true;
+}
+
+} // namespace
+
+AnsiString TRun::GetHitsFileName() const
+{
+    return platform::Format("%s/%08x.run", eventFolder_.c_str(), static_cast<uint32_t>(id_));
+}
+
+void TRun::SaveHitsFile()
+{
+    platform::TextWriter writer;
+    for (const TRunHit* hit : hits_) {
+        writer.Printf("HIT:%d,%llu,%d,%d,%d,%u,%u,%d", static_cast<int32_t>(hit->flags),
+                      static_cast<unsigned long long>(hit->time), hit->GetReserved(), hit->GetNumber(),
+                      hit->GetRegistryId(), static_cast<uint32_t>(hit->transponder),
+                      static_cast<uint32_t>(hit->lapTime), hit->lapNumber);
+        writer.PutByte('\0');
+        writer.Write(hit->GetText());
+        writer.PutByte('\0');
+        writer.Printf(",%d,%d\n", hit->voltage, hit->loop);
+    }
+    // A file that cannot be written is left as it was; nothing is reported.
+    writer.Save(GetHitsFileName());
+}
+
+void TRun::LoadHits()
+{
+    hitsLoaded_ = 1;
+
+    platform::TextReader reader;
+    if (!reader.Open(GetHitsFileName())) {
+        // An unreadable file leaves the run with what it had.
+        return;
+    }
+
+    if (!hits_.empty()) {
+        // Competitors must not keep rows that refer to the hits about to be deleted.
+        for (TRunCompetitor* competitor : competitors_)
+            competitor->ForgetHits();
+    }
+    DeleteAllHits();
+
+    std::string line;
+    THitsLine parsed;
+    while (reader.ReadLine(line, kHitsLineBuffer)) {
+        if (!ParseHitsLine(line, parsed))
+            continue;
+        // The older form's voltage is stored after intake, so intake never judges it.
+        TRunHit* hit = AddHit(static_cast<int64_t>(parsed.time), static_cast<int32_t>(parsed.transponder),
+                              parsed.flags, parsed.text, 0, parsed.olderForm ? 0 : parsed.voltage,
+                              static_cast<uint16_t>(parsed.loop & 0xFFFF), 1);
+        if (hit && parsed.olderForm)
+            hit->voltage = parsed.voltage;
+    }
+    reader.Close();
+
+    std::stable_sort(hits_.begin(), hits_.end(), CompareHitsByTime);
+    UpdateLeaderLaps(0, 0);
+    for (size_t i = 0; i < hits_.size(); ++i)
+        hits_[i]->index = static_cast<int32_t>(i);
+    UpdateLog(nullptr);
+    RebuildFilteredLog();
+}

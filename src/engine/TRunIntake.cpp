@@ -1,0 +1,218 @@
+// Passing intake: the one entrance of hits into a run, and the leader-lap pass.
+#include <algorithm>
+
+#include "engine/TRun.h"
+#include "platform/clock.h"
+
+namespace {
+
+uint64_t Distance(uint64_t a, uint64_t b)
+{
+    return a > b ? a - b : b - a;
+}
+
+constexpr uint64_t kRepeatWindowMs = 5000;
+constexpr int32_t kSaveEvery = 1000;
+
+} // namespace
+
+bool CompareHitsByTime(const TRunHit* a, const TRunHit* b)
+{
+    return a->time < b->time;
+}
+
+TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const AnsiString& text, int save,
+                      int32_t voltage, uint16_t loop, int loading)
+{
+    // 1. Refusals: a time whose seconds do not fit 32 bits, the retranslator's marker voltages,
+    // and passings of the loop that must not be counted.
+    if (time / 1000 > 4294967295LL)
+        return nullptr;
+    if (voltage == 4444 || voltage == 1111)
+        return nullptr;
+    if (LoopCode(loop) == lcNotCounted)
+        return nullptr;
+
+    TRunHit* hit = nullptr;
+    size_t insertAt = 0;
+    bool movedStart = false;
+
+    if (transponder == kMoveStartTransponder) {
+        // 2. Move the start instead of recording a passing.
+        auto it = std::find_if(hits_.begin(), hits_.end(), [](const TRunHit* h) { return h->Has(hfStartCmd); });
+        if (it == hits_.end())
+            return nullptr;
+        if (time == -1) {
+            // "Now", as for every other event; a moved start must never land at the end of time.
+            if (loading)
+                return nullptr;
+            time = platform::SystemClock().UnixSeconds() * 1000;
+        }
+        hit = *it;
+        hit->time = static_cast<uint64_t>(time);
+        movedStart = true;
+    } else {
+        // 3. Now.
+        if (!loading && time == -1)
+            time = platform::SystemClock().UnixSeconds() * 1000;
+        const uint64_t t = static_cast<uint64_t>(time);
+
+        // 4. Duplicates and repeats: every later hit, and the latest earlier one.
+        for (size_t i = hits_.size(); i-- > 0;) {
+            TRunHit* held = hits_[i];
+            if (held->transponder == transponder) {
+                if (held->time == t)
+                    return held;
+                if (Distance(held->time, t) < kRepeatWindowMs)
+                    return nullptr;
+            }
+            if (held->time < t) {
+                if (!loading)
+                    insertAt = i;
+                break;
+            }
+        }
+
+        // 5. Minimum lap time.
+        if (!loading && insertAt >= 1 && minLapTime_ > 0) {
+            const uint64_t minLap = static_cast<uint64_t>(minLapTime_);
+            for (size_t i = insertAt + 1; i-- > 0;) {
+                const TRunHit* held = hits_[i];
+                const uint64_t distance = Distance(held->time, t);
+                if (held->transponder == transponder && held->Has(hfPassing) && !held->Has(hfDeleted | hfIgnored)
+                    && distance < minLap) {
+                    flags |= hfIgnored;
+                    break;
+                }
+                if (distance >= minLap)
+                    break;
+            }
+        }
+
+        // 6. The new hit.
+        hit = new TRunHit(t);
+        hit->transponder = transponder;
+        hit->flags = flags;
+        hit->SetText(text);
+        hit->voltage = voltage;
+        hit->loop = loop;
+        hits_.push_back(hit);
+    }
+
+    // 7. Order; arrival order is kept among equal times.
+    if (!loading)
+        std::stable_sort(hits_.begin() + static_cast<std::ptrdiff_t>(insertAt), hits_.end(), CompareHitsByTime);
+
+    // 8. Hand-over.
+    if (hit->Has(hfPassing)) {
+        AssignHit(hit, zeroLap_);
+    } else {
+        if (hit->Has(hfStartCmd | hfWarmUp)) {
+            if (hit->Has(hfStartCmd) && startMode_ == 1)
+                waitingForFirstPassing_ = 1;
+            if (hit->Has(hfWarmUp)) {
+                for (TRunCompetitor* competitor : competitors_)
+                    competitor->ResetResults();
+                if (!hits_.empty()) {
+                    for (size_t i = std::min(insertAt, hits_.size() - 1) + 1; i-- > 0;) {
+                        TRunHit* held = hits_[i];
+                        if (held->Has(hfWarmUp))
+                            break;
+                        held->flags &= ~(hfStartCmd | hfGreen | hfYellow | hfRed | hfFinished);
+                        held->flags |= hfWarmUp;
+                    }
+                }
+                hit->position = 0;
+                hit->lapNumber = 0;
+            }
+            runState_ &= ~rsFinished;
+        }
+        if (hit->Has(hfFinishCmd))
+            runState_ |= rsFinished;
+        for (TRunCompetitor* competitor : competitors_)
+            competitor->AddHit(hit, minLapTime_, zeroLap_);
+    }
+
+    // 9. Live follow-up.
+    if (!loading) {
+        UpdateLeaderLaps(static_cast<int>(insertAt), hit->lapNumber);
+        if (movedStart)
+            std::stable_sort(runLog_.begin(), runLog_.end(), CompareHitsByTime);
+        else
+            UpdateLog(hit);
+        if (hit->Has(hfTimeOver)) {
+            runState_ |= rsTimeOver;
+            if (finishMode_ == 2 && extraLaps_ > 0)
+                totalLaps_ = hit->GetLeaderLap() + extraLaps_ + 1;
+        }
+    }
+
+    // 10. Save at the moments that matter, and every 1000th saving intake of the process.
+    if (save) {
+        int32_t& counter = HitsSaveCounter();
+        if (flags & (hfStartCmd | hfFinishCmd | hfClosed)) {
+            counter = 0;
+            SaveHitsFile();
+        } else if (++counter >= kSaveEvery) {
+            counter = 0;
+            SaveHitsFile();
+        }
+    }
+    return hit;
+}
+
+void TRun::UpdateLeaderLaps(int startPosition, int lapNumber)
+{
+    const int count = static_cast<int>(hits_.size());
+
+    // 1. Restart at the last leader-lap hit below the given lap, not at the start of the run.
+    int from = 0;
+    if (startPosition >= 0 && startPosition < count) {
+        for (int i = startPosition; i >= 0; --i) {
+            if (hits_[i]->Has(hfLeaderLap) && hits_[i]->lapNumber < lapNumber) {
+                from = i;
+                break;
+            }
+        }
+    }
+
+    // 2. Leader laps.
+    int maximum = 0;
+    for (int i = from; i < count; ++i) {
+        TRunHit* hit = hits_[i];
+        hit->index = i;
+        hit->flags &= ~hfLeaderLap;
+        if (hit->Has(hfPassing) && !hit->Has(hfSector | hfPitIn | hfPitOut) && hit->lapNumber > maximum) {
+            hit->flags |= hfLeaderLap;
+            maximum = hit->lapNumber;
+        }
+        if (hit->Has(hfStartCmd) && !hit->Has(hfRepeatedStart))
+            maximum = 0;
+        hit->SetLeaderLap(maximum);
+    }
+
+    // 3. Standings. The first hit has no previous one: it starts from an empty snapshot, so it never
+    // keeps references to hits that have since been deleted.
+    for (int i = std::max(startPosition, 0); i < count; ++i) {
+        TRunHit* hit = hits_[i];
+        if (i == 0 || (hit->Has(hfStartCmd) && !hit->Has(hfRepeatedStart)))
+            hit->standings.clear();
+        else
+            hit->standings = hits_[i - 1]->standings;
+        if (hit->Has(hfPassing) && !hit->Has(hfSector)) {
+            hit->position = 0;
+            hit->UpdateStandings();
+        }
+    }
+}
+
+void TRun::WithdrawHit(TRunHit* hit)
+{
+    if (!hit)
+        return;
+    for (TRunCompetitor* competitor : competitors_) {
+        hit->flags |= hfDeleted;
+        competitor->AddHit(hit, minLapTime_, zeroLap_);
+        competitor->RemoveHitRow(hit);
+    }
+}

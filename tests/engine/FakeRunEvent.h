@@ -1,0 +1,54 @@
+#pragma once
+// A small event for engine tests: a registry of competitors, a save counter and group names.
+#include <map>
+#include <vector>
+
+#include "engine/TRunEventServices.h"
+
+class FakeRunEvent : public TRunEventServices {
+public:
+    std::vector<TRunRegistryEntry> registry;
+    std::vector<int32_t> transponders;   // one per registry entry
+    std::map<const Dravik::TGroup*, AnsiString> groupNames;
+    int saves = 0;
+
+    void Register(const TRunRegistryEntry& entry, int32_t transponder)
+    {
+        registry.push_back(entry);
+        transponders.push_back(transponder);
+    }
+
+    bool FindRegisteredByTransponder(int32_t transponder, TRunRegistryEntry& out) const override
+    {
+        return FindOne([&](size_t i) { return transponders[i] == transponder; }, out);
+    }
+    bool FindRegisteredById(int32_t id, TRunRegistryEntry& out) const override
+    {
+        return FindOne([&](size_t i) { return registry[i].id == id; }, out);
+    }
+    void SaveEvent() override { ++saves; }
+    AnsiString GetGroupName(const Dravik::TGroup* group) const override
+    {
+        auto it = groupNames.find(group);
+        return it == groupNames.end() ? AnsiString() : it->second;
+    }
+
+private:
+    // Answers only when exactly one record matches, as the event's registry does.
+    template <typename Match>
+    bool FindOne(Match match, TRunRegistryEntry& out) const
+    {
+        int found = -1;
+        for (size_t i = 0; i < registry.size(); ++i) {
+            if (!match(i))
+                continue;
+            if (found >= 0)
+                return false;
+            found = static_cast<int>(i);
+        }
+        if (found < 0)
+            return false;
+        out = registry[static_cast<size_t>(found)];
+        return true;
+    }
+};

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "EngineTestSupport.h"
+#include "support/temp_folder.h"
+
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+std::string Golden(const char* name)
+{
+    return ReadFileBytes(std::string(ENGINE_GOLDEN_DIR) + "/" + name);
+}
+
+std::string Nul() { return std::string(1, '\0'); }
+
+// A run whose hits file holds these bytes, read as the first showing of the run reads it.
+struct LoadedRun {
+    explicit LoadedRun(const std::string& bytes)
+    {
+        WriteFileBytes(r.run->GetHitsFileName(), bytes);
+        r.Show();
+    }
+    const std::vector<TRunHit*>& Hits() const { return r.run->Hits(); }
+    ClockInstalled clock;
+    RunInFolder r;
+};
+
+TEST(HitsFile, NameIsTheRunIdInEightHexDigits)
+{
+    testsupport::TempFolder folder;
+    TRun run(26, "Race", folder.Path(), nullptr, nullptr);
+    EXPECT_EQ(run.GetHitsFileName(), folder.Path() + "/0000001a.run");
+    TRun big(-1, "Race", folder.Path(), nullptr, nullptr);
+    EXPECT_EQ(big.GetHitsFileName(), folder.Path() + "/ffffffff.run");
+}
+
+TEST(HitsFile, WritesTheExampleLineByteForByte)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    TRunHit* hit = r.run->AddHit(1700000000123LL, 1234, hfPassing, "Car 7", 0, 3900, 0, 0);
+    ASSERT_NE(hit, nullptr);
+    // What the competitor and the lap engine give the passing.
+    hit->SetNumber(7);
+    hit->SetRegistryId(12);
+    hit->lapTime = 65432;
+    hit->lapNumber = 3;
+    hit->flags = hfPassing;
+    r.run->SaveHitsFile();
+    EXPECT_EQ(ReadFileBytes(r.run->GetHitsFileName()), Golden("hits_example.run"));
+}
+
+TEST(HitsFile, ReadsTheExampleLineBack)
+{
+    LoadedRun loaded(Golden("hits_example.run"));
+    ASSERT_EQ(loaded.Hits().size(), 1u);
+    const TRunHit* hit = loaded.Hits()[0];
+    EXPECT_EQ(hit->time, 1700000000123ULL);
+    EXPECT_EQ(hit->transponder, 1234);
+    EXPECT_TRUE(hit->Has(hfPassing));
+    EXPECT_EQ(hit->GetText(), "Car 7");
+    EXPECT_EQ(hit->voltage, 3900);
+    EXPECT_EQ(hit->loop, 0);
+    EXPECT_EQ(hit->index, 0);
+    EXPECT_EQ(loaded.r.run->GetLogCount(), 1);
+}
+
+TEST(HitsFile, ReadsTheOlderNineNumberForm)
+{
+    LoadedRun loaded(Golden("hits_older_form.run"));
+    ASSERT_EQ(loaded.Hits().size(), 1u);
+    const TRunHit* hit = loaded.Hits()[0];
+    EXPECT_EQ(hit->loop, 128);
+    EXPECT_EQ(hit->voltage, 3900);
+    EXPECT_EQ(hit->GetText(), "Car 7");
+    EXPECT_EQ(hit->time, 1700000000123ULL);
+}
+
+TEST(HitsFile, OlderFormVoltageIsStoredAfterIntakeAndNeverJudged)
+{
+    const std::string older = "HIT:4096,1700000000123,-1,0,-1,5,0,0,0" + Nul() + Nul() + ",4444\r\n";
+    const std::string current = "HIT:4096,1700000000123,-1,0,-1,5,0,0" + Nul() + Nul() + ",4444,0\r\n";
+    LoadedRun a(older);
+    ASSERT_EQ(a.Hits().size(), 1u);
+    EXPECT_EQ(a.Hits()[0]->voltage, 4444);
+    LoadedRun b(current);
+    EXPECT_TRUE(b.Hits().empty());
+}
+
+TEST(HitsFile, RoundTripKeepsTimesTranspondersFlagsTextsVoltagesAndLoops)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    const int64_t t0 = 1700000000000LL;
+    r.run->AddHit(t0, 0, kStartEvent, platform::Ansi("Старт"), 0, 0, 0, 0);
+    r.run->AddHit(t0 + 61000, 21, hfPassing, "", 0, 3300, 0x10, 0);
+    r.run->AddHit(t0 + 60000, 20, hfPassing | hfManual, "A, B", 0, 0, 0x80 | 0x40, 0);
+    r.run->AddHit(t0 + 90000, 0, kYellowEvent, "", 0, 0, 0, 0);
+    std::vector<std::tuple<uint64_t, int, uint32_t, AnsiString, int, int>> before;
+    for (const TRunHit* h : r.run->Hits())
+        before.emplace_back(h->time, h->transponder, h->flags, h->GetText(), h->voltage, h->loop);
+    r.run->SaveHitsFile();
+
+    TRun again(r.run->GetId(), "Race", r.folder.Path(), nullptr, nullptr);
+    again.GetLogCount();
+    std::vector<std::tuple<uint64_t, int, uint32_t, AnsiString, int, int>> after;
+    for (const TRunHit* h : again.Hits())
+        after.emplace_back(h->time, h->transponder, h->flags, h->GetText(), h->voltage, h->loop);
+    EXPECT_EQ(after, before);
+}
+
+TEST(HitsFile, LineCutAfterTheTextGivesVoltageAndLoopZero)
+{
+    LoadedRun loaded("HIT:4096,1700000000123,-1,7,12,1234,65432,3" + Nul() + "Car 7" + Nul() + "\r\n");
+    ASSERT_EQ(loaded.Hits().size(), 1u);
+    EXPECT_EQ(loaded.Hits()[0]->GetText(), "Car 7");
+    EXPECT_EQ(loaded.Hits()[0]->voltage, 0);
+    EXPECT_EQ(loaded.Hits()[0]->loop, 0);
+}
+
+TEST(HitsFile, NumbersWithoutANulCarryNoText)
+{
+    LoadedRun loaded("HIT:4096,1700000000123,-1,7,12,1234,65432,3\r\n");
+    ASSERT_EQ(loaded.Hits().size(), 1u);
+    EXPECT_EQ(loaded.Hits()[0]->GetText(), "");
+    EXPECT_EQ(loaded.Hits()[0]->voltage, 0);
+}
+
+TEST(HitsFile, RepeatOfATransponderWithinFiveSecondsIsDroppedOnReading)
+{
+    const std::string tail = Nul() + Nul() + ",0,0\r\n";
+    LoadedRun loaded("HIT:4096,1700000000000,-1,0,-1,5,0,0" + tail + "HIT:4096,1700000003000,-1,0,-1,5,0,0" + tail);
+    ASSERT_EQ(loaded.Hits().size(), 1u);
+    EXPECT_EQ(loaded.Hits()[0]->time, 1700000000000ULL);
+    loaded.r.run->SaveHitsFile();
+    EXPECT_EQ(ReadFileBytes(loaded.r.run->GetHitsFileName()).find("1700000003000"), std::string::npos);
+}
+
+TEST(HitsFile, SkipsLinesThatAreNotHitLines)
+{
+    const std::string good = "HIT:4096,1700000000000,-1,0,-1,5,0,0" + Nul() + "ok" + Nul() + ",0,0\r\n";
+    const std::string lines[] = {
+        "\r\n",
+        "garbage\r\n",
+        "HIT:\r\n",
+        "HIT:4096,1700000000000,-1,0,-1\r\n",                                 // cut short
+        "HIT:x,1,2,3,4,5,6,7" + Nul() + Nul() + "\r\n",                          // not a number
+        "hit:4096,1700000001000,-1,0,-1,6,0,0" + Nul() + Nul() + ",0,0\r\n",   // keyword case
+        std::string(3000, 'H') + "\r\n",                                         // longer than a line read
+        "HIT:4096,1700000002000,-1,0,-1,7,0,0" + Nul() + std::string(2000, 'x') + "\r\n",
+    };
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line;
+    bytes += good;
+    LoadedRun loaded(bytes);
+    // The over-long hit line still gives its hit (the first 1023 bytes hold its numbers); its
+    // text is cut where the line read ends.
+    ASSERT_EQ(loaded.Hits().size(), 2u);
+    EXPECT_EQ(loaded.Hits()[0]->transponder, 5);
+    EXPECT_EQ(loaded.Hits()[0]->GetText(), "ok");
+    EXPECT_EQ(loaded.Hits()[1]->transponder, 7);
+    EXPECT_EQ(loaded.Hits()[1]->GetText().size(), 1023u - 37u);
+}
+
+TEST(HitsFile, AnyByteSequenceLoadsWithoutHarm)
+{
+    std::mt19937 random(20240515);
+    const std::string alphabet = std::string("HIT:0123456789,-\r\n") + Nul() + "\xff";
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes = round % 2 ? "HIT:" : "";
+        const int length = static_cast<int>(random() % 400);
+        for (int i = 0; i < length; ++i)
+            bytes += round % 3 ? alphabet[random() % alphabet.size()] : static_cast<char>(random() & 0xFF);
+        LoadedRun loaded(bytes);
+        for (size_t i = 1; i < loaded.Hits().size(); ++i)
+            EXPECT_LE(loaded.Hits()[i - 1]->time, loaded.Hits()[i]->time);
+    }
+}
+
+TEST(HitsFile, UnreadableFileLeavesTheRunWithWhatItHad)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Passing(1700000000000LL, 5);
+    std::filesystem::remove(r.run->GetHitsFileName());
+    r.run->LoadHits();
+    EXPECT_EQ(r.run->Hits().size(), 1u);
+    EXPECT_EQ(r.run->GetLogCount(), 1);
+}
+
+TEST(HitsFile, ReadingAgainDropsTheOldHitsFromEveryList)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Passing(1700000000000LL, 5);
+    r.run->SetLogFilter(5);
+    WriteFileBytes(r.run->GetHitsFileName(), Golden("hits_example.run"));
+    r.run->LoadHits();
+    ASSERT_EQ(r.run->Hits().size(), 1u);
+    EXPECT_EQ(r.run->Hits()[0]->transponder, 1234);
+    EXPECT_EQ(r.run->GetLogCount(), 0);   // the filter shows transponder 5, which is gone
+    r.run->SetLogFilter(-1);
+    EXPECT_EQ(r.run->GetLogCount(), 1);
+    for (int i = 0; i < r.run->GetCompetitorCount(); ++i)
+        for (const TRHC& row : r.run->GetCompetitor(i)->rows)
+            EXPECT_EQ(row.hit, r.run->Hits()[0]);
+}
+
+} // namespace

@@ -1,0 +1,428 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "EngineTestSupport.h"
+#include "support/temp_folder.h"
+
+using testsupport::ReadFileBytes;
+
+namespace {
+
+constexpr int64_t T0 = 1700000000000LL;   // a whole second
+
+struct RefusalCase {
+    const char* name;
+    int64_t time;
+    int32_t voltage;
+    uint16_t loop;
+    bool taken;
+};
+
+class IntakeRefusals : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(IntakeRefusals, RefusesWhatCannotBeARealPassing)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    const RefusalCase& c = GetParam();
+    TRunHit* hit = r.run->AddHit(c.time, 5, hfPassing, "", 0, c.voltage, c.loop, 0);
+    EXPECT_EQ(hit != nullptr, c.taken);
+    EXPECT_EQ(r.run->Hits().size(), c.taken ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IntakeRefusals,
+    testing::Values(RefusalCase{"LastSecondThatFits32Bits", 4294967295LL * 1000 + 999, 0, 0, true},
+                    RefusalCase{"OneSecondLater", 4294967296LL * 1000, 0, 0, false},
+                    RefusalCase{"Voltage4444", T0, 4444, 0, false},
+                    RefusalCase{"Voltage1111", T0, 1111, 0, false},
+                    RefusalCase{"Voltage4443", T0, 4443, 0, true},
+                    RefusalCase{"LoopCode7", T0, 0, 0x70, false},
+                    RefusalCase{"LoopCode7WithToggle", T0, 0, 0xF0, false},
+                    RefusalCase{"LoopCode6", T0, 0, 0x60, true},
+                    RefusalCase{"TimeNow", -1, 0, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RepeatCase {
+    const char* name;
+    int64_t offset;         // from the held passing of transponder 5 at T0
+    int32_t transponder;
+    enum { Held, Dropped, Taken } result;
+};
+
+class IntakeRepeats : public testing::TestWithParam<RepeatCase> {};
+
+TEST_P(IntakeRepeats, DropsRepeatsWithinFiveSeconds)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    TRunHit* held = r.Passing(T0, 5);
+    ASSERT_NE(held, nullptr);
+    const RepeatCase& c = GetParam();
+    TRunHit* hit = r.Passing(T0 + c.offset, c.transponder);
+    switch (c.result) {
+    case RepeatCase::Held:
+        EXPECT_EQ(hit, held);
+        EXPECT_EQ(r.run->Hits().size(), 1u);
+        EXPECT_EQ(HitsSaveCounter(), 1);   // the held hit is returned before anything counts
+        break;
+    case RepeatCase::Dropped:
+        EXPECT_EQ(hit, nullptr);
+        EXPECT_EQ(r.run->Hits().size(), 1u);
+        break;
+    case RepeatCase::Taken:
+        ASSERT_NE(hit, nullptr);
+        EXPECT_NE(hit, held);
+        EXPECT_EQ(r.run->Hits().size(), 2u);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IntakeRepeats,
+                         testing::Values(RepeatCase{"SameTimeReturnsTheHeldHit", 0, 5, RepeatCase::Held},
+                                         RepeatCase{"Later4999", 4999, 5, RepeatCase::Dropped},
+                                         RepeatCase{"Later5000", 5000, 5, RepeatCase::Taken},
+                                         RepeatCase{"Earlier4999", -4999, 5, RepeatCase::Dropped},
+                                         RepeatCase{"Earlier5000", -5000, 5, RepeatCase::Taken},
+                                         RepeatCase{"OtherTransponder", 100, 6, RepeatCase::Taken}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Intake, EventsShareTransponderZeroAndSoTheFiveSecondRule)
+{
+    ClockInstalled clock(T0 + 250);
+    RunInFolder r;
+    r.Show();
+    TRunHit* start = r.Event(-1, kStartEvent, "Старт");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->time, static_cast<uint64_t>(T0));   // the PC clock in whole seconds
+    clock.clock.Advance(3000);
+    EXPECT_EQ(r.Event(-1, kYellowEvent), nullptr);
+    clock.clock.Advance(2000);
+    EXPECT_NE(r.Event(-1, kYellowEvent), nullptr);
+    EXPECT_EQ(r.Event(-1, kRedEvent), r.run->Hits().back());   // same whole second: the held event
+    EXPECT_EQ(r.run->Hits().size(), 2u);
+}
+
+TEST(Intake, RepeatRuleReachesOnlyTheLatestEarlierHit)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.run->SetMinLapTime(3000);
+    r.Passing(T0 + 10000, 5);
+    r.Passing(T0 + 11000, 7);
+    TRunHit* hit = r.Passing(T0 + 12000, 5);
+    ASSERT_NE(hit, nullptr);
+    // The minimum lap time walks further back than the repeat rule and still finds transponder 5.
+    EXPECT_TRUE(hit->Has(hfIgnored));
+}
+
+struct MinLapCase {
+    const char* name;
+    int64_t gap;
+    uint32_t previousEdit;   // flag added to the previous passing
+    bool ignored;
+};
+
+class IntakeMinLap : public testing::TestWithParam<MinLapCase> {};
+
+TEST_P(IntakeMinLap, FlagsLapsShorterThanTheMinimum)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.run->SetMinLapTime(30000);
+    TRunHit* previous = r.Passing(T0, 5);
+    previous->flags |= GetParam().previousEdit;
+    r.Passing(T0 + 5000, 6);
+    TRunHit* hit = r.Passing(T0 + GetParam().gap, 5);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->Has(hfIgnored), GetParam().ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IntakeMinLap,
+                         testing::Values(MinLapCase{"TwentySeconds", 20000, 0, true},
+                                         MinLapCase{"ThirtySeconds", 30000, 0, false},
+                                         MinLapCase{"PreviousDeleted", 20000, hfDeleted, false},
+                                         MinLapCase{"PreviousIgnored", 20000, hfIgnored, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Intake, MinimumLapTimeZeroFlagsNothing)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Passing(T0, 5);
+    r.Passing(T0 + 1000, 6);
+    EXPECT_FALSE(r.Passing(T0 + 6000, 5)->Has(hfIgnored));
+}
+
+TEST(Intake, APassingBeforeTheLastHitIsInsertedInTimeOrder)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Event(T0, kStartEvent);
+    r.Passing(T0 + 10000, 1);
+    r.Passing(T0 + 20000, 2);
+    TRunHit* late = r.Passing(T0 + 15000, 3);
+    ASSERT_NE(late, nullptr);
+    const auto& hits = r.run->Hits();
+    ASSERT_EQ(hits.size(), 4u);
+    EXPECT_EQ(hits[2], late);
+    for (size_t i = 0; i < hits.size(); ++i) {
+        EXPECT_EQ(hits[i]->index, static_cast<int>(i));
+        if (i > 0) {
+            EXPECT_LT(hits[i - 1]->time, hits[i]->time);
+        }
+    }
+    ASSERT_EQ(r.run->GetLogCount(), 4);
+    EXPECT_EQ(r.run->GetLogHit(2), late);
+}
+
+TEST(Intake, WarmUpAfterStartTurnsTheRunBackToWarmUp)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    TRunHit* start = r.Event(T0, kStartEvent);
+    TRunHit* passing = r.Passing(T0 + 10000, 1);
+    r.Event(T0 + 20000, kFinishEvent);
+    EXPECT_EQ(r.run->GetRunState() & rsFinished, rsFinished);
+    passing->flags |= hfYellow;
+    TRunHit* warmUp = r.Event(T0 + 30000, kWarmUpEvent);
+    ASSERT_NE(warmUp, nullptr);
+    EXPECT_FALSE(start->Has(hfStartCmd));
+    EXPECT_TRUE(start->Has(hfWarmUp));
+    EXPECT_FALSE(start->Has(hfGreen));
+    EXPECT_TRUE(passing->Has(hfWarmUp));
+    EXPECT_FALSE(passing->Has(hfYellow));
+    EXPECT_EQ(r.run->GetRunState() & rsFinished, 0);
+    EXPECT_EQ(warmUp->lapNumber, 0);
+    EXPECT_EQ(warmUp->position, 0);
+}
+
+TEST(Intake, WarmUpWalkStopsAtThePreviousWarmUp)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    TRunHit* before = r.Event(T0, kStartEvent);
+    TRunHit* firstWarmUp = r.Event(T0 + 10000, kWarmUpEvent);
+    before->flags = kStartEvent;   // as if it had never been turned
+    TRunHit* start = r.Event(T0 + 20000, kStartEvent);
+    r.Event(T0 + 30000, kWarmUpEvent);
+    EXPECT_TRUE(start->Has(hfWarmUp));
+    EXPECT_TRUE(firstWarmUp->Has(hfWarmUpCmd));
+    EXPECT_TRUE(before->Has(hfStartCmd));   // behind the previous warm-up: untouched
+}
+
+TEST(Intake, StartWithFirstPassingModeWaitsForTheFirstPassing)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.run->SetStartMode(1);
+    r.Event(T0, kStartEvent);
+    EXPECT_EQ(r.run->GetWaitingForFirstPassing(), 1);
+}
+
+struct ExtraLapsCase {
+    const char* name;
+    int finishMode;
+    int extraLaps;
+    int totalLaps;
+};
+
+class IntakeTimeOver : public testing::TestWithParam<ExtraLapsCase> {};
+
+TEST_P(IntakeTimeOver, ExtraLapsFollowTheLeaderLapAtTimeOver)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.run->SetFinishMode(GetParam().finishMode);
+    r.run->SetExtraLaps(GetParam().extraLaps);
+    r.run->SetTotalLaps(99);
+    r.Event(T0, kStartEvent);
+    // The leader's passing as the lap engine numbers it.
+    TRunHit* leader = r.Passing(T0 + 600000, 1);
+    leader->lapNumber = 10;
+    r.Passing(T0 + 601000, 2)->lapNumber = 9;
+    TRunHit* timeOver = r.Event(T0 + 700000, hfTimeOver);
+    ASSERT_NE(timeOver, nullptr);
+    EXPECT_EQ(timeOver->GetLeaderLap(), 10);
+    EXPECT_TRUE(r.run->GetRunState() & rsTimeOver);
+    EXPECT_EQ(r.run->GetTotalLaps(), GetParam().totalLaps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IntakeTimeOver,
+                         testing::Values(ExtraLapsCase{"FinishByTimeWithExtraLaps", 2, 2, 13},
+                                         ExtraLapsCase{"NoExtraLaps", 2, 0, 99},
+                                         ExtraLapsCase{"FinishByLaps", 1, 2, 99}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Intake, SavesOnEveryThousandthSavingIntakeAndAtOnceOnStartFinishAndClose)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    const std::string file = r.run->GetHitsFileName();
+    for (int i = 0; i < 999; ++i)
+        ASSERT_NE(r.Passing(T0 + i * 200, 1 + i % 50), nullptr) << i;
+    r.Passing(T0 + 999 * 200, 1 + 999 % 50, 0, /*save=*/0);   // does not count
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(HitsSaveCounter(), 999);
+    r.Passing(T0 + 1000 * 200, 1 + 1000 % 50);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(HitsSaveCounter(), 0);
+    std::filesystem::remove(file);
+
+    r.Passing(T0 + 1001 * 200, 1 + 1001 % 50);
+    EXPECT_EQ(HitsSaveCounter(), 1);
+    struct {
+        uint32_t flags;
+    } events[] = {{kStartEvent}, {kFinishEvent}, {hfClosed}};
+    int64_t t = T0 + 300000;
+    for (const auto& e : events) {
+        std::filesystem::remove(file);
+        r.Event(t, e.flags);
+        t += 10000;
+        EXPECT_TRUE(std::filesystem::exists(file)) << e.flags;
+        EXPECT_EQ(HitsSaveCounter(), 0);
+    }
+    r.Event(t, kYellowEvent);
+    EXPECT_EQ(HitsSaveCounter(), 1);
+}
+
+TEST(Intake, SaveCounterIsSharedByAllRuns)
+{
+    ClockInstalled clock;
+    RunInFolder a(1), b(2);
+    a.Show();
+    b.Show();
+    HitsSaveCounter() = 998;
+    a.Passing(T0, 1);
+    b.Passing(T0, 1);
+    EXPECT_FALSE(std::filesystem::exists(a.run->GetHitsFileName()));
+    EXPECT_TRUE(std::filesystem::exists(b.run->GetHitsFileName()));
+}
+
+TEST(Intake, MoveStartWithoutAStartCommandGivesNothing)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Passing(T0, 5);
+    EXPECT_EQ(r.run->AddHit(T0 - 5000, kMoveStartTransponder, 0, "", 1, 0, 0, 0), nullptr);
+    EXPECT_EQ(r.run->Hits().size(), 1u);
+}
+
+TEST(Intake, MoveStartMovesTheFirstStartAndResortsHitsAndLog)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Event(T0, kWarmUpEvent);
+    TRunHit* start = r.Event(T0 + 10000, kStartEvent);
+    TRunHit* passing = r.Passing(T0 + 20000, 5);
+    TRunHit* moved = r.run->AddHit(T0 + 30000, kMoveStartTransponder, 0, "", 1, 0, 0, 0);
+    EXPECT_EQ(moved, start);
+    EXPECT_EQ(start->time, static_cast<uint64_t>(T0 + 30000));
+    const auto& hits = r.run->Hits();
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[1], passing);
+    EXPECT_EQ(hits[2], start);
+    ASSERT_EQ(r.run->GetLogCount(), 3);
+    EXPECT_EQ(r.run->GetLogHit(1), passing);
+    EXPECT_EQ(r.run->GetLogHit(2), start);
+}
+
+TEST(Intake, MoveStartToNowUsesTheClock)
+{
+    ClockInstalled clock(T0 + 60500);
+    RunInFolder r;
+    r.Show();
+    TRunHit* start = r.Event(T0, kStartEvent);
+    EXPECT_EQ(r.run->AddHit(-1, kMoveStartTransponder, 0, "", 1, 0, 0, 0), start);
+    EXPECT_EQ(start->time, static_cast<uint64_t>(T0 + 60000));
+}
+
+TEST(Intake, LoadingKeepsTimeMinusOneAndFlagsNoShortLaps)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.run->SetMinLapTime(30000);
+    TRunHit* a = r.run->AddHit(T0, 5, hfPassing, "", 0, 0, 0, 1);
+    TRunHit* b = r.run->AddHit(T0 + 10000, 5, hfPassing, "", 0, 0, 0, 1);
+    TRunHit* c = r.run->AddHit(-1, 6, hfPassing, "", 0, 0, 0, 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(b->Has(hfIgnored));
+    EXPECT_EQ(c->time, ~0ULL);
+    // A start moved to "now" while loading would land at the end of time: refused.
+    TRunHit* start = r.run->AddHit(T0 - 60000, 0, kStartEvent, "", 0, 0, 0, 1);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(r.run->AddHit(-1, kMoveStartTransponder, 0, "", 0, 0, 0, 1), nullptr);
+    EXPECT_EQ(start->time, static_cast<uint64_t>(T0 - 60000));
+}
+
+TEST(Intake, LeaderLapsAndStandingsFollowTheLapNumbers)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Event(T0, kStartEvent);
+    TRunHit* a1 = r.Passing(T0 + 60000, 1);
+    TRunHit* b1 = r.Passing(T0 + 61000, 2);
+    TRunHit* a2 = r.Passing(T0 + 120000, 1);
+    TRunHit* b2 = r.Passing(T0 + 125000, 2);
+    // Lap numbers as the lap engine gives them.
+    a1->lapNumber = 1;
+    b1->lapNumber = 1;
+    a2->lapNumber = 2;
+    b2->lapNumber = 2;
+    for (TRunHit* h : {a1, b1, a2, b2})
+        h->position = 0;
+    r.run->UpdateLeaderLaps(0, 0);
+    EXPECT_TRUE(a1->Has(hfLeaderLap));
+    EXPECT_FALSE(b1->Has(hfLeaderLap));
+    EXPECT_TRUE(a2->Has(hfLeaderLap));
+    EXPECT_EQ(b1->GetLeaderLap(), 1);
+    EXPECT_EQ(b2->GetLeaderLap(), 2);
+    EXPECT_EQ(a1->position, 1);
+    EXPECT_EQ(b1->position, 2);
+    EXPECT_EQ(a2->position, 1);
+    EXPECT_EQ(b2->position, 2);
+    ASSERT_EQ(b2->standings.size(), 2u);
+
+    // A later start that is not a repeated start begins again from lap 0 and an empty snapshot.
+    TRunHit* restart = r.Event(T0 + 200000, kStartEvent);
+    EXPECT_EQ(restart->GetLeaderLap(), 0);
+    EXPECT_TRUE(restart->standings.empty());
+}
+
+TEST(Intake, WithdrawHitTakesTheHitOutOfEveryCompetitorButLeavesItListed)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    TRunHit* lone = r.Passing(T0, 5);
+    ASSERT_EQ(r.run->GetCompetitorCount(), 1);
+    r.run->WithdrawHit(lone);
+    EXPECT_TRUE(lone->Has(hfDeleted));
+    EXPECT_EQ(r.run->Hits().size(), 1u);
+    EXPECT_TRUE(r.run->GetCompetitor(0)->rows.empty());
+
+    RunInFolder empty;
+    empty.Show();
+    TRunHit* event = empty.Event(T0, kStartEvent);
+    empty.run->WithdrawHit(event);
+    EXPECT_FALSE(event->Has(hfDeleted));   // no competitors: unchanged
+}
+
+} // namespace
