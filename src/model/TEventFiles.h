@@ -1,0 +1,10 @@
+#pragma once
+// The event file and the registry file of an event folder: the event's storage unless a test
+// installs another (IEventFiles).
+#include "model/IEventFiles.h"
+
+class TEventFiles final : public IEventFiles {
+public:
+    void Load(TSportEvent& event) override;
+    void Save(TSportEvent& event, bool headerOnly) override;
+};

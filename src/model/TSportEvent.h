@@ -1,0 +1,137 @@
+#pragma once
+// The open event: header, registry of classes and competitors, groups of runs and points schemas,
+// kept in one event folder. Used on the GUI thread only.
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/TRunEventServices.h"
+#include "platform/datetime.h"
+#include "platform/strings.h"
+#include "platform/window_handle.h"
+
+class TClassInfo;
+class TCompetitorInfo;
+class TPointsSchemas;
+class TRun;
+namespace Dravik {
+class TGroup;
+}
+
+// The event is what its runs ask for registry look-ups and saving (TRunEventServices).
+class TSportEvent final : public TRunEventServices {
+public:
+    // name: the event name (may hold several lines); eventsFolder: the folder of all event folders,
+    // from which the data folder of the points file is derived; folder: the event's own folder.
+    TSportEvent(const AnsiString& name, const AnsiString& eventsFolder, HWND owner, const AnsiString& folder);
+    // Saves once more, then frees everything the event owns.
+    ~TSportEvent();
+    TSportEvent(const TSportEvent&) = delete;
+    TSportEvent& operator=(const TSportEvent&) = delete;
+
+    // An empty path keeps the current event file path.
+    void Load(const AnsiString& path);
+    void Save(const AnsiString& path, bool headerOnly);
+
+    // Groups.
+    Dravik::TGroup* AddGroup(const AnsiString& name);
+    void DeleteGroup(Dravik::TGroup* group);
+    int GetGroupCount() const { return static_cast<int>(groups_.size()); }
+    // Null outside the list.
+    Dravik::TGroup* GetGroup(int index) const;
+    TRun* AddRun(Dravik::TGroup* group, const AnsiString& name);
+    TRun* GetActiveRun() const { return activeRun_; }
+    void SetActiveRun(TRun* run) { activeRun_ = run; }
+
+    // Header; nothing here saves.
+    AnsiString GetName() const { return name_; }
+    void SetName(const AnsiString& v) { name_ = v; }
+    AnsiString GetPlace() const { return place_; }
+    void SetPlace(const AnsiString& v) { place_ = v; }
+    AnsiString GetOrganizer() const { return organizer_; }
+    void SetOrganizer(const AnsiString& v) { organizer_ = v; }
+    AnsiString GetRaceChief() const { return raceChief_; }
+    void SetRaceChief(const AnsiString& v) { raceChief_ = v; }
+    AnsiString GetMainArbiter() const { return mainArbiter_; }
+    void SetMainArbiter(const AnsiString& v) { mainArbiter_ = v; }
+    AnsiString GetMainSecretary() const { return mainSecretary_; }
+    void SetMainSecretary(const AnsiString& v) { mainSecretary_ = v; }
+    void SetDates(TDateTime start, TDateTime end)
+    {
+        startDate_ = start;
+        endDate_ = end;
+    }
+    TDateTime GetStartDate() const { return startDate_; }
+    TDateTime GetEndDate() const { return endDate_; }
+    AnsiString GetFolder() const { return folder_; }
+    AnsiString GetEventFilePath() const { return eventFilePath_; }
+    // Empty outside the list.
+    AnsiString GetMarshal(int index) const;
+    // A negative index appends; any other pads the list with empty marshals up to the index.
+    void SetMarshal(int index, const AnsiString& marshal);
+    int GetMarshalCount() const { return static_cast<int>(marshals_.size()); }
+    HWND GetOwner() const { return owner_; }
+    TPointsSchemas* GetPointsSchemas() const { return pointsSchemas_; }
+
+    // Classes.
+    int32_t AddClass(const AnsiString& name);
+    TClassInfo* GetClass(int index) const;
+    TClassInfo* FindClassById(int32_t id) const;
+    int SortClasses();
+    // column: 1 name, 2 short name, 4 points scheme (schemeIndex into the points schemas).
+    int32_t SetClassField(int index, const AnsiString& text, int column, int schemeIndex);
+    int32_t DeleteClass(int index);
+    AnsiString GetClassName(int32_t id) const;
+    AnsiString GetClassShortName(int32_t id) const;
+
+    // Competitors.
+    void AddCompetitor();
+    int GetCompetitorCount() const { return static_cast<int>(competitors_.size()); }
+    TCompetitorInfo* GetCompetitor(int index) const;
+    int IndexOfCompetitor(int32_t id) const;
+    // Answer only when exactly one competitor matches.
+    TCompetitorInfo* FindCompetitorById(int32_t id) const;
+    TCompetitorInfo* FindCompetitorByTransponder(int32_t transponder) const;
+    // column: 1 start number, 2 full name, 3 model, 4 class (classIndex into the classes), 5 transponder.
+    int32_t SetCompetitorField(int index, const AnsiString& text, int column, int classIndex);
+    void CheckTransponderDuplicates(int32_t transponder, HWND parent) const;
+    void SortCompetitors(int column);
+    bool IsCompetitorInRuns(int32_t id) const;
+
+    // What a run asks of its event.
+    bool FindRegisteredByTransponder(int32_t transponder, TRunRegistryEntry& out) const override;
+    bool FindRegisteredById(int32_t id, TRunRegistryEntry& out) const override;
+    void SaveEvent() override { Save(AnsiString(), false); }
+    AnsiString GetGroupName(const Dravik::TGroup* group) const override;
+
+private:
+    friend class TEventFiles; // reads and writes the whole event
+
+    // Gives a class a short name that no other class has: its base, else base2, base3, ...
+    void MakeUniqueShortName(int index);
+
+    std::recursive_mutex lock_; // a thread that holds it may take it again, as a Win32 mutex allows
+    int32_t nextGroupId_ = 0;
+    int32_t lastRunId_ = 0;
+    int32_t nextClassId_ = 0;
+    int32_t nextCompetitorId_ = 0;
+    TDateTime startDate_;
+    TDateTime endDate_;
+    AnsiString organizer_;
+    AnsiString name_;
+    AnsiString folder_;
+    AnsiString eventFilePath_;
+    AnsiString raceChief_;
+    AnsiString mainArbiter_;
+    AnsiString mainSecretary_;
+    AnsiString place_;
+    TRun* activeRun_ = nullptr;
+    std::vector<TClassInfo*> classes_;
+    std::vector<TCompetitorInfo*> competitors_;
+    std::vector<Dravik::TGroup*> groups_;
+    std::vector<AnsiString> marshals_;
+    HWND owner_ = nullptr;
+    int32_t nextFreeCompetitorId_ = 1;
+    TPointsSchemas* pointsSchemas_ = nullptr;
+};

@@ -1,0 +1,270 @@
+// The registry operations of the event: classes and registered competitors.
+#include <algorithm>
+
+#include "model/TClassInfo.h"
+#include "model/TCompetitorInfo.h"
+#include "model/TPointsSchemas.h"
+#include "model/TSportEvent.h"
+#include "platform/cformat.h"
+#include "platform/sysutils.h"
+
+namespace {
+
+UnicodeString Wide(const AnsiString& text)
+{
+    return platform::Cp1251ToUtf16(text);
+}
+
+AnsiString Narrow(const UnicodeString& text)
+{
+    return platform::Utf16ToCp1251(text);
+}
+
+UnicodeString WideNumber(int32_t n)
+{
+    return Wide(platform::Format("%d", n));
+}
+
+const char* const kUnknownClass = "UNKNWN";
+
+} // namespace
+
+// ---- classes ----
+
+int32_t TSportEvent::AddClass(const AnsiString& name)
+{
+    const int32_t id = nextClassId_;
+    classes_.push_back(new TClassInfo(Wide(name), id));
+    ++nextClassId_;
+    return id;
+}
+
+TClassInfo* TSportEvent::GetClass(int index) const
+{
+    if (static_cast<unsigned>(index) >= classes_.size()) return nullptr;
+    return classes_[index];
+}
+
+TClassInfo* TSportEvent::FindClassById(int32_t id) const
+{
+    for (TClassInfo* c : classes_)
+        if (c->GetId() == id) return c;
+    return nullptr;
+}
+
+int TSportEvent::SortClasses()
+{
+    std::sort(classes_.begin(), classes_.end(), [](const TClassInfo* a, const TClassInfo* b) { return a->GetId() > b->GetId(); });
+    return static_cast<int>(classes_.size()) - 1;
+}
+
+void TSportEvent::MakeUniqueShortName(int index)
+{
+    TClassInfo* cls = classes_[index];
+    // The short name is kept as 8-bit text on its way, so it holds only what the code page can.
+    const UnicodeString base = Wide(Narrow(cls->GetShortName()));
+    UnicodeString candidate = base;
+    int32_t counter = 2;
+    for (bool clash = true; clash;) {
+        clash = false;
+        for (size_t i = 0; i < classes_.size(); ++i) {
+            if (static_cast<int>(i) != index && classes_[i]->GetShortName() == candidate) {
+                candidate = base + WideNumber(counter++);
+                clash = true;
+                break;
+            }
+        }
+    }
+    cls->SetShortName(candidate, 0);
+}
+
+int32_t TSportEvent::SetClassField(int index, const AnsiString& text, int column, int schemeIndex)
+{
+    TClassInfo* cls = GetClass(index);
+    if (!cls) return -1;
+    switch (column) {
+    case 1:
+        cls->SetName(Wide(text));
+        MakeUniqueShortName(index);
+        break;
+    case 2:
+        if (!text.empty()) {
+            cls->SetShortName(Wide(text), 1);
+        } else {
+            cls->MakeShortName();
+            MakeUniqueShortName(index);
+        }
+        break;
+    case 4: {
+        // Callers pass a line of the scheme list; another index is no edit at all.
+        TPointsScheme* scheme = pointsSchemas_->GetScheme(schemeIndex);
+        if (!scheme) return -1;
+        cls->SetPointsSchemeId(scheme->id);
+        break;
+    }
+    default:
+        break;
+    }
+    Save(AnsiString(), false);
+    return cls->GetId();
+}
+
+int32_t TSportEvent::DeleteClass(int index)
+{
+    TClassInfo* cls = GetClass(index);
+    if (!cls) return -1;
+    const int32_t id = cls->GetId();
+    classes_.erase(classes_.begin() + index);
+    delete cls;
+    Save(AnsiString(), false);
+    return id;
+}
+
+AnsiString TSportEvent::GetClassName(int32_t id) const
+{
+    if (id == -1) return AnsiString();
+    const TClassInfo* cls = FindClassById(id);
+    return cls ? Narrow(cls->GetName()) : AnsiString(kUnknownClass);
+}
+
+AnsiString TSportEvent::GetClassShortName(int32_t id) const
+{
+    if (id == -1) return AnsiString();
+    const TClassInfo* cls = FindClassById(id);
+    return cls ? Narrow(cls->GetShortName()) : AnsiString(kUnknownClass);
+}
+
+// ---- competitors ----
+
+void TSportEvent::AddCompetitor()
+{
+    competitors_.push_back(new TCompetitorInfo(nextCompetitorId_));
+    ++nextCompetitorId_;
+}
+
+TCompetitorInfo* TSportEvent::GetCompetitor(int index) const
+{
+    if (static_cast<unsigned>(index) >= competitors_.size()) return nullptr;
+    return competitors_[index];
+}
+
+int TSportEvent::IndexOfCompetitor(int32_t id) const
+{
+    for (size_t i = 0; i < competitors_.size(); ++i)
+        if (competitors_[i]->GetId() == id) return static_cast<int>(i);
+    return -1;
+}
+
+TCompetitorInfo* TSportEvent::FindCompetitorById(int32_t id) const
+{
+    TCompetitorInfo* found = nullptr;
+    int matches = 0;
+    for (TCompetitorInfo* c : competitors_) {
+        if (c->GetId() == id) {
+            found = c;
+            ++matches;
+        }
+    }
+    return matches == 1 ? found : nullptr;
+}
+
+TCompetitorInfo* TSportEvent::FindCompetitorByTransponder(int32_t transponder) const
+{
+    TCompetitorInfo* found = nullptr;
+    int matches = 0;
+    for (TCompetitorInfo* c : competitors_) {
+        if (c->GetTransponder() == transponder) {
+            found = c;
+            ++matches;
+        }
+    }
+    return matches == 1 ? found : nullptr;
+}
+
+int32_t TSportEvent::SetCompetitorField(int index, const AnsiString& text, int column, int classIndex)
+{
+    TCompetitorInfo* competitor = GetCompetitor(index);
+    if (!competitor) return -1;
+    int32_t number = 0;
+    switch (column) {
+    case 1:
+        if (platform::TryStrToInt(text, number))
+            competitor->SetNumber(number);
+        else
+            platform::MessageBoxTo(owner_, u"Неверно указан стартовый номер!", u"Ошибка", MB_OK | MB_ICONERROR);
+        break;
+    case 2:
+        competitor->SetName(Wide(text));
+        break;
+    case 3:
+        competitor->SetModel(Wide(text));
+        break;
+    case 4: {
+        // Callers pass a line of the class list; another index is no edit at all.
+        const TClassInfo* cls = GetClass(classIndex);
+        if (!cls) return -1;
+        competitor->SetClassId(cls->GetId());
+        break;
+    }
+    case 5:
+        if (platform::TryStrToInt(text, number)) {
+            competitor->SetTransponder(number);
+            CheckTransponderDuplicates(number, owner_);
+        } else {
+            platform::MessageBoxTo(owner_, u"Неверно указан номер датчика!", u"Ошибка", MB_OK | MB_ICONERROR);
+        }
+        break;
+    default:
+        break;
+    }
+    Save(AnsiString(), false);
+    return competitor->GetId();
+}
+
+void TSportEvent::CheckTransponderDuplicates(int32_t transponder, HWND parent) const
+{
+    UnicodeString list;
+    int count = 0;
+    for (const TCompetitorInfo* c : competitors_) {
+        if (c->GetTransponder() != transponder) continue;
+        ++count;
+        list += WideNumber(c->GetNumber()) + u" - " + c->GetName() + u"\r\n";
+    }
+    if (count < 2) return;
+    const UnicodeString text = u"Датчик № " + WideNumber(transponder) + u" зарегистрирован для участников:\r\n\r\n" + list +
+                               u"\r\nОдновременное участние в заезде с одинаковыми датчиками недопустимо";
+    platform::MessageBoxTo(parent, text.c_str(), u"Внимание!", MB_OK | MB_ICONWARNING);
+}
+
+void TSportEvent::SortCompetitors(int column)
+{
+    using C = const TCompetitorInfo*;
+    auto byNumber = [](C a, C b) { return a->GetNumber() < b->GetNumber(); };
+    switch (column) {
+    case 1:
+        std::sort(competitors_.begin(), competitors_.end(), byNumber);
+        break;
+    case 2:
+        std::sort(competitors_.begin(), competitors_.end(),
+                  [](C a, C b) { return platform::CompareTextNoCase(a->GetName(), b->GetName()) < 0; });
+        break;
+    case 3:
+        std::sort(competitors_.begin(), competitors_.end(), [&](C a, C b) {
+            const int r = platform::CompareTextNoCase(a->GetModel(), b->GetModel());
+            return r != 0 ? r < 0 : byNumber(a, b);
+        });
+        break;
+    case 4:
+        std::sort(competitors_.begin(), competitors_.end(), [&](C a, C b) {
+            if (a->GetClassId() != b->GetClassId()) return a->GetClassId() < b->GetClassId();
+            return byNumber(a, b);
+        });
+        break;
+    case 5:
+        std::sort(competitors_.begin(), competitors_.end(), [](C a, C b) { return a->GetTransponder() < b->GetTransponder(); });
+        break;
+    default:
+        break;
+    }
+    Save(AnsiString(), false);
+}

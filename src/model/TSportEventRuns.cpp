@@ -1,0 +1,49 @@
+// The event's operations that reach into its runs: the registry as the runs see it, and a
+// registered competitor's presence in the runs.
+#include "engine/TRun.h"
+#include "engine/TRunCompetitor.h"
+#include "model/TCompetitorInfo.h"
+#include "model/TGroup.h"
+#include "model/TSportEvent.h"
+
+namespace {
+
+bool FillEntry(const TCompetitorInfo* c, TRunRegistryEntry& out)
+{
+    if (!c) return false;
+    out.id = c->GetId();
+    out.number = c->GetNumber();
+    out.name = platform::Utf16ToCp1251(c->GetName());
+    out.model = platform::Utf16ToCp1251(c->GetModel());
+    out.classId = c->GetClassId();
+    return true;
+}
+
+} // namespace
+
+bool TSportEvent::FindRegisteredByTransponder(int32_t transponder, TRunRegistryEntry& out) const
+{
+    return FillEntry(FindCompetitorByTransponder(transponder), out);
+}
+
+bool TSportEvent::FindRegisteredById(int32_t id, TRunRegistryEntry& out) const
+{
+    return FillEntry(FindCompetitorById(id), out);
+}
+
+AnsiString TSportEvent::GetGroupName(const Dravik::TGroup* group) const
+{
+    return group ? group->GetName() : AnsiString();
+}
+
+bool TSportEvent::IsCompetitorInRuns(int32_t id) const
+{
+    for (const Dravik::TGroup* group : groups_) {
+        for (int r = 0; r < group->GetRunsCount(); ++r) {
+            const TRun* run = group->GetRun(r);
+            for (int i = 0; i < run->GetCompetitorCount(); ++i)
+                if (run->GetCompetitor(i)->GetRegistryId() == id) return true;
+        }
+    }
+    return false;
+}

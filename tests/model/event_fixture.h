@@ -1,0 +1,53 @@
+#pragma once
+// An event in a temporary data root whose loads and saves are counted instead of written.
+#include <memory>
+#include <string>
+
+#include "model/IEventFiles.h"
+#include "model/TSportEvent.h"
+#include "platform/paths.h"
+#include "support/recording_window.h"
+#include "support/temp_folder.h"
+
+namespace modeltest {
+
+class CountingEventFiles final : public IEventFiles {
+public:
+    void Load(TSportEvent&) override { ++loads; }
+    void Save(TSportEvent&, bool headerOnly) override
+    {
+        ++saves;
+        lastHeaderOnly = headerOnly;
+    }
+    int loads = 0;
+    int saves = 0;
+    bool lastHeaderOnly = false;
+};
+
+// Installs the counting files for the lifetime of the fixture; <temp>/Data/Events holds the events.
+class EventFixture {
+public:
+    EventFixture() : previous_(SetEventFiles(&files))
+    {
+        platform::ForceDirectories(EventsFolder());
+    }
+    ~EventFixture() { SetEventFiles(previous_); }
+    EventFixture(const EventFixture&) = delete;
+    EventFixture& operator=(const EventFixture&) = delete;
+
+    std::string DataFolder() const { return temp.Path() + "/Data"; }
+    std::string EventsFolder() const { return DataFolder() + "/Events"; }
+    std::unique_ptr<TSportEvent> MakeEvent(const std::string& folderName = "E1")
+    {
+        return std::make_unique<TSportEvent>("Event", EventsFolder(), window.Handle(), EventsFolder() + "/" + folderName);
+    }
+
+    testsupport::TempFolder temp;
+    testsupport::RecordingWindow window;
+    CountingEventFiles files;
+
+private:
+    IEventFiles* previous_;
+};
+
+} // namespace modeltest
