@@ -1,0 +1,130 @@
+#include "tamberlo/RetranslatorScan.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cformat.h"
+#include "support/sim_retranslator.h"
+
+namespace {
+
+using testsupport::SimRetranslator;
+
+// Writes every finding as one line, so a case states the whole outcome of a scan.
+class RecordingSink : public tamberlo::TDatagramSink {
+public:
+    std::vector<std::string> events;
+    void OnRetranslatorState(int32_t number, int32_t state) override
+    {
+        events.push_back(platform::Format("state %d %d", number, state));
+    }
+    void OnScoreboardText(std::string_view text) override { events.push_back("text " + std::string(text)); }
+    void OnFrame(const tamberlo::TRetranslatorFrame& f) override
+    {
+        events.push_back(platform::Format("frame %u id %u value %llu x %u y %u", f.type, f.id,
+                                          static_cast<unsigned long long>(f.value), f.x, f.y));
+    }
+    void OnHitRecord(const tamberlo::TRetranslatorRecord& r) override
+    {
+        events.push_back(platform::Format("record id %u time %llu x %u y %u z %u extra %u", r.id,
+                                          static_cast<unsigned long long>(r.time), r.x, r.y, r.z, r.extra));
+    }
+};
+
+std::vector<std::string> Scan(const std::string& datagram)
+{
+    RecordingSink sink;
+    tamberlo::ScanDatagram(reinterpret_cast<const uint8_t*>(datagram.data()), datagram.size(), sink);
+    return sink.events;
+}
+
+struct ScanCase {
+    const char* name;
+    std::string datagram;
+    std::vector<std::string> events;
+};
+
+const std::string kHit1 = SimRetranslator::HitFrame(101, 1000, 3700, 1);
+const std::string kHit2 = SimRetranslator::HitFrame(102, 2000, 3600, 2);
+const std::string kHit3 = SimRetranslator::HitFrame(103, 3000, 3500, 3);
+const std::string kHit1Event = "frame 1 id 101 value 1000 x 3700 y 1";
+const std::string kHit2Event = "frame 1 id 102 value 2000 x 3600 y 2";
+const std::string kHit3Event = "frame 1 id 103 value 3000 x 3500 y 3";
+const std::string kRecord = SimRetranslator::HitRecord(7, 5000, 3300, 0x21, 12, 0xBEEF);
+const std::string kRecordEvent = "record id 7 time 5000 x 3300 y 33 z 12 extra 48879";
+
+std::string WithTrailer(std::string frame, uint16_t trailer)
+{
+    frame[18] = static_cast<char>(trailer & 0xFF);
+    frame[19] = static_cast<char>(trailer >> 8);
+    return frame;
+}
+
+std::vector<ScanCase> Cases()
+{
+    using namespace std::string_literals;
+    return {
+        {"ThreeFramesBackToBack", kHit1 + kHit2 + kHit3, {kHit1Event, kHit2Event, kHit3Event}},
+        {"RecordsAndFramesMixed", kRecord + kHit1 + kRecord, {kRecordEvent, kHit1Event, kRecordEvent}},
+        {"FrameOfAnyTypeIsReported", SimRetranslator::Frame(0x33, 1, 2, 3, 4), {"frame 51 id 1 value 2 x 3 y 4"}},
+        {"FrameWithWrongTrailerIsSkipped", WithTrailer(kHit1, 0xADDF) + kHit2, {kHit2Event}},
+        {"FrameCutShortIsNotRecognised", kHit1 + kHit2.substr(0, 19), {kHit1Event}},
+        {"RecordWithLengthZeroDoesNotStall", "\xAA\x54\x00\x00"s + kHit1, {kHit1Event}},
+        {"RecordWithLengthOneDoesNotStall", "\xAA\x54\x01\x00"s + kHit1, {kHit1Event}},
+        {"RecordHeaderAtTheVeryEnd", kHit1 + "\xAA\x54"s, {kHit1Event}},
+        {"HitRecordShorterThanItsFieldsIsSkippedByLength",
+         SimRetranslator::HitRecord(7, 5000, 1, 1, 1, 1, 1, 10).substr(0, 10) + kHit1, {kHit1Event}},
+        {"HitRecordLongerThanTheDatagramIsNotRead", kHit1 + kRecord.substr(0, 15), {kHit1Event}},
+        {"LengthFieldBeyondTheDatagram", SimRetranslator::HitRecord(7, 5000, 1, 1, 1, 1, 1, 500), {}},
+        {"ForeignRecordTypeIsSkippedByLength", SimRetranslator::HitRecord(7, 5000, 1, 1, 1, 1, 2) + kHit1, {kHit1Event}},
+        {"LongerHitRecordMovesOnByItsLength",
+         SimRetranslator::HitRecord(7, 5000, 3300, 0x21, 12, 0xBEEF, 1, 30) + "12345678" + kHit1,
+         {kRecordEvent, kHit1Event}},
+        {"RetranslatorState", "RETRANSLATORSTATE:3,1,77", {"state 3 1"}},
+        {"RetranslatorStateWithTwoNumbers", "RETRANSLATORSTATE:3,1", {}},
+        {"StatePrefixCutShort", "RETRANSLATORSTAT", {}},
+        {"StateTextThenFrame", "RETRANSLATORSTATE:3,1,77"s + kHit1, {"state 3 1", kHit1Event}},
+        {"ScoreboardTextEndsAtNul", kHit1 + "SCOREBOARD:12\0"s + kHit2, {kHit1Event, "text SCOREBOARD:12", kHit2Event}},
+        {"ScoreboardTextRunsToTheEnd", "SCOREBOARD:1;2;3", {"text SCOREBOARD:1;2;3"}},
+        {"ScoreboardPrefixCutShort", "SCOREBOAR", {}},
+        {"HelloIsNothing", "ZORVANE", {}},
+        {"Empty", "", {}},
+    };
+}
+
+class ScanTable : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScanTable, FindsExactlyTheseItems) { EXPECT_EQ(Scan(GetParam().datagram), GetParam().events); }
+
+INSTANTIATE_TEST_SUITE_P(Datagrams, ScanTable, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RetranslatorScan, LargestDatagramOfFramesYieldsEveryFrame)
+{
+    std::string datagram;
+    while (datagram.size() + 20 <= 65507) datagram += kHit1;
+    EXPECT_EQ(Scan(datagram).size(), datagram.size() / 20);
+}
+
+TEST(RetranslatorScan, RandomBytesAndHeaderPatternsEndTheScan)
+{
+    std::mt19937 random(1309);
+    for (int round = 0; round < 200; ++round) {
+        std::string datagram(random() % 2048, '\0');
+        for (char& c : datagram) c = static_cast<char>(random());
+        // Sprinkle headers so the record and frame paths get exercised on garbage.
+        for (size_t i = 0; i + 1 < datagram.size(); i += 1 + random() % 40) {
+            datagram[i] = '\xAA';
+            datagram[i + 1] = (random() & 1) ? '\x54' : '\x55';
+        }
+        Scan(datagram);
+    }
+    std::string pattern;
+    while (pattern.size() < 65507) pattern += "\xAA\x54";
+    Scan(pattern.substr(0, 65507));
+}
+
+} // namespace

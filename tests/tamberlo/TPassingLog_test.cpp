@@ -1,0 +1,62 @@
+#include "tamberlo/TPassingLog.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+using tamberlo::TPassingLog;
+
+std::tm Date(int year, int month, int day)
+{
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    return t;
+}
+
+TEST(TPassingLog, NamedByTheDayItWasOpened)
+{
+    EXPECT_EQ(TPassingLog::FileName(Date(2023, 6, 20)), "20_06_2023.log");
+    EXPECT_EQ(TPassingLog::FileName(Date(2024, 1, 2)), "02_01_2024.log");
+}
+
+TEST(TPassingLog, WritesBothLineFormsWithCrLfAndAppends)
+{
+    testsupport::TempFolder folder;
+    {
+        TPassingLog log;
+        ASSERT_TRUE(log.Open(folder.Path(), Date(2023, 6, 20)));
+        log.WriteFrameLine(0xFFFF, 1687262400123ull, 3700, 1);
+        tamberlo::TRetranslatorRecord r;
+        r.id = 42;
+        r.time = 5000;
+        r.x = 12;
+        r.y = 0xAB;
+        r.z = 7;
+        r.extra = 0xBEEF;
+        log.WriteRecordLine(r);
+    }
+    {
+        TPassingLog log;
+        ASSERT_TRUE(log.Open(folder.Path(), Date(2023, 6, 20)));
+        log.WriteFrameLine(5, 6, 7, 0x2345);
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.File("20_06_2023.log")),
+              "65535\t1687262400123\t3700\t0001\r\n"
+              "42\t5000\t12\t00ab\t0007\tbeef\r\n"
+              "5\t6\t7\t2345\r\n");
+}
+
+TEST(TPassingLog, WithoutAFolderWritesNothing)
+{
+    testsupport::TempFolder folder;
+    TPassingLog log;
+    EXPECT_FALSE(log.Open(folder.File("missing"), Date(2023, 6, 20)));
+    log.WriteFrameLine(1, 2, 3, 4);
+    EXPECT_FALSE(log.IsOpen());
+}
+
+} // namespace

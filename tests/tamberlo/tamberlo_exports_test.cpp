@@ -1,0 +1,79 @@
+// Loads the built libtamberlo.so as the program does: by file name, through its two exported names.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/recording_window.h"
+#include "support/sim_retranslator.h"
+#include "support/temp_folder.h"
+#include "tamberlo/tamberlo.h"
+
+namespace {
+
+using testsupport::SimRetranslator;
+
+constexpr uint64_t kPassing = 1687262400500;
+
+class LoadedLibrary : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        handle = dlopen(TAMBERLO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << dlerror();
+        create = reinterpret_cast<TCreatetamberloController>(dlsym(handle, TAMBERLO_CREATE_EXPORT));
+        destroy = reinterpret_cast<TDestroytamberloController>(dlsym(handle, TAMBERLO_DESTROY_EXPORT));
+        ASSERT_NE(create, nullptr);
+        ASSERT_NE(destroy, nullptr);
+    }
+    // The program never unloads the library; neither does this test, so its threads end in destroy.
+
+    testsupport::TempDataRoot dataRoot;
+    testsupport::RecordingWindow window;
+    void* handle = nullptr;
+    TCreatetamberloController create = nullptr;
+    TDestroytamberloController destroy = nullptr;
+};
+
+TEST_F(LoadedLibrary, ReceivesPassingsOnPort1309AndHandsThemOut)
+{
+    ItamberloController* controller = nullptr;
+    ASSERT_EQ(create(&controller, window.Handle()), 0);
+    ASSERT_NE(controller, nullptr);
+
+    // Duplicates are dropped, so the retranslator may repeat its datagram until the link is up.
+    SimRetranslator sim;
+    sim.SetTarget({0x7F000001, 1309});
+    const std::string datagram = SimRetranslator::HitFrame(11, kPassing, 3700, 1) +
+                                 SimRetranslator::HitRecord(12, kPassing + 1, 3600, 2, 0, 0x44);
+    for (int i = 0; i < 200 && controller->GetHitCount() < 2; ++i) {
+        sim.Send(datagram);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(controller->GetHitCount(), 2);
+    EXPECT_GE(window.Count(WM_EXCHANGE_EVENT, xeHitsWaiting), 2u);
+    EXPECT_TRUE(window.Boxes().empty());
+
+    THitRecord hit;
+    ASSERT_EQ(controller->GetHit(&hit), 0);
+    EXPECT_EQ(hit.id, 11u);
+    EXPECT_EQ(hit.time, kPassing);
+    EXPECT_EQ(hit.x, 3700);
+    EXPECT_EQ(hit.y, 1);
+    ASSERT_EQ(controller->GetHit(&hit), 0);
+    EXPECT_EQ(hit.id, 12u);
+    EXPECT_EQ(hit.y, 2);
+    EXPECT_EQ(controller->GetHit(&hit), -1);
+
+    ItamberloController* kept = controller;
+    EXPECT_EQ(destroy(&controller), 0);
+    EXPECT_EQ(controller, kept) << "the caller's pointer is left as it was";
+    EXPECT_EQ(testsupport::ReadFileBytes(dataRoot.Root() + "/Logs/hitbuffer.bin").size(), 1572872u);
+
+    ItamberloController* none = nullptr;
+    EXPECT_EQ(destroy(&none), 0);
+    EXPECT_EQ(destroy(nullptr), 0);
+}
+
+} // namespace
