@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/net.h"
 #include "support/recording_window.h"
 #include "support/sim_retranslator.h"
 #include "support/temp_folder.h"
@@ -27,7 +28,10 @@ protected:
         ASSERT_NE(create, nullptr);
         ASSERT_NE(destroy, nullptr);
     }
-    // The program never unloads the library; neither does this test, so its threads end in destroy.
+    void TearDown() override
+    {
+        if (handle) dlclose(handle);
+    }
 
     testsupport::TempDataRoot dataRoot;
     testsupport::RecordingWindow window;
@@ -74,6 +78,27 @@ TEST_F(LoadedLibrary, ReceivesPassingsOnPort1309AndHandsThemOut)
     ItamberloController* none = nullptr;
     EXPECT_EQ(destroy(&none), 0);
     EXPECT_EQ(destroy(nullptr), 0);
+}
+
+TEST_F(LoadedLibrary, UnloadingStopsALiveControllerAndSavesItsRing)
+{
+    ItamberloController* controller = nullptr;
+    ASSERT_EQ(create(&controller, window.Handle()), 0);
+    SimRetranslator sim;
+    sim.SetTarget({0x7F000001, 1309});
+    for (int i = 0; i < 200 && controller->GetHitCount() < 1; ++i) {
+        sim.Send(SimRetranslator::HitFrame(21, kPassing));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(controller->GetHitCount(), 1);
+
+    ASSERT_EQ(dlclose(handle), 0);
+    handle = nullptr;
+    const std::string file = testsupport::ReadFileBytes(dataRoot.Root() + "/Logs/hitbuffer.bin");
+    ASSERT_EQ(file.size(), 1572872u) << "the unload deleted the controller, which saved its ring";
+    EXPECT_EQ(file.substr(0, 8), std::string("\x01\0\0\0\0\0\0\0", 8));
+    platform::UdpSocket port;
+    EXPECT_TRUE(port.Open() && port.Bind(1309)) << "the link socket is closed";
 }
 
 } // namespace
