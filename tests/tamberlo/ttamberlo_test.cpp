@@ -239,6 +239,18 @@ TEST_F(Link, HitRecordsAreLoggedAlwaysAndCarryTheExtraField)
     EXPECT_EQ(hit.padding, 0xCCCCCCCCu) << "the padding of the caller's record is left alone";
 }
 
+TEST_F(Link, CommandChannelHitWithY7IsAPassingAndTheLogKeepsItsDay)
+{
+    Open();
+    clock.Advance(24 * 3600 * 1000);   // past midnight: the log stays the one of the day it was opened
+    SendAndWaitHits(SimRetranslator::HitFrame(0xFFFE, kPassing, 2, 7), 1);
+    THitRecord hit;
+    ASSERT_EQ(link->GetHit(&hit), 0);
+    EXPECT_EQ(hit.id, 0xFFFEu);
+    EXPECT_EQ(hit.y, 7);
+    EXPECT_EQ(LogText(), "65534\t1687262400500\t2\t0007\r\n");
+}
+
 TEST_F(Link, GetHitReportsNothingWaitingBeforeANullRecord)
 {
     Open();
