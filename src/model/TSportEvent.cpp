@@ -5,6 +5,7 @@
 #include "model/IEventFiles.h"
 #include "model/TClassInfo.h"
 #include "model/TCompetitorInfo.h"
+#include "model/TComplexProtocol.h"
 #include "model/TGroup.h"
 #include "model/TPointsSchemas.h"
 #include "platform/paths.h"
@@ -38,6 +39,7 @@ TSportEvent::TSportEvent(const AnsiString& name, const AnsiString& eventsFolder,
             for (Dravik::TGroup* g : groups_) delete g;
             for (TClassInfo* c : classes_) delete c;
             for (TCompetitorInfo* c : competitors_) delete c;
+            for (TComplexProtocol* p : protocols_) delete p;
             throw;
         }
     }
@@ -55,6 +57,7 @@ TSportEvent::~TSportEvent()
     for (Dravik::TGroup* g : groups_) delete g;
     for (TClassInfo* c : classes_) delete c;
     for (TCompetitorInfo* c : competitors_) delete c;
+    for (TComplexProtocol* p : protocols_) delete p;
 }
 
 void TSportEvent::Load(const AnsiString& path)

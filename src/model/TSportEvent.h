@@ -12,6 +12,7 @@
 #include "platform/window_handle.h"
 
 class TClassInfo;
+class TComplexProtocol;
 class TCompetitorInfo;
 class TPointsSchemas;
 class TRun;
@@ -99,6 +100,17 @@ public:
     void SortCompetitors(int column);
     bool IsCompetitorInRuns(int32_t id) const;
 
+    // Protocol definitions.
+    TComplexProtocol* AddProtocol(const AnsiString& name);
+    int GetProtocolCount() const { return static_cast<int>(protocols_.size()); }
+    TComplexProtocol* GetProtocol(int index) const;
+    AnsiString GetProtocolName(int index) const;
+    void SetProtocolName(int index, const AnsiString& name);
+    void DeleteProtocol(int index);
+
+    // The first run with this id, groups in list order; null when none.
+    TRun* FindRunById(int32_t id) const;
+
     // What a run asks of its event.
     bool FindRegisteredByTransponder(int32_t transponder, TRunRegistryEntry& out) const override;
     bool FindRegisteredById(int32_t id, TRunRegistryEntry& out) const override;
@@ -130,6 +142,7 @@ private:
     std::vector<TClassInfo*> classes_;
     std::vector<TCompetitorInfo*> competitors_;
     std::vector<Dravik::TGroup*> groups_;
+    std::vector<TComplexProtocol*> protocols_;
     std::vector<AnsiString> marshals_;
     HWND owner_ = nullptr;
     int32_t nextFreeCompetitorId_ = 1;

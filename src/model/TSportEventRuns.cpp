@@ -47,3 +47,11 @@ bool TSportEvent::IsCompetitorInRuns(int32_t id) const
     }
     return false;
 }
+
+TRun* TSportEvent::FindRunById(int32_t id) const
+{
+    for (const Dravik::TGroup* group : groups_)
+        for (int r = 0; r < group->GetRunsCount(); ++r)
+            if (group->GetRun(r)->GetId() == id) return group->GetRun(r);
+    return nullptr;
+}
