@@ -2,10 +2,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "plakora/plakora.h"
+#include "platform/net.h"
 #include "platform/strings.h"
+#include "platform/thread.h"
 #include "support/recording_window.h"
 #include "support/sim_board.h"
 
@@ -13,9 +16,19 @@ namespace {
 
 TEST(PlakoraLibrary, DrivesAModel99BoardThroughItsExports)
 {
-    // The library answers boards on 2309 (third octet not 66) and listens on 4309.
-    testsupport::SimBoard board(testsupport::Loopback(0, 1, 99), 2309);
-    ASSERT_TRUE(board.IsOpen());
+    // The library answers boards on 2309 (third octet not 66) and listens on 4309. The lock keeps
+    // our own tests apart; a test run of another checkout may still hold the ports for a moment.
+    std::unique_ptr<testsupport::SimBoard> sim;
+    for (int attempt = 0; attempt < 200 && !sim; ++attempt) {
+        platform::UdpSocket probe;
+        auto candidate = std::make_unique<testsupport::SimBoard>(testsupport::Loopback(0, 1, 99), 2309);
+        if (candidate->IsOpen() && probe.Open() && probe.Bind(4309))
+            sim = std::move(candidate);
+        else
+            platform::SleepMs(100);
+    }
+    ASSERT_TRUE(sim) << "ports 4309 and 2309 stayed busy";
+    testsupport::SimBoard& board = *sim;
 
     void* library = dlopen(PLAKORA_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
