@@ -255,11 +255,13 @@ TEST_F(TRMonitorThreadTest, SerialWriterGetsEveryRecordWithoutClients)
     Port();
     feed_->SetSerialPort("COM3", "19200");
     feed_->SetHeartbeat(-1, 600, 0, 4);
+    ASSERT_TRUE(log_->WaitPorts(1));
+    EXPECT_EQ(log_->Ports()[0], std::make_pair(UnicodeString(u"COM3"), UnicodeString(u"19200")));
+    // The heartbeat goes out in the cycle that finds it; the batch below comes in a later one.
+    ASSERT_TRUE(log_->WaitLines(1));
     feed_->StartRun(2, "Practice");
     feed_->AddCompetitor(7, "Sidorov Oleg", 1007, 0, 0);
     feed_->Commit();
-    ASSERT_TRUE(log_->WaitPorts(1));
-    EXPECT_EQ(log_->Ports()[0], std::make_pair(UnicodeString(u"COM3"), UnicodeString(u"19200")));
     ASSERT_TRUE(log_->WaitLines(7));
     EXPECT_EQ(log_->Lines(), (std::vector<AnsiString>{
                                  "$F,9999,\"00:10:00\",\"14:05:09\",\"00:00:00\",\"      \"\r\n",
