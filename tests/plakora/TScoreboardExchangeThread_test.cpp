@@ -356,6 +356,19 @@ INSTANTIATE_TEST_SUITE_P(
                       AckCase{"SameSideTwice", 114, {"SCOREBOARD:1:ACK", "SCOREBOARD:1:ACK"}, false}),
     [](const ::testing::TestParamInfo<AckCase>& info) { return std::string(info.param.name); });
 
+TEST_F(ExchangeTest, CombinedStartDatagramIsOneCommandAcknowledgedOnce)
+{
+    From(board66, "SCOREBOARD:125");
+    const std::string start = plakora::MakeStartWith(plakora::SetTimer(2, 0, 0, 1, 209, 3, ""));
+    Queue(kIp66, start, plakora::kKeyStart);
+    Queue(kIp66, kPause, plakora::kKeyTimer);
+    exchange.Pass();
+    EXPECT_EQ(board66.Receive(), "SCOREBOARD:MAKESTART:SCOREBOARD:SETTIMER,2,0,0,1,209,3,");
+    From(board66, "SCOREBOARD:ACK");
+    EXPECT_EQ(board66.Receive(), kPause);
+    EXPECT_EQ(QueuedTexts(kIp66), (std::vector<std::string>{kPause}));
+}
+
 TEST_F(ExchangeTest, SendResetsSideAcknowledgements)
 {
     From(board66, "SCOREBOARD:114");
