@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/PointsToStr.h"
 #include "platform/strings.h"
 
 // One scheme: points[i] are the points for place i + 1.
@@ -12,9 +13,6 @@ struct TPointsScheme {
     AnsiString name;
     std::vector<float> points;
 };
-
-// Text form of a points value: "%d" when whole, "%.1f" when ten times it is whole, else "%.2f".
-AnsiString PointsToStr(float x);
 
 class TPointsSchemas {
 public:

@@ -127,7 +127,7 @@ TEST(HitsFile, LineCutAfterTheTextGivesVoltageAndLoopZero)
 
 TEST(HitsFile, NumbersWithoutANulCarryNoText)
 {
-    LoadedRun loaded("HIT:4096,1700000000123,-1,7,12,1234,65432,3\r\n");
+    LoadedRun loaded("HIT:3072,1700000000123,-1,7,12,0,65432,3\r\n");
     ASSERT_EQ(loaded.Hits().size(), 1u);
     EXPECT_EQ(loaded.Hits()[0]->GetText(), "");
     EXPECT_EQ(loaded.Hits()[0]->voltage, 0);

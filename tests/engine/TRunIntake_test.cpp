@@ -400,10 +400,11 @@ TEST(Intake, LeaderLapsAndStandingsFollowTheLapNumbers)
     EXPECT_EQ(b2->position, 2);
     ASSERT_EQ(b2->standings.size(), 2u);
 
-    // A later start that is not a repeated start begins again from lap 0 and an empty snapshot.
+    // A start given again (after a red flag, say) keeps the leader lap and the standings.
     TRunHit* restart = r.Event(T0 + 200000, kStartEvent);
-    EXPECT_EQ(restart->GetLeaderLap(), 0);
-    EXPECT_TRUE(restart->standings.empty());
+    EXPECT_TRUE(restart->Has(hfRepeatedStart));
+    EXPECT_EQ(restart->GetLeaderLap(), 2);
+    EXPECT_EQ(restart->standings.size(), 2u);
 }
 
 TEST(Intake, WithdrawHitTakesTheHitOutOfEveryCompetitorButLeavesItListed)

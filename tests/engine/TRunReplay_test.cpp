@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "EngineTestSupport.h"
+#include "FakeRunEvent.h"
+
+namespace {
+
+constexpr int64_t T0 = 1700000000000LL;
+constexpr int64_t S = 1000;
+
+// Everything the lap engine derives, of every competitor (by transponder) and every hit, as text.
+std::string Fingerprint(TRun& run)
+{
+    std::ostringstream out;
+    std::vector<TRunCompetitor*> competitors(run.Competitors());
+    std::sort(competitors.begin(), competitors.end(),
+              [](const TRunCompetitor* a, const TRunCompetitor* b) { return a->GetTransponder() < b->GetTransponder(); });
+    for (const TRunCompetitor* c : competitors) {
+        out << "C" << c->GetTransponder() << " laps " << c->GetLaps() << " best " << c->GetBestLapTime() << "/"
+            << c->GetBestLapNumber() << " total " << c->GetTotalTime() << " state " << c->GetState() << " sectors "
+            << c->sectorCount << "/" << c->sectorsSeen << "\n";
+        for (const TRHC& row : c->rows) {
+            out << "  " << row.hit->time - T0 << " lp " << row.linePassings << " laps " << row.laps << " start "
+                << row.start << " lapStart " << row.lapStart << " best " << row.bestLap << " slots " << row.slotCount
+                << " fin " << row.finishCountdown << " st " << row.state << " pos " << row.sectorPosition << " cur "
+                << row.currentSectorRow << "\n";
+        }
+    }
+    for (const TRunHit* h : run.Hits()) {
+        out << "H" << h->time - T0 << " tr " << h->transponder << " flags " << std::hex << h->flags << std::dec
+            << " lap " << h->lapNumber << " time " << h->lapTime << " leader " << h->GetLeaderLap() << " pos "
+            << h->position << " text " << h->GetText() << "\n";
+    }
+    return out.str();
+}
+
+struct Take {
+    int64_t at;
+    int32_t transponder;
+    uint32_t flags;
+    uint16_t loop;
+};
+
+// A race with sectors, a pit stop, flags, a finish, a passing under the minimum lap time and a
+// passing that arrives late.
+const Take kRace[] = {
+    {-60, 0, kWarmUpEvent, 0}, {-20, 11, 0, 0},         {0, 0, kStartEvent, 0},    {70, 11, 0, 0},
+    {72, 22, 0, 0},            {75, 33, 0, 0},          {100, 11, 0, 0x10},        {120, 11, 0, 0x20},
+    {135, 11, 0, 0},           {137, 22, 0, 0},         {141, 33, 0, 0},           {150, 0, kYellowEvent, 0},
+    {160, 33, 0, 0},           {170, 11, 0, 0xC0},      {190, 11, 0, 0xC0},        {199, 22, 0, 0},
+    {200, 0, kStartEvent, 0},  {205, 11, 0, 0},         {215, 33, 0, 0},           {260, 0, kFinishEvent, 0},
+    {262, 22, 0, 0},           {270, 11, 0, 0},         {330, 22, 0, 0},           {265, 33, 0, 0},
+    {400, 0, hfTimeOver, 0},   {410, 0, hfClosed, 0},
+};
+
+void PlayRace(RunInFolder& r)
+{
+    r.run->SetMinLapTime(30000);
+    r.run->SetFinishMode(2);
+    r.run->SetExtraLaps(1);
+    for (const Take& t : kRace) {
+        if (t.transponder)
+            r.run->AddHit(T0 + t.at * S, t.transponder, hfPassing, "", 1, 3900, t.loop, 0);
+        else
+            r.Event(T0 + t.at * S, t.flags);
+    }
+}
+
+TEST(Replay, RecalculateAgreesWithLiveIntake)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    PlayRace(r);
+    const std::string live = Fingerprint(*r.run);
+    const int totalLaps = r.run->GetTotalLaps();
+    // The short lap of 33 is flagged at intake; the replay keeps the flag.
+    auto shortLap = std::find_if(r.run->Hits().begin(), r.run->Hits().end(),
+                                 [](const TRunHit* h) { return h->time == static_cast<uint64_t>(T0 + 160 * S); });
+    ASSERT_NE(shortLap, r.run->Hits().end());
+    EXPECT_TRUE((*shortLap)->Has(hfIgnored));
+    r.run->SetTotalLaps(0);
+    r.run->Recalculate(false);
+    EXPECT_EQ(Fingerprint(*r.run), live);
+    EXPECT_EQ(r.run->GetTotalLaps(), totalLaps);
+    EXPECT_EQ(totalLaps, 4 + 1 + 1);   // the leader lap at time over, the extra lap, and one
+}
+
+TEST(Replay, HitsFileSavedAndLoadedAgainGivesTheSameRows)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    PlayRace(r);
+    r.run->SaveHitsFile();
+    TRun again(r.run->GetId(), "Race", r.folder.Path(), nullptr, nullptr);
+    again.SetMinLapTime(30000);
+    again.GetLogCount();
+    EXPECT_EQ(Fingerprint(again), Fingerprint(*r.run));
+}
+
+TEST(Replay, UnknownTransponderWithOneRegisteredHolderTakesItsRecord)
+{
+    ClockInstalled clock;
+    FakeRunEvent event;
+    event.Register({12, 7, "Ivanov Ivan", "Kart", 3}, 4711);
+    RunInFolder r(26, &event);
+    r.Show();
+    TRunHit* start = r.Event(T0, kStartEvent);
+    TRunHit* yellow = r.Event(T0 + 10 * S, kYellowEvent);
+    r.Passing(T0 + 20 * S, 4711);
+    ASSERT_EQ(r.run->GetCompetitorCount(), 1);
+    const TRunCompetitor* c = r.run->GetCompetitor(0);
+    EXPECT_EQ(c->GetRegistryId(), 12);
+    EXPECT_EQ(c->GetNumber(), 7);
+    EXPECT_EQ(c->GetName(), "Ivanov Ivan");
+    EXPECT_EQ(c->GetModel(), "Kart");
+    ASSERT_EQ(c->rows.size(), 3u);   // every event first, then the passing
+    EXPECT_EQ(c->rows[0].hit, start);
+    EXPECT_EQ(c->rows[1].hit, yellow);
+    EXPECT_EQ(r.run->Hits().back()->GetText(), "Ivanov Ivan");
+}
+
+struct HolderCase {
+    const char* name;
+    int holders;
+};
+
+class UnknownTransponder : public testing::TestWithParam<HolderCase> {};
+
+TEST_P(UnknownTransponder, WithoutASingleHolderGetsANameAndAFreshNegativeId)
+{
+    ClockInstalled clock;
+    FakeRunEvent event;
+    for (int i = 0; i < GetParam().holders; ++i)
+        event.Register({20 + i, 5, "Twin", "", 1}, 4711);
+    RunInFolder r(26, &event);
+    r.Show();
+    r.Passing(T0, 100);
+    r.Passing(T0 + S, 4711);
+    ASSERT_EQ(r.run->GetCompetitorCount(), 2);
+    EXPECT_EQ(r.run->GetCompetitor(0)->GetRegistryId(), -1);
+    EXPECT_EQ(r.run->GetCompetitor(1)->GetRegistryId(), -2);
+    EXPECT_EQ(r.run->GetCompetitor(1)->GetName(), platform::Ansi("Неизвестен (TR# 4711)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnknownTransponder,
+                         testing::Values(HolderCase{"NoHolder", 0}, HolderCase{"TwoHolders", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Replay, UnknownCompetitorIdNeverRepeatsAfterARemoval)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Passing(T0, 1);
+    r.Passing(T0 + S, 2);
+    // The roster drops the first unknown competitor (its hits go with it).
+    TRunCompetitor* dropped = r.run->Competitors().front();
+    r.run->Competitors().erase(r.run->Competitors().begin());
+    for (TRunHit* h : r.run->Hits()) {
+        if (h->competitor == dropped)
+            h->competitor = nullptr;
+    }
+    delete dropped;
+    r.Passing(T0 + 2 * S, 3);
+    ASSERT_EQ(r.run->GetCompetitorCount(), 2);
+    EXPECT_EQ(r.run->GetCompetitor(0)->GetRegistryId(), -2);
+    EXPECT_EQ(r.run->GetCompetitor(1)->GetRegistryId(), -3);
+}
+
+TEST(Replay, PassingOfTransponderZeroAndEventsMakeNoCompetitor)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Passing(T0, 0);
+    r.Event(T0 + 10 * S, kStartEvent);
+    EXPECT_EQ(r.run->GetCompetitorCount(), 0);
+    r.Passing(T0 + 20 * S, 5);
+    r.Event(T0 + 30 * S, kYellowEvent);
+    EXPECT_EQ(r.run->GetCompetitorCount(), 1);
+    EXPECT_EQ(r.run->GetCompetitor(0)->rows.size(), 3u);
+}
+
+TEST(Replay, RecalculateWithoutHitsOnlyClearsTheFinishedBit)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.run->SetRunState(rsOpen | rsFinished | rsTimeOver);
+    r.run->Recalculate(true);
+    EXPECT_EQ(r.run->GetRunState(), rsOpen | rsTimeOver);
+}
+
+TEST(Replay, RunWithAnyFinishCommandIsFinishedAfterRecalculation)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Event(T0, kStartEvent);
+    r.Event(T0 + 60 * S, kFinishEvent);
+    r.Event(T0 + 120 * S, kStartEvent);
+    EXPECT_EQ(r.run->GetRunState() & rsFinished, 0);
+    r.run->Recalculate(true);
+    EXPECT_EQ(r.run->GetRunState() & rsFinished, rsFinished);
+    EXPECT_FALSE(testsupport::ReadFileBytes(r.run->GetHitsFileName()).empty());
+}
+
+TEST(Replay, RunLogShowsOnlyTheNewestSectorPassingOfEachCompetitor)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Event(T0, kStartEvent);
+    r.Passing(T0 + 60 * S, 5);
+    TRunHit* loop1 = r.Passing(T0 + 80 * S, 5, 0x10);
+    ASSERT_EQ(r.run->GetLogCount(), 3);
+    EXPECT_EQ(r.run->GetLogHit(2), loop1);
+    TRunHit* loop2 = r.Passing(T0 + 100 * S, 5, 0x20);
+    ASSERT_EQ(r.run->GetLogCount(), 3);
+    EXPECT_EQ(r.run->GetLogHit(2), loop2);
+    TRunHit* line = r.Passing(T0 + 120 * S, 5);
+    ASSERT_EQ(r.run->GetLogCount(), 3);
+    EXPECT_EQ(r.run->GetLogHit(2), line);
+    // Rebuilt from the hits the log holds the same: no sector passing is current any more.
+    r.run->UpdateLog(nullptr);
+    EXPECT_EQ(r.run->GetLogCount(), 3);
+}
+
+TEST(Replay, FlagStateFollowsTheLastHit)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    EXPECT_EQ(r.run->GetFlagState(), 0);
+    r.Event(T0 - 60 * S, kWarmUpEvent);
+    EXPECT_EQ(r.run->GetFlagState(), 4);
+    r.Event(T0, kStartEvent);
+    EXPECT_EQ(r.run->GetFlagState(), 0);
+    r.Event(T0 + 10 * S, kYellowEvent);
+    EXPECT_EQ(r.run->GetFlagState(), 1);
+    r.Event(T0 + 20 * S, kRedEvent);
+    EXPECT_EQ(r.run->GetFlagState(), 2);
+    r.Event(T0 + 30 * S, kStartEvent);
+    r.Event(T0 + 60 * S, kFinishEvent);
+    r.Passing(T0 + 70 * S, 5);
+    EXPECT_EQ(r.run->GetFlagState(), 3);
+}
+
+TEST(Replay, FilteredLogIsASnapshotUntilTheNextFilterCall)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Event(T0, kStartEvent);
+    r.Passing(T0 + 60 * S, 5);
+    r.Passing(T0 + 61 * S, 6);
+    r.run->SetLogFilter(5);
+    EXPECT_EQ(r.run->GetLogCount(), 2);
+    r.Passing(T0 + 120 * S, 5);
+    EXPECT_EQ(r.run->GetLogCount(), 2);
+    r.run->SetLogFilter(5);
+    EXPECT_EQ(r.run->GetLogCount(), 3);
+    r.run->SetLogFilter(-1);
+    EXPECT_EQ(r.run->GetLogCount(), 4);
+    EXPECT_EQ(r.run->GetFilterTransponder(), 0);
+}
+
+TEST(Replay, SetStartHitTimeMovesOnlyALastStartCommand)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.run->SetStartMode(1);
+    r.Passing(T0 - 100 * S, 5);
+    TRunHit* start = r.Event(T0, kStartEvent);
+    EXPECT_EQ(r.run->GetWaitingForFirstPassing(), 1);
+    r.run->SetStartHitTime(static_cast<uint64_t>(T0 + 5 * S));
+    EXPECT_EQ(r.run->GetWaitingForFirstPassing(), 0);
+    EXPECT_EQ(start->time, static_cast<uint64_t>(T0 + 5 * S));
+    EXPECT_EQ(r.run->GetCompetitor(0)->rows.back().start, T0 + 5 * S);
+
+    r.Passing(T0 + 60 * S, 5);
+    r.run->SetWaitingForFirstPassing(1);
+    r.run->SetStartHitTime(static_cast<uint64_t>(T0 + 9 * S));
+    EXPECT_EQ(r.run->GetWaitingForFirstPassing(), 0);
+    EXPECT_EQ(start->time, static_cast<uint64_t>(T0 + 5 * S));
+}
+
+TEST(Replay, MovingTheStartBehindPassingsRebuildsThem)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Event(T0, kStartEvent);
+    TRunHit* first = r.Passing(T0 + 60 * S, 5);
+    TRunHit* second = r.Passing(T0 + 120 * S, 5);
+    EXPECT_EQ(second->lapNumber, 1);
+    // The start moves behind the first passing: that passing is now before the start.
+    r.run->AddHit(T0 + 90 * S, kMoveStartTransponder, 0, "", 0, 0, 0, 0);
+    EXPECT_FALSE(r.run->Hits()[1]->Has(hfRepeatedStart));
+    EXPECT_EQ(first->lapNumber, 0);
+    EXPECT_EQ(second->lapNumber, 0);
+    EXPECT_EQ(r.run->GetCompetitor(0)->GetLaps(), 0);
+    EXPECT_EQ(r.run->GetCompetitor(0)->GetTotalTime(), 30000);
+}
+
+TEST(Replay, ReplayHitsIntoGivesEveryEventAndOwnPassingToANewCompetitor)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Event(T0, kStartEvent);
+    r.Passing(T0 + 60 * S, 5);
+    r.Passing(T0 + 61 * S, 6);
+    r.Passing(T0 + 120 * S, 5);
+    auto* seated = new TRunCompetitor(40);
+    seated->SetTransponder(5);
+    r.run->Competitors().push_back(seated);
+    r.run->ReplayHitsInto(seated);
+    EXPECT_EQ(seated->rows.size(), 3u);
+    EXPECT_EQ(seated->GetLaps(), 1);
+    EXPECT_FALSE(testsupport::ReadFileBytes(r.run->GetHitsFileName()).empty());
+}
+
+TEST(Replay, ResortAndReplayFromAMovedManualPassing)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Event(T0, kStartEvent);
+    r.Passing(T0 + 60 * S, 5);
+    TRunHit* manual = r.run->AddHit(T0 + 130 * S, 5, hfPassing | hfManual, "", 0, 0, 0, 0);
+    TRunHit* last = r.Passing(T0 + 180 * S, 5);
+    EXPECT_EQ(last->lapNumber, 2);
+    // Dragged in the run log to before the first passing.
+    manual->time = static_cast<uint64_t>(T0 + 30 * S);
+    r.run->ResortHits(0, -1);
+    EXPECT_EQ(r.run->Hits()[1], manual);
+    EXPECT_EQ(r.run->GetLogHit(1), manual);
+    r.run->ReplayFromHit(1, manual->time);
+    EXPECT_EQ(manual->lapNumber, 0);
+    EXPECT_EQ(last->lapNumber, 2);
+    EXPECT_EQ(last->lapTime, 120000);
+    EXPECT_EQ(r.run->GetCompetitor(0)->GetLaps(), 2);
+}
+
+TEST(Replay, ReplayHitGivesAPassingOnlyToItsCompetitor)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    TRunHit* p = r.Passing(T0, 5);
+    r.Passing(T0 + S, 6);
+    r.run->ReplayHit(p);
+    EXPECT_EQ(r.run->GetCompetitor(0)->rows.size(), 1u);
+    EXPECT_EQ(r.run->GetCompetitor(1)->rows.size(), 1u);
+    TRunHit stray(static_cast<uint64_t>(T0));
+    stray.flags = hfPassing;
+    stray.transponder = 99;
+    r.run->ReplayHit(&stray);
+    EXPECT_EQ(r.run->GetCompetitorCount(), 2);
+}
+
+} // namespace
