@@ -15,6 +15,8 @@ struct ShortNameCase {
     const char* className;
     const char* shortName;
 };
+// Names the case in test listings.
+void PrintTo(const ShortNameCase& c, std::ostream* os) { *os << c.name; }
 
 class ShortNameTest : public ::testing::TestWithParam<ShortNameCase> {};
 

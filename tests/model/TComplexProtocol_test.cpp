@@ -103,6 +103,8 @@ struct HeaderCase {
     std::vector<std::string> lines; // PROTHEADER values written
     const char* readBack;
 };
+// Names the case in test listings.
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 
 class ProtocolHeaderTest : public ProtocolTest, public ::testing::WithParamInterface<HeaderCase> {};
 

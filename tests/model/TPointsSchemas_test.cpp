@@ -21,6 +21,8 @@ struct PointsTextCase {
     float value;
     const char* text;
 };
+// Names the case in test listings.
+void PrintTo(const PointsTextCase& c, std::ostream* os) { *os << c.name; }
 
 class PointsToStrTest : public ::testing::TestWithParam<PointsTextCase> {};
 
@@ -97,6 +99,8 @@ struct PointsFileCase {
     int32_t lastId;
     std::vector<std::pair<int32_t, std::vector<float>>> schemes; // id and points, in order
 };
+// Names the case in test listings.
+void PrintTo(const PointsFileCase& c, std::ostream* os) { *os << c.name; }
 
 class PointsFileLoadTest : public ::testing::TestWithParam<PointsFileCase> {};
 

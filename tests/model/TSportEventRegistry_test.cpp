@@ -124,6 +124,8 @@ struct ClassFieldRefusal {
     int column;
     int schemeIndex;
 };
+// Names the case in test listings.
+void PrintTo(const ClassFieldRefusal& c, std::ostream* os) { *os << c.name; }
 
 class ClassFieldRefusalTest : public RegistryTest, public ::testing::WithParamInterface<ClassFieldRefusal> {};
 
@@ -218,6 +220,8 @@ struct TransponderLookup {
     int holders; // competitors holding transponder 7
     bool found;
 };
+// Names the case in test listings.
+void PrintTo(const TransponderLookup& c, std::ostream* os) { *os << c.name; }
 
 class TransponderLookupTest : public RegistryTest, public ::testing::WithParamInterface<TransponderLookup> {};
 
@@ -264,6 +268,8 @@ struct CompetitorFieldCase {
     int32_t transponder; // expected afterwards
     const char* box;     // expected error text, or nullptr
 };
+// Names the case in test listings.
+void PrintTo(const CompetitorFieldCase& c, std::ostream* os) { *os << c.name; }
 
 class CompetitorFieldTest : public RegistryTest, public ::testing::WithParamInterface<CompetitorFieldCase> {};
 
@@ -369,6 +375,8 @@ struct SortCase {
     int column;
     std::vector<int32_t> ids; // competitor ids in the expected order
 };
+// Names the case in test listings.
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
 
 class SortCompetitorsTest : public RegistryTest, public ::testing::WithParamInterface<SortCase> {};
 

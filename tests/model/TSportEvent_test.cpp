@@ -22,6 +22,8 @@ struct DataFolderCase {
     const char* eventsFolder; // below the temporary folder
     const char* dataFolder;   // below the temporary folder; nullptr: no data folder
 };
+// Names the case in test listings.
+void PrintTo(const DataFolderCase& c, std::ostream* os) { *os << c.name; }
 
 class DataFolderTest : public ::testing::TestWithParam<DataFolderCase>, public EventFixture {};
 

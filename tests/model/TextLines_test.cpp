@@ -7,6 +7,8 @@ struct SplitCase {
     const char* text;
     std::vector<std::string> lines;
 };
+// Names the case in test listings.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitTextLinesTest : public ::testing::TestWithParam<SplitCase> {};
 

@@ -8,6 +8,8 @@ struct StrToIntCase {
     bool ok;
     int32_t value;
 };
+// Names the case in test listings.
+void PrintTo(const StrToIntCase& c, std::ostream* os) { *os << c.name; }
 
 class TryStrToIntTest : public ::testing::TestWithParam<StrToIntCase> {};
 
