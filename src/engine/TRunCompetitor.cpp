@@ -96,12 +96,15 @@ void TRunCompetitor::AddHit(TRunHit* hit, int /*minLapTime*/, int zeroLap)
 
     // The lap-hit list is cut back to what the rows before k completed, so it never names a hit
     // that no longer completes that lap (such a hit may be deleted later).
+    const size_t entriesBefore = lapHits.size();
     const int32_t keptLaps = k > 0 ? std::max(rows[k - 1].linePassings - 1, 0) : 0;
     if (lapHits.size() > static_cast<size_t>(keptLaps))
         lapHits.resize(static_cast<size_t>(keptLaps));
+    const size_t keptEntries = lapHits.size();
 
     for (size_t j = k; j < rows.size(); ++j)
         RebuildRow(j, zeroLap);
+    NoteLapHitsAfterRebuild(k, keptEntries, entriesBefore);
 
     const TRHC& last = rows.back();
     state_ = last.state;
@@ -113,6 +116,36 @@ void TRunCompetitor::AddHit(TRunHit* hit, int /*minLapTime*/, int zeroLap)
     std::copy(last.bestSectors, last.bestSectors + std::clamp(last.sectorsSeen, 0, kSectorSlots), bestSectors);
     largestSlotCount = std::max(largestSlotCount, last.slotCount);
     sectorCount = std::max(sectorCount, last.sectorsSeen);
+}
+
+void TRunCompetitor::NoteLapHitsAfterRebuild(size_t firstRebuilt, size_t keptEntries, size_t entriesBefore)
+{
+    sumValid_ = false;
+    // Live intake rebuilds only the newest row: the laps held so far keep their times and the new
+    // lap, if any, is appended. Anything else makes the selection start afresh.
+    bool appendedOnly = firstRebuilt + 1 == rows.size() && keptEntries == entriesBefore && lapHits.size() >= keptEntries;
+    if (appendedOnly) {
+        const TRunHit* hit = rows.back().hit;
+        const size_t entry = static_cast<size_t>(std::max(hit->lapNumber, 1) - 1);
+        if (hit->lapNumber > 0 && entry < keptEntries && lapHits[entry] == hit)
+            appendedOnly = false;
+    }
+    if (!appendedOnly || lapListsState_ == TLapListsState::Stale) {
+        lapListsState_ = TLapListsState::Stale;
+        appendedLapHits_.clear();
+        return;
+    }
+    for (size_t i = keptEntries; i < lapHits.size(); ++i) {
+        appendedLapHits_.push_back(lapHits[i]);
+        lapListsState_ = TLapListsState::Appended;
+    }
+}
+
+void TRunCompetitor::MarkLapsChanged()
+{
+    lapListsState_ = TLapListsState::Stale;
+    appendedLapHits_.clear();
+    sumValid_ = false;
 }
 
 bool TRunCompetitor::LapQualifies(int lapNumber) const
@@ -374,6 +407,7 @@ void TRunCompetitor::RemoveHitRow(TRunHit* hit)
         return;
     const int32_t removed = static_cast<int32_t>(it - rows.begin());
     rows.erase(it);
+    MarkLapsChanged();
     // Rows name their current sector row by index; keep those indexes pointing at the same rows.
     for (TRHC& row : rows) {
         if (row.currentSectorRow == removed)
@@ -407,6 +441,7 @@ void TRunCompetitor::ResetResults()
     lapHits.clear();
     // The qualifying-lap list would otherwise name hits that a cleared run has deleted.
     qualLaps.clear();
+    MarkLapsChanged();
 }
 
 void TRunCompetitor::ForgetHits()
@@ -415,6 +450,7 @@ void TRunCompetitor::ForgetHits()
     lapsByTime.clear();
     lapHits.clear();
     qualLaps.clear();
+    MarkLapsChanged();
 }
 
 void TRunCompetitor::SetQualLaps(int mode, int count, std::vector<int32_t> listedLaps)
@@ -422,6 +458,7 @@ void TRunCompetitor::SetQualLaps(int mode, int count, std::vector<int32_t> liste
     qualMode = mode;
     qualCount = count;
     qualListedLaps = std::move(listedLaps);
+    MarkLapsChanged();
 }
 
 TRunHit* TRunCompetitor::GetLapHit(int n) const
@@ -486,12 +523,17 @@ int TRunCompetitor::GetLastLapTime() const
 int TRunCompetitor::GetSumOfLapTimes() const
 {
     // An empty entry (a lap whose completing hit is missing) adds nothing; the sum wraps as 32 bits.
-    uint32_t sum = 0;
-    for (const TRunHit* hit : lapsByTime) {
-        if (hit)
-            sum += static_cast<uint32_t>(hit->lapTime);
+    // Kept until the list or a lap time can have changed: the result orders ask for it many times.
+    if (!sumValid_) {
+        uint32_t sum = 0;
+        for (const TRunHit* hit : lapsByTime) {
+            if (hit)
+                sum += static_cast<uint32_t>(hit->lapTime);
+        }
+        sumOfLapTimes_ = static_cast<int32_t>(sum);
+        sumValid_ = true;
     }
-    return static_cast<int32_t>(sum);
+    return sumOfLapTimes_;
 }
 
 AnsiString TRunCompetitor::GetPointsText() const

@@ -23,6 +23,9 @@ public:
     void ResetResults();
     // Drops every row and list entry that refers to a hit; for a run about to delete its hits.
     void ForgetHits();
+    // Code that edits the lap-hit list or lap times by hand calls this, so the next selection of
+    // counted laps and the sum of lap times start afresh.
+    void MarkLapsChanged();
 
     const AnsiString& GetName() const { return name_; }
     void SetName(const AnsiString& name) { name_ = name; }
@@ -121,7 +124,12 @@ public:
     int32_t pitStops = 0;
 
 private:
+    // What the laps-by-time and qualifying-lap lists know of the lap-hit list: everything, all but
+    // some laps appended since (live intake), or nothing to rely on.
+    enum class TLapListsState { Stale, Current, Appended };
+
     void RebuildRow(size_t j, int zeroLap);
+    void NoteLapHitsAfterRebuild(size_t firstRebuilt, size_t keptEntries, size_t entriesBefore);
     int SectorRoutine(TRHC& row, TRunHit* hit, int requested);
     void CheckDirection(const TRHC& row);
     void PitToggle(size_t j, TRHC& row, TRunHit* hit);
@@ -148,6 +156,10 @@ private:
     int32_t positionPenaltyStamp_ = 0;
     int32_t startPosition_ = 0;
     int32_t registryId_;
+    TLapListsState lapListsState_ = TLapListsState::Stale;
+    std::vector<TRunHit*> appendedLapHits_;
+    mutable bool sumValid_ = false;
+    mutable int32_t sumOfLapTimes_ = 0;
 };
 
 // Order of the laps-by-time list: nulls last, zero lap times after real ones, then faster first.

@@ -55,7 +55,10 @@ AnsiString TRunHit::GetPositionText() const
         return "PIT OUT";
     if (position == 0)
         return {};
-    return (leaderLap_ > lapNumber ? "*" : "") + platform::Format("%d", position);
+    // A star marks a passing that the leader had already lapped.
+    AnsiString text = leaderLap_ > lapNumber ? "*" : "";
+    text += platform::Format("%d", position);
+    return text;
 }
 
 int TRunHit::SectorLabelNumber() const

@@ -1,5 +1,6 @@
 // The run's hits file: one "HIT:" line per hit, rewritten whole, read once when the run is first shown.
 #include <algorithm>
+#include <charconv>
 
 #include "engine/TRun.h"
 #include "platform/cformat.h"
@@ -70,18 +71,50 @@ AnsiString TRun::GetHitsFileName() const
     return platform::Format("%s/%08x.run", eventFolder_.c_str(), static_cast<uint32_t>(id_));
 }
 
+namespace {
+
+template <typename T>
+void AppendNumber(std::string& out, T value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+} // namespace
+
 void TRun::SaveHitsFile()
 {
+    // "HIT:%d,%llu,%d,%d,%d,%lu,%lu,%d" NUL text NUL ",%d,%d\n", built without printf: the file is
+    // rewritten whole during a run and long runs hold tens of thousands of hits.
     platform::TextWriter writer;
+    std::string line;
     for (const TRunHit* hit : hits_) {
-        writer.Printf("HIT:%d,%llu,%d,%d,%d,%u,%u,%d", static_cast<int32_t>(hit->flags),
-                      static_cast<unsigned long long>(hit->time), hit->GetReserved(), hit->GetNumber(),
-                      hit->GetRegistryId(), static_cast<uint32_t>(hit->transponder),
-                      static_cast<uint32_t>(hit->lapTime), hit->lapNumber);
-        writer.PutByte('\0');
-        writer.Write(hit->GetText());
-        writer.PutByte('\0');
-        writer.Printf(",%d,%d\n", hit->voltage, hit->loop);
+        line.assign("HIT:");
+        AppendNumber(line, static_cast<int32_t>(hit->flags));
+        line += ',';
+        AppendNumber(line, hit->time);
+        line += ',';
+        AppendNumber(line, hit->GetReserved());
+        line += ',';
+        AppendNumber(line, hit->GetNumber());
+        line += ',';
+        AppendNumber(line, hit->GetRegistryId());
+        line += ',';
+        AppendNumber(line, static_cast<uint32_t>(hit->transponder));
+        line += ',';
+        AppendNumber(line, static_cast<uint32_t>(hit->lapTime));
+        line += ',';
+        AppendNumber(line, hit->lapNumber);
+        line += '\0';
+        line += hit->GetText();
+        line += '\0';
+        line += ',';
+        AppendNumber(line, hit->voltage);
+        line += ',';
+        AppendNumber(line, hit->loop);
+        line += '\n';
+        writer.Write(line);
     }
     // A file that cannot be written is left as it was; nothing is reported.
     writer.Save(GetHitsFileName());

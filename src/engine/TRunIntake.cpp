@@ -165,11 +165,21 @@ void TRun::UpdateLeaderLaps(int startPosition, int lapNumber)
 {
     const int count = static_cast<int>(hits_.size());
 
-    // 1. Restart at the last leader-lap hit below the given lap, not at the start of the run.
+    // 1. Restart at the last leader-lap hit below the given lap, not at the start of the run. Any
+    // hit before the start position that begins a new maximum (a leader-lap hit or a fresh start)
+    // is as good a place: nothing before the start position changed, so the pass gives the same
+    // values from there, and a lapped competitor's passing does not walk back to the leader's
+    // lap of long ago.
     int from = 0;
     if (startPosition >= 0 && startPosition < count) {
         for (int i = startPosition; i >= 0; --i) {
-            if (hits_[i]->Has(hfLeaderLap) && hits_[i]->lapNumber < lapNumber) {
+            const TRunHit* hit = hits_[i];
+            if (hit->Has(hfLeaderLap) && hit->lapNumber < lapNumber) {
+                from = i;
+                break;
+            }
+            if (i < startPosition
+                && (hit->Has(hfLeaderLap) || (hit->Has(hfStartCmd) && !hit->Has(hfRepeatedStart)))) {
                 from = i;
                 break;
             }

@@ -1,5 +1,77 @@
-// Results: qualifying-lap settings, result orders, class groups, places and position penalties.
+// Results: qualifying-lap settings, result orders, class groups, places, position penalties and
+// the printed gaps of class groups.
+#include <algorithm>
+
+#include "engine/ResultsOrdering.h"
 #include "engine/TRun.h"
+
+namespace {
+
+using TCompare = bool (*)(const TRunCompetitor*, const TRunCompetitor*);
+
+TCompare PlainComparator(int sortMode)
+{
+    switch (sortMode) {
+    case 0: return CompareForSortMode0;
+    case 1: return CompareLastRows;
+    case 2: return CompareForSortMode2;
+    case 3: return CompareByPointsDescending;
+    case 4: return CompareByPointsAscending;
+    default: return nullptr;
+    }
+}
+
+TCompare PenalizedComparator(int sortMode)
+{
+    switch (sortMode) {
+    case 0: return CompareForSortMode0Penalized;
+    case 1: return CompareLastRowsPenalized;
+    case 2: return CompareForSortMode2Penalized;
+    case 3: return CompareByPointsDescending;
+    case 4: return CompareByPointsAscending;
+    default: return nullptr;
+    }
+}
+
+// Merge sorting never reads past the list, whatever the comparator holds equal.
+void SortBy(std::vector<TRunCompetitor*>& list, TCompare compare)
+{
+    if (compare)
+        std::stable_sort(list.begin(), list.end(), compare);
+}
+
+// Places and references before the position penalties move anyone; then the moves, in the order
+// the penalties were given. A class group clamps a move to its ends; the whole list ignores a move
+// that would leave it.
+void PlaceAndApplyPositionPenalties(std::vector<TRunCompetitor*>& list, bool clampToList)
+{
+    if (list.empty())
+        return;
+    std::vector<TRunCompetitor*> penalised;
+    for (size_t k = 0; k < list.size(); ++k) {
+        TRunCompetitor* c = list[k];
+        c->SetReference(list.front());
+        c->SetPlace(static_cast<int>(k + 1));
+        if (c->GetPositionPenalty() != 0)
+            penalised.push_back(c);
+        else
+            c->SetPositionPenaltyTarget(0);
+    }
+    std::stable_sort(penalised.begin(), penalised.end(), CompareByPositionPenaltyTarget);
+    const int64_t n = static_cast<int64_t>(list.size());
+    for (TRunCompetitor* p : penalised) {
+        const int64_t k = std::find(list.begin(), list.end(), p) - list.begin();
+        int64_t t = k + p->GetPositionPenalty();
+        if (clampToList)
+            t = std::clamp<int64_t>(t, 0, n - 1);
+        else if (t < 0 || t >= n)
+            continue;
+        list.erase(list.begin() + k);
+        list.insert(list.begin() + t, p);
+    }
+}
+
+} // namespace
 
 void TRun::ApplyQualLapsSettings()
 {
@@ -9,5 +81,97 @@ void TRun::ApplyQualLapsSettings()
 
 void TRun::CalculateResults()
 {
-    // The results calculation arrives with a later change; until then a run keeps no result orders.
+    SortBy(competitors_, PlainComparator(sortMode_));
+    std::fill(std::begin(runBestSectors_), std::end(runBestSectors_), 0);
+    SortBy(competitors_, PenalizedComparator(sortMode_));
+
+    lapsOrder_ = competitors_;
+    SortBy(lapsOrder_, CompareLastRowsPenalized);
+    bestLapOrder_ = competitors_;
+    SortBy(bestLapOrder_, CompareForSortMode0Penalized);
+
+    classGroups_.clear();
+    for (TRunCompetitor* c : competitors_) {
+        const int seen = std::clamp(c->sectorsSeen, 0, kSectorSlots);
+        for (int j = 0; j < seen; ++j) {
+            if (c->bestSectors[j] != 0 && (runBestSectors_[j] == 0 || runBestSectors_[j] > c->bestSectors[j]))
+                runBestSectors_[j] = c->bestSectors[j];
+        }
+        c->SelectQualifyingLaps();
+
+        TRunRegistryEntry entry;
+        TClassResults* group = nullptr;
+        if (event_ && event_->FindRegisteredById(c->GetRegistryId(), entry)) {
+            auto it = std::find_if(classGroups_.begin(), classGroups_.end(),
+                                   [&](const TClassResults& g) { return g.classId == entry.classId; });
+            if (it != classGroups_.end())
+                group = &*it;
+            else
+                group = &classGroups_.emplace_back(TClassResults{entry.classId, {}});
+        } else {
+            auto it = std::find_if(classGroups_.rbegin(), classGroups_.rend(),
+                                   [](const TClassResults& g) { return g.classId == -1; });
+            if (it != classGroups_.rend())
+                group = &*it;
+            else
+                group = &classGroups_.emplace_back(TClassResults{-1, {}});
+        }
+        group->competitors.push_back(c);
+    }
+
+    if (splitClasses_) {
+        for (TClassResults& group : classGroups_)
+            PlaceAndApplyPositionPenalties(group.competitors, true);
+    } else {
+        PlaceAndApplyPositionPenalties(competitors_, false);
+        for (size_t i = 0; i < competitors_.size(); ++i)
+            competitors_[i]->position = static_cast<int32_t>(i + 1);
+    }
+
+    for (TRunCompetitor* c : competitors_)
+        c->UpdatePositionChange();
+}
+
+bool TRun::HasPoints() const
+{
+    return std::any_of(competitors_.begin(), competitors_.end(),
+                       [](const TRunCompetitor* c) { return c->GetPoints() != 0.0f; });
+}
+
+void TRun::ComputeClassGaps(std::vector<TRunCompetitor*> list)
+{
+    if (list.empty())
+        return;
+    const TRunCompetitor* first = list.front();
+    auto wrap = [](int64_t v) { return static_cast<int32_t>(v); };
+    for (TRunCompetitor* c : list) {
+        if (sortMode_ == 0) {
+            c->printedGap = c->GetBestLapTime() == 0
+                                ? 0
+                                : wrap(static_cast<int64_t>(c->GetBestLapTime()) + c->GetBestLapPenalty()
+                                       - first->GetBestLapTime() - first->GetBestLapPenalty());
+            continue;
+        }
+        const int64_t lapsC = static_cast<int64_t>(c->GetLaps()) + c->GetLapsPenalty();
+        const int64_t lapsFirst = static_cast<int64_t>(first->GetLaps()) + first->GetLapsPenalty();
+        if (lapsC != lapsFirst) {
+            c->printedGap = wrap(lapsC - lapsFirst);
+            continue;
+        }
+        const int64_t timeC = sortMode_ == 2 ? c->GetSumOfLapTimes() : c->GetTotalTime();
+        const int64_t timeFirst = sortMode_ == 2 ? first->GetSumOfLapTimes() : first->GetTotalTime();
+        c->printedGap = wrap(timeC + c->GetTimePenalty() - timeFirst - first->GetTimePenalty());
+    }
+}
+
+void TRun::ComputeAllClassGaps()
+{
+    for (const TClassResults& group : classGroups_)
+        ComputeClassGaps(group.competitors);
+}
+
+void TRun::ClearGaps()
+{
+    for (TRunCompetitor* c : competitors_)
+        c->printedGap = 0;
 }

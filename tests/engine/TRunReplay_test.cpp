@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 
 #include "EngineTestSupport.h"
@@ -99,6 +100,47 @@ TEST(Replay, HitsFileSavedAndLoadedAgainGivesTheSameRows)
     again.SetMinLapTime(30000);
     again.GetLogCount();
     EXPECT_EQ(Fingerprint(again), Fingerprint(*r.run));
+}
+
+TEST(Replay, LongRaceWithLappedCompetitorsAgreesWithRecalculation)
+{
+    // Ten competitors at different paces (the field spreads over several laps), sector loops, a
+    // few passings that arrive late, and the results calculated after every passing.
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Event(T0, kStartEvent);
+    std::mt19937 random(7);
+    std::vector<int64_t> next(10);
+    for (int i = 0; i < 10; ++i)
+        next[i] = T0 + 20000 + i * 700;
+    for (int n = 0; n < 600; ++n) {
+        const int who = static_cast<int>(std::min_element(next.begin(), next.end()) - next.begin());
+        const int64_t at = next[who] + static_cast<int64_t>(random() % 3000);
+        const uint16_t loop = n % 3 == 1 ? 0x10 : 0;
+        r.run->AddHit(at, 100 + who, hfPassing, "", 0, 0, loop, 0);
+        next[who] += loop ? 25000 : 30000 + who * 1500;
+        r.run->CalculateResults();
+    }
+    const std::string live = Fingerprint(*r.run);
+    std::vector<std::vector<int>> liveLaps;
+    for (TRunCompetitor* c : r.run->Competitors()) {
+        liveLaps.emplace_back();
+        for (const TRunHit* h : c->qualLaps)
+            liveLaps.back().push_back(h ? h->lapTime : -1);
+    }
+    r.run->Recalculate(false);
+    EXPECT_EQ(Fingerprint(*r.run), live);
+    // The counted laps kept up to date passing by passing equal those selected afresh.
+    size_t i = 0;
+    for (TRunCompetitor* c : r.run->Competitors()) {
+        c->MarkLapsChanged();
+        c->SelectQualifyingLaps();
+        std::vector<int> fresh;
+        for (const TRunHit* h : c->qualLaps)
+            fresh.push_back(h ? h->lapTime : -1);
+        EXPECT_EQ(fresh, liveLaps[i++]);
+    }
 }
 
 TEST(Replay, UnknownTransponderWithOneRegisteredHolderTakesItsRecord)
