@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/TRunEventServices.h"
+#include "model/TFreeCompetitor.h"
 #include "platform/datetime.h"
 #include "platform/strings.h"
 #include "platform/window_handle.h"
@@ -100,6 +101,17 @@ public:
     void SortCompetitors(int column);
     bool IsCompetitorInRuns(int32_t id) const;
 
+    // Free competitors (pilots); nothing here saves.
+    void NewFreeCompetitor();
+    void AddFreeCompetitor(const AnsiString& name);
+    int GetFreeCompetitorCount() const { return static_cast<int>(freeCompetitors_.size()); }
+    // Null outside the list.
+    TFreeCompetitor* GetFreeCompetitor(int index);
+    int DeleteFreeCompetitor(int index);
+    void SetFreeCompetitorName(int index, const AnsiString& name);
+    // mode 1: by name; 2 and up: by result in the series of run; anything else: unchanged.
+    void SortFreeCompetitors(int mode, const TRun* run);
+
     // Protocol definitions.
     TComplexProtocol* AddProtocol(const AnsiString& name);
     int GetProtocolCount() const { return static_cast<int>(protocols_.size()); }
@@ -145,6 +157,7 @@ private:
     std::vector<TComplexProtocol*> protocols_;
     std::vector<AnsiString> marshals_;
     HWND owner_ = nullptr;
+    std::vector<TFreeCompetitor> freeCompetitors_;
     int32_t nextFreeCompetitorId_ = 1;
     TPointsSchemas* pointsSchemas_ = nullptr;
 };

@@ -1,0 +1,49 @@
+// The free competitors (pilots) of the event.
+#include <algorithm>
+
+#include "model/TSportEvent.h"
+#include "platform/strings.h"
+
+void TSportEvent::NewFreeCompetitor()
+{
+    AddFreeCompetitor(platform::Ansi("Новый участник"));
+}
+
+void TSportEvent::AddFreeCompetitor(const AnsiString& name)
+{
+    freeCompetitors_.push_back(TFreeCompetitor{nextFreeCompetitorId_, name, {}});
+    ++nextFreeCompetitorId_;
+}
+
+TFreeCompetitor* TSportEvent::GetFreeCompetitor(int index)
+{
+    if (static_cast<unsigned>(index) >= freeCompetitors_.size()) return nullptr;
+    return &freeCompetitors_[index];
+}
+
+int TSportEvent::DeleteFreeCompetitor(int index)
+{
+    if (static_cast<unsigned>(index) < freeCompetitors_.size()) freeCompetitors_.erase(freeCompetitors_.begin() + index);
+    return index;
+}
+
+void TSportEvent::SetFreeCompetitorName(int index, const AnsiString& name)
+{
+    if (TFreeCompetitor* pilot = GetFreeCompetitor(index)) pilot->name = name;
+}
+
+void TSportEvent::SortFreeCompetitors(int mode, const TRun* run)
+{
+    if (mode == 1) {
+        std::sort(freeCompetitors_.begin(), freeCompetitors_.end(), CompareFreeCompetitorsByName);
+    } else if (mode >= 2) {
+        // Each pilot's result is worked out once, not at every comparison.
+        const bool points = RaceWithPoints(run);
+        std::vector<std::pair<double, TFreeCompetitor>> keyed;
+        keyed.reserve(freeCompetitors_.size());
+        for (TFreeCompetitor& p : freeCompetitors_) keyed.emplace_back(GetFreeCompetitorResult(p, run), std::move(p));
+        std::sort(keyed.begin(), keyed.end(),
+                  [points](const auto& a, const auto& b) { return ResultGoesFirst(a.first, b.first, points); });
+        for (size_t i = 0; i < keyed.size(); ++i) freeCompetitors_[i] = std::move(keyed[i].second);
+    }
+}

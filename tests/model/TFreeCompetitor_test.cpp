@@ -1,0 +1,195 @@
+// Free competitors (pilots): ids, list edits, and the result rule behind their sort.
+#include "model/TFreeCompetitor.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/EngineTestSupport.h"
+#include "engine/TRun.h"
+#include "event_fixture.h"
+#include "model/TGroup.h"
+#include "platform/strings.h"
+
+using modeltest::EventFixture;
+
+namespace {
+
+constexpr int64_t T0 = 1700000000000LL;
+constexpr int kPractice = 0;
+constexpr int kRace = 2;
+
+AnsiString A(const char* utf8) { return platform::Ansi(utf8); }
+
+class PilotsTest : public ::testing::Test, public EventFixture {
+protected:
+    void SetUp() override
+    {
+        event = MakeEvent();
+        group = event->AddGroup("G");
+    }
+    void TearDown() override { event.reset(); }
+
+    TRun* Run(const char* utf8Name, int mode)
+    {
+        TRun* run = event->AddRun(group, A(utf8Name));
+        run->SetRunMode(mode);
+        run->GetLogCount(); // hits in memory, as the run window has them
+        run->AddHit(T0, 0, kStartEvent, "", 0, 0, 0, 0);
+        return run;
+    }
+
+    // Seats pilot on a run competitor of run that drives the given laps (ms each) after a first crossing.
+    TRunCompetitor* Seat(TRun* run, int32_t pilot, int32_t transponder, std::vector<int32_t> laps, int32_t bestLapPenalty = 0)
+    {
+        int64_t t = T0 + 5000 + transponder;
+        run->AddHit(t, transponder, hfPassing, "", 0, 0, 0, 0);
+        for (int32_t lap : laps) {
+            t += lap;
+            run->AddHit(t, transponder, hfPassing, "", 0, 0, 0, 0);
+        }
+        run->CalculateResults();
+        TRunCompetitor* c = nullptr;
+        for (int i = 0; i < run->GetCompetitorCount(); ++i)
+            if (run->GetCompetitor(i)->GetTransponder() == transponder) c = run->GetCompetitor(i);
+        EXPECT_NE(c, nullptr);
+        if (c) {
+            c->freeCompetitorId = pilot;
+            c->SetBestLapPenalty(bestLapPenalty);
+        }
+        return c;
+    }
+
+    TFreeCompetitor Pilot(int32_t id, std::vector<TRun*> runs)
+    {
+        return TFreeCompetitor{id, "P", std::move(runs)};
+    }
+
+    ClockInstalled clock{T0 + 3600 * 1000};
+    std::unique_ptr<TSportEvent> event;
+    Dravik::TGroup* group = nullptr;
+};
+
+} // namespace
+
+TEST_F(PilotsTest, NewPilotsTakeRisingIdsFromOne)
+{
+    event->NewFreeCompetitor();
+    ASSERT_EQ(event->GetFreeCompetitorCount(), 1);
+    EXPECT_EQ(event->GetFreeCompetitor(0)->id, 1);
+    EXPECT_EQ(event->GetFreeCompetitor(0)->name, A("Новый участник"));
+    event->DeleteFreeCompetitor(0);
+    for (const char* name : {"A", "B", "C"}) event->AddFreeCompetitor(name);
+    event->NewFreeCompetitor();
+    std::vector<int32_t> ids;
+    for (int i = 0; i < event->GetFreeCompetitorCount(); ++i) ids.push_back(event->GetFreeCompetitor(i)->id);
+    EXPECT_EQ(ids, (std::vector<int32_t>{2, 3, 4, 5}));
+    EXPECT_EQ(files.saves, 1); // only the group's
+}
+
+TEST_F(PilotsTest, EditsOutsideTheListDoNothing)
+{
+    event->AddFreeCompetitor("A");
+    event->AddFreeCompetitor("B");
+    EXPECT_EQ(event->DeleteFreeCompetitor(-1), -1);
+    EXPECT_EQ(event->DeleteFreeCompetitor(2), 2);
+    event->SetFreeCompetitorName(2, "X");
+    event->SetFreeCompetitorName(-1, "X");
+    EXPECT_EQ(event->GetFreeCompetitorCount(), 2);
+    EXPECT_EQ(event->GetFreeCompetitor(2), nullptr);
+    event->SetFreeCompetitorName(1, "B2");
+    EXPECT_EQ(event->DeleteFreeCompetitor(0), 0);
+    ASSERT_EQ(event->GetFreeCompetitorCount(), 1);
+    EXPECT_EQ(event->GetFreeCompetitor(0)->name, "B2");
+}
+
+TEST_F(PilotsTest, SortByNameIsByteOrder)
+{
+    for (const char* name : {"б", "Я", "b", "B", "", "Bb"}) event->AddFreeCompetitor(A(name));
+    event->SortFreeCompetitors(1, nullptr);
+    std::vector<AnsiString> names;
+    for (int i = 0; i < event->GetFreeCompetitorCount(); ++i) names.push_back(event->GetFreeCompetitor(i)->name);
+    EXPECT_EQ(names, (std::vector<AnsiString>{"", "B", "Bb", "b", A("Я"), A("б")}));
+    event->SortFreeCompetitors(0, nullptr);
+    event->SortFreeCompetitors(-3, nullptr);
+    EXPECT_EQ(event->GetFreeCompetitor(0)->name, "");
+    EXPECT_EQ(event->GetFreeCompetitor(5)->name, A("б"));
+}
+
+TEST_F(PilotsTest, PracticeResultIsTheBestLapOfTheSeriesWithItsPenalty)
+{
+    TRun* t1 = Run("Тренировка 1", kPractice);
+    TRun* t2 = Run("Тренировка 2", kPractice);
+    TRun* other = Run("Квалификация 1", kPractice);
+    Seat(t1, 7, 11, {61000, 65000}, 1000);
+    Seat(t2, 7, 12, {60500});
+    Seat(other, 7, 13, {50000});
+    EXPECT_EQ(GetFreeCompetitorResult(Pilot(7, {t1, t2, other}), t1), 60500);
+    EXPECT_EQ(GetFreeCompetitorResult(Pilot(7, {t1}), t1), 62000);
+    // The test reads the bare best lap while the value kept carries its penalty.
+    EXPECT_EQ(GetFreeCompetitorResult(Pilot(7, {t2, t1}), t1), 60500);
+    EXPECT_EQ(GetFreeCompetitorResult(Pilot(8, {t1, t2}), t1), 0); // seated nowhere
+}
+
+TEST_F(PilotsTest, PenaltyKeptWhileTheBareLapDecides)
+{
+    TRun* t2 = Run("Тренировка 2", kPractice);
+    TRun* t1 = Run("Тренировка 1", kPractice);
+    Seat(t2, 3, 21, {60800});
+    Seat(t1, 3, 22, {60000}, 1000);
+    EXPECT_EQ(GetFreeCompetitorResult(Pilot(3, {t2, t1}), t1), 61000);
+}
+
+TEST_F(PilotsTest, ARunWithoutLapsWipesTheResult)
+{
+    TRun* t1 = Run("Тренировка 1", kPractice);
+    TRun* t2 = Run("Тренировка 2", kPractice);
+    Seat(t1, 1, 31, {60000});
+    Seat(t2, 1, 32, {}); // crossed the line once, no lap
+    Seat(t1, 2, 33, {70000});
+    event->AddFreeCompetitor("no laps");
+    event->AddFreeCompetitor("slow");
+    event->GetFreeCompetitor(0)->runs = {t1, t2};
+    event->GetFreeCompetitor(1)->runs = {t1};
+    EXPECT_EQ(GetFreeCompetitorResult(*event->GetFreeCompetitor(0), t1), 0);
+    event->SortFreeCompetitors(2, t1);
+    EXPECT_EQ(event->GetFreeCompetitor(0)->name, "slow");
+    EXPECT_EQ(event->GetFreeCompetitor(1)->name, "no laps");
+}
+
+TEST_F(PilotsTest, RaceWithPointsSortsMostPointsFirst)
+{
+    TRun* race = Run("Финал", kRace);
+    Seat(race, 1, 41, {})->SetPoints(18);
+    Seat(race, 2, 42, {})->SetPoints(0);
+    Seat(race, 3, 43, {})->SetPoints(25);
+    for (const char* n : {"18", "0", "25"}) event->AddFreeCompetitor(n);
+    for (int i = 0; i < 3; ++i) event->GetFreeCompetitor(i)->runs = {race};
+    ASSERT_TRUE(race->HasPoints());
+    EXPECT_EQ(GetFreeCompetitorResult(*event->GetFreeCompetitor(2), race), 25);
+    event->SortFreeCompetitors(2, race);
+    EXPECT_EQ(event->GetFreeCompetitor(0)->name, "25");
+    EXPECT_EQ(event->GetFreeCompetitor(1)->name, "18");
+    EXPECT_EQ(event->GetFreeCompetitor(2)->name, "0");
+}
+
+TEST_F(PilotsTest, SeriesIsTheFirstWordOfTheRunName)
+{
+    TRun* final1 = Run("Финал", kPractice);
+    TRun* final2 = Run("Финал 2", kPractice);
+    TRun* finals = Run("Финалы", kPractice);
+    Seat(final2, 1, 51, {59000});
+    Seat(finals, 1, 52, {50000});
+    EXPECT_EQ(GetFreeCompetitorResult(Pilot(1, {final2, finals}), final1), 59000);
+    EXPECT_EQ(GetFreeCompetitorResult(Pilot(1, {final2, finals}), finals), 50000);
+}
+
+TEST_F(PilotsTest, RaceWithoutPointsKeepsTheBestPosition)
+{
+    TRun* heat1 = Run("Заезд 1", kRace);
+    TRun* heat2 = Run("Заезд 2", kRace);
+    Seat(heat1, 9, 61, {60000, 60000});
+    Seat(heat1, 1, 62, {50000, 50000}); // pilot 9 is second in heat 1
+    Seat(heat2, 9, 63, {60000, 60000}); // and alone, first, in heat 2
+    ASSERT_FALSE(heat1->HasPoints());
+    EXPECT_EQ(GetFreeCompetitorResult(Pilot(9, {heat1}), heat1), 2);
+    EXPECT_EQ(GetFreeCompetitorResult(Pilot(9, {heat1, heat2}), heat1), 1);
+}
