@@ -185,6 +185,9 @@ public:
 
 private:
     void DeleteAllHits();
+    int LiveLeaderLapsStart(int startPosition, int lapNumber) const;
+    // Leader laps from `from`, standings from `startPosition`, to the last hit.
+    void PassLeaderLaps(int from, int startPosition);
     void RebuildFilteredLog();
     void CreateCompetitorFor(TRunHit* hit);
 

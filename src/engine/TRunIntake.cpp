@@ -36,6 +36,7 @@ TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const A
     TRunHit* hit = nullptr;
     size_t insertAt = 0;
     bool movedStart = false;
+    bool warmUpWalked = false;
 
     if (transponder == kMoveStartTransponder) {
         // 2. Move the start instead of recording a passing.
@@ -111,6 +112,7 @@ TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const A
             if (hit->Has(hfStartCmd) && startMode_ == 1)
                 waitingForFirstPassing_ = 1;
             if (hit->Has(hfWarmUp)) {
+                warmUpWalked = true;
                 for (TRunCompetitor* competitor : competitors_)
                     competitor->ResetResults();
                 if (!hits_.empty()) {
@@ -135,7 +137,12 @@ TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const A
 
     // 9. Live follow-up.
     if (!loading) {
-        UpdateLeaderLaps(static_cast<int>(insertAt), hit->lapNumber);
+        // A warm-up has just turned earlier hits back (a start may have lost its command), so it
+        // takes the general rule; every other hit leaves what lies before it as it was.
+        if (warmUpWalked)
+            UpdateLeaderLaps(static_cast<int>(insertAt), hit->lapNumber);
+        else
+            PassLeaderLaps(LiveLeaderLapsStart(static_cast<int>(insertAt), hit->lapNumber), static_cast<int>(insertAt));
         if (movedStart)
             std::stable_sort(runLog_.begin(), runLog_.end(), CompareHitsByTime);
         else
@@ -163,28 +170,40 @@ TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const A
 
 void TRun::UpdateLeaderLaps(int startPosition, int lapNumber)
 {
-    const int count = static_cast<int>(hits_.size());
-
-    // 1. Restart at the last leader-lap hit below the given lap, not at the start of the run. Any
-    // hit before the start position that begins a new maximum (a leader-lap hit or a fresh start)
-    // is as good a place: nothing before the start position changed, so the pass gives the same
-    // values from there, and a lapped competitor's passing does not walk back to the leader's
-    // lap of long ago.
+    // 1. Restart at the last leader-lap hit below the given lap, not at the start of the run.
     int from = 0;
-    if (startPosition >= 0 && startPosition < count) {
+    if (startPosition >= 0 && startPosition < static_cast<int>(hits_.size())) {
         for (int i = startPosition; i >= 0; --i) {
-            const TRunHit* hit = hits_[i];
-            if (hit->Has(hfLeaderLap) && hit->lapNumber < lapNumber) {
-                from = i;
-                break;
-            }
-            if (i < startPosition
-                && (hit->Has(hfLeaderLap) || (hit->Has(hfStartCmd) && !hit->Has(hfRepeatedStart)))) {
+            if (hits_[i]->Has(hfLeaderLap) && hits_[i]->lapNumber < lapNumber) {
                 from = i;
                 break;
             }
         }
     }
+    PassLeaderLaps(from, startPosition);
+}
+
+int TRun::LiveLeaderLapsStart(int startPosition, int lapNumber) const
+{
+    // Live intake changes nothing before the insertion point, so any earlier hit that begins a new
+    // maximum (a leader-lap hit or a fresh start) is as good a place to restart as the one the
+    // general rule finds, and the passing of a lapped competitor does not walk back to the
+    // leader's lap of long ago.
+    if (startPosition < 0 || startPosition >= static_cast<int>(hits_.size()))
+        return 0;
+    for (int i = startPosition; i >= 0; --i) {
+        const TRunHit* hit = hits_[i];
+        if (hit->Has(hfLeaderLap) && hit->lapNumber < lapNumber)
+            return i;
+        if (i < startPosition && (hit->Has(hfLeaderLap) || (hit->Has(hfStartCmd) && !hit->Has(hfRepeatedStart))))
+            return i;
+    }
+    return 0;
+}
+
+void TRun::PassLeaderLaps(int from, int startPosition)
+{
+    const int count = static_cast<int>(hits_.size());
 
     // 2. Leader laps.
     int maximum = 0;

@@ -427,3 +427,39 @@ TEST(Intake, WithdrawHitTakesTheHitOutOfEveryCompetitorButLeavesItListed)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::pair<int, uint32_t>> LeaderLaps(const TRun& run)
+{
+    std::vector<std::pair<int, uint32_t>> out;
+    for (const TRunHit* h : run.Hits())
+        out.emplace_back(h->GetLeaderLap(), h->flags & hfLeaderLap);
+    return out;
+}
+
+TEST(Intake, LiveLeaderLapsEqualAPassFromTheFirstHitAlsoAfterASecondWarmUp)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Event(T0, kWarmUpEvent);
+    for (int lap = 1; lap <= 4; ++lap)
+        r.Passing(T0 + lap * 60000, 5);   // warm-up laps numbered 0 to 3
+    r.Event(T0 + 300000, kStartEvent);
+    for (int lap = 1; lap <= 3; ++lap) {
+        r.Passing(T0 + 300000 + lap * 61000, 5);
+        r.Passing(T0 + 300000 + lap * 62000, 6);
+    }
+    auto live = LeaderLaps(*r.run);
+    r.run->UpdateLeaderLaps(0, 0);
+    EXPECT_EQ(LeaderLaps(*r.run), live);
+
+    // The second warm-up takes the start's command away: the warm-up laps count again.
+    r.Event(T0 + 600000, kWarmUpEvent);
+    live = LeaderLaps(*r.run);
+    r.run->UpdateLeaderLaps(0, 0);
+    EXPECT_EQ(LeaderLaps(*r.run), live);
+}
+
+} // namespace
