@@ -111,35 +111,6 @@ TEST(QualifyingLaps, ClearedRunLeavesNoCountedLapBehind)
     EXPECT_EQ(r.run->GetCompetitor(0)->GetQualLapTimeText(0), "");
 }
 
-struct GapTextCase {
-    const char* name;
-    int gap;
-    const char* utf8;
-};
-
-class GapText : public testing::TestWithParam<GapTextCase> {};
-
-TEST_P(GapText, ShowsMillisecondsLapsOrSectors)
-{
-    TRunCompetitor c(1);
-    c.printedGap = GetParam().gap;
-    EXPECT_EQ(c.GetGapText(1, true), platform::Ansi(GetParam().utf8));
-    // A printed gap wins over every other gap as well.
-    EXPECT_EQ(c.GetGapText(0, false), platform::Ansi(GetParam().utf8));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, GapText,
-                         testing::Values(GapTextCase{"OneMs", 1, "+0.001"}, GapTextCase{"UnderMinute", 59999, "+59.999"},
-                                         GapTextCase{"Minute", 60000, "+1:00.000"},
-                                         GapTextCase{"OverAnHour", 3723004, "+62:03.004"},
-                                         GapTextCase{"OneLap", -1, "+1 кр."},
-                                         GapTextCase{"ManyLaps", -99999, "+99999 кр."},
-                                         GapTextCase{"OneSector", -100000, "+1 сек."},
-                                         GapTextCase{"TwoSectors", -250000, "+2 сек."},
-                                         GapTextCase{"None", 0, ""},
-                                         GapTextCase{"LowestValue", INT32_MIN, "+21474 сек."}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 TRHC Row(int laps, int64_t lapStart, int sectorPosition, int64_t lastCounted, int sectorsSeen = 0)
 {
     TRHC row;
@@ -273,53 +244,79 @@ TEST(Gaps, ClassGapsByLapsThenTotalOrSum)
     }
 }
 
-struct TimeTextCase {
+// Every gap, time and laps text of the results, in one table. Gaps are given as printed gaps;
+// times come from one lap of the given length (zero lap on, so it is also the total time).
+struct ResultTextCase {
     const char* name;
-    int mode;
-    int bestLap;       // lap time of a single lap, zero lap on
-    int penalty;       // best-lap penalty in mode 0, time penalty otherwise
-    const char* text;
+    enum { Gap, Time, Laps } kind;
+    int mode;      // sort mode of a gap, time mode of a time
+    int value;     // gap value, lap time, or number of laps
+    int penalty;   // best-lap penalty in time mode 0, time penalty in the others, laps penalty
+    const char* utf8;
 };
 
-class TimeText : public testing::TestWithParam<TimeTextCase> {};
+class ResultText : public testing::TestWithParam<ResultTextCase> {};
 
-TEST_P(TimeText, FormatsWithPenalty)
+TEST_P(ResultText, Shows)
 {
-    const TimeTextCase& c = GetParam();
+    const ResultTextCase& c = GetParam();
     FedCompetitor fed(1);
-    if (c.bestLap)
-        fed.Laps({c.bestLap});
-    fed.competitor.SelectQualifyingLaps();
-    if (c.mode == 0)
-        fed.competitor.SetBestLapPenalty(c.penalty);
-    else
-        fed.competitor.SetTimePenalty(c.penalty);
-    EXPECT_EQ(fed.competitor.GetTimeText(c.mode), c.text);
+    TRunCompetitor& competitor = fed.competitor;
+    switch (c.kind) {
+    case ResultTextCase::Gap:
+        competitor.printedGap = c.value;
+        EXPECT_EQ(competitor.GetGapText(c.mode, true), platform::Ansi(c.utf8));
+        // A printed gap wins over every other gap as well.
+        EXPECT_EQ(competitor.GetGapText(c.mode, false), platform::Ansi(c.utf8));
+        break;
+    case ResultTextCase::Time:
+        if (c.value)
+            fed.Laps({c.value});
+        if (c.mode == 0)
+            competitor.SetBestLapPenalty(c.penalty);
+        else
+            competitor.SetTimePenalty(c.penalty);
+        EXPECT_EQ(competitor.GetTimeText(c.mode), c.utf8);
+        break;
+    case ResultTextCase::Laps:
+        for (int i = 0; i < c.value; ++i)
+            fed.Laps({60000});
+        competitor.SetLapsPenalty(c.penalty);
+        EXPECT_EQ(competitor.GetLapsText(), c.utf8);
+        break;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TimeText,
-                         testing::Values(TimeTextCase{"BestLapWithPenalty", 0, 83456, 1000, "1:23.456(+1.000)"},
-                                         TimeTextCase{"TotalSeconds", 1, 5000, 0, "05.000"},
-                                         TimeTextCase{"TotalHours", 1, 3723004, 0, "1:02:03.004"},
-                                         TimeTextCase{"TotalWithBonus", 1, 61000, -2500, "1:01.000(-2.500)"},
-                                         TimeTextCase{"NoBestLapButPenalty", 0, 0, 1000, ""},
-                                         TimeTextCase{"GivenTime", -2500, 0, 0, "02.500"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResultText,
+    testing::Values(ResultTextCase{"GapOneMs", ResultTextCase::Gap, 1, 1, 0, "+0.001"},
+                    ResultTextCase{"GapUnderMinute", ResultTextCase::Gap, 1, 59999, 0, "+59.999"},
+                    ResultTextCase{"GapMinute", ResultTextCase::Gap, 1, 60000, 0, "+1:00.000"},
+                    ResultTextCase{"GapOverAnHour", ResultTextCase::Gap, 1, 3723004, 0, "+62:03.004"},
+                    ResultTextCase{"GapOneLap", ResultTextCase::Gap, 1, -1, 0, "+1 кр."},
+                    ResultTextCase{"GapManyLaps", ResultTextCase::Gap, 1, -99999, 0, "+99999 кр."},
+                    ResultTextCase{"GapOneSector", ResultTextCase::Gap, 1, -100000, 0, "+1 сек."},
+                    ResultTextCase{"GapTwoSectors", ResultTextCase::Gap, 1, -250000, 0, "+2 сек."},
+                    ResultTextCase{"GapNone", ResultTextCase::Gap, 0, 0, 0, ""},
+                    ResultTextCase{"GapLowestValue", ResultTextCase::Gap, 1, INT32_MIN, 0, "+21474 сек."},
+                    ResultTextCase{"BestLapWithPenalty", ResultTextCase::Time, 0, 83456, 1000, "1:23.456(+1.000)"},
+                    ResultTextCase{"TotalSeconds", ResultTextCase::Time, 1, 5000, 0, "05.000"},
+                    ResultTextCase{"TotalHours", ResultTextCase::Time, 1, 3723004, 0, "1:02:03.004"},
+                    ResultTextCase{"TotalWithBonus", ResultTextCase::Time, 1, 61000, -2500, "1:01.000(-2.500)"},
+                    ResultTextCase{"NoBestLapButPenalty", ResultTextCase::Time, 0, 0, 1000, ""},
+                    ResultTextCase{"GivenTime", ResultTextCase::Time, -2500, 0, 0, "02.500"},
+                    ResultTextCase{"LapsWithPenalty", ResultTextCase::Laps, 0, 12, -1, "12(-1)"},
+                    ResultTextCase{"OnlyLapsPenalty", ResultTextCase::Laps, 0, 0, 1, "(+1)"},
+                    ResultTextCase{"NoLaps", ResultTextCase::Laps, 0, 0, 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ResultTexts, LapsNumberAndBestLapTexts)
+TEST(ResultTexts, NumberBestLapAndSumTexts)
 {
     FedCompetitor fed(1);
-    EXPECT_EQ(fed.competitor.GetLapsText(), "");
-    fed.competitor.SetLapsPenalty(1);
-    EXPECT_EQ(fed.competitor.GetLapsText(), "(+1)");
-    std::initializer_list<int> twelve = {60000, 60000, 60000, 60000, 60000, 60000,
-                                         60000, 60000, 60000, 60000, 60000, 61000};
-    fed.Laps(twelve);
-    fed.competitor.SetLapsPenalty(-1);
-    EXPECT_EQ(fed.competitor.GetLapsText(), "12(-1)");
     EXPECT_EQ(fed.competitor.GetNumberText(), "");
     fed.competitor.SetNumber(17);
     EXPECT_EQ(fed.competitor.GetNumberText(), "17");
+    fed.Laps({61000, 60000});
     EXPECT_EQ(fed.competitor.GetBestLapText(), "1:00.000");
 
     FedCompetitor sum;
