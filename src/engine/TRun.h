@@ -16,6 +16,10 @@
 namespace Dravik {
 class TGroup;
 }
+namespace platform {
+class TextReader;
+class TextWriter;
+}
 
 // A picture that only the report code draws through; the engine just owns it.
 struct TOpaquePicture {
@@ -74,6 +78,12 @@ public:
     void SaveHitsFile();
     void LoadHits();
     bool HitsLoaded() const { return hitsLoaded_ != 0; }
+
+    // Run section of the event file (TRunSection.cpp). A null file writes nothing. ReadSection reads
+    // from the line after "RUNID:" up to and including "ENDRUN"; an impossible start date or time
+    // raises EConvertError.
+    void WriteSection(platform::TextWriter* file) const;
+    void ReadSection(platform::TextReader& file);
 
     // Assignment and replay.
     void AssignHit(TRunHit* hit, int zeroLap);

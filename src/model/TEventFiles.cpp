@@ -1,9 +1,318 @@
+// The event file "default.evt" (header, group sections with their runs, protocol definitions) and
+// the registry file "default.reg" (classes, competitors, free competitors) of an event folder.
 #include "model/TEventFiles.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/TRun.h"
+#include "model/TClassInfo.h"
+#include "model/TCompetitorInfo.h"
+#include "model/TComplexProtocol.h"
+#include "model/TGroup.h"
+#include "model/TPointsSchemas.h"
 #include "model/TSportEvent.h"
+#include "model/TextLines.h"
+#include "platform/cformat.h"
+#include "platform/linereading.h"
+#include "platform/paths.h"
+#include "platform/textfile.h"
 
-// The formats of both files come with their reader and writer; until then an event keeps only
-// what it holds in memory.
-void TEventFiles::Load(TSportEvent&) {}
+namespace {
 
-void TEventFiles::Save(TSportEvent&, bool) {}
+// Line buffers the files have always been read with.
+constexpr size_t kEventLineBuffer = 1024;
+constexpr size_t kRegistryLineBuffer = 512;
+
+constexpr char kRegistryFileName[] = "default.reg";
+
+// The folder of a file path: everything before its last separator.
+AnsiString FolderOf(const AnsiString& path)
+{
+    const size_t at = path.find_last_of("/\\");
+    return at == AnsiString::npos ? AnsiString(".") : path.substr(0, at);
+}
+
+AnsiString RegistryPathOf(const AnsiString& eventFilePath)
+{
+    // A folder from another system may spell the name in another case: keep to the one it has.
+    return platform::FindNoCase(FolderOf(eventFilePath), kRegistryFileName);
+}
+
+void WriteTextLine(platform::TextWriter& file, const char* keyword, const AnsiString& value)
+{
+    file.Write(keyword);
+    file.Write(value);
+    file.PutByte('\0');
+    file.Write("\n");
+}
+
+void WriteTextLines(platform::TextWriter& file, const char* keyword, const AnsiString& text)
+{
+    for (const AnsiString& line : SplitTextLines(text)) WriteTextLine(file, keyword, line);
+}
+
+AnsiString DateText(TDateTime date)
+{
+    return platform::FormatDateTime("dd.mm.yyyy", date);
+}
+
+// A marshal is one line of the file: the lines of a marshal typed over several lines are joined
+// with blanks, so none of them is lost or read as a line of its own.
+AnsiString OneLine(const AnsiString& text)
+{
+    AnsiString joined;
+    for (const AnsiString& line : SplitTextLines(text)) {
+        if (!joined.empty()) joined += ' ';
+        joined += line;
+    }
+    return joined;
+}
+
+class TRecordWriter {
+public:
+    explicit TRecordWriter(platform::TextWriter& file, const char* keyword) : file_(file) { file_.Write(keyword); }
+    TRecordWriter& Number(int32_t value)
+    {
+        file_.Printf("%d", value);
+        file_.PutByte('\0');
+        return *this;
+    }
+    TRecordWriter& Text(const UnicodeString& value) { return Text(platform::Utf16ToCp1251(value)); }
+    TRecordWriter& Text(const AnsiString& value)
+    {
+        file_.Write(value);
+        file_.PutByte('\0');
+        return *this;
+    }
+    ~TRecordWriter() { file_.Write("\n"); }
+
+private:
+    platform::TextWriter& file_;
+};
+
+// The NUL-closed fields of a record after its keyword; a missing field reads as the empty text.
+class TRecordFields {
+public:
+    TRecordFields(std::string_view line, size_t keywordLength)
+    {
+        size_t at = keywordLength;
+        while (at <= line.size()) {
+            const size_t next = platform::AfterNul(line, at);
+            if (next == std::string_view::npos) break;
+            fields_.push_back(line.substr(at, next - 1 - at));
+            at = next;
+        }
+    }
+    std::string_view Text(size_t i) const { return i < fields_.size() ? fields_[i] : std::string_view(); }
+    UnicodeString Unicode(size_t i) const { return platform::Cp1251ToUtf16(Text(i)); }
+    // Signed decimal from the start of the field; 0 when it holds no digits.
+    int32_t Number(size_t i) const
+    {
+        int32_t value = 0;
+        platform::Scan(Text(i), "%d", value);
+        return value;
+    }
+
+private:
+    std::vector<std::string_view> fields_;
+};
+
+AnsiString ValueAfter(std::string_view line, std::string_view keyword)
+{
+    return AnsiString(platform::NulEndedAt(line, keyword.size()));
+}
+
+// "KEYWORD:%d.%d.%d" as a date at midnight; the numbers go to the conversion as 16-bit unsigned
+// values, and an impossible date raises EConvertError.
+bool ReadDate(std::string_view line, const char* format, TDateTime& date)
+{
+    int32_t day = 0, month = 0, year = 0;
+    if (platform::Scan(line, format, day, month, year) != 3) return false;
+    date = platform::EncodeDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day));
+    return true;
+}
+
+} // namespace
+
+void TEventFiles::Save(TSportEvent& event, bool headerOnly)
+{
+    platform::TextWriter file;
+    WriteTextLines(file, "EVENT:", event.name_);
+    WriteTextLine(file, "EVENTPLACE:", event.place_);
+    WriteTextLine(file, "STARTDATE:", DateText(event.startDate_));
+    WriteTextLine(file, "ENDDATE:", DateText(event.endDate_));
+    WriteTextLines(file, "RACECHIEF:", event.raceChief_);
+    WriteTextLines(file, "RACEMAINARBITER:", event.mainArbiter_);
+    WriteTextLines(file, "RACEMAINSECR:", event.mainSecretary_);
+    WriteTextLines(file, "ORGANIZATOR:", event.organizer_);
+    for (const AnsiString& marshal : event.marshals_) WriteTextLine(file, "RACEMARSHALL:", OneLine(marshal));
+
+    if (headerOnly) {
+        if (file.Save(event.eventFilePath_)) return;
+    } else {
+        for (const Dravik::TGroup* group : event.groups_) group->Save(file);
+        for (const TComplexProtocol* protocol : event.protocols_) protocol->Save(file);
+        WriteTextLine(file, "ENDEVENT", AnsiString());
+        // Written whole through a temporary file: a crash leaves the old file or the new one.
+        file.Save(event.eventFilePath_);
+    }
+
+    platform::TextWriter registry;
+    for (TClassInfo* cls : event.classes_) {
+        TRecordWriter(registry, "CLASS:")
+            .Number(cls->GetId())
+            .Text(cls->GetName())
+            .Text(cls->GetShortName())
+            .Number(cls->GetShortNameManual())
+            .Text(platform::Format("POINTSSCHEMA:%d", cls->GetPointsSchemeId()));
+        cls->ResetCount();
+    }
+    for (const TCompetitorInfo* competitor : event.competitors_) {
+        TRecordWriter(registry, "COMPETITOR:")
+            .Number(competitor->GetId())
+            .Number(competitor->GetNumber())
+            .Text(competitor->GetName())
+            .Text(competitor->GetModel())
+            .Number(competitor->GetClassId())
+            .Number(competitor->GetTransponder());
+        if (TClassInfo* cls = event.FindClassById(competitor->GetClassId())) cls->IncCount();
+    }
+    registry.Save(RegistryPathOf(event.eventFilePath_));
+}
+
+void TEventFiles::Load(TSportEvent& event)
+{
+    for (TClassInfo* cls : event.classes_) delete cls;
+    event.classes_.clear();
+    for (TCompetitorInfo* competitor : event.competitors_) delete competitor;
+    event.competitors_.clear();
+    for (TComplexProtocol* protocol : event.protocols_) delete protocol;
+    event.protocols_.clear();
+    event.nextGroupId_ = 0;
+    event.lastRunId_ = 0;
+    event.nextClassId_ = 0;
+    event.nextCompetitorId_ = 0;
+
+    const AnsiString folder = FolderOf(event.eventFilePath_);
+    ReadHitsFileNames(event, folder);
+    ReadRegistry(event);
+
+    // The runs go with their groups: nothing may keep pointing at them.
+    event.activeRun_ = nullptr;
+    event.schedule_.clear();
+    for (Dravik::TGroup* group : event.groups_) delete group;
+    event.groups_.clear();
+    event.folder_ = folder;
+
+    ReadEventFile(event);
+
+    if (!event.FindClassById(-1)) event.classes_.push_back(new TClassInfo(platform::Utf8ToUtf16("Без класса"), -1));
+}
+
+void TEventFiles::ReadHitsFileNames(TSportEvent& event, const AnsiString& folder)
+{
+    // Hits files are named by their run's id: a run deleted since still holds its id.
+    std::vector<std::string> names = platform::ListFolder(folder, "*.run", false);
+    const std::vector<std::string> folders = platform::ListFolder(folder, "*.run", true);
+    names.insert(names.end(), folders.begin(), folders.end());
+    for (const std::string& name : names) {
+        uint64_t number = 0;
+        if (platform::Scan(name, "%llx", number) != 1) continue;
+        if (number > static_cast<uint64_t>(static_cast<int64_t>(event.lastRunId_)))
+            event.lastRunId_ = static_cast<int32_t>(static_cast<uint32_t>(number));
+    }
+}
+
+void TEventFiles::ReadRegistry(TSportEvent& event)
+{
+    platform::TextReader file;
+    if (!file.Open(RegistryPathOf(event.eventFilePath_))) return;
+
+    std::string line;
+    while (platform::ReadFittingLine(file, line, kRegistryLineBuffer)) {
+        if (platform::StartsWithKeyword(line, "CLASS:")) {
+            try {
+                const TRecordFields f(line, 6);
+                const int32_t id = f.Number(0);
+                int32_t scheme = -1;
+                if (platform::Scan(f.Text(4), "POINTSSCHEMA:%d", scheme) != 1) scheme = -1;
+                auto cls = std::make_unique<TClassInfo>(f.Unicode(1), id);
+                cls->SetPointsSchemeId(scheme);
+                if (id >= event.nextClassId_) event.nextClassId_ = id + 1;
+                cls->SetShortName(f.Unicode(2), f.Number(3));
+                event.classes_.push_back(cls.release());
+            } catch (...) {
+                // One bad class record must not cost the rest of the registry.
+            }
+        } else if (platform::StartsWithKeyword(line, "COMPETITOR:")) {
+            const TRecordFields f(line, 11);
+            const int32_t id = f.Number(0);
+            auto* competitor = new TCompetitorInfo(id);
+            competitor->SetNumber(f.Number(1));
+            competitor->SetName(f.Unicode(2));
+            competitor->SetModel(f.Unicode(3));
+            competitor->SetClassId(f.Number(4));
+            competitor->SetTransponder(f.Number(5));
+            event.competitors_.push_back(competitor);
+            if (TClassInfo* cls = event.FindClassById(competitor->GetClassId())) cls->IncCount();
+            if (id >= event.nextCompetitorId_) event.nextCompetitorId_ = id + 1;
+        }
+    }
+}
+
+void TEventFiles::ReadEventFile(TSportEvent& event)
+{
+    platform::TextReader file;
+    const bool opened = file.Open(event.eventFilePath_);
+    event.name_.clear();
+    event.raceChief_.clear();
+    event.mainArbiter_.clear();
+    event.mainSecretary_.clear();
+    event.organizer_.clear();
+    event.place_.clear();
+    event.marshals_.clear();
+    if (!opened) return;
+
+    std::string line;
+    while (platform::ReadFittingLine(file, line, kEventLineBuffer)) {
+        using platform::StartsWithKeyword;
+        int32_t id = 0;
+        if (StartsWithKeyword(line, "EVENT:")) {
+            AppendTextLine(event.name_, ValueAfter(line, "EVENT:"));
+        } else if (StartsWithKeyword(line, "EVENTPLACE:")) {
+            event.place_ = ValueAfter(line, "EVENTPLACE:");
+        } else if (StartsWithKeyword(line, "STARTDATE:")) {
+            ReadDate(line, "STARTDATE:%d.%d.%d", event.startDate_);
+        } else if (StartsWithKeyword(line, "ENDDATE:")) {
+            ReadDate(line, "ENDDATE:%d.%d.%d", event.endDate_);
+        } else if (StartsWithKeyword(line, "RACECHIEF:")) {
+            AppendTextLine(event.raceChief_, ValueAfter(line, "RACECHIEF:"));
+        } else if (StartsWithKeyword(line, "RACEMAINARBITER:")) {
+            AppendTextLine(event.mainArbiter_, ValueAfter(line, "RACEMAINARBITER:"));
+        } else if (StartsWithKeyword(line, "RACEMAINSECR:")) {
+            AppendTextLine(event.mainSecretary_, ValueAfter(line, "RACEMAINSECR:"));
+        } else if (StartsWithKeyword(line, "ORGANIZATOR:")) {
+            AppendTextLine(event.organizer_, ValueAfter(line, "ORGANIZATOR:"));
+        } else if (StartsWithKeyword(line, "RACEMARSHALL:")) {
+            event.marshals_.push_back(ValueAfter(line, "RACEMARSHALL:"));
+        } else if (StartsWithKeyword(line, "GROUPI")) {
+            if (platform::Scan(line, "GROUPID:%d", id) != 1) continue;
+            // Owned here until appended: a section that throws frees the group and its runs.
+            auto group = std::make_unique<Dravik::TGroup>(id, AnsiString(), event.folder_, &event);
+            group->Load(file);
+            if (group->GetActiveRun()) event.activeRun_ = group->GetActiveRun();
+            const int32_t maxRunId = group->GetMaxRunId();
+            event.groups_.push_back(group.release());
+            if (id >= event.nextGroupId_) event.nextGroupId_ = id + 1;
+            if (maxRunId >= event.lastRunId_) event.lastRunId_ = maxRunId + 1;
+        } else if (StartsWithKeyword(line, "PROTOCOL:")) {
+            event.AddProtocol(ValueAfter(line, "PROTOCOL:"))->Load(file);
+        } else if (StartsWithKeyword(line, "ENDEVENT")) {
+            break;
+        }
+    }
+}

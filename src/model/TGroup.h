@@ -8,6 +8,10 @@
 
 class TRun;
 class TSportEvent;
+namespace platform {
+class TextReader;
+class TextWriter;
+}
 
 namespace Dravik {
 
@@ -38,6 +42,11 @@ public:
     int32_t GetMaxRunId() const;
     // By start date and time; runs with equal start keep no defined order.
     void SortRunsByStart();
+
+    // The group's section of the event file (TGroupSection.cpp). Load reads from the line after
+    // "GROUPID:" up to and including "ENDGROUP".
+    void Save(platform::TextWriter& file) const;
+    void Load(platform::TextReader& file);
 
 private:
     int32_t id_;

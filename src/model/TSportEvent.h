@@ -2,12 +2,14 @@
 // The open event: header, registry of classes and competitors, groups of runs and points schemas,
 // kept in one event folder. Used on the GUI thread only.
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/TRunEventServices.h"
 #include "model/TFreeCompetitor.h"
+#include "model/TScheduleItem.h"
 #include "platform/datetime.h"
 #include "platform/strings.h"
 #include "platform/window_handle.h"
@@ -123,6 +125,18 @@ public:
     // The first run with this id, groups in list order; null when none.
     TRun* FindRunById(int32_t id) const;
 
+    // Schedule (TSportEventSchedule.cpp): a snapshot of every run by start, rebuilt on demand; rows
+    // outside the list give null and empty texts.
+    void RebuildSchedule();
+    int GetScheduleCount() const { return static_cast<int>(schedule_.size()); }
+    const TScheduleItem* GetScheduleItem(int index) const;
+    TRun* GetScheduleRun(int index) const;
+    AnsiString GetScheduleTimeText(int index) const;
+    AnsiString GetScheduleRunName(int index) const;
+    AnsiString GetScheduleGroupName(int index) const;
+    // The group name of the first row that holds this run; empty when none does.
+    AnsiString GetRunGroupName(const TRun* run) const;
+
     // What a run asks of its event.
     bool FindRegisteredByTransponder(int32_t transponder, TRunRegistryEntry& out) const override;
     bool FindRegisteredById(int32_t id, TRunRegistryEntry& out) const override;
@@ -154,6 +168,7 @@ private:
     std::vector<TClassInfo*> classes_;
     std::vector<TCompetitorInfo*> competitors_;
     std::vector<Dravik::TGroup*> groups_;
+    std::vector<std::unique_ptr<TScheduleItem>> schedule_;
     std::vector<TComplexProtocol*> protocols_;
     std::vector<AnsiString> marshals_;
     HWND owner_ = nullptr;

@@ -1,0 +1,20 @@
+#include "platform/linereading.h"
+
+namespace platform {
+
+bool ReadFittingLine(TextReader& reader, std::string& line, size_t bufferSize)
+{
+    bool complete = true;
+    while (reader.ReadLine(line, bufferSize, &complete)) {
+        if (complete) return true;
+        // A line that fills the buffer exactly has only its LF left over; it still fits.
+        std::string rest;
+        bool restComplete = true;
+        if (!reader.ReadLine(rest, bufferSize, &restComplete) || rest == "\n") return true;
+        while (!restComplete && reader.ReadLine(rest, bufferSize, &restComplete)) {
+        }
+    }
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+// Keyword lines of our text files, read with the fixed line buffer the files have always had.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/textfile.h"
+
+namespace platform {
+
+// Reads the next line that fits bufferSize - 1 bytes (its LF may lie just beyond). A longer line is
+// skipped whole: read in pieces, its tail could pass for a keyword line of its own. False at the end.
+bool ReadFittingLine(TextReader& reader, std::string& line, size_t bufferSize);
+
+// True when line begins with keyword, compared byte for byte over the keyword's length.
+inline bool StartsWithKeyword(std::string_view line, std::string_view keyword)
+{
+    return line.size() >= keyword.size() && line.compare(0, keyword.size(), keyword) == 0;
+}
+
+} // namespace platform

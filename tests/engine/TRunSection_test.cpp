@@ -1,0 +1,304 @@
+// The run section of the event file: every line in its form and order, and the reader's rules.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "EngineTestSupport.h"
+#include "FakeRunEvent.h"
+#include "platform/datetime.h"
+#include "platform/textfile.h"
+#include "support/temp_folder.h"
+
+using testsupport::ReadFileBytes;
+using testsupport::TempFolder;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+const std::string N(1, '\0');
+
+std::string Golden(const char* name)
+{
+    return ReadFileBytes(std::string(ENGINE_GOLDEN_DIR) + "/" + name);
+}
+
+std::string Section(const TRun& run)
+{
+    platform::TextWriter writer;
+    run.WriteSection(&writer);
+    return writer.Bytes();
+}
+
+// Reads the section that follows the "RUNID:" line into run, as the group reader hands it over.
+void ReadInto(TRun& run, const std::string& bytesAfterRunId, const TempFolder& folder)
+{
+    WriteFileBytes(folder.File("section.evt"), bytesAfterRunId);
+    platform::TextReader reader;
+    ASSERT_TRUE(reader.Open(folder.File("section.evt")));
+    run.ReadSection(reader);
+}
+
+std::string AfterRunIdLine(const std::string& section)
+{
+    return section.substr(section.find('\n') + 1);
+}
+
+TRunCompetitor* AddCompetitor(TRun& run, int registryId, int number, int transponder, const AnsiString& name)
+{
+    auto* c = new TRunCompetitor(registryId);
+    c->SetNumber(number);
+    c->SetTransponder(transponder);
+    c->SetName(name);
+    run.Competitors().push_back(c);
+    return c;
+}
+
+// Every setting and record of the section set to a value other than its default.
+void FillRun(TRun& run)
+{
+    run.SetPrintHeader("Cup\r\n\r\nRound 2\r\n");
+    run.SetReportTemplate("race.xml");
+    run.SetDate(platform::EncodeDate(2024, 7, 5));
+    run.SetTime(platform::EncodeTime(9, 30, 0, 0));
+    run.SetRunMode(2);
+    run.SetRunState(2);
+    run.SetStartMode(1);
+    run.SetZeroLap(1);
+    run.SetMinLapTime(20000);
+    run.SetFinishMode(2);
+    run.SetExtraLaps(1);
+    run.SetTotalLaps(12);
+    run.SetTotalTime(900000);
+    run.SetQualReq(3);
+    run.SetQualNum(4);
+    run.SetQualTime(5);
+    run.SetSortMode(1);
+    run.SetQualLapsMode(3);
+    run.SetQualLapsCount(2);
+    run.SetPrintDetailedLaps(1);
+    run.SetInvertDirection(1);
+    run.SetCloseImmediately(1);
+    run.SetPointsSchemaName("Cup, 2024");
+    run.AddQualLapsListItem(2);
+    run.AddQualLapsListItem(5);
+    TRunCompetitor* a = AddCompetitor(run, 12, 7, 1234, "Ivanov, Petr");
+    a->SetState(1);
+    a->SetPoints(25.0f);
+    a->SetStartPosition(3);
+    a->SetReserved(-1);
+    a->freeCompetitorId = 4;
+    a->SetLapsPenalty(1);
+    a->SetTimePenalty(5000);
+    a->SetPositionPenalty(2);
+    a->SetPositionPenaltyTarget(17);
+    a->SetBestLapPenalty(1500);
+    TRunCompetitor* b = AddCompetitor(run, -1, 0, 4321, "#4321");
+    b->SetState(2);
+    b->SetPoints(0.5f);
+    b->SetReserved(0);
+    run.Comments().push_back(TCommentItem{1700000000u, "Yellow, turn 3"});
+    run.Comments().push_back(TCommentItem{5u, ""});
+}
+
+TEST(RunSection, WritesEveryLineInItsFormAndOrder)
+{
+    TempFolder folder;
+    TRun run(7, "Final A", folder.Path(), nullptr, nullptr);
+    FillRun(run);
+    EXPECT_EQ(Section(run), Golden("run_section.evt"));
+}
+
+TEST(RunSection, ReadsBackWhatItWroteAndWritesItAgainIdentically)
+{
+    TempFolder folder;
+    FakeRunEvent event;
+    event.Register(TRunRegistryEntry{12, 7, "Ivanov, Petr", "Tony Kart", 3}, 1234);
+    TRun run(7, "run", folder.Path(), &event, nullptr);
+    ReadInto(run, AfterRunIdLine(Golden("run_section.evt")), folder);
+
+    EXPECT_EQ(run.GetName(), "Final A");
+    EXPECT_EQ(run.GetPrintHeader(), "Cup\r\n\r\nRound 2");
+    EXPECT_EQ(run.GetReportTemplate(), "race.xml");
+    EXPECT_EQ(run.GetPointsSchemaName(), "Cup, 2024");
+    EXPECT_EQ(run.GetCloseImmediately(), 1);
+    EXPECT_EQ(run.GetQualLapsListCount(), 2);
+    ASSERT_EQ(run.GetCompetitorCount(), 2);
+    const TRunCompetitor* a = run.GetCompetitor(0);
+    EXPECT_EQ(a->GetName(), "Ivanov, Petr");
+    EXPECT_EQ(a->GetModel(), "Tony Kart");   // from the registry, never stored in the run
+    EXPECT_EQ(a->GetStartPosition(), 3);
+    EXPECT_EQ(a->freeCompetitorId, 4);
+    EXPECT_EQ(a->GetPositionPenaltyTarget(), 17);
+    EXPECT_EQ(a->directionInverted, 1);
+    EXPECT_EQ(a->qualMode, 3);
+    EXPECT_EQ(a->qualListedLaps, (std::vector<int32_t>{2, 5}));
+    EXPECT_EQ(run.GetCompetitor(1)->GetModel(), "");
+    ASSERT_EQ(run.Comments().size(), 2u);
+    EXPECT_EQ(run.Comments()[0].key, 1700000000u);
+    EXPECT_EQ(run.Comments()[0].text, "Yellow, turn 3");
+
+    EXPECT_EQ(Section(run), Golden("run_section.evt"));
+}
+
+TEST(RunSection, NullFileWritesNothing)
+{
+    TempFolder folder;
+    TRun run(7, "Final A", folder.Path(), nullptr, nullptr);
+    run.WriteSection(nullptr);   // must not crash
+}
+
+TEST(RunSection, EmptyPrintHeaderWritesNoLineAndReadsBackEmpty)
+{
+    TempFolder folder;
+    TRun run(7, "R", folder.Path(), nullptr, nullptr);
+    const std::string section = Section(run);
+    EXPECT_EQ(section.find("PRINTHEADER:"), std::string::npos);
+    TRun back(7, "run", folder.Path(), nullptr, nullptr);
+    back.SetPrintHeader("old");
+    ReadInto(back, AfterRunIdLine(section), folder);
+    EXPECT_EQ(back.GetPrintHeader(), "");
+    EXPECT_EQ(Section(back), section);
+}
+
+TEST(RunSection, NewRunWritesStartDateOfDayZero)
+{
+    TempFolder folder;
+    TRun run(1, "R", folder.Path(), nullptr, nullptr);
+    EXPECT_NE(Section(run).find("STARTDATE:30.12.1899 00:00" + N + "\r\n"), std::string::npos);
+}
+
+struct ReadCase {
+    const char* name;
+    std::string lines;   // what follows the "RUNID:" line
+    std::function<void(TRun&)> check;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class RunSectionRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(RunSectionRead, Reads)
+{
+    TempFolder folder;
+    FakeRunEvent event;
+    TRun run(1, "run", folder.Path(), &event, nullptr);
+    run.SetTotalLaps(9);
+    run.SetRunMode(1);
+    ReadInto(run, GetParam().lines, folder);
+    GetParam().check(run);
+}
+
+const ReadCase kReadCases[] = {
+    {"StartDateAndTimeWithNul", "STARTDATE:05.07.2024 09:30" + N + "\nENDRUN" + N + "\n",
+     [](TRun& r) {
+         EXPECT_EQ(r.GetDate().Val, platform::EncodeDate(2024, 7, 5).Val);
+         EXPECT_EQ(r.GetTime().Val, platform::EncodeTime(9, 30, 0, 0).Val);
+     }},
+    {"StartDateWithoutTimeIsIgnored", "STARTDATE:05.07.2024" + N + "\n",
+     [](TRun& r) { EXPECT_EQ(r.GetDate().Val, 0.0); }},
+    {"InvertDirectionWithoutSectorCountIsIgnored", "INVERTDIRECTION:1\nCOMPETITOR:0,1,1,5,0.00," + N + "A" + N + ",0,0,-1\n",
+     [](TRun& r) {
+         EXPECT_EQ(r.GetInvertDirection(), 0);
+         EXPECT_EQ(r.GetCompetitor(0)->directionInverted, 0);
+     }},
+    {"SectorCountBeyondTheSlotsIsClamped", "INVERTDIRECTION:1,99999\nCOMPETITOR:0,1,1,5,0.00," + N + "A" + N + ",0,0,-1\n",
+     [](TRun& r) {
+         EXPECT_EQ(r.GetSectorCount(), kSectorSlots);
+         EXPECT_EQ(r.GetCompetitor(0)->sectorCount, kSectorSlots);
+     }},
+    {"NegativeSectorCountBecomesZero", "INVERTDIRECTION:0,-5\n", [](TRun& r) { EXPECT_EQ(r.GetSectorCount(), 0); }},
+    {"PenaltyBeforeAnyCompetitorIsIgnored",
+     "COMPETITORPENALTY:1,2,3,4,5\nCOMPETITOR:0,1,1,5,0.00," + N + "A" + N + ",0,0,-1\n",
+     [](TRun& r) {
+         ASSERT_EQ(r.GetCompetitorCount(), 1);
+         EXPECT_EQ(r.GetCompetitor(0)->GetLapsPenalty(), 0);
+         EXPECT_EQ(r.GetCompetitor(0)->GetBestLapPenalty(), 0);
+     }},
+    {"RepeatedRegistryIdChangesNothingButTakesThePenalty",
+     "COMPETITOR:1,4,7,5,3.00," + N + "First" + N + ",2,0,-1\nCOMPETITORPENALTY:0,0,0,0,0\n"
+     "COMPETITOR:2,4,8,6,9.00," + N + "Second" + N + ",5,0,-1\nCOMPETITORPENALTY:1,2000,1,3,400\n",
+     [](TRun& r) {
+         ASSERT_EQ(r.GetCompetitorCount(), 1);
+         const TRunCompetitor* c = r.GetCompetitor(0);
+         EXPECT_EQ(c->GetName(), "First");
+         EXPECT_EQ(c->GetNumber(), 7);
+         EXPECT_EQ(c->GetStartPosition(), 2);
+         EXPECT_EQ(c->GetLapsPenalty(), 1);
+         EXPECT_EQ(c->GetTimePenalty(), 2000);
+         EXPECT_EQ(c->GetBestLapPenalty(), 400);
+     }},
+    {"CompetitorWithoutNulHasNoNameAndDefaults", "COMPETITOR:2,3,4,5,1.50,Name,7,7,7\n",
+     [](TRun& r) {
+         ASSERT_EQ(r.GetCompetitorCount(), 1);
+         const TRunCompetitor* c = r.GetCompetitor(0);
+         EXPECT_EQ(c->GetName(), "");
+         EXPECT_EQ(c->GetStartPosition(), 0);
+         EXPECT_EQ(c->GetReserved(), 0);
+         EXPECT_EQ(c->freeCompetitorId, -1);
+         EXPECT_FLOAT_EQ(c->GetPoints(), 1.5f);
+     }},
+    {"CompetitorWithFourNumbersIsIgnored", "COMPETITOR:2,3,4,5\n", [](TRun& r) { EXPECT_EQ(r.GetCompetitorCount(), 0); }},
+    {"CompetitorCutAfterTheName", "COMPETITOR:2,3,4,5,1.00," + N + "A" + N + "\n",
+     [](TRun& r) {
+         ASSERT_EQ(r.GetCompetitorCount(), 1);
+         EXPECT_EQ(r.GetCompetitor(0)->GetName(), "A");
+         EXPECT_EQ(r.GetCompetitor(0)->freeCompetitorId, -1);
+     }},
+    {"CommentShorterThanItsKeyHasNoText", "COMMENT:5\n",
+     [](TRun& r) {
+         ASSERT_EQ(r.Comments().size(), 1u);
+         EXPECT_EQ(r.Comments()[0].key, 5u);
+         EXPECT_EQ(r.Comments()[0].text, "");
+     }},
+    {"CommentWithoutANumberIsIgnored", "COMMENT:abc,text" + N + "\n", [](TRun& r) { EXPECT_TRUE(r.Comments().empty()); }},
+    {"PrintHeaderStartingWithEmptyLinesLosesThem", "PRINTHEADER:" + N + "\nPRINTHEADER:" + N + "\nPRINTHEADER:A" + N + "\n",
+     [](TRun& r) { EXPECT_EQ(r.GetPrintHeader(), "A"); }},
+    {"TemplateLosesItsLineEnd", "PRINTTEMPLATE:x.xml\n", [](TRun& r) { EXPECT_EQ(r.GetReportTemplate(), "x.xml"); }},
+    {"NameWithoutNulKeepsItsLineEnd", "RUNNAME:Heat\n", [](TRun& r) { EXPECT_EQ(r.GetName(), "Heat\n"); }},
+    {"NumberThatCannotBeReadLeavesTheSetting", "TOTALLAPS:x\nRUNMODE:\n",
+     [](TRun& r) {
+         EXPECT_EQ(r.GetTotalLaps(), 9);
+         EXPECT_EQ(r.GetRunMode(), 1);
+     }},
+    {"SectionWithoutEndRunReadsToTheEnd", "TOTALLAPS:3\nGROUPNAME:x" + N + "\nSORTMODE:2",
+     [](TRun& r) {
+         EXPECT_EQ(r.GetTotalLaps(), 3);
+         EXPECT_EQ(r.GetSortMode(), 2);
+     }},
+    {"NothingAfterEndRunIsRead", "ENDRUN" + N + "\nTOTALLAPS:3\n", [](TRun& r) { EXPECT_EQ(r.GetTotalLaps(), 9); }},
+    {"TailOfAnOverlongLineNeverEndsTheSection",
+     "RUNNAME:" + std::string(1100, 'x') + "ENDRUN" + N + "\nTOTALLAPS:4\nENDRUN" + N + "\n",
+     [](TRun& r) {
+         EXPECT_EQ(r.GetTotalLaps(), 4);
+         EXPECT_EQ(r.GetName(), "run");
+     }},
+    {"UnknownLinesAreSkipped", "HELLO\n\n" + N + N + "\nQUALLAPSLISTITEM:4\n",
+     [](TRun& r) { EXPECT_EQ(r.GetQualLapsListItem(0), 4); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, RunSectionRead, ::testing::ValuesIn(kReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BadDateCase {
+    const char* name;
+    const char* line;
+};
+
+class RunSectionBadDate : public ::testing::TestWithParam<BadDateCase> {};
+
+TEST_P(RunSectionBadDate, RaisesTheConversionErrorAndChangesNothing)
+{
+    TempFolder folder;
+    TRun run(1, "run", folder.Path(), nullptr, nullptr);
+    EXPECT_THROW(ReadInto(run, std::string(GetParam().line) + N + "\n", folder), EConvertError);
+    EXPECT_EQ(run.GetDate().Val, 0.0);
+    EXPECT_EQ(run.GetTime().Val, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, RunSectionBadDate,
+                         ::testing::Values(BadDateCase{"Day31InFebruary", "STARTDATE:31.02.2024 10:00"},
+                                           BadDateCase{"Hour24", "STARTDATE:01.02.2024 24:00"},
+                                           BadDateCase{"Month13", "STARTDATE:01.13.2024 10:00"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
