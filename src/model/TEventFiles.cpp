@@ -181,6 +181,8 @@ void TEventFiles::Save(TSportEvent& event, bool headerOnly)
             .Number(competitor->GetTransponder());
         if (TClassInfo* cls = event.FindClassById(competitor->GetClassId())) cls->IncCount();
     }
+    for (const TFreeCompetitor& pilot : event.freeCompetitors_)
+        TRecordWriter(registry, "FREECOMPETITOR:").Number(pilot.id).Text(pilot.name);
     registry.Save(RegistryPathOf(event.eventFilePath_));
 }
 
@@ -204,6 +206,7 @@ void TEventFiles::Load(TSportEvent& event)
     // The runs go with their groups: nothing may keep pointing at them.
     event.activeRun_ = nullptr;
     event.schedule_.clear();
+    for (TFreeCompetitor& pilot : event.freeCompetitors_) pilot.runs.clear();
     for (Dravik::TGroup* group : event.groups_) delete group;
     event.groups_.clear();
     event.folder_ = folder;
@@ -231,6 +234,7 @@ void TEventFiles::ReadRegistry(TSportEvent& event)
 {
     platform::TextReader file;
     if (!file.Open(RegistryPathOf(event.eventFilePath_))) return;
+    event.freeCompetitors_.clear();
 
     std::string line;
     while (platform::ReadFittingLine(file, line, kRegistryLineBuffer)) {
@@ -260,6 +264,12 @@ void TEventFiles::ReadRegistry(TSportEvent& event)
             event.competitors_.push_back(competitor);
             if (TClassInfo* cls = event.FindClassById(competitor->GetClassId())) cls->IncCount();
             if (id >= event.nextCompetitorId_) event.nextCompetitorId_ = id + 1;
+        } else if (platform::StartsWithKeyword(line, "FREECOMPETITOR:")) {
+            int32_t id = 0;
+            if (platform::Scan(line, "FREECOMPETITOR:%d", id) != 1) continue;
+            const TRecordFields f(line, 15);
+            if (id >= event.nextFreeCompetitorId_) event.nextFreeCompetitorId_ = id + 1;
+            event.freeCompetitors_.push_back(TFreeCompetitor{id, AnsiString(f.Text(1)), {}});
         }
     }
 }

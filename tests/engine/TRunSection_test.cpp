@@ -81,6 +81,10 @@ void FillRun(TRun& run)
     run.SetPointsSchemaName("Cup, 2024");
     run.AddQualLapsListItem(2);
     run.AddQualLapsListItem(5);
+    // In the order the results give them without laps: grid position first.
+    TRunCompetitor* b = AddCompetitor(run, -1, 0, 4321, "#4321");
+    b->SetState(2);
+    b->SetPoints(0.5f);
     TRunCompetitor* a = AddCompetitor(run, 12, 7, 1234, "Ivanov, Petr");
     a->SetState(1);
     a->SetPoints(25.0f);
@@ -92,10 +96,6 @@ void FillRun(TRun& run)
     a->SetPositionPenalty(2);
     a->SetPositionPenaltyTarget(17);
     a->SetBestLapPenalty(1500);
-    TRunCompetitor* b = AddCompetitor(run, -1, 0, 4321, "#4321");
-    b->SetState(2);
-    b->SetPoints(0.5f);
-    b->SetReserved(0);
     run.Comments().push_back(TCommentItem{1700000000u, "Yellow, turn 3"});
     run.Comments().push_back(TCommentItem{5u, ""});
 }
@@ -123,7 +123,8 @@ TEST(RunSection, ReadsBackWhatItWroteAndWritesItAgainIdentically)
     EXPECT_EQ(run.GetCloseImmediately(), 1);
     EXPECT_EQ(run.GetQualLapsListCount(), 2);
     ASSERT_EQ(run.GetCompetitorCount(), 2);
-    const TRunCompetitor* a = run.GetCompetitor(0);
+    const TRunCompetitor* a = run.FindCompetitorByRegistryId(12);
+    ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->GetName(), "Ivanov, Petr");
     EXPECT_EQ(a->GetModel(), "Tony Kart");   // from the registry, never stored in the run
     EXPECT_EQ(a->GetStartPosition(), 3);
@@ -132,7 +133,7 @@ TEST(RunSection, ReadsBackWhatItWroteAndWritesItAgainIdentically)
     EXPECT_EQ(a->directionInverted, 1);
     EXPECT_EQ(a->qualMode, 3);
     EXPECT_EQ(a->qualListedLaps, (std::vector<int32_t>{2, 5}));
-    EXPECT_EQ(run.GetCompetitor(1)->GetModel(), "");
+    EXPECT_EQ(run.FindCompetitorByRegistryId(-1)->GetModel(), "");
     ASSERT_EQ(run.Comments().size(), 2u);
     EXPECT_EQ(run.Comments()[0].key, 1700000000u);
     EXPECT_EQ(run.Comments()[0].text, "Yellow, turn 3");

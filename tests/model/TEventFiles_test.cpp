@@ -1,0 +1,540 @@
+// The event file and the registry file: a whole event byte for byte, and the readers' rules.
+#include "model/TEventFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "engine/TRun.h"
+#include "model/TClassInfo.h"
+#include "model/TCompetitorInfo.h"
+#include "model/TComplexProtocol.h"
+#include "model/TGroup.h"
+#include "model/TSportEvent.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "support/recording_window.h"
+#include "support/temp_folder.h"
+
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+const std::string N(1, '\0');
+constexpr int64_t T0 = 1720162800000LL;   // 05.07.2024 07:00 UTC
+
+AnsiString A(const char* utf8) { return platform::Ansi(utf8); }
+
+std::string Golden(const char* name)
+{
+    return ReadFileBytes(std::string(MODEL_GOLDEN_DIR) + "/" + name);
+}
+
+// Events on real files in a temporary data folder.
+class EventFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::ForceDirectories(EventsFolder()); }
+
+    std::string EventsFolder() const { return temp.Path() + "/Data/Events"; }
+    std::string Folder(const std::string& name = "E1") const { return EventsFolder() + "/" + name; }
+    std::string EventFile(const std::string& name = "E1") const { return Folder(name) + "/default.evt"; }
+    std::string RegistryFile(const std::string& name = "E1") const { return Folder(name) + "/default.reg"; }
+
+    std::unique_ptr<TSportEvent> Open(const std::string& name = "E1")
+    {
+        return std::make_unique<TSportEvent>("Event", EventsFolder(), window.Handle(), Folder(name));
+    }
+    // An event opened on a folder that holds exactly these files.
+    std::unique_ptr<TSportEvent> OpenWith(const std::string& evt, const std::string& reg = std::string(), bool withReg = false)
+    {
+        platform::ForceDirectories(Folder());
+        WriteFileBytes(EventFile(), evt);
+        if (withReg) WriteFileBytes(RegistryFile(), reg);
+        return Open();
+    }
+
+    testsupport::TempFolder temp;
+    testsupport::RecordingWindow window;
+};
+
+// ---- the whole event ----
+
+class ClockInstalled {
+public:
+    ClockInstalled()
+    {
+        clock.now_ms = T0 + 3600 * 1000;
+        platform::SetClock(&clock);
+    }
+    ~ClockInstalled() { platform::SetClock(nullptr); }
+    platform::ManualClock clock;
+};
+
+TRun* TimedRun(TSportEvent& event, Dravik::TGroup* group, const char* name, int hour, std::initializer_list<int32_t> transponders)
+{
+    TRun* run = event.AddRun(group, A(name));
+    run->SetDate(platform::EncodeDate(2024, 7, 5));
+    run->SetTime(platform::EncodeTime(hour, 30, 0, 0));
+    run->SetTotalLaps(10);
+    run->GetLogCount();   // shown: its hits are in memory
+    run->AddHit(T0, 0, hfStartCmd | hfGreen, "", 0, 0, 0, 0);
+    // Each competitor at its own pace, the first one fastest.
+    for (int lap = 0; lap < 4; ++lap) {
+        int k = 0;
+        for (int32_t transponder : transponders) {
+            run->AddHit(T0 + 10000 + k * 2000 + lap * (60000 + k * 500), transponder, hfPassing, "", 0, 3900, 0, 0);
+            ++k;
+        }
+    }
+    return run;
+}
+
+// An event with something in every line of both files.
+void Fill(TSportEvent& event)
+{
+    event.SetName(A("Кубок города\r\nЭтап 2"));
+    event.SetPlace(A("Трасса \"Северная\""));
+    event.SetDates(platform::EncodeDate(2024, 7, 5), platform::EncodeDate(2024, 7, 6));
+    event.SetRaceChief(A("Петров П.П.\r\nкатегория 1"));
+    event.SetMainArbiter(A("Иванов И.И."));
+    event.SetMainSecretary(A("Смирнова А.А."));
+    event.SetOrganizer(A("Федерация\r\n\r\nклуб \"Старт\""));
+    event.SetMarshal(1, A("Сидоров"));
+
+    const int32_t mini = event.AddClass(A("Мини"));
+    const int32_t super = event.AddClass(A("Супер стандарт"));
+    event.FindClassById(mini)->SetPointsSchemeId(0);
+    event.FindClassById(super)->SetShortName(u"SS", 1);
+    struct Entry {
+        int number;
+        const char* name;
+        const char* model;
+        int32_t classId;
+        int32_t transponder;
+    };
+    const Entry entries[] = {
+        {7, "Орлов, Иван", "Tony Kart", mini, 1001},
+        {12, "Белов Пётр", "", super, 1002},
+        {3, "Guest", "CRG", 55, 1003},
+    };
+    for (const Entry& e : entries) {
+        event.AddCompetitor();
+        TCompetitorInfo* c = event.GetCompetitor(event.GetCompetitorCount() - 1);
+        c->SetNumber(e.number);
+        c->SetName(platform::Utf8ToUtf16(e.name));
+        c->SetModel(platform::Utf8ToUtf16(e.model));
+        c->SetClassId(e.classId);
+        c->SetTransponder(e.transponder);
+    }
+    event.AddFreeCompetitor(A("Пилот, первый"));
+    event.AddFreeCompetitor(A("Pilot 2"));
+
+    Dravik::TGroup* practice = event.AddGroup(A("Тренировка"));
+    Dravik::TGroup* final = event.AddGroup(A("Финал"));
+    TRun* p1 = TimedRun(event, practice, "Тренировка 1", 9, {1001, 1002});
+    p1->Comments().push_back(TCommentItem{1720163000u, A("Жёлтый флаг, поворот 3")});
+    p1->GetCompetitor(0)->freeCompetitorId = 1;
+    TRun* f1 = TimedRun(event, final, "Финал A", 14, {1002, 1001, 1003, 4444});
+    f1->SetRunMode(2);
+    f1->SetPrintHeader(A("Финал\r\nкласс Мини"));
+    f1->SetPointsSchemaName(A("Кубок"));
+    f1->AddHit(T0 + 400000, 0, hfFinishCmd | hfFinished, "", 0, 0, 0, 0);
+    TRunCompetitor* leader = f1->FindCompetitorByRegistryId(event.GetCompetitor(0)->GetId());
+    leader->SetPoints(25.0f);
+    leader->SetStartPosition(2);
+    leader->SetTimePenalty(5000);
+    leader->SetPositionPenalty(1);
+    leader->SetPositionPenaltyTarget(3);
+    TRunCompetitor* second = f1->FindCompetitorByRegistryId(event.GetCompetitor(1)->GetId());
+    second->SetPoints(18.5f);
+    second->SetStartPosition(1);
+    second->SetLapsPenalty(1);
+    second->SetBestLapPenalty(700);
+    second->freeCompetitorId = 2;
+    f1->Comments().push_back(TCommentItem{1720163500u, A("Фальстарт #12")});
+    event.SetActiveRun(f1);
+    p1->CalculateResults();
+    f1->CalculateResults();
+
+    TComplexProtocol* protocol = event.AddProtocol(A("Итоговый протокол"));
+    protocol->SetTemplate("protocol.xml");
+    protocol->SetHeader(A("Кубок\r\nИтоги"));
+    protocol->AddSourceRun(p1);
+    protocol->AddSourceRun(f1);
+    protocol->SetSortMode(2);
+    protocol->SetSplitClasses(1);
+}
+
+TEST_F(EventFilesTest, WholeEventIsWrittenByteForByteReadBackAndWrittenAgainIdentically)
+{
+    ClockInstalled clock;
+    Open().reset();   // a first save and load, which gives the event its class "Без класса"
+    {
+        auto event = Open();
+        Fill(*event);
+        event->Save(AnsiString(), false);
+        EXPECT_EQ(ReadFileBytes(EventFile()), Golden("event.evt"));
+        EXPECT_EQ(ReadFileBytes(RegistryFile()), Golden("event.reg"));
+    }
+    // The destructor wrote the hits files of the shown runs.
+    EXPECT_EQ(ReadFileBytes(Folder() + "/00000002.run"), Golden("00000002.run"));
+    auto back = Open();
+    EXPECT_EQ(back->GetName(), A("Кубок города\r\nЭтап 2"));
+    EXPECT_EQ(back->GetMarshalCount(), 2);
+    EXPECT_EQ(back->GetMarshal(0), "");
+    ASSERT_EQ(back->GetGroupCount(), 2);
+    ASSERT_EQ(back->GetFreeCompetitorCount(), 2);
+    EXPECT_EQ(back->GetFreeCompetitor(0)->name, A("Пилот, первый"));
+    TRun* final = back->GetGroup(1)->GetRun(0);
+    EXPECT_EQ(final->GetName(), A("Финал A"));
+    EXPECT_EQ(final->FindCompetitorByRegistryId(0)->GetModel(), "Tony Kart");
+    EXPECT_EQ(back->FindClassById(-1)->GetName(), platform::Utf8ToUtf16("Без класса"));
+    EXPECT_EQ(back->FindClassById(0)->GetCount(), 1);
+
+    // A run lists its competitors in results order, which needs its laps: read from the event file
+    // alone, a run orders them by grid and number until it is first shown and reads its hits file.
+    for (int g = 0; g < back->GetGroupCount(); ++g)
+        for (int r = 0; r < back->GetGroup(g)->GetRunsCount(); ++r) EXPECT_GT(back->GetGroup(g)->GetRun(r)->GetLogCount(), 0);
+    back->Save(AnsiString(), false);
+    EXPECT_EQ(ReadFileBytes(EventFile()), Golden("event.evt"));
+    EXPECT_EQ(ReadFileBytes(RegistryFile()), Golden("event.reg"));
+    EXPECT_EQ(back->GetActiveRun(), nullptr);   // the finished run was not open
+    back.reset();
+    EXPECT_EQ(ReadFileBytes(Folder() + "/00000002.run"), Golden("00000002.run"));
+}
+
+// ---- reading the event file ----
+
+struct EventFileCase {
+    const char* name;
+    std::string evt;
+    std::function<void(TSportEvent&)> check;
+};
+
+void PrintTo(const EventFileCase& c, std::ostream* os) { *os << c.name; }
+
+class EventFileRead : public EventFilesTest, public ::testing::WithParamInterface<EventFileCase> {};
+
+TEST_P(EventFileRead, Reads)
+{
+    auto event = OpenWith(GetParam().evt);
+    GetParam().check(*event);
+}
+
+std::string RunSection(int id, int state = 0)
+{
+    return "RUNID:" + std::to_string(id) + "\nRUNNAME:R" + std::to_string(id) + N + "\nRUNSTATE:" + std::to_string(state) +
+           "\nENDRUN" + N + "\n";
+}
+
+const EventFileCase kEventFileCases[] = {
+    {"NameOfTwoLines", "EVENT:A" + N + "\nEVENT:B" + N + "\nENDEVENT" + N + "\n",
+     [](TSportEvent& e) { EXPECT_EQ(e.GetName(), "A\r\nB"); }},
+    {"NoNameLinesGiveAnEmptyName", "EVENTPLACE:P" + N + "\n",
+     [](TSportEvent& e) {
+         EXPECT_EQ(e.GetName(), "");
+         EXPECT_EQ(e.GetPlace(), "P");
+     }},
+    {"LeadingEmptyNameLinesAreLostLaterOnesKept", "EVENT:" + N + "\nEVENT:A" + N + "\nEVENT:" + N + "\nEVENT:B" + N + "\n",
+     [](TSportEvent& e) { EXPECT_EQ(e.GetName(), "A\r\n\r\nB"); }},
+    {"DateOfDayZero", "STARTDATE:30.12.1899" + N + "\nENDDATE:06.07.2024" + N + "\n",
+     [](TSportEvent& e) {
+         EXPECT_EQ(e.GetStartDate().Val, 0.0);
+         EXPECT_EQ(e.GetEndDate().Val, platform::EncodeDate(2024, 7, 6).Val);
+     }},
+    {"DateWithoutThreeNumbersIsIgnored", "STARTDATE:2024" + N + "\n", [](TSportEvent& e) { EXPECT_EQ(e.GetStartDate().Val, 0.0); }},
+    {"EmptyMarshalThenX", "RACEMARSHALL:" + N + "\nRACEMARSHALL:X" + N + "\n",
+     [](TSportEvent& e) {
+         ASSERT_EQ(e.GetMarshalCount(), 2);
+         EXPECT_EQ(e.GetMarshal(0), "");
+         EXPECT_EQ(e.GetMarshal(1), "X");
+     }},
+    {"MalformedGroupLinesAreIgnored", "GROUPIX" + N + "\nGROUPID:abc\nGROUPID:7\nGROUPNAME:G" + N + "\nENDGROUP" + N + "\n",
+     [](TSportEvent& e) {
+         ASSERT_EQ(e.GetGroupCount(), 1);
+         EXPECT_EQ(e.GetGroup(0)->GetId(), 7);
+         EXPECT_EQ(e.GetGroup(0)->GetName(), "G");
+         EXPECT_EQ(e.AddGroup("N")->GetId(), 8);
+     }},
+    {"WithoutEndEventReadsToTheEnd", "EVENT:A" + N + "\nGROUPID:1\nENDGROUP" + N + "\nEVENTPLACE:P" + N,
+     [](TSportEvent& e) {
+         EXPECT_EQ(e.GetPlace(), "P");
+         EXPECT_EQ(e.GetGroupCount(), 1);
+     }},
+    {"NothingAfterEndEventIsRead", "ENDEVENT" + N + "\nEVENT:A" + N + "\nGROUPID:1\n",
+     [](TSportEvent& e) {
+         EXPECT_EQ(e.GetName(), "");
+         EXPECT_EQ(e.GetGroupCount(), 0);
+     }},
+    {"LaterOpenRunIsTheActiveRun",
+     "GROUPID:1\n" + RunSection(1, 1) + RunSection(2, 3) + RunSection(3, 2) + "ENDGROUP" + N + "\nGROUPID:2\n" + RunSection(4) +
+         "ENDGROUP" + N + "\n",
+     [](TSportEvent& e) {
+         ASSERT_EQ(e.GetGroupCount(), 2);
+         EXPECT_EQ(e.GetGroup(0)->GetActiveRun(), e.GetGroup(0)->GetRun(1));
+         EXPECT_EQ(e.GetActiveRun(), e.GetGroup(0)->GetRun(1));
+         EXPECT_EQ(e.GetGroup(1)->GetActiveRun(), nullptr);
+         EXPECT_EQ(e.AddRun(e.GetGroup(1), "N")->GetId(), 6);   // largest id 4, plus one, pre-incremented
+     }},
+    {"TailOfAnOverlongGroupNameNeverEndsTheGroup",
+     "GROUPID:1\nGROUPNAME:" + std::string(1100, 'g') + "ENDGROUP" + N + "\n" + RunSection(5) + "ENDGROUP" + N + "\n",
+     [](TSportEvent& e) {
+         ASSERT_EQ(e.GetGroupCount(), 1);
+         EXPECT_EQ(e.GetGroup(0)->GetName(), "");
+         ASSERT_EQ(e.GetGroup(0)->GetRunsCount(), 1);
+         EXPECT_EQ(e.GetGroup(0)->GetRun(0)->GetId(), 5);
+     }},
+    {"FileCutInsideARunSection", "EVENT:A" + N + "\nGROUPID:1\nRUNID:2\nRUNNAME:Cut" + N + "\nTOTALLAPS:1",
+     [](TSportEvent& e) {
+         ASSERT_EQ(e.GetGroupCount(), 1);
+         ASSERT_EQ(e.GetGroup(0)->GetRunsCount(), 1);
+         EXPECT_EQ(e.GetGroup(0)->GetRun(0)->GetName(), "Cut");
+         EXPECT_EQ(e.GetGroup(0)->GetRun(0)->GetTotalLaps(), 1);
+     }},
+    {"ProtocolSectionNamesItsSourceRuns",
+     "GROUPID:1\n" + RunSection(2) + "ENDGROUP" + N + "\nPROTOCOL:P" + N + "\nSOURCERUNID:2" + N + "\nSOURCERUNID:9" + N +
+         "\nENDPROTOCOL" + N + "\nENDEVENT" + N + "\n",
+     [](TSportEvent& e) {
+         ASSERT_EQ(e.GetProtocolCount(), 1);
+         EXPECT_EQ(e.GetProtocolName(0), "P");
+         EXPECT_EQ(e.GetProtocol(0)->sources.size(), 1u);   // run 9 does not exist
+     }},
+    {"NoRegistryGivesOnlyTheClassWithoutClass", "EVENT:A" + N + "\n",
+     [](TSportEvent& e) {
+         ASSERT_NE(e.GetClass(0), nullptr);
+         EXPECT_EQ(e.GetClass(0)->GetId(), -1);
+         EXPECT_EQ(e.GetClass(0)->GetName(), platform::Utf8ToUtf16("Без класса"));
+         EXPECT_EQ(e.GetClass(1), nullptr);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, EventFileRead, ::testing::ValuesIn(kEventFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EventFilesTest, ImpossibleDateRaisesAndReleasesTheLockAndTheFile)
+{
+    EXPECT_THROW(OpenWith("EVENT:A" + N + "\nSTARTDATE:31.02.2024" + N + "\n"), EConvertError);
+    EXPECT_THROW(OpenWith("GROUPID:1\nRUNID:1\nSTARTDATE:01.01.2024 24:00" + N + "\n"), EConvertError);
+
+    // An event that meets the bad file later: the lock is free for another thread afterwards.
+    WriteFileBytes(EventFile(), "EVENT:A" + N + "\n");
+    auto event = Open();
+    WriteFileBytes(Folder() + "/bad.evt", "ENDDATE:00.13.2024" + N + "\n");
+    EXPECT_THROW(event->Load(Folder() + "/bad.evt"), EConvertError);
+    std::thread saver([&] { event->Save(EventFile(), false); });
+    saver.join();
+    EXPECT_EQ(ReadFileBytes(EventFile()).rfind("ENDEVENT", std::string::npos) != std::string::npos, true);
+    // The file was closed: it can be replaced at once.
+    EXPECT_TRUE(platform::DeleteFile(Folder() + "/bad.evt"));
+}
+
+// ---- the registry file ----
+
+struct RegistryCase {
+    const char* name;
+    std::string reg;
+    std::function<void(TSportEvent&)> check;
+};
+
+void PrintTo(const RegistryCase& c, std::ostream* os) { *os << c.name; }
+
+class RegistryRead : public EventFilesTest, public ::testing::WithParamInterface<RegistryCase> {};
+
+TEST_P(RegistryRead, Reads)
+{
+    auto event = OpenWith("ENDEVENT" + N + "\n", GetParam().reg, true);
+    GetParam().check(*event);
+}
+
+const RegistryCase kRegistryCases[] = {
+    {"ClassWithoutClassIsNotAddedTwice", "CLASS:-1" + N + "Own" + N + "O" + N + "0" + N + "POINTSSCHEMA:-1" + N + "\nCLASS:3" + N + "B" + N + "B" + N + "0" + N + "POINTSSCHEMA:2" + N + "\n",
+     [](TSportEvent& e) {
+         EXPECT_EQ(e.GetClass(0)->GetName(), u"Own");
+         EXPECT_EQ(e.GetClass(1)->GetPointsSchemeId(), 2);
+         EXPECT_EQ(e.GetClass(2), nullptr);
+         EXPECT_EQ(e.AddClass("N"), 4);
+     }},
+    {"ClassWithoutClassIsAppendedLast", "CLASS:0" + N + "A" + N + "A" + N + "0" + N + "\n",
+     [](TSportEvent& e) {
+         EXPECT_EQ(e.GetClass(0)->GetId(), 0);
+         EXPECT_EQ(e.GetClass(0)->GetPointsSchemeId(), -1);   // no scheme field
+         EXPECT_EQ(e.GetClass(1)->GetId(), -1);
+     }},
+    {"ShortNameByHandIsKept", "CLASS:1" + N + "Super Stock" + N + "SSK" + N + "1" + N + "POINTSSCHEMA:0" + N + "\n",
+     [](TSportEvent& e) {
+         EXPECT_EQ(e.GetClass(0)->GetShortName(), u"SSK");
+         EXPECT_EQ(e.GetClass(0)->GetShortNameManual(), 1);
+         EXPECT_EQ(e.GetClass(0)->GetPointsSchemeId(), 0);
+     }},
+    {"CompetitorOfAnUnknownClassLoadsAndCountsNowhere",
+     "CLASS:1" + N + "A" + N + "A" + N + "0" + N + "POINTSSCHEMA:-1" + N + "\nCOMPETITOR:4" + N + "7" + N + "N" + N + "M" + N + "9" + N + "77" + N +
+         "\nCOMPETITOR:5" + N + "8" + N + "K" + N + N + "1" + N + "78" + N + "\n",
+     [](TSportEvent& e) {
+         ASSERT_EQ(e.GetCompetitorCount(), 2);
+         EXPECT_EQ(e.GetCompetitor(0)->GetClassId(), 9);
+         EXPECT_EQ(e.GetCompetitor(0)->GetTransponder(), 77);
+         EXPECT_EQ(e.GetCompetitor(0)->GetModel(), u"M");
+         EXPECT_EQ(e.FindClassById(1)->GetCount(), 1);
+         e.AddCompetitor();
+         EXPECT_EQ(e.GetCompetitor(2)->GetId(), 6);
+     }},
+    {"CompetitorWithMissingFieldsTakesEmptyOnes", "COMPETITOR:4" + N + "12" + N + "Name\n",
+     [](TSportEvent& e) {
+         ASSERT_EQ(e.GetCompetitorCount(), 1);
+         EXPECT_EQ(e.GetCompetitor(0)->GetNumber(), 12);
+         EXPECT_EQ(e.GetCompetitor(0)->GetName(), u"");
+         EXPECT_EQ(e.GetCompetitor(0)->GetClassId(), 0);
+     }},
+    {"RussianTextsBecomeUnicode", "COMPETITOR:1" + N + "1" + N + platform::Ansi("Пётр") + N + N + "-1" + N + "5" + N + "\n",
+     [](TSportEvent& e) { EXPECT_EQ(e.GetCompetitor(0)->GetName(), platform::Utf8ToUtf16("Пётр")); }},
+    {"FreeCompetitorIdsRaiseTheNextId", "FREECOMPETITOR:1" + N + "A" + N + "\nFREECOMPETITOR:4" + N + "B, C" + N + "\nFREECOMPETITOR:x" + N + "D" + N + "\n",
+     [](TSportEvent& e) {
+         ASSERT_EQ(e.GetFreeCompetitorCount(), 2);
+         EXPECT_EQ(e.GetFreeCompetitor(1)->name, "B, C");
+         e.NewFreeCompetitor();
+         EXPECT_EQ(e.GetFreeCompetitor(2)->id, 5);
+     }},
+    {"OverlongRecordIsDroppedWhole",
+     "COMPETITOR:1" + N + "1" + N + std::string(600, 'n') + "COMPETITOR:2" + N + "\nCOMPETITOR:3" + N + "3" + N + "C" + N + N + "-1" + N + "9" + N + "\n",
+     [](TSportEvent& e) {
+         ASSERT_EQ(e.GetCompetitorCount(), 1);
+         EXPECT_EQ(e.GetCompetitor(0)->GetId(), 3);
+     }},
+    {"GarbageLinesAreIgnored", std::string("\x01\x02\n\nCLASS\nCOMPETITOR:\nFREECOMPETITOR:") + N + "\n",
+     [](TSportEvent& e) {
+         EXPECT_EQ(e.GetCompetitorCount(), 1);   // "COMPETITOR:" with no fields is competitor 0
+         EXPECT_EQ(e.GetFreeCompetitorCount(), 0);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Records, RegistryRead, ::testing::ValuesIn(kRegistryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EventFilesTest, RegistryNamedInAnotherCaseIsReadAndRewrittenInPlace)
+{
+    platform::ForceDirectories(Folder());
+    WriteFileBytes(Folder() + "/DEFAULT.REG", "COMPETITOR:1" + N + "1" + N + "A" + N + N + "-1" + N + "5" + N + "\n");
+    WriteFileBytes(EventFile(), "ENDEVENT" + N + "\n");
+    auto event = Open();
+    EXPECT_EQ(event->GetCompetitorCount(), 1);
+    event->Save(AnsiString(), false);
+    EXPECT_EQ(platform::ListFolder(Folder(), "default.reg").size(), 1u);
+}
+
+TEST_F(EventFilesTest, MissingRegistryLeavesTheFreeCompetitorsAlone)
+{
+    auto event = OpenWith("ENDEVENT" + N + "\n");
+    event->AddFreeCompetitor("P");
+    platform::DeleteFile(RegistryFile());
+    event->Load(AnsiString());
+    EXPECT_EQ(event->GetFreeCompetitorCount(), 1);
+}
+
+// ---- run ids from the hits files ----
+
+struct HitsNamesCase {
+    const char* name;
+    std::vector<std::string> files;
+    int32_t nextRunId;
+};
+
+void PrintTo(const HitsNamesCase& c, std::ostream* os) { *os << c.name; }
+
+class HitsFileNames : public EventFilesTest, public ::testing::WithParamInterface<HitsNamesCase> {};
+
+TEST_P(HitsFileNames, KeepNewRunIdsAboveThem)
+{
+    platform::ForceDirectories(Folder());
+    for (const std::string& f : GetParam().files) {
+        if (f.back() == '/') platform::ForceDirectories(Folder() + "/" + f);
+        else WriteFileBytes(Folder() + "/" + f, "");
+    }
+    auto event = OpenWith("GROUPID:0\n" + RunSection(1) + RunSection(2) + RunSection(3) + "ENDGROUP" + N + "\n");
+    EXPECT_EQ(event->AddRun(event->GetGroup(0), "N")->GetId(), GetParam().nextRunId);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, HitsFileNames,
+                         ::testing::Values(HitsNamesCase{"HitsFileOfADeletedRun", {"00000003.run", "0000000a.run"}, 11},
+                                           HitsNamesCase{"OnlyHitsFilesOfHeldRuns", {"00000003.run"}, 5},
+                                           HitsNamesCase{"FolderNamedLikeAHitsFile", {"0000000f.run/"}, 16},
+                                           HitsNamesCase{"UpperCaseAndPrefix", {"0X00000014.RUN"}, 21},
+                                           HitsNamesCase{"NamesWithoutAHexDigitAreSkipped", {"run.run", "zz.run", "00000030.txt"}, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- saving ----
+
+TEST_F(EventFilesTest, HeaderOnlySaveWritesTheHeaderAloneAndNoRegistry)
+{
+    auto event = Open();
+    event->SetName("A");
+    event->SetPlace("P");
+    event->AddGroup("G");   // saves the whole event
+    const std::string other = Folder("E2");
+    platform::ForceDirectories(other);
+    event->Save(other + "/default.tmp", true);
+    EXPECT_EQ(event->GetEventFilePath(), other + "/default.tmp");
+    EXPECT_EQ(ReadFileBytes(other + "/default.tmp"),
+              "EVENT:A" + N + "\r\nEVENTPLACE:P" + N + "\r\nSTARTDATE:30.12.1899" + N + "\r\nENDDATE:30.12.1899" + N + "\r\n");
+    EXPECT_FALSE(platform::FileExists(other + "/default.reg"));
+    event->Save(EventFile(), false);
+    EXPECT_EQ(event->GetEventFilePath(), EventFile());
+}
+
+TEST_F(EventFilesTest, RegistryIsWrittenWhenTheEventFileCannotBe)
+{
+    auto event = Open();
+    event->AddFreeCompetitor("P");
+    const std::string blocked = Folder() + "/blocked.evt";
+    platform::ForceDirectories(blocked + "/inside");   // a folder where the file should go
+    event->Save(blocked, false);
+    EXPECT_TRUE(platform::DirectoryExists(blocked));
+    EXPECT_EQ(ReadFileBytes(RegistryFile()), "FREECOMPETITOR:1" + N + "P" + N + "\r\n");   // a new event has no classes
+    // The same with a header-only save that fails.
+    platform::DeleteFile(RegistryFile());
+    event->Save(blocked, true);
+    EXPECT_TRUE(platform::FileExists(RegistryFile()));
+}
+
+TEST_F(EventFilesTest, MarshalOfSeveralLinesStaysOneMarshal)
+{
+    auto event = Open();
+    event->SetMarshal(0, "A\r\nB\nC");
+    event->SetMarshal(1, "D");
+    event->Save(AnsiString(), false);
+    event->Load(AnsiString());
+    ASSERT_EQ(event->GetMarshalCount(), 2);
+    EXPECT_EQ(event->GetMarshal(0), "A B C");
+    EXPECT_EQ(event->GetMarshal(1), "D");
+}
+
+TEST_F(EventFilesTest, SaveRecountsTheClasses)
+{
+    auto event = Open();
+    const int32_t a = event->AddClass("A");
+    for (int32_t classId : {a, a, 77}) {
+        event->AddCompetitor();
+        event->GetCompetitor(event->GetCompetitorCount() - 1)->SetClassId(classId);
+    }
+    event->FindClassById(a)->IncCount();   // stale
+    event->Save(AnsiString(), false);
+    EXPECT_EQ(event->FindClassById(a)->GetCount(), 2);
+}
+
+TEST_F(EventFilesTest, LoadForgetsTheOldRunsEverywhere)
+{
+    auto event = OpenWith("GROUPID:0\n" + RunSection(1, 1) + "ENDGROUP" + N + "\n");
+    ASSERT_NE(event->GetActiveRun(), nullptr);
+    event->RebuildSchedule();
+    event->AddFreeCompetitor("P");
+    event->GetFreeCompetitor(0)->runs.push_back(event->GetGroup(0)->GetRun(0));
+    WriteFileBytes(EventFile(), "ENDEVENT" + N + "\n");
+    event->Load(AnsiString());
+    EXPECT_EQ(event->GetActiveRun(), nullptr);
+    EXPECT_EQ(event->GetScheduleCount(), 0);
+    EXPECT_TRUE(event->GetFreeCompetitor(0)->runs.empty());
+}
+
+} // namespace
