@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/TAddedCompetitor.h"
 #include "engine/TClassResults.h"
 #include "engine/TCommentItem.h"
 #include "engine/TRunCompetitor.h"
@@ -103,6 +104,17 @@ public:
     AnsiString GetGroupName() const;
     void SaveEvent();
 
+    // Roster and hit editing (see TRunRoster.cpp). Whatever these destroy leaves every list of the
+    // run at once: nothing keeps pointing at a removed competitor or a deleted hit.
+    TAddedCompetitor AddCompetitor(int registryId, const AnsiString& name);
+    int RemoveCompetitor(int registryId);
+    void DeleteShownHit(int index);
+    void DeleteHit(unsigned index);
+    void SetHitExcluded(int index, uint8_t excluded);
+    void UndeleteHit(int index);
+    int HasStartHit() const;
+    int HasFinishHit() const;
+
     // Qualifying laps, results and gaps.
     void ApplyQualLapsSettings();
     void CalculateResults();
@@ -200,6 +212,12 @@ private:
     void PassLeaderLaps(int from, int startPosition);
     void RebuildFilteredLog();
     void CreateCompetitorFor(TRunHit* hit);
+    std::vector<TRunHit*>& ShownLog() { return logFilterOn_ ? filteredLog_ : runLog_; }
+    // Takes the competitor out of every list and hit that names it and frees it; a grid place it
+    // held goes to the replacement, if any, else is dropped.
+    void DestroyCompetitor(TRunCompetitor* competitor, TRunCompetitor* replacement);
+    // Takes the hit out of every list, snapshot and competitor that names it and frees it.
+    void DestroyHit(TRunHit* hit);
 
     int32_t logFilterOn_ = 0;
     int32_t id_;

@@ -453,6 +453,32 @@ void TRunCompetitor::ForgetHits()
     MarkLapsChanged();
 }
 
+void TRunCompetitor::ForgetHit(const TRunHit* hit)
+{
+    if (!hit)
+        return;
+    bool changed = false;
+    for (size_t i = rows.size(); i-- > 0;) {
+        if (rows[i].hit == hit) {
+            RemoveHitRow(rows[i].hit);
+            changed = true;
+        }
+    }
+    for (TRunHit*& entry : lapHits) {
+        if (entry == hit) {
+            entry = nullptr;
+            changed = true;
+        }
+    }
+    for (std::vector<TRunHit*>* list : {&lapsByTime, &qualLaps, &appendedLapHits_}) {
+        const size_t before = list->size();
+        std::erase(*list, hit);
+        changed = changed || list->size() != before;
+    }
+    if (changed)
+        MarkLapsChanged();
+}
+
 void TRunCompetitor::SetQualLaps(int mode, int count, std::vector<int32_t> listedLaps)
 {
     qualMode = mode;

@@ -23,6 +23,9 @@ public:
     void ResetResults();
     // Drops every row and list entry that refers to a hit; for a run about to delete its hits.
     void ForgetHits();
+    // Drops every row and list entry that refers to this one hit (a lap-hit entry becomes empty);
+    // for a run about to delete the hit.
+    void ForgetHit(const TRunHit* hit);
     // Code that edits the lap-hit list or lap times by hand calls this, so the next selection of
     // counted laps and the sum of lap times start afresh.
     void MarkLapsChanged();

@@ -16,6 +16,7 @@ struct TRunRegistryEntry {
     AnsiString name;    // full name
     AnsiString model;
     int32_t classId = -1;
+    int32_t transponder = 0;
 };
 
 class TRunEventServices {

@@ -16,6 +16,7 @@ bool FillEntry(const TCompetitorInfo* c, TRunRegistryEntry& out)
     out.name = platform::Utf16ToCp1251(c->GetName());
     out.model = platform::Utf16ToCp1251(c->GetModel());
     out.classId = c->GetClassId();
+    out.transponder = c->GetTransponder();
     return true;
 }
 

@@ -8,7 +8,7 @@
 class FakeRunEvent : public TRunEventServices {
 public:
     std::vector<TRunRegistryEntry> registry;
-    std::vector<int32_t> transponders;   // one per registry entry
+    std::vector<int32_t> transponders;   // one per registry entry; what a look-up answers
     std::map<const Dravik::TGroup*, AnsiString> groupNames;
     int saves = 0;
 
@@ -49,6 +49,7 @@ private:
         if (found < 0)
             return false;
         out = registry[static_cast<size_t>(found)];
+        out.transponder = transponders[static_cast<size_t>(found)];
         return true;
     }
 };

@@ -256,6 +256,7 @@ TEST_F(RegistryTest, RunsSeeTheRegisteredCompetitorInTheCodePage)
     EXPECT_EQ(entry.name, A("Иванов Пётр"));
     EXPECT_EQ(entry.model, A("Лада"));
     EXPECT_EQ(entry.classId, 0);
+    EXPECT_EQ(entry.transponder, 77);
     EXPECT_FALSE(event->FindRegisteredById(99, entry));
     EXPECT_EQ(event->FindCompetitorById(99), nullptr);
 }
