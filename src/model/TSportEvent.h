@@ -101,7 +101,11 @@ public:
     int32_t SetCompetitorField(int index, const AnsiString& text, int column, int classIndex);
     void CheckTransponderDuplicates(int32_t transponder, HWND parent) const;
     void SortCompetitors(int column);
+    // Takes the competitor out of every run that lets it go, then out of the registry; saves.
+    void DeleteCompetitor(int index);
     bool IsCompetitorInRuns(int32_t id) const;
+    // Refreshes the competitor from its record in every run that seats it; does not save.
+    void UpdateCompetitorInRuns(int32_t id);
 
     // Free competitors (pilots); nothing here saves.
     void NewFreeCompetitor();

@@ -56,3 +56,33 @@ TRun* TSportEvent::FindRunById(int32_t id) const
             if (group->GetRun(r)->GetId() == id) return group->GetRun(r);
     return nullptr;
 }
+
+void TSportEvent::DeleteCompetitor(int index)
+{
+    TCompetitorInfo* competitor = GetCompetitor(index);
+    if (!competitor) return;
+    const int32_t id = competitor->GetId();
+    // A run keeps a run competitor that has already taken a passing.
+    for (Dravik::TGroup* group : groups_)
+        for (int r = 0; r < group->GetRunsCount(); ++r) group->GetRun(r)->RemoveCompetitor(id);
+    competitors_.erase(competitors_.begin() + index);
+    delete competitor;
+    Save(AnsiString(), false);
+}
+
+void TSportEvent::UpdateCompetitorInRuns(int32_t id)
+{
+    for (Dravik::TGroup* group : groups_) {
+        for (int r = 0; r < group->GetRunsCount(); ++r) {
+            TRun* run = group->GetRun(r);
+            // A refresh may destroy the run competitor and append its successor: take the names
+            // first, so the walk never reads a destroyed competitor or meets a successor again.
+            std::vector<AnsiString> names;
+            for (int i = 0; i < run->GetCompetitorCount(); ++i)
+                if (run->GetCompetitor(i)->GetRegistryId() == id) names.push_back(run->GetCompetitor(i)->GetName());
+            // Without a single record the run hands back a competitor it does not hold; the
+            // result frees it.
+            for (const AnsiString& name : names) run->AddCompetitor(id, name);
+        }
+    }
+}
