@@ -86,6 +86,23 @@ public:
     void WriteSection(platform::TextWriter* file) const;
     void ReadSection(platform::TextReader& file);
 
+    // Clock and progress (TRunQueries.cpp); the clock is the replaceable PC clock.
+    int GetLeaderLap() const;
+    int GetLapsLeft() const;
+    uint64_t GetStartHitTime() const;
+    uint64_t GetFinishHitTime() const;
+    uint32_t GetElapsedTime() const;
+    int GetRemainingTime() const;
+    int HasNoHits() const { return hits_.empty() ? 1 : 0; }
+
+    // Class groups of the last results calculation and their points (TRunQueries.cpp).
+    int GetClassResultsCount() const { return static_cast<int>(classGroups_.size()); }
+    // -1 outside the list.
+    int GetClassResultsId(int index) const;
+    void ClearClassPoints(int classId);
+    // Points for the places of the class group from its class's points scheme (0 without one).
+    void AssignClassPoints(int classId);
+
     // Assignment and replay.
     void AssignHit(TRunHit* hit, int zeroLap);
     void Recalculate(bool save);

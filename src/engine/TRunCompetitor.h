@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/TFeedValue.h"
 #include "engine/TRHC.h"
 #include "engine/TRunHit.h"
 #include "platform/strings.h"
@@ -91,6 +92,12 @@ public:
     void SetQualLaps(int mode, int count, std::vector<int32_t> listedLaps);
     void SelectQualifyingLaps();
     bool LapQualifies(int lapNumber) const;
+
+    // The values of one results feed column for this competitor (TRunCompetitorFeedRow.cpp): key
+    // as the client asked for it, the run's SORTMODE and best sector times, the first of the run's
+    // best-lap order (or null), and the short name of the competitor's class (null: no class).
+    TFeedValues BuildFeedRow(const AnsiString& key, int sortMode, const int32_t (&runBestSectors)[kSectorSlots],
+                             const TRunCompetitor* bestLapHolder, const UnicodeString* classShortName) const;
 
     // Gaps and result texts.
     void SetReference(TRunCompetitor* reference) { reference_ = reference; }

@@ -29,6 +29,20 @@ public:
     virtual void SaveEvent() = 0;
     // The name of a group of this event; empty for null.
     virtual AnsiString GetGroupName(const Dravik::TGroup* group) const = 0;
+    // The points scheme id of the class with this id (-1: none); false when there is no such class.
+    virtual bool FindClassPointsScheme(int32_t classId, int32_t& schemeId) const
+    {
+        (void)classId;
+        (void)schemeId;
+        return false;
+    }
+    // Points for place index placeIndex (0 = first) of the scheme; 0 for an unknown scheme or place.
+    virtual float GetSchemePoints(int32_t schemeId, int placeIndex) const
+    {
+        (void)schemeId;
+        (void)placeIndex;
+        return 0.0f;
+    }
 
 protected:
     ~TRunEventServices() = default;

@@ -146,6 +146,8 @@ public:
     bool FindRegisteredById(int32_t id, TRunRegistryEntry& out) const override;
     void SaveEvent() override { Save(AnsiString(), false); }
     AnsiString GetGroupName(const Dravik::TGroup* group) const override;
+    bool FindClassPointsScheme(int32_t classId, int32_t& schemeId) const override;
+    float GetSchemePoints(int32_t schemeId, int placeIndex) const override;
 
 private:
     friend class TEventFiles; // reads and writes the whole event

@@ -2,8 +2,10 @@
 // registered competitor's presence in the runs.
 #include "engine/TRun.h"
 #include "engine/TRunCompetitor.h"
+#include "model/TClassInfo.h"
 #include "model/TCompetitorInfo.h"
 #include "model/TGroup.h"
+#include "model/TPointsSchemas.h"
 #include "model/TSportEvent.h"
 
 namespace {
@@ -35,6 +37,19 @@ bool TSportEvent::FindRegisteredById(int32_t id, TRunRegistryEntry& out) const
 AnsiString TSportEvent::GetGroupName(const Dravik::TGroup* group) const
 {
     return group ? group->GetName() : AnsiString();
+}
+
+bool TSportEvent::FindClassPointsScheme(int32_t classId, int32_t& schemeId) const
+{
+    const TClassInfo* cls = FindClassById(classId);
+    if (!cls) return false;
+    schemeId = cls->GetPointsSchemeId();
+    return true;
+}
+
+float TSportEvent::GetSchemePoints(int32_t schemeId, int placeIndex) const
+{
+    return pointsSchemas_ ? pointsSchemas_->GetPoints(schemeId, placeIndex) : 0.0f;
 }
 
 bool TSportEvent::IsCompetitorInRuns(int32_t id) const
