@@ -228,7 +228,6 @@ private:
     // Leader laps from `from`, standings from `startPosition`, to the last hit.
     void PassLeaderLaps(int from, int startPosition);
     void RebuildFilteredLog();
-    void CreateCompetitorFor(TRunHit* hit);
     std::vector<TRunHit*>& ShownLog() { return logFilterOn_ ? filteredLog_ : runLog_; }
     // Takes the competitor out of every list and hit that names it and frees it; a grid place it
     // held goes to the replacement, if any, else is dropped.
