@@ -1,5 +1,6 @@
 #include "tamberlo/THitRing.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "tamberlo/LittleEndian.h"
@@ -72,11 +73,18 @@ std::string THitRing::Serialize() const
 bool THitRing::Load(std::string_view bytes)
 {
     Clear();
-    if (bytes.size() != kFileSize) return false;
+    if (bytes.size() < 8) return false;
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
     uint32_t write = ReadLe32(p), read = ReadLe32(p + 4);
     if (write >= static_cast<uint32_t>(kSlots) || read >= static_cast<uint32_t>(kSlots)) return false;
-    for (int32_t i = 0; i < kSlots; ++i) slots_[i] = DecodeSlot(p + 8 + static_cast<size_t>(i) * sizeof(THitRecordEx));
+    // A file cut short still holds the passings that were waiting in it; the slots it lacks stay
+    // zero, and bytes beyond the ring are not read.
+    const size_t held = std::min(bytes.size(), kFileSize) - 8;
+    for (size_t i = 0; i * sizeof(THitRecordEx) < held; ++i) {
+        uint8_t slot[sizeof(THitRecordEx)] = {};
+        std::memcpy(slot, p + 8 + i * sizeof(THitRecordEx), std::min(sizeof slot, held - i * sizeof(THitRecordEx)));
+        slots_[i] = DecodeSlot(slot);
+    }
     writeIndex_ = static_cast<int32_t>(write);
     readIndex_ = static_cast<int32_t>(read);
     return true;

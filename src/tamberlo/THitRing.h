@@ -30,8 +30,9 @@ public:
 
     // The ring as hitbuffer.bin holds it.
     std::string Serialize() const;
-    // Takes a whole hitbuffer.bin. A file of another size or with an index outside the ring is
-    // refused: the ring is left empty and false returned.
+    // Takes hitbuffer.bin: the indexes, then as many slots as the file holds (the rest stay zero).
+    // A file shorter than its indexes or with an index outside the ring is refused: the ring is
+    // left empty and false returned.
     bool Load(std::string_view bytes);
     void Clear();
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,39 @@ TEST_F(HitRing, FileHoldsIndexesAndEverySlotLittleEndian)
     EXPECT_EQ(copy->Count(), 1);
 }
 
+// A file cut short (the disk filled while it was written) or grown longer still holds the passings
+// that were waiting: they are handed out, the rest of the ring stays zero.
+TEST_F(HitRing, FileOfAnotherSizeGivesWhatItHolds)
+{
+    ring->Store(Hit(1, 1));
+    ring->Store(Hit(2, 2));
+    ring->Store(Hit(3, 3));
+    THitRecordEx out{};
+    ring->Take(out);
+    const std::string whole = ring->Serialize();
+    const size_t slot = sizeof(THitRecordEx);
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<uint64_t> times;
+    };
+    const Case cases[] = {
+        {"LongerByTrailingBytes", whole + "trailing", {2, 3}},
+        {"CutAfterTheWaitingSlots", whole.substr(0, 8 + 3 * slot), {2, 3}},
+        {"CutInsideTheLastWaitingSlot", whole.substr(0, 8 + 2 * slot + 12), {2, 3}},
+        {"CutBeforeTheLastWaitingSlot", whole.substr(0, 8 + 2 * slot), {2, 0}},
+        {"IndexesOnly", whole.substr(0, 8), {0, 0}},
+    };
+    for (const auto& c : cases) {
+        auto loaded = std::make_unique<THitRing>();
+        ASSERT_TRUE(loaded->Load(c.bytes)) << c.name;
+        std::vector<uint64_t> times;
+        while (loaded->Take(out)) times.push_back(out.time);
+        EXPECT_EQ(times, c.times) << c.name;
+    }
+}
+
 struct BadFile {
     const char* name;
     std::string bytes;
@@ -113,9 +147,7 @@ TEST_P(BadFiles, AreTakenAsMissing)
 }
 
 INSTANTIATE_TEST_SUITE_P(HitBuffer, BadFiles,
-                         ::testing::Values(BadFile{"Empty", ""}, BadFile{"IndexesOnly", File(3, 1).substr(0, 8)},
-                                           BadFile{"OneByteShort", File(3, 1).substr(0, THitRing::kFileSize - 1)},
-                                           BadFile{"OneByteLong", File(3, 1) + "x"},
+                         ::testing::Values(BadFile{"Empty", ""}, BadFile{"IndexesCutShort", File(3, 1).substr(0, 7)},
                                            BadFile{"WriteIndexOutside", File(65536, 0)},
                                            BadFile{"ReadIndexNegative", File(0, 0xFFFFFFFF)}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -670,7 +670,7 @@ TEST_F(Link, BrokenBufferFileIsTakenAsMissing)
     EXPECT_EQ(link->GetHitCount(), 0);
     EXPECT_EQ(window.Count(WM_EXCHANGE_EVENT, xeHitsWaiting), 0u);
     link.reset();
-    testsupport::WriteFileBytes(folder.File("hitbuffer.bin"), BufferFile(3, 1).substr(0, 1000));
+    testsupport::WriteFileBytes(folder.File("hitbuffer.bin"), BufferFile(3, 1).substr(0, 7));
     Open();
     EXPECT_EQ(link->GetHitCount(), 0);
 }
