@@ -23,7 +23,16 @@ size_t RecordStep(const uint8_t* p, size_t remaining, TDatagramSink& sink)
 {
     if (remaining < kRecordMinSize) return 0;
     size_t length = ReadLe16(p + 2);
-    if (length < kRecordMinSize || length > remaining) return 0;
+    if (length > remaining) {
+        // A passing whose own fields are all here is kept even when its length runs past the
+        // datagram; moving on by that length ends the scan.
+        if (p[4] == kRecordTypeHit && remaining >= kHitRecordMinSize) {
+            sink.OnHitRecord(TRetranslatorRecord::Decode(p));
+            return remaining;
+        }
+        return 0;
+    }
+    if (length < kRecordMinSize) return 0;
     // A hit record too short for its fields is skipped by its length like a foreign record type.
     if (p[4] == kRecordTypeHit && length >= kHitRecordMinSize) sink.OnHitRecord(TRetranslatorRecord::Decode(p));
     return length;

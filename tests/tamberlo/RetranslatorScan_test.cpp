@@ -78,7 +78,10 @@ std::vector<ScanCase> Cases()
         {"HitRecordShorterThanItsFieldsIsSkippedByLength",
          SimRetranslator::HitRecord(7, 5000, 1, 1, 1, 1, 1, 10).substr(0, 10) + kHit1, {kHit1Event}},
         {"HitRecordLongerThanTheDatagramIsNotRead", kHit1 + kRecord.substr(0, 15), {kHit1Event}},
-        {"LengthFieldBeyondTheDatagram", SimRetranslator::HitRecord(7, 5000, 1, 1, 1, 1, 1, 500), {}},
+        // The passing's own 22 bytes are all there: it is kept, and the length ends the scan.
+        {"HitRecordWhoseLengthRunsPastTheDatagramIsStillAPassing",
+         SimRetranslator::HitRecord(7, 5000, 3300, 0x21, 12, 0xBEEF, 1, 500) + kHit1, {kRecordEvent}},
+        {"ForeignRecordWhoseLengthRunsPastTheDatagram", SimRetranslator::HitRecord(7, 5000, 1, 1, 1, 1, 2, 500), {}},
         {"ForeignRecordTypeIsSkippedByLength", SimRetranslator::HitRecord(7, 5000, 1, 1, 1, 1, 2) + kHit1, {kHit1Event}},
         {"LongerHitRecordMovesOnByItsLength",
          SimRetranslator::HitRecord(7, 5000, 3300, 0x21, 12, 0xBEEF, 1, 30) + "12345678" + kHit1,
