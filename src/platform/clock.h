@@ -1,5 +1,6 @@
 #pragma once
 // Every clock the code reads comes through here, so tests can replace it instead of sleeping.
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 
@@ -24,12 +25,13 @@ public:
 const Clock& SystemClock();
 Clock* SetClock(Clock* clock);
 
-// A clock that tests set by hand. Local time is UTC offset by localOffsetSeconds.
+// A clock that tests set by hand while worker threads read it. Local time is UTC offset by
+// local_offset_seconds.
 class ManualClock : public Clock {
 public:
-    int64_t now_ms = 0;
-    int64_t monotonic_ms = 0;
-    int64_t local_offset_seconds = 0;
+    std::atomic<int64_t> now_ms{0};
+    std::atomic<int64_t> monotonic_ms{0};
+    std::atomic<int64_t> local_offset_seconds{0};
     int64_t UnixTimeMs() const override { return now_ms; }
     int64_t UnixSeconds() const override { return now_ms / 1000; }
     int64_t MonotonicMs() const override { return monotonic_ms; }
