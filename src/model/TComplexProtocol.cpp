@@ -1,5 +1,7 @@
 #include "model/TComplexProtocol.h"
 
+#include "platform/linereading.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -84,10 +86,8 @@ void TComplexProtocol::Save(platform::TextWriter& file) const
 void TComplexProtocol::Load(platform::TextReader& file)
 {
     std::string line;
-    bool complete = true;
-    while (file.ReadLine(line, kLineBuffer, &complete)) {
-        // The tail of an overlong line is dropped, so it can never pass for a keyword line.
-        if (!complete) file.DropRestOfLongLine();
+    // An overlong line is dropped whole, as in the rest of the event file.
+    while (platform::ReadFittingLine(file, line, kLineBuffer)) {
         int32_t value = 0;
         if (StartsWith(line, "ENDPROTOCOL")) {
             return;
