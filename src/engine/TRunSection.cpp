@@ -37,6 +37,19 @@ std::vector<AnsiString> HeaderLines(const AnsiString& text)
     return lines;
 }
 
+// A comment is typed in a multi-line box but stored on one line: its lines are joined with blanks,
+// so none is lost or read as a line of the section.
+AnsiString OneLine(const AnsiString& text)
+{
+    AnsiString joined;
+    for (const AnsiString& line : HeaderLines(text)) {
+        if (!joined.empty())
+            joined += ' ';
+        joined += line;
+    }
+    return joined;
+}
+
 void WriteTextLine(platform::TextWriter& file, const char* keyword, const AnsiString& value)
 {
     file.Write(keyword);
@@ -110,7 +123,7 @@ void TRun::WriteSection(platform::TextWriter* file) const
     }
     for (const TCommentItem& comment : comments_) {
         f.Printf("COMMENT:%011u,", comment.key);
-        f.Write(comment.text);
+        f.Write(OneLine(comment.text));
         f.PutByte('\0');
         f.Write("\n");
     }

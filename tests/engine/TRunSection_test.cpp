@@ -141,6 +141,25 @@ TEST(RunSection, ReadsBackWhatItWroteAndWritesItAgainIdentically)
     EXPECT_EQ(Section(run), Golden("run_section.evt"));
 }
 
+// A comment is typed in a multi-line box, but the section holds it on one line: none of its lines
+// may be lost or read as a line of the section ("ENDRUN" would end the run early).
+TEST(RunSection, CommentTypedOverSeveralLinesComesBackWholeOnOneLine)
+{
+    TempFolder folder;
+    TRun run(7, "R", folder.Path(), nullptr, nullptr);
+    run.Comments().push_back(TCommentItem{1u, "Jump start\r\nENDRUN\nsee video\r"});
+    run.Comments().push_back(TCommentItem{2u, "Warned"});
+    run.SetTotalLaps(5);
+    const std::string section = Section(run);
+    EXPECT_NE(section.find("COMMENT:00000000001,Jump start ENDRUN see video" + N + "\r\n"), std::string::npos);
+
+    TRun back(7, "run", folder.Path(), nullptr, nullptr);
+    ReadInto(back, AfterRunIdLine(section), folder);
+    ASSERT_EQ(back.Comments().size(), 2u);
+    EXPECT_EQ(back.Comments()[0].text, "Jump start ENDRUN see video");
+    EXPECT_EQ(back.Comments()[1].text, "Warned");
+}
+
 TEST(RunSection, NullFileWritesNothing)
 {
     TempFolder folder;
