@@ -202,6 +202,10 @@ void TRun::UpdateLog(TRunHit* hit)
             break;
         }
     }
+    // A passing that arrives late belongs before entries of other transponders too: the sort
+    // reaches back to its place in time, so the log stays in time order.
+    while (sortFrom > 0 && CompareHitsByTime(hit, runLog_[sortFrom - 1]))
+        --sortFrom;
     runLog_.push_back(hit);
     std::stable_sort(runLog_.begin() + static_cast<std::ptrdiff_t>(sortFrom), runLog_.end(), CompareHitsByTime);
 }

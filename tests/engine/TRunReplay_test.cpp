@@ -272,6 +272,23 @@ TEST(Replay, RunLogShowsOnlyTheNewestSectorPassingOfEachCompetitor)
     EXPECT_EQ(r.run->GetLogCount(), 3);
 }
 
+TEST(Replay, RunLogStaysInTimeOrderWhenAPassingArrivesLate)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Event(T0, kStartEvent);
+    r.Passing(T0 + 60 * S, 5);
+    r.Passing(T0 + 70 * S, 6);
+    r.Passing(T0 + 80 * S, 7);
+    // Transponder 7's newest entry lies behind the late passing's place, and so does 6's passing.
+    TRunHit* late = r.Passing(T0 + 65 * S, 7);
+    ASSERT_EQ(r.run->GetLogCount(), 5);
+    EXPECT_EQ(r.run->GetLogHit(2), late);
+    for (int i = 1; i < r.run->GetLogCount(); ++i)
+        EXPECT_LE(r.run->GetLogHit(i - 1)->time, r.run->GetLogHit(i)->time) << "entry " << i;
+}
+
 TEST(Replay, FlagStateFollowsTheLastHit)
 {
     ClockInstalled clock;
