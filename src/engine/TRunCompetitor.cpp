@@ -241,6 +241,9 @@ void TRunCompetitor::RebuildRow(size_t j, int zeroLap)
     }
 
     const int64_t t = static_cast<int64_t>(hit->time);
+    // Without an earlier passing there is no lap time; one left from an earlier rebuild would name
+    // a passing that has since been deleted or moved.
+    hit->lapTime = 0;
     if (row.previousPassing != 0)
         hit->lapTime = TimeDiff(hit->time, static_cast<uint64_t>(row.previousPassing));
     if (hit->Has(hfSector) && row.lastLineOrSectorPassing != 0)

@@ -200,6 +200,26 @@ TEST(LapEngine, DeletedOrIgnoredPassingKeepsARowAndCountsNothing)
     EXPECT_EQ(last->lapTime, 60000);
 }
 
+TEST(LapEngine, DeletingThePassingBeforeALoopLeavesTheLoopAsIfThePassingNeverWas)
+{
+    // Start, a line crossing that begins the first lap, then loop 1. Deleting the crossing must
+    // leave the loop's sector time and the best sector as a competitor without that crossing has
+    // them, not the time to the deleted crossing.
+    FedCompetitor withoutLine;
+    TRunHit* alone = withoutLine.Give(40000, hfPassing, 0x10);
+
+    FedCompetitor edited;
+    TRunHit* line = edited.Give(10000, hfPassing);
+    TRunHit* loop = edited.Give(40000, hfPassing, 0x10);
+    ASSERT_EQ(loop->lapTime, 30000);
+    line->flags |= hfDeleted;
+    edited.competitor.AddHit(line, 0, 0);
+
+    EXPECT_EQ(loop->lapTime, alone->lapTime);
+    EXPECT_EQ(loop->sectorTimes[0], alone->sectorTimes[0]);
+    EXPECT_EQ(edited.competitor.bestSectors[0], withoutLine.competitor.bestSectors[0]);
+}
+
 TEST(LapEngine, PassingArrivingOutOfOrderRebuildsTheLaterRows)
 {
     ClockInstalled clock;
