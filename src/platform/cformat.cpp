@@ -116,6 +116,22 @@ bool ReadFloat(Cursor& c, size_t maxWidth, double& value)
         negative = c.in[end] == '-';
         ++end;
     }
+    // "inf", "infinity" and "nan" (any case), as printf writes an out-of-range value and sscanf
+    // reads it back: a file holding one must not lose the record it stands in.
+    auto word = [&](std::string_view w) {
+        if (c.in.size() - end < w.size() || end - start + w.size() > limit) return false;
+        for (size_t i = 0; i < w.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(c.in[end + i])) != w[i]) return false;
+        return true;
+    };
+    if (word("inf") || word("nan")) {
+        const bool inf = word("inf");
+        end += word("infinity") ? 8 : 3;
+        const double v = inf ? HUGE_VAL : std::nan("");
+        value = negative ? -v : v;
+        c.pos = end;
+        return true;
+    }
     const size_t numberStart = end;
     take([](char ch) { return ch >= '0' && ch <= '9'; });
     size_t intDigits = end - numberStart;

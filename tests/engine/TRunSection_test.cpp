@@ -1,6 +1,7 @@
 // The run section of the event file: every line in its form and order, and the reader's rules.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "EngineTestSupport.h"
@@ -256,6 +257,12 @@ const ReadCase kReadCases[] = {
          EXPECT_EQ(c->GetReserved(), 0);
          EXPECT_EQ(c->freeCompetitorId, -1);
          EXPECT_FLOAT_EQ(c->GetPoints(), 1.5f);
+     }},
+    {"CompetitorWithInfinitePointsIsKept", "COMPETITOR:2,3,4,5,inf," + N + "A" + N + ",1,0,-1\n",
+     [](TRun& r) {
+         ASSERT_EQ(r.GetCompetitorCount(), 1);
+         EXPECT_EQ(r.GetCompetitor(0)->GetName(), "A");
+         EXPECT_TRUE(std::isinf(r.GetCompetitor(0)->GetPoints()));
      }},
     {"CompetitorWithFourNumbersIsIgnored", "COMPETITOR:2,3,4,5\n", [](TRun& r) { EXPECT_EQ(r.GetCompetitorCount(), 0); }},
     {"CompetitorCutAfterTheName", "COMPETITOR:2,3,4,5,1.00," + N + "A" + N + "\n",

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "support/temp_folder.h"
@@ -91,6 +94,22 @@ TEST(TPointsSchemas, RoundTripsFractionsAndEmptySchemes)
     EXPECT_EQ(back.GetPointsText(1), "");
     EXPECT_EQ(back.GetSchemeName(2), "Comma, in name");
     EXPECT_EQ(back.GetPointsText(2), "1");
+}
+
+// A point typed far out of range is written as printf writes it ("inf"): the scheme must come back
+// with every place, not be dropped from the shared file.
+TEST(TPointsSchemas, OutOfRangePointKeepsItsScheme)
+{
+    TempFolder folder;
+    {
+        TPointsSchemas schemas(folder.Path());
+        schemas.AddScheme("Typo", {25, std::numeric_limits<float>::infinity(), 15});
+    }
+    TPointsSchemas back(folder.Path());
+    ASSERT_EQ(back.GetCount(), 1);
+    ASSERT_EQ(back.GetScheme(0)->points.size(), 3u);
+    EXPECT_TRUE(std::isinf(back.GetPoints(1, 1)));
+    EXPECT_EQ(back.GetPoints(1, 2), 15.0f);
 }
 
 struct PointsFileCase {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -95,11 +96,20 @@ TEST(Scan, HexFloatCharAndCount)
     EXPECT_EQ(x, 0xffULL);
     float f = 0;
     double d = 0;
+    int32_t n0 = 0;
     EXPECT_EQ(Scan("12.50 -3e2", "%f %lf", f, d), 2);
     EXPECT_FLOAT_EQ(f, 12.5f);
     EXPECT_DOUBLE_EQ(d, -300.0);
     EXPECT_EQ(Scan(".5", "%f", f), 1);
     EXPECT_FLOAT_EQ(f, 0.5f);
+    // What printf writes for an out-of-range value reads back, as sscanf reads it.
+    EXPECT_EQ(Scan("inf,", "%f,", f), 1);
+    EXPECT_TRUE(std::isinf(f) && f > 0);
+    EXPECT_EQ(Scan("-INFINITY", "%lf", d), 1);
+    EXPECT_TRUE(std::isinf(d) && d < 0);
+    EXPECT_EQ(Scan("-nan,1", "%f,%d", f, n0), 2);
+    EXPECT_TRUE(std::isnan(f));
+    EXPECT_EQ(Scan("in", "%f", f), 0);
     char c = 0;
     int32_t n = 0;
     EXPECT_EQ(Scan("ab", "a%c%n", c, n), 1);
