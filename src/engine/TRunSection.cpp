@@ -17,6 +17,9 @@ constexpr size_t kSectionLineBuffer = 1024;
 
 // The comment text starts after "COMMENT:", the eleven digits of the key and the comma.
 constexpr size_t kCommentTextAt = 20;
+// The longest comment text whose line, with its NUL, the reader takes back; a longer line would be
+// dropped whole, so a longer comment keeps its beginning instead.
+constexpr size_t kCommentTextMax = kSectionLineBuffer - 1 - kCommentTextAt - 1;
 
 // Print header lines as a string list splits them: at CR LF, LF or CR; a break at the very end
 // adds no empty line.
@@ -123,7 +126,7 @@ void TRun::WriteSection(platform::TextWriter* file) const
     }
     for (const TCommentItem& comment : comments_) {
         f.Printf("COMMENT:%011u,", comment.key);
-        f.Write(OneLine(comment.text));
+        f.Write(OneLine(comment.text).substr(0, kCommentTextMax));
         f.PutByte('\0');
         f.Write("\n");
     }

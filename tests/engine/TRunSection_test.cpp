@@ -161,6 +161,22 @@ TEST(RunSection, CommentTypedOverSeveralLinesComesBackWholeOnOneLine)
     EXPECT_EQ(back.Comments()[1].text, "Warned");
 }
 
+// A comment longer than the reader's line would be dropped whole on reading: it is cut to what fits.
+TEST(RunSection, OverlongCommentKeepsWhatFitsTheLine)
+{
+    TempFolder folder;
+    TRun run(7, "R", folder.Path(), nullptr, nullptr);
+    run.Comments().push_back(TCommentItem{1u, std::string(1500, 'x')});
+    run.Comments().push_back(TCommentItem{2u, "Warned"});
+
+    TRun back(7, "run", folder.Path(), nullptr, nullptr);
+    ReadInto(back, AfterRunIdLine(Section(run)), folder);
+    ASSERT_EQ(back.Comments().size(), 2u);
+    // "COMMENT:", eleven digits, the comma, the text and its NUL fill the 1023 bytes of a line.
+    EXPECT_EQ(back.Comments()[0].text, std::string(1002, 'x'));
+    EXPECT_EQ(back.Comments()[1].text, "Warned");
+}
+
 TEST(RunSection, NullFileWritesNothing)
 {
     TempFolder folder;
