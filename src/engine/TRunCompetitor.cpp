@@ -102,6 +102,17 @@ void TRunCompetitor::AddHit(TRunHit* hit, int /*minLapTime*/, int zeroLap)
         lapHits.resize(static_cast<size_t>(keptLaps));
     const size_t keptEntries = lapHits.size();
 
+    // The rebuild writes the total time only at passings that count; start from what the rows
+    // before k give, so a withdrawn passing or start does not leave its total behind.
+    totalTime_ = 0;
+    for (size_t j = k; j-- > 0 && rows[j].start != 0;) {
+        const TRunHit* held = rows[j].hit;
+        if (held->Has(hfPassing) && !held->Has(hfDeleted | hfIgnored | hfPitIn | hfPitOut | hfAfterFinish | hfExcluded)) {
+            totalTime_ = TimeDiff(held->time, static_cast<uint64_t>(rows[j].start));
+            break;
+        }
+    }
+
     for (size_t j = k; j < rows.size(); ++j)
         RebuildRow(j, zeroLap);
     NoteLapHitsAfterRebuild(k, keptEntries, entriesBefore);

@@ -220,6 +220,34 @@ TEST(LapEngine, DeletingThePassingBeforeALoopLeavesTheLoopAsIfThePassingNeverWas
     EXPECT_EQ(edited.competitor.bestSectors[0], withoutLine.competitor.bestSectors[0]);
 }
 
+// A withdrawn hit takes its part of the total time with it: the total is the time from the
+// start to the latest passing that still counts.
+struct WithdrawnCase {
+    const char* name;
+    int withdrawn;   // index into the hits: 0 the start, 1 and 2 the crossings, 3 the loop
+    int total;
+};
+
+class WithdrawnHit : public testing::TestWithParam<WithdrawnCase> {};
+
+TEST_P(WithdrawnHit, TotalTimeFollowsThePassingsThatStillCount)
+{
+    FedCompetitor fed;
+    fed.Give(70000, hfPassing);
+    fed.Give(135000, hfPassing);
+    fed.Give(150000, hfPassing, 0x10);
+    ASSERT_EQ(fed.competitor.GetTotalTime(), 150000);
+    TRunHit* hit = fed.hits[static_cast<size_t>(GetParam().withdrawn)].get();
+    hit->flags |= hfDeleted;
+    fed.competitor.AddHit(hit, 0, 0);
+    EXPECT_EQ(fed.competitor.GetTotalTime(), GetParam().total);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WithdrawnHit,
+                         testing::Values(WithdrawnCase{"LastLoop", 3, 135000}, WithdrawnCase{"Start", 0, 0},
+                                         WithdrawnCase{"EarlierCrossing", 1, 150000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(LapEngine, PassingArrivingOutOfOrderRebuildsTheLaterRows)
 {
     ClockInstalled clock;
