@@ -100,6 +100,9 @@ void TRunCompetitor::AddHit(TRunHit* hit, int /*minLapTime*/, int zeroLap)
     const int32_t keptLaps = k > 0 ? std::max(rows[k - 1].linePassings - 1, 0) : 0;
     if (lapHits.size() > static_cast<size_t>(keptLaps))
         lapHits.resize(static_cast<size_t>(keptLaps));
+    // Nor does it end in empty entries (laps that did not count), as a list built afresh never does.
+    while (!lapHits.empty() && !lapHits.back())
+        lapHits.pop_back();
     const size_t keptEntries = lapHits.size();
 
     // The rebuild writes the total time only at passings that count; start from what the rows

@@ -248,6 +248,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, WithdrawnHit,
                                          WithdrawnCase{"EarlierCrossing", 1, 150000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(LapEngine, WithdrawingARestartAfterTheFinishLeavesTheLapListAsWithoutIt)
+{
+    // After the finish a restart lets laps count again; withdrawing the restart turns them back
+    // into passings after the finish, and the lap list must end where a competitor that never saw
+    // the restart has it end.
+    auto race = [](FedCompetitor& fed, bool restart) -> TRunHit* {
+        fed.Laps({60000, 60000});
+        fed.Give(140000, kFinishEvent);
+        fed.Give(190000, hfPassing);   // finishing passing
+        fed.Give(250000, hfPassing);   // after the finish
+        TRunHit* restartHit = restart ? fed.Give(260000, kStartEvent) : nullptr;
+        fed.Give(310000, hfPassing);
+        return restartHit;
+    };
+    FedCompetitor plain;
+    race(plain, false);
+    FedCompetitor edited;
+    TRunHit* restart = race(edited, true);
+    ASSERT_EQ(edited.competitor.lapHits.size(), 5u);
+    restart->flags |= hfDeleted;
+    edited.competitor.AddHit(restart, 0, 0);
+    edited.competitor.RemoveHitRow(restart);
+    EXPECT_EQ(edited.competitor.GetLaps(), plain.competitor.GetLaps());
+    ASSERT_EQ(edited.competitor.lapHits.size(), plain.competitor.lapHits.size());
+    edited.competitor.SelectQualifyingLaps();
+    plain.competitor.SelectQualifyingLaps();
+    EXPECT_EQ(edited.competitor.qualLaps.size(), plain.competitor.qualLaps.size());
+}
+
 TEST(LapEngine, PassingArrivingOutOfOrderRebuildsTheLaterRows)
 {
     ClockInstalled clock;
