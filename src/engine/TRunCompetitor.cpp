@@ -93,6 +93,12 @@ void TRunCompetitor::AddHit(TRunHit* hit, int /*minLapTime*/, int zeroLap)
     // A hit moved later in time leaves rows behind it that were built with it in front of them.
     if (oldIndex >= 0 && static_cast<size_t>(oldIndex) < k)
         k = static_cast<size_t>(oldIndex);
+    // A start at or after k emptied the lap-hit list of the laps before it; when the rows before k
+    // have no start, only a rebuild from the first row finds those laps again (the start may be
+    // withdrawn or moved).
+    if (k > 0 && rows[k - 1].start == 0
+        && std::any_of(rows.begin() + static_cast<std::ptrdiff_t>(k), rows.end(), [](const TRHC& row) { return row.start != 0; }))
+        k = 0;
 
     // The lap-hit list is cut back to what the rows before k completed, so it never names a hit
     // that no longer completes that lap (such a hit may be deleted later).

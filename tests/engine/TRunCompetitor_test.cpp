@@ -277,6 +277,23 @@ TEST(LapEngine, WithdrawingARestartAfterTheFinishLeavesTheLapListAsWithoutIt)
     EXPECT_EQ(edited.competitor.qualLaps.size(), plain.competitor.qualLaps.size());
 }
 
+TEST(LapEngine, WithdrawingTheStartGivesBackTheLapsBeforeIt)
+{
+    // Laps driven before the start count again once the start is withdrawn; the lap list must
+    // name each lap's own passing, not keep what the start's laps left in it.
+    FedCompetitor fed;
+    TRunHit* start = fed.hits.front().get();
+    fed.Give(-100000, hfPassing);
+    TRunHit* beforeStart = fed.Give(-40000, hfPassing);
+    TRunHit* second = fed.Give(70000, hfPassing);
+    TRunHit* third = fed.Give(135000, hfPassing);
+    start->flags |= hfDeleted;
+    fed.competitor.AddHit(start, 0, 0);
+    fed.competitor.RemoveHitRow(start);
+    EXPECT_EQ(fed.competitor.GetLaps(), 3);
+    EXPECT_EQ(fed.competitor.lapHits, (std::vector<TRunHit*>{beforeStart, second, third}));
+}
+
 TEST(LapEngine, PassingArrivingOutOfOrderRebuildsTheLaterRows)
 {
     ClockInstalled clock;
