@@ -127,6 +127,10 @@ void TRunCompetitor::AddHit(TRunHit* hit, int /*minLapTime*/, int zeroLap)
     NoteLapHitsAfterRebuild(k, keptEntries, entriesBefore);
 
     const TRHC& last = rows.back();
+    // The rebuilt rows may fall back on a sector passing before k (the newer one was deleted or
+    // ignored); it is the current one again.
+    if (last.currentSectorRow >= 0 && static_cast<size_t>(last.currentSectorRow) < rows.size())
+        rows[static_cast<size_t>(last.currentSectorRow)].hit->flags |= hfCurrentSector;
     state_ = last.state;
     linePassings_ = last.linePassings;
     bestLapTime_ = last.bestLap;

@@ -294,6 +294,19 @@ TEST(LapEngine, WithdrawingTheStartGivesBackTheLapsBeforeIt)
     EXPECT_EQ(fed.competitor.lapHits, (std::vector<TRunHit*>{beforeStart, second, third}));
 }
 
+TEST(LapEngine, DeletingTheCurrentSectorPassingMakesTheOneBeforeItCurrentAgain)
+{
+    FedCompetitor fed;
+    fed.Give(10000, hfPassing);
+    TRunHit* loop1 = fed.Give(40000, hfPassing, 0x10);
+    TRunHit* loop2 = fed.Give(60000, hfPassing, 0x20);
+    ASSERT_FALSE(loop1->Has(hfCurrentSector));
+    loop2->flags |= hfDeleted;
+    fed.competitor.AddHit(loop2, 0, 0);
+    EXPECT_FALSE(loop2->Has(hfCurrentSector));
+    EXPECT_TRUE(loop1->Has(hfCurrentSector));   // as its row says: the newest sector of the lap
+}
+
 TEST(LapEngine, PassingArrivingOutOfOrderRebuildsTheLaterRows)
 {
     ClockInstalled clock;
