@@ -424,4 +424,113 @@ TEST(Replay, ReplayHitGivesAPassingOnlyToItsCompetitor)
     EXPECT_EQ(r.run->GetCompetitorCount(), 2);
 }
 
+// What officials read of a run: every competitor's laps, lap list, best lap, total time and state,
+// and every hit's flags, lap number, lap time and leader lap. A deleted or ignored hit shows only
+// that it is one (what it kept of its last count is not read).
+std::string Outcome(TRun& run)
+{
+    std::ostringstream out;
+    std::vector<TRunCompetitor*> competitors(run.Competitors());
+    std::sort(competitors.begin(), competitors.end(),
+              [](const TRunCompetitor* a, const TRunCompetitor* b) { return a->GetTransponder() < b->GetTransponder(); });
+    for (const TRunCompetitor* c : competitors) {
+        out << "C" << c->GetTransponder() << " laps " << c->GetLaps() << " best " << c->GetBestLapTime() << "/"
+            << c->GetBestLapNumber() << " total " << c->GetTotalTime() << " state " << c->GetState() << " sum "
+            << c->GetSumOfLapTimes() << " lap hits";
+        for (const TRunHit* h : c->lapHits)
+            out << " " << (h ? static_cast<int64_t>(h->time) - T0 : -1);
+        out << "\n";
+    }
+    for (const TRunHit* h : run.Hits()) {
+        out << "H" << static_cast<int64_t>(h->time) - T0 << " tr " << h->transponder;
+        if (h->Has(hfDeleted | hfIgnored))
+            out << (h->Has(hfDeleted) ? " deleted" : " ignored") << "\n";
+        else
+            out << " flags " << std::hex << h->flags << std::dec << " lap " << h->lapNumber << " time " << h->lapTime
+                << " leader " << h->GetLeaderLap() << "\n";
+    }
+    return out.str();
+}
+
+// A random race of four competitors on the line and a pit lane (a pit-in and pit-out loop, or
+// one toggle loop), with flags, restarts, a finish, time over, passings that arrive late, manual
+// passings, deletions, exclusions and restorations, the start moved, and the results calculated
+// after every step. Sector loops stay out: the run learns its sector count and direction as
+// passings arrive, so a replay may split early laps differently by design.
+void PlayRandomRace(RunInFolder& r, unsigned seed)
+{
+    std::mt19937 random(seed);
+    r.run->SetZeroLap(static_cast<int>(random() % 2));
+    r.run->SetMinLapTime(random() % 3 == 0 ? 20000 : 0);
+    r.run->SetSortMode(1);
+    if (random() % 2) {
+        r.Event(T0 - 100 * S, kWarmUpEvent);
+        r.Passing(T0 - 60 * S, 1);
+    }
+    r.Event(T0, kStartEvent);
+    int64_t now = T0 + 5 * S;
+    int pit[5] = {};
+    for (int step = 0; step < 120; ++step) {
+        now += 5001 + static_cast<int64_t>(random() % 9000);
+        const int kind = static_cast<int>(random() % 40);
+        const int shown = r.run->GetLogCount();
+        const int somewhere = shown > 1 ? 1 + static_cast<int>(random() % static_cast<unsigned>(shown - 1)) : 0;
+        switch (kind) {
+        case 0: r.Event(now, kYellowEvent); break;
+        case 1: r.Event(now, kStartEvent); break;
+        case 2: r.Event(now, step > 60 ? kFinishEvent : kRedEvent); break;
+        case 3: r.Event(now, step > 80 ? hfTimeOver : kYellowEvent); break;
+        case 4: r.run->DeleteShownHit(somewhere); break;
+        case 5: r.run->SetHitExcluded(somewhere, 1); break;
+        case 6: r.run->UndeleteHit(somewhere); break;
+        case 7:
+            r.run->AddHit(now - static_cast<int64_t>(random() % 20000), 1 + static_cast<int>(random() % 4),
+                          hfPassing | hfManual, "", 0, 0, 0, 0);
+            break;
+        case 8:
+            if (step < 20)
+                r.run->AddHit(T0 + static_cast<int64_t>(random() % 8000) - 4000, kMoveStartTransponder, 0, "", 0, 0, 0, 0);
+            break;
+        default: {
+            const int who = 1 + static_cast<int>(random() % 4);
+            const int64_t at = random() % 6 == 0 ? now - static_cast<int64_t>(random() % 40000) : now;
+            uint16_t loop = 0;
+            if (pit[who]) {
+                loop = pit[who] == 1 ? 0x50 : 0xC0;
+                pit[who] = 0;
+            } else if (random() % 8 == 0) {
+                pit[who] = random() % 2 ? 1 : 2;
+                loop = pit[who] == 1 ? 0x40 : 0xC0;
+            }
+            r.run->AddHit(at, who, hfPassing, "", 0, 0, loop, 0);
+        }
+        }
+        r.run->CalculateResults();
+    }
+}
+
+class RandomRace : public testing::TestWithParam<unsigned> {};
+
+TEST_P(RandomRace, LiveIntakeRecalculationAndTheHitsFileAgree)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    PlayRandomRace(r, GetParam());
+    const std::string live = Outcome(*r.run);
+    r.run->Recalculate(false);
+    const std::string recalculated = Outcome(*r.run);
+    EXPECT_EQ(live, recalculated);
+
+    r.run->SaveHitsFile();
+    TRun again(r.run->GetId(), "Race", r.folder.Path(), nullptr, nullptr);
+    again.SetZeroLap(r.run->GetZeroLap());
+    again.SetMinLapTime(r.run->GetMinLapTime());
+    again.GetLogCount();
+    again.Recalculate(false);
+    EXPECT_EQ(Outcome(again), recalculated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomRace, testing::Range(1u, 101u));
+
 } // namespace
