@@ -32,6 +32,7 @@ void TGroup::DeleteRun(TRun* run)
     // Nothing may keep pointing at the deleted run.
     if (activeRun_ == run) activeRun_ = nullptr;
     if (event_ && event_->GetActiveRun() == run) event_->SetActiveRun(nullptr);
+    if (event_) event_->ForgetRun(run);
     runs_.erase(it);
     delete run;
 }

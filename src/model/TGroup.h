@@ -36,7 +36,8 @@ public:
     AnsiString GetEventFolder() const { return eventFolder_; }
 
     TRun* AddRun(int32_t id, const AnsiString& name);
-    // Takes only a run of this group; clears the group's and the event's active run when it is this run.
+    // Takes only a run of this group; clears the group's and the event's active run when it is this run,
+    // and the event's other references to it.
     void DeleteRun(TRun* run);
     bool HasRun(const TRun* run) const;
     int32_t GetMaxRunId() const;

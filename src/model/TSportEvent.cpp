@@ -88,9 +88,16 @@ void TSportEvent::DeleteGroup(Dravik::TGroup* group)
     if (it == groups_.end()) return;
     // The active run must never outlive its group.
     if (activeRun_ && group->HasRun(activeRun_)) activeRun_ = nullptr;
+    for (int r = 0; r < group->GetRunsCount(); ++r) ForgetRun(group->GetRun(r));
     groups_.erase(it);
     delete group;
     Save(AnsiString(), false);
+}
+
+void TSportEvent::ForgetRun(const TRun* run)
+{
+    std::erase_if(schedule_, [run](const std::unique_ptr<TScheduleItem>& row) { return row->GetRun() == run; });
+    for (TFreeCompetitor& pilot : freeCompetitors_) std::erase(pilot.runs, run);
 }
 
 Dravik::TGroup* TSportEvent::GetGroup(int index) const

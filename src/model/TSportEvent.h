@@ -47,6 +47,8 @@ public:
     TRun* AddRun(Dravik::TGroup* group, const AnsiString& name);
     TRun* GetActiveRun() const { return activeRun_; }
     void SetActiveRun(TRun* run) { activeRun_ = run; }
+    // A run about to be deleted leaves the schedule rows and the free competitors' runs lists.
+    void ForgetRun(const TRun* run);
 
     // Header; nothing here saves.
     AnsiString GetName() const { return name_; }

@@ -193,3 +193,27 @@ TEST_F(PilotsTest, RaceWithoutPointsKeepsTheBestPosition)
     EXPECT_EQ(GetFreeCompetitorResult(Pilot(9, {heat1}), heat1), 2);
     EXPECT_EQ(GetFreeCompetitorResult(Pilot(9, {heat1, heat2}), heat1), 1);
 }
+
+TEST_F(PilotsTest, DeletedRunsLeaveThePilotsRunsLists)
+{
+    TRun* t1 = Run("Тренировка 1", kPractice);
+    TRun* t2 = Run("Тренировка 2", kPractice);
+    Dravik::TGroup* kept = group;
+    group = event->AddGroup("H");
+    TRun* t3 = Run("Тренировка 3", kPractice);
+    Seat(t1, 1, 11, {61000});
+    Seat(t2, 1, 12, {60500});
+    Seat(t3, 1, 13, {60000});
+    event->AddFreeCompetitor("P");
+    TFreeCompetitor* pilot = event->GetFreeCompetitor(0);
+    pilot->runs = {t1, t2, t3};
+    ASSERT_EQ(GetFreeCompetitorResult(*pilot, t1), 60000);
+
+    // The results table reads the lists before the next recalculation fills them again.
+    event->DeleteGroup(group);
+    EXPECT_EQ(pilot->runs, (std::vector<TRun*>{t1, t2}));
+    EXPECT_EQ(GetFreeCompetitorResult(*pilot, t1), 60500);
+    kept->DeleteRun(t2);
+    EXPECT_EQ(pilot->runs, (std::vector<TRun*>{t1}));
+    EXPECT_EQ(GetFreeCompetitorResult(*pilot, t1), 61000);
+}

@@ -99,6 +99,28 @@ TEST(ScheduleItem, TimeTextIsHoursAndMinutes)
     EXPECT_EQ(midnight.GetTimeText(), u"00:00");
 }
 
+TEST_F(ScheduleTest, DeletedRunsLeaveTheRows)
+{
+    Dravik::TGroup* a = event->AddGroup("A");
+    Dravik::TGroup* b = event->AddGroup("B");
+    TRun* nine = Run(a, "A1", 9, 0);
+    TRun* ten = Run(a, "A2", 10, 0);
+    TRun* eight = Run(b, "B1", 8, 0);
+    event->RebuildSchedule();
+    ASSERT_EQ(event->GetScheduleCount(), 3);
+
+    // No row may hand out a freed run, nor name its group for a run made later at its address.
+    a->DeleteRun(ten);
+    ASSERT_EQ(event->GetScheduleCount(), 2);
+    EXPECT_EQ(event->GetScheduleRun(0), eight);
+    EXPECT_EQ(event->GetScheduleRun(1), nine);
+    event->DeleteGroup(b);
+    ASSERT_EQ(event->GetScheduleCount(), 1);
+    EXPECT_EQ(event->GetScheduleRun(0), nine);
+    EXPECT_EQ(event->GetScheduleTimeText(0), "09:00");
+    EXPECT_EQ(event->GetRunGroupName(nine), "A");
+}
+
 TEST_F(ScheduleTest, FindRunByIdTakesTheEarlierGroup)
 {
     Dravik::TGroup* a = event->AddGroup("A");
