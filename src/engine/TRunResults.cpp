@@ -81,6 +81,11 @@ void TRun::ApplyQualLapsSettings()
 
 void TRun::CalculateResults()
 {
+    // The laps that count are chosen before the sort, so the sum of counted laps (sort mode 2) is
+    // this calculation's, not the previous one's: a report made right after a run is read must not
+    // show last calculation's places.
+    for (TRunCompetitor* c : competitors_)
+        c->SelectQualifyingLaps();
     SortBy(competitors_, PlainComparator(sortMode_));
     std::fill(std::begin(runBestSectors_), std::end(runBestSectors_), 0);
     SortBy(competitors_, PenalizedComparator(sortMode_));
@@ -97,7 +102,6 @@ void TRun::CalculateResults()
             if (c->bestSectors[j] != 0 && (runBestSectors_[j] == 0 || runBestSectors_[j] > c->bestSectors[j]))
                 runBestSectors_[j] = c->bestSectors[j];
         }
-        c->SelectQualifyingLaps();
 
         TRunRegistryEntry entry;
         TClassResults* group = nullptr;

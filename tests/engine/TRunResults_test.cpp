@@ -132,7 +132,7 @@ TEST(ResultsOrder, SortMode2LapsThenSumOfLapTimes)
     f.Add(1, {5000, 60000, 60000});
     f.Add(2, {6000, 59000, 60000});
     f.Add(3, {7000, 58000});
-    f.Order();   // the sums come from the previous calculation's lap lists
+    // One calculation gives the order: the laps that count are chosen before the sort.
     EXPECT_EQ(f.Order(), (Names{"C2", "C1", "C3"}));
     f.r.run->GetCompetitor(0)->SetTimePenalty(2000);   // C2: 121 s
     EXPECT_EQ(f.Order(), (Names{"C1", "C2", "C3"}));
@@ -147,7 +147,6 @@ TEST(ResultsOrder, SortMode2EqualSumsUseTheTieBreak)
     f.r.run->GetCompetitor(0)->SetName("");
     {
         TieBreakKey key(3);
-        f.Order();
         EXPECT_EQ(f.Order(), (Names{"C2", ""}));
     }
 }
