@@ -38,7 +38,7 @@ fuzz: deps
 
 bench: release
 	cmake --build build/release -j $(JOBS) --target bench_all
-	@for b in build/release/bin/bench_*; do [ -x "$$b" ] && $$b; done; true
+	@for b in build/release/bin/*_bench; do [ -x "$$b" ] && $$b; done; true
 
 clean:
 	rm -rf build
