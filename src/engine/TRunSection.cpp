@@ -12,6 +12,10 @@
 
 namespace {
 
+using platform::StartsWithKeyword;
+using platform::ValueAfter;
+using platform::WriteTextLine;
+
 // The event file has always been read with this line buffer: at most 1023 bytes a line.
 constexpr size_t kSectionLineBuffer = 1024;
 
@@ -51,19 +55,6 @@ AnsiString OneLine(const AnsiString& text)
         joined += line;
     }
     return joined;
-}
-
-void WriteTextLine(platform::TextWriter& file, const char* keyword, const AnsiString& value)
-{
-    file.Write(keyword);
-    file.Write(value);
-    file.PutByte('\0');
-    file.Write("\n");
-}
-
-AnsiString ValueAfter(std::string_view line, std::string_view keyword)
-{
-    return AnsiString(platform::NulEndedAt(line, keyword.size()));
 }
 
 // Reads "KEYWORD:%d" into setting; a line whose number cannot be read leaves it alone.

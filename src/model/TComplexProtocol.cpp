@@ -13,26 +13,12 @@
 
 namespace {
 
+using platform::StartsWithKeyword;
+using platform::ValueAfter;
+using platform::WriteTextLine;
+
 // The event file's line buffer: at most 1023 bytes a line.
 constexpr size_t kLineBuffer = 1024;
-
-bool StartsWith(std::string_view line, std::string_view keyword)
-{
-    return line.compare(0, keyword.size(), keyword) == 0;
-}
-
-AnsiString ValueAfter(std::string_view line, std::string_view keyword)
-{
-    return AnsiString(platform::NulEndedAt(line, keyword.size()));
-}
-
-void WriteText(platform::TextWriter& file, const char* keyword, const AnsiString& value)
-{
-    file.Write(keyword);
-    file.Write(value);
-    file.PutByte('\0');
-    file.Write("\n");
-}
 
 } // namespace
 
@@ -73,14 +59,14 @@ void TComplexProtocol::ClearSources()
 
 void TComplexProtocol::Save(platform::TextWriter& file) const
 {
-    WriteText(file, "PROTOCOL:", name_);
-    WriteText(file, "PROTTEMPLATE:", template_);
-    for (const AnsiString& line : SplitTextLines(header_)) WriteText(file, "PROTHEADER:", line);
-    for (const TComplexProtocolItem* item : sources) WriteText(file, "SOURCERUNID:", platform::Format("%d", item->runId));
-    WriteText(file, "PROTSORTMODE:", platform::Format("%d", sortMode_));
+    WriteTextLine(file, "PROTOCOL:", name_);
+    WriteTextLine(file, "PROTTEMPLATE:", template_);
+    for (const AnsiString& line : SplitTextLines(header_)) WriteTextLine(file, "PROTHEADER:", line);
+    for (const TComplexProtocolItem* item : sources) WriteTextLine(file, "SOURCERUNID:", platform::Format("%d", item->runId));
+    WriteTextLine(file, "PROTSORTMODE:", platform::Format("%d", sortMode_));
     file.Printf("PROTSPLITCLASSES:%d\n", splitClasses_);
     file.Printf("PROTPRINTALLLAPS:%d\n", printAllLaps_);
-    WriteText(file, "ENDPROTOCOL", AnsiString());
+    WriteTextLine(file, "ENDPROTOCOL", AnsiString());
 }
 
 void TComplexProtocol::Load(platform::TextReader& file)
@@ -89,11 +75,11 @@ void TComplexProtocol::Load(platform::TextReader& file)
     // An overlong line is dropped whole, as in the rest of the event file.
     while (platform::ReadFittingLine(file, line, kLineBuffer)) {
         int32_t value = 0;
-        if (StartsWith(line, "ENDPROTOCOL")) {
+        if (StartsWithKeyword(line, "ENDPROTOCOL")) {
             return;
-        } else if (StartsWith(line, "PROTTEMPLATE:")) {
+        } else if (StartsWithKeyword(line, "PROTTEMPLATE:")) {
             template_ = ValueAfter(line, "PROTTEMPLATE:");
-        } else if (StartsWith(line, "PROTHEADER:")) {
+        } else if (StartsWithKeyword(line, "PROTHEADER:")) {
             AppendTextLine(header_, ValueAfter(line, "PROTHEADER:"));
         } else if (platform::Scan(line, "SOURCERUNID:%d", value) == 1) {
             // A run that no longer exists is dropped from the sources.

@@ -23,6 +23,10 @@
 
 namespace {
 
+using platform::StartsWithKeyword;
+using platform::ValueAfter;
+using platform::WriteTextLine;
+
 // Line buffers the files have always been read with.
 constexpr size_t kEventLineBuffer = 1024;
 constexpr size_t kRegistryLineBuffer = 512;
@@ -40,14 +44,6 @@ AnsiString RegistryPathOf(const AnsiString& eventFilePath)
 {
     // A folder from another system may spell the name in another case: keep to the one it has.
     return platform::FindNoCase(FolderOf(eventFilePath), kRegistryFileName);
-}
-
-void WriteTextLine(platform::TextWriter& file, const char* keyword, const AnsiString& value)
-{
-    file.Write(keyword);
-    file.Write(value);
-    file.PutByte('\0');
-    file.Write("\n");
 }
 
 void WriteTextLines(platform::TextWriter& file, const char* keyword, const AnsiString& text)
@@ -120,11 +116,6 @@ public:
 private:
     std::vector<std::string_view> fields_;
 };
-
-AnsiString ValueAfter(std::string_view line, std::string_view keyword)
-{
-    return AnsiString(platform::NulEndedAt(line, keyword.size()));
-}
 
 // "KEYWORD:%d.%d.%d" as a date at midnight; the numbers go to the conversion as 16-bit unsigned
 // values, and an impossible date raises EConvertError.

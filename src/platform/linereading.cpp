@@ -1,5 +1,7 @@
 #include "platform/linereading.h"
 
+#include "platform/cformat.h"
+
 namespace platform {
 
 bool ReadFittingLine(TextReader& reader, std::string& line, size_t bufferSize)
@@ -15,6 +17,19 @@ bool ReadFittingLine(TextReader& reader, std::string& line, size_t bufferSize)
         }
     }
     return false;
+}
+
+void WriteTextLine(TextWriter& file, std::string_view keyword, std::string_view value)
+{
+    file.Write(keyword);
+    file.Write(value);
+    file.PutByte('\0');
+    file.Write("\n");
+}
+
+std::string ValueAfter(std::string_view line, std::string_view keyword)
+{
+    return std::string(NulEndedAt(line, keyword.size()));
 }
 
 } // namespace platform

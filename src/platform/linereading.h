@@ -12,6 +12,12 @@ namespace platform {
 // skipped whole: read in pieces, its tail could pass for a keyword line of its own. False at the end.
 bool ReadFittingLine(TextReader& reader, std::string& line, size_t bufferSize);
 
+// "KEYWORD:" + value + NUL + "\n": a text value of our keyword files, closed by its NUL.
+void WriteTextLine(TextWriter& file, std::string_view keyword, std::string_view value);
+
+// The NUL-ended text value that follows keyword at the start of line.
+std::string ValueAfter(std::string_view line, std::string_view keyword);
+
 // True when line begins with keyword, compared byte for byte over the keyword's length.
 inline bool StartsWithKeyword(std::string_view line, std::string_view keyword)
 {
