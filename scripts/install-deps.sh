@@ -8,17 +8,33 @@ packages=(
   clang libclang-rt-14-dev          # libFuzzer targets
   libgtest-dev libgmock-dev         # tests
   libbenchmark-dev                  # benchmark programs
+  qt6-base-dev                      # Qt 6 Core, Gui, Widgets, PrintSupport (and the offscreen platform)
+  fontconfig
+  fonts-liberation2                 # Liberation Sans: the metrics of "Arial"
+  fonts-wine                        # Wine's "Tahoma" (same metrics), registered below
 )
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# fonts-wine keeps its fonts outside fontconfig's folders; only Tahoma is taken in, so Wine's other
+# faces (Courier, System) never stand in for the system's own.
+fontdir=/usr/local/share/fonts/varnetik
+if ! fc-list | grep -q "Tahoma"; then
+  $sudo mkdir -p "$fontdir"
+  for f in tahoma.ttf tahomabd.ttf; do
+    $sudo ln -sf "/usr/share/wine/fonts/$f" "$fontdir/$f"
+  done
+  $sudo fc-cache -f "$fontdir" >/dev/null
+fi
