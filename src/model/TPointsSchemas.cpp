@@ -10,7 +10,7 @@
 
 namespace {
 
-// The Part's read buffer: 4096 bytes, so at most 4095 of a line in one read.
+// The points file is read through a 4096-byte buffer, so at most 4095 bytes of a line come in one read.
 constexpr size_t kLineBuffer = 4096;
 
 // Reads one scheme line (without its LF). False when the line is not a whole, well-formed scheme.

@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "feeds/recording_serial_writer.h"
+#include "recording_serial_writer.h"
 #include "platform/clock.h"
 #include "platform/net.h"
 #include "support/rmonitor_client.h"

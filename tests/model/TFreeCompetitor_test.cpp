@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/EngineTestSupport.h"
+#include "../engine/EngineTestSupport.h"
 #include "engine/TRun.h"
 #include "event_fixture.h"
 #include "model/TGroup.h"

@@ -1,7 +1,7 @@
 // The registry operations that reach into the runs: deleting a competitor and refreshing it there.
 #include <gtest/gtest.h>
 
-#include "engine/EngineTestSupport.h"
+#include "../engine/EngineTestSupport.h"
 #include "engine/TRun.h"
 #include "event_fixture.h"
 #include "model/TCompetitorInfo.h"
