@@ -70,6 +70,8 @@ public:
     // One pass without the pause: read at most one datagram, then send what is due to each board.
     void Pass();
     void ReceiveDatagram();
+    // Waits up to timeoutMs until a datagram is waiting on our socket.
+    bool WaitDatagram(int timeoutMs) { return socket_.WaitReadable(timeoutMs); }
 
     void SetImage(const void* bits, int64_t bytes, int width, int height, int x, int y);
     TScoreboardImage Image();

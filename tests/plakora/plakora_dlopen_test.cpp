@@ -53,12 +53,12 @@ TEST(PlakoraLibrary, DrivesAModel99BoardThroughItsExports)
     std::string emptyLines;
     for (int i = 0; i < 5; ++i)
         emptyLines += std::string(22, ' ') + "\r\n";
-    EXPECT_EQ(board.Receive(3000), "SCOREBOARD:TEXTOUT,0,0,1,11,"
+    EXPECT_EQ(board.Receive(), "SCOREBOARD:TEXTOUT,0,0,1,11,"
                                    "1 \x01\x01" " 7\x01" " 1:23.46 1:24.00 12 \r\n" + emptyLines);
     board.Send("SCOREBOARD:ACK", 4309);
 
     controller->ShowText(u"Финиш", 0, 0, 1);
-    EXPECT_EQ(board.Receive(3000), "SCOREBOARD:TEXTOUTCLR,0,0,0,13," + platform::Ansi("Финиш"));
+    EXPECT_EQ(board.Receive(), "SCOREBOARD:TEXTOUTCLR,0,0,0,13," + platform::Ansi("Финиш"));
     board.Send("SCOREBOARD:ACK", 4309);
 
     EXPECT_EQ(destroy(&controller), 0);
