@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/guarded.h"
+
 namespace platform {
 
 TThread::TThread(std::function<void()> execute) : execute_(std::move(execute)) {}
@@ -18,7 +20,8 @@ void TThread::Start()
     if (started_.load()) return;
     started_.store(true);
     thread_ = std::thread([this] {
-        execute_();
+        // An exception leaving a thread would end the whole program; in a library, the caller's.
+        Guarded("worker thread", [this] { execute_(); });
         finished_.store(true);
     });
 }

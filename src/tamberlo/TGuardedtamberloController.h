@@ -16,43 +16,43 @@ public:
 
     void SetRetranslator(const char* address, uint16_t port, TTextHandler handler) override
     {
-        platform::Guarded("SetRetranslator", [&] { inner_->SetRetranslator(address, port, handler); });
+        platform::Guarded("tamberlo: SetRetranslator", [&] { inner_->SetRetranslator(address, port, handler); });
     }
     int32_t GetHitCount() override
     {
-        return platform::Guarded("GetHitCount", int32_t{0}, [&] { return inner_->GetHitCount(); });
+        return platform::Guarded("tamberlo: GetHitCount", int32_t{0}, [&] { return inner_->GetHitCount(); });
     }
     int32_t GetHit(THitRecord* record) override
     {
-        return platform::Guarded("GetHit", int32_t{-1}, [&] { return inner_->GetHit(record); });
+        return platform::Guarded("tamberlo: GetHit", int32_t{-1}, [&] { return inner_->GetHit(record); });
     }
     void SetCommand(TRetranslatorCommand command, uint64_t value) override
     {
-        platform::Guarded("SetCommand", [&] { inner_->SetCommand(command, value); });
+        platform::Guarded("tamberlo: SetCommand", [&] { inner_->SetCommand(command, value); });
     }
     void SetScoreboardCallback(TTextHandler handler) override
     {
-        platform::Guarded("SetScoreboardCallback", [&] { inner_->SetScoreboardCallback(handler); });
+        platform::Guarded("tamberlo: SetScoreboardCallback", [&] { inner_->SetScoreboardCallback(handler); });
     }
     void SetParameter(int32_t value) override
     {
-        platform::Guarded("SetParameter", [&] { inner_->SetParameter(value); });
+        platform::Guarded("tamberlo: SetParameter", [&] { inner_->SetParameter(value); });
     }
     void SetRetranslatorEx(const char* address, uint16_t port, TTextCallback callback) override
     {
-        platform::Guarded("SetRetranslatorEx", [&] { inner_->SetRetranslatorEx(address, port, callback); });
+        platform::Guarded("tamberlo: SetRetranslatorEx", [&] { inner_->SetRetranslatorEx(address, port, callback); });
     }
     void SetTextCallback(TTextCallback callback) override
     {
-        platform::Guarded("SetTextCallback", [&] { inner_->SetTextCallback(callback); });
+        platform::Guarded("tamberlo: SetTextCallback", [&] { inner_->SetTextCallback(callback); });
     }
     void SendClockFrame() override
     {
-        platform::Guarded("SendClockFrame", [&] { inner_->SendClockFrame(); });
+        platform::Guarded("tamberlo: SendClockFrame", [&] { inner_->SendClockFrame(); });
     }
     int32_t GetHitEx(THitRecordEx* record) override
     {
-        return platform::Guarded("GetHitEx", int32_t{-1}, [&] { return inner_->GetHitEx(record); });
+        return platform::Guarded("tamberlo: GetHitEx", int32_t{-1}, [&] { return inner_->GetHitEx(record); });
     }
 
 private:

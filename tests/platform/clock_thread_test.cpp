@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/debug_output.h"
@@ -89,6 +92,18 @@ TEST(TThread, TerminatedBeforeStartRunsTheBodyToItsCheck)
     worker.WaitFor();
     EXPECT_EQ(passes, 0);
     EXPECT_TRUE(worker.Finished());
+}
+
+TEST(TThread, AnExceptionEndsTheThreadWithADebugLine)
+{
+    std::vector<std::string> lines;
+    auto previous = SetDebugHook([&](std::string_view text) { lines.emplace_back(text); });
+    TThread worker([] { throw std::runtime_error("no memory"); });
+    worker.Start();
+    worker.WaitFor();
+    SetDebugHook(previous);
+    EXPECT_TRUE(worker.Finished());
+    EXPECT_EQ(lines, std::vector<std::string>{"worker thread: no memory"});
 }
 
 TEST(WindowHandle, NullHandleIsSafeAndRecorderRecords)

@@ -6,13 +6,16 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 
 #include "platform/clock.h"
+#include "platform/debug_output.h"
 #include "platform/strings.h"
 #include "support/recording_window.h"
 #include "support/sim_retranslator.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
+#include "tamberlo/TGuardedtamberloController.h"
 
 namespace {
 
@@ -628,6 +631,48 @@ TEST_F(Link, ThreadRunsThePassesUntilTheControllerGoes)
     EXPECT_EQ(SimRetranslator::Frames(ack.bytes).at(0).id, 31);
     link.reset();   // stops and joins the thread, then saves the ring it filled
     EXPECT_EQ(testsupport::ReadFileBytes(folder.File("hitbuffer.bin")).substr(0, 4), std::string("\x01\0\0\0", 4));
+}
+
+// ---- the C boundary ----
+
+// A controller whose every operation throws, as one might on a lack of memory.
+struct ThrowingController {
+    [[noreturn]] static void Fail() { throw std::runtime_error("no memory"); }
+    void SetRetranslator(const char*, uint16_t, TTextHandler) { Fail(); }
+    int32_t GetHitCount() { Fail(); }
+    int32_t GetHit(THitRecord*) { Fail(); }
+    void SetCommand(TRetranslatorCommand, uint64_t) { Fail(); }
+    void SetScoreboardCallback(TTextHandler) { Fail(); }
+    void SetParameter(int32_t) { Fail(); }
+    void SetRetranslatorEx(const char*, uint16_t, TTextCallback) { Fail(); }
+    void SetTextCallback(TTextCallback) { Fail(); }
+    void SendClockFrame() { Fail(); }
+    int32_t GetHitEx(THitRecordEx*) { Fail(); }
+};
+
+TEST(LinkBoundary, NoExceptionReachesTheCallerOfAnOperation)
+{
+    std::vector<std::string> lines;
+    auto previous = platform::SetDebugHook([&](std::string_view text) { lines.emplace_back(text); });
+    tamberlo::TGuardedtamberloController<ThrowingController> guarded(std::make_unique<ThrowingController>());
+    ItamberloController& controller = guarded;
+    THitRecord hit{};
+    THitRecordEx hitEx{};
+    EXPECT_NO_THROW({
+        controller.SetRetranslator("127.0.0.1", 1309, {nullptr, nullptr});
+        EXPECT_EQ(controller.GetHitCount(), 0) << "nothing waiting";
+        EXPECT_EQ(controller.GetHit(&hit), -1) << "nothing taken";
+        controller.SetCommand(rcLightsOff, 0);
+        controller.SetScoreboardCallback({nullptr, nullptr});
+        controller.SetParameter(1);
+        controller.SetRetranslatorEx("127.0.0.1", 1309, nullptr);
+        controller.SetTextCallback(nullptr);
+        controller.SendClockFrame();
+        EXPECT_EQ(controller.GetHitEx(&hitEx), -1);
+    });
+    platform::SetDebugHook(previous);
+    ASSERT_EQ(lines.size(), 10u) << "one debug line per failed operation";
+    EXPECT_EQ(lines[1], "tamberlo: GetHitCount: no memory");
 }
 
 // ---- the buffer file ----
