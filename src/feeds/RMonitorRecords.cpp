@@ -25,7 +25,12 @@ AnsiString QuotedField(std::string_view text)
     return out;
 }
 
-bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' '; }
+// Blanks and control characters separate words; DEL is a control character as well.
+bool IsSeparator(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' || byte == 0x7F;
+}
 
 } // namespace
 

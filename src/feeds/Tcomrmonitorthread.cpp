@@ -2,8 +2,8 @@
 
 TComRMonitorThread::~TComRMonitorThread()
 {
-    Terminate();
-    WaitFor();
+    worker_.Terminate();
+    worker_.WaitFor();
 }
 
 void TComRMonitorThread::AddLine(const AnsiString& line)
@@ -21,19 +21,24 @@ void TComRMonitorThread::SetPort(const UnicodeString& portName, const UnicodeStr
 
 void TComRMonitorThread::Execute()
 {
-    while (!Terminated()) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (!inputLines_.empty()) {
-                outputLines_.swap(inputLines_);
-                inputLines_.clear();
-            }
-            // No port is opened here: the settings are taken and the port stays closed.
-            pendingPortName_.clear();
-        }
-        // With the port closed every line is lost, as on a port that failed to open.
-        outputLines_.clear();
-        if (Terminated()) break;
-        platform::SleepMs(20);
+    while (!worker_.Terminated()) {
+        Pass();
+        if (worker_.Terminated()) break;
+        worker_.Pause(kPassPauseMs);
     }
+}
+
+void TComRMonitorThread::Pass()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!inputLines_.empty()) {
+            outputLines_.swap(inputLines_);
+            inputLines_.clear();
+        }
+        // No port is opened here: the settings are taken and the port stays closed.
+        pendingPortName_.clear();
+    }
+    // With the port closed every line is lost, as on a port that failed to open.
+    outputLines_.clear();
 }

@@ -7,11 +7,21 @@
 #include "platform/strings.h"
 #include "platform/thread.h"
 
-class TComRMonitorThread : public platform::TThread {
+class TComRMonitorThread {
 public:
+    static constexpr int kPassPauseMs = 20;
+
     // Created with no port; its owner starts it.
     TComRMonitorThread() = default;
-    ~TComRMonitorThread() override;
+    virtual ~TComRMonitorThread();
+    TComRMonitorThread(const TComRMonitorThread&) = delete;
+    TComRMonitorThread& operator=(const TComRMonitorThread&) = delete;
+
+    // The writer's thread: Start runs Pass with a pause until Terminate; WaitFor joins it.
+    void Start() { worker_.Start(); }
+    void Terminate() { worker_.Terminate(); }
+    bool Terminated() const { return worker_.Terminated(); }
+    void WaitFor() { worker_.WaitFor(); }
 
     // Called by the feed thread for every record it sends to all clients.
     virtual void AddLine(const AnsiString& line);
@@ -19,13 +29,18 @@ public:
     // only stores the baud rate.
     virtual void SetPort(const UnicodeString& portName, const UnicodeString& baudRate);
 
-protected:
-    void Execute() override;
+    // One cycle of the writer: takes the queued lines and the port settings and writes the lines.
+    void Pass();
 
 private:
+    void Execute();
+
     std::mutex mutex_;
     RMonitorLineQueue inputLines_;
     RMonitorLineQueue outputLines_;   // the writer's thread alone
     UnicodeString pendingPortName_;
     UnicodeString baudRate_;
+
+    // Last: stopped and joined before any member its passes use is destroyed.
+    platform::TThread worker_{[this] { Execute(); }};
 };

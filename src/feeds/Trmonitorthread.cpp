@@ -2,17 +2,20 @@
 
 #include <utility>
 
-TRMonitorThread::TRMonitorThread(uint16_t port, std::unique_ptr<TComRMonitorThread> serialWriter)
+TRMonitorThread::TRMonitorThread(uint16_t port, std::unique_ptr<TComRMonitorThread> serialWriter, bool startThreads)
     : port_(port), serialWriter_(serialWriter ? std::move(serialWriter) : std::make_unique<TComRMonitorThread>())
 {
+    if (!startThreads) return;
     serialWriter_->Start();
-    Start();
+    worker_.Start();
 }
 
 TRMonitorThread::~TRMonitorThread()
 {
-    Terminate();
-    WaitFor();
+    worker_.Terminate();
+    worker_.WaitFor();
+    // The thread ran the stop sequence when it ended; without a thread it is done here.
+    StopSequence();
 }
 
 void TRMonitorThread::SetHeartbeat(int32_t lapsToGo, int32_t timeToGo, int32_t raceTime, int32_t flagState)
@@ -82,71 +85,74 @@ void TRMonitorThread::SetSerialPort(const AnsiString& portName, const AnsiString
 
 void TRMonitorThread::Execute()
 {
-    platform::TcpListener listener;
-    // Another program may hold the port; keep trying quietly until it lets go.
-    while (!listener.Listen(port_, 0, kMaxClients)) {
-        listener.Close();
-        if (Terminated()) {
-            StopSequence(listener);
-            return;
-        }
-        platform::SleepMs(100);
+    while (!worker_.Terminated()) {
+        // Another program may hold the port; keep trying quietly until it lets go.
+        const bool listening = Pass();
+        if (worker_.Terminated()) break;
+        worker_.Pause(listening ? kCyclePauseMs : kPortRetryPauseMs);
     }
-    listeningPort_.store(listener.LocalPort());
-
-    while (!Terminated()) {
-        AcceptOne(listener);
-
-        TRMonitorHeartbeat heartbeat;
-        bool haveHeartbeat;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            haveHeartbeat = state_.TakeHeartbeat(heartbeat);
-        }
-        if (haveHeartbeat) {
-            SendToAll(rmonitor::RecordF(heartbeat.lapsToGo, heartbeat.timeToGo, rmonitor::LocalTimeNow(),
-                                        heartbeat.raceTime, heartbeat.flagState));
-        }
-
-        bool haveCommit;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            haveCommit = state_.TakeCommit(sending_);
-        }
-        if (haveCommit) {
-            for (const AnsiString& line : sending_.lines) SendToAll(line);
-            sending_.lines.clear();
-            for (size_t i = 0; i < sending_.raceTable.size(); ++i) {
-                const TCompetitor& row = sending_.raceTable[i];
-                if (row.changed == 1) {
-                    SendToAll(rmonitor::RecordG(static_cast<int32_t>(i + 1), row.number, row.laps, row.totalTime));
-                }
-            }
-            for (size_t i = 0; i < sending_.practiceTable.size(); ++i) {
-                const TCompetitor& row = sending_.practiceTable[i];
-                if (row.changed == 1) {
-                    SendToAll(rmonitor::RecordH(static_cast<int32_t>(i + 1), row.number, row.bestLapNumber,
-                                                row.bestLapTime));
-                }
-            }
-        }
-
-        UnicodeString portName, baudRate;
-        bool haveSerialSettings;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            haveSerialSettings = state_.TakeSerialSettings(portName, baudRate);
-        }
-        if (haveSerialSettings) serialWriter_->SetPort(portName, baudRate);
-
-        platform::SleepMs(20);
-    }
-    StopSequence(listener);
+    StopSequence();
 }
 
-void TRMonitorThread::AcceptOne(platform::TcpListener& listener)
+bool TRMonitorThread::Pass()
 {
-    platform::TcpSocket connection = listener.Accept();
+    if (!listener_.IsOpen()) {
+        if (!listener_.Listen(port_, 0, kMaxClients)) {
+            listener_.Close();
+            return false;
+        }
+        listeningPort_.store(listener_.LocalPort());
+    }
+
+    AcceptOne();
+
+    TRMonitorHeartbeat heartbeat;
+    bool haveHeartbeat;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        haveHeartbeat = state_.TakeHeartbeat(heartbeat);
+    }
+    if (haveHeartbeat) {
+        SendToAll(rmonitor::RecordF(heartbeat.lapsToGo, heartbeat.timeToGo, rmonitor::LocalTimeNow(),
+                                    heartbeat.raceTime, heartbeat.flagState));
+    }
+
+    bool haveCommit;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        haveCommit = state_.TakeCommit(sending_);
+    }
+    if (haveCommit) {
+        for (const AnsiString& line : sending_.lines) SendToAll(line);
+        sending_.lines.clear();
+        for (size_t i = 0; i < sending_.raceTable.size(); ++i) {
+            const TCompetitor& row = sending_.raceTable[i];
+            if (row.changed == 1) {
+                SendToAll(rmonitor::RecordG(static_cast<int32_t>(i + 1), row.number, row.laps, row.totalTime));
+            }
+        }
+        for (size_t i = 0; i < sending_.practiceTable.size(); ++i) {
+            const TCompetitor& row = sending_.practiceTable[i];
+            if (row.changed == 1) {
+                SendToAll(rmonitor::RecordH(static_cast<int32_t>(i + 1), row.number, row.bestLapNumber,
+                                            row.bestLapTime));
+            }
+        }
+    }
+
+    UnicodeString portName, baudRate;
+    bool haveSerialSettings;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        haveSerialSettings = state_.TakeSerialSettings(portName, baudRate);
+    }
+    if (haveSerialSettings) serialWriter_->SetPort(portName, baudRate);
+    return true;
+}
+
+void TRMonitorThread::AcceptOne()
+{
+    platform::TcpSocket connection = listener_.Accept();
     if (!connection.IsOpen()) return;
     for (platform::TcpSocket& slot : clients_) {
         if (!slot.IsOpen()) {
@@ -195,13 +201,14 @@ void TRMonitorThread::DropClient(platform::TcpSocket& connection)
     clientCount_.fetch_sub(1);
 }
 
-void TRMonitorThread::StopSequence(platform::TcpListener& listener)
+void TRMonitorThread::StopSequence()
 {
     for (platform::TcpSocket& slot : clients_) {
         if (slot.IsOpen()) DropClient(slot);
     }
-    listener.Close();
+    listener_.Close();
     listeningPort_.store(0);
+    if (!serialWriter_) return;
     serialWriter_->Terminate();
     serialWriter_->WaitFor();
     serialWriter_.reset();

@@ -15,16 +15,37 @@
 #include "platform/strings.h"
 #include "platform/thread.h"
 
-class TRMonitorThread final : public platform::TThread {
+class TRMonitorThread final {
 public:
     static constexpr uint16_t kDefaultPort = 50000;
     static constexpr int kMaxClients = 32;
 
+    static constexpr int kCyclePauseMs = 20;
+    static constexpr int kPortRetryPauseMs = 100;
+
     // Starts the feed thread and the serial writer (which opens no port until SetSerialPort). A
     // serial writer passed in replaces the default one; the feed owns it and frees it when it stops.
-    explicit TRMonitorThread(uint16_t port = kDefaultPort, std::unique_ptr<TComRMonitorThread> serialWriter = nullptr);
+    // Without startThreads neither thread runs and the caller drives the feed with Pass().
+    explicit TRMonitorThread(uint16_t port = kDefaultPort, std::unique_ptr<TComRMonitorThread> serialWriter = nullptr,
+                             bool startThreads = true);
     // Stops the thread (closing every client and the listening socket) if the owner has not.
-    ~TRMonitorThread() override;
+    ~TRMonitorThread();
+    TRMonitorThread(const TRMonitorThread&) = delete;
+    TRMonitorThread& operator=(const TRMonitorThread&) = delete;
+
+    // The feed thread. Terminate asks it to stop; once WaitFor returns every client and the
+    // listening socket are closed and the serial writer has stopped.
+    void Terminate() { worker_.Terminate(); }
+    bool Terminated() const { return worker_.Terminated(); }
+    void WaitFor() { worker_.WaitFor(); }
+
+    // One cycle of the feed thread: until the port is ours, one attempt to listen (false when it
+    // failed); then accepts one client, sends the heartbeat and the committed batch if any, and
+    // hands on the serial settings. Only one thread may call it: the feed thread, or the caller
+    // when the threads were not started.
+    bool Pass();
+    // Waits up to timeoutMs until a client waits to be accepted.
+    bool WaitConnection(int timeoutMs) { return listener_.WaitReadable(timeoutMs); }
 
     // Producers, called on the GUI thread.
     void SetHeartbeat(int32_t lapsToGo, int32_t timeToGo, int32_t raceTime, int32_t flagState);
@@ -45,24 +66,26 @@ public:
     uint16_t ListeningPort() const { return listeningPort_.load(); }
     int ClientCount() const { return clientCount_.load(); }
 
-protected:
-    void Execute() override;
-
 private:
-    void AcceptOne(platform::TcpListener& listener);
+    void Execute();
+    void AcceptOne();
     void SendGreeting(platform::TcpSocket& connection);
     void SendToAll(const AnsiString& record);
     void DropClient(platform::TcpSocket& connection);
-    void StopSequence(platform::TcpListener& listener);
+    void StopSequence();
 
     const uint16_t port_;
     std::mutex mutex_;                // guards state_
     TRMonitorFeedState state_;
     // The feed thread's alone.
+    platform::TcpListener listener_;
     std::array<platform::TcpSocket, kMaxClients> clients_;
     TRMonitorBatch sending_;
     std::unique_ptr<TComRMonitorThread> serialWriter_;
 
     std::atomic<uint16_t> listeningPort_{0};
     std::atomic<int> clientCount_{0};
+
+    // Last: stopped and joined before any member its passes use is destroyed.
+    platform::TThread worker_{[this] { Execute(); }};
 };

@@ -33,8 +33,8 @@ TScoreboardExchangeThread::TScoreboardExchangeThread(HWND notify, const Ports& p
 TScoreboardExchangeThread::~TScoreboardExchangeThread()
 {
     // Stop the passes before our members go away.
-    Terminate();
-    WaitFor();
+    worker_.Terminate();
+    worker_.WaitFor();
 }
 
 uint16_t TScoreboardExchangeThread::BoardPort(uint32_t ip) const
@@ -44,9 +44,9 @@ uint16_t TScoreboardExchangeThread::BoardPort(uint32_t ip) const
 
 void TScoreboardExchangeThread::Execute()
 {
-    while (!Terminated()) {
+    while (!worker_.Terminated()) {
         Pass();
-        platform::SleepMs(10);
+        worker_.Pause(kPassPauseMs);
     }
     std::lock_guard guard(lock_);
     boards_.clear();

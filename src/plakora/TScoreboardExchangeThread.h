@@ -27,7 +27,7 @@ struct TScoreboardImage {
     int Y = 0;
 };
 
-class TScoreboardExchangeThread : public platform::TThread {
+class TScoreboardExchangeThread {
 public:
     struct Ports {
         uint16_t local = 4309;        // where boards send to
@@ -35,6 +35,7 @@ public:
         uint16_t boardOther = 2309;   // every other board
     };
 
+    static constexpr int kPassPauseMs = 10;
     static constexpr int64_t kResendMs = 1600;
     static constexpr int64_t kSilenceMs = 15000;
     static constexpr size_t kReceiveBuffer = 128;  // a longer datagram from a board is dropped
@@ -44,7 +45,9 @@ public:
     // The socket is opened and bound here; the passes run once Start() is called (tests may call
     // Pass() themselves instead).
     TScoreboardExchangeThread(HWND notify, const Ports& ports, const platform::Clock& clock);
-    ~TScoreboardExchangeThread() override;
+    ~TScoreboardExchangeThread();
+    TScoreboardExchangeThread(const TScoreboardExchangeThread&) = delete;
+    TScoreboardExchangeThread& operator=(const TScoreboardExchangeThread&) = delete;
 
     // Guards the boards, their queues and the image. Recursive: a board walk queues under it.
     std::recursive_mutex& Lock() { return lock_; }
@@ -58,9 +61,17 @@ public:
     // A text another component received, handled as if it had come in on our socket.
     void ProcessRelayedDatagram(const char16_t* text, const sockaddr_in* sender);
 
-    // One pass without the sleep: read at most one datagram, then send what is due to each board.
+    // The exchange thread: Start runs Pass with a 10 ms pause until Terminate; WaitFor joins it.
+    void Start() { worker_.Start(); }
+    void Terminate() { worker_.Terminate(); }
+    bool Terminated() const { return worker_.Terminated(); }
+    void WaitFor() { worker_.WaitFor(); }
+
+    // One pass without the pause: read at most one datagram, then send what is due to each board.
     void Pass();
     void ReceiveDatagram();
+    // Waits up to timeoutMs until a datagram is waiting on our socket.
+    bool WaitDatagram(int timeoutMs) { return socket_.WaitReadable(timeoutMs); }
 
     void SetImage(const void* bits, int64_t bytes, int width, int height, int x, int y);
     TScoreboardImage Image();
@@ -68,10 +79,8 @@ public:
     uint16_t LocalPort() const { return socket_.LocalPort(); }
     uint16_t BoardPort(uint32_t ip) const;
 
-protected:
-    void Execute() override;
-
 private:
+    void Execute();
     void HandleFrom(const platform::NetAddress& from, std::string_view text);
     void HandleText(TScoreboardInstance& board, std::string_view text);
     void BoardStep();
@@ -84,6 +93,9 @@ private:
     platform::UdpSocket socket_;
     std::vector<std::unique_ptr<TScoreboardInstance>> boards_;
     TScoreboardImage image_;
+
+    // Last: stopped and joined before any member its passes use is destroyed.
+    platform::TThread worker_{[this] { Execute(); }};
 };
 
 // An IPv4 address (host order) as the board state message carries it: first octet lowest.

@@ -109,12 +109,16 @@ int UdpSocket::ReceiveFrom(void* buffer, size_t capacity, NetAddress& from)
     return static_cast<int>(n);
 }
 
-bool UdpSocket::WaitReadable(int timeoutMs)
+namespace {
+bool WaitFdReadable(int fd, int timeoutMs)
 {
-    if (fd_ < 0) return false;
-    pollfd p{fd_, POLLIN, 0};
+    if (fd < 0) return false;
+    pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, timeoutMs) > 0 && (p.revents & POLLIN);
 }
+} // namespace
+
+bool UdpSocket::WaitReadable(int timeoutMs) { return WaitFdReadable(fd_, timeoutMs); }
 
 TcpSocket::~TcpSocket() { Close(); }
 
@@ -206,6 +210,8 @@ void TcpListener::Close()
 }
 
 uint16_t TcpListener::LocalPort() const { return BoundPort(fd_); }
+
+bool TcpListener::WaitReadable(int timeoutMs) { return WaitFdReadable(fd_, timeoutMs); }
 
 TcpSocket TcpListener::Accept()
 {

@@ -83,6 +83,8 @@ public:
     uint16_t LocalPort() const;
     // Non-blocking accept; the accepted socket is non-blocking. Empty socket when none waits.
     TcpSocket Accept();
+    // Waits up to timeoutMs for a connection to accept.
+    bool WaitReadable(int timeoutMs);
 
 private:
     int fd_ = -1;

@@ -96,7 +96,7 @@ protected:
 
 extern "C" {
 // Creates a controller for the notify window (its link thread starts at once) and stores its
-// interface in *controller. Returns 0.
+// interface in *controller, or null when it could not be made. Returns 0.
 TAMBERLO_EXPORT int32_t _createtamberloController(ItamberloController** controller, HWND notify);
 // Stops and deletes the controller in *controller when it is not null; *controller is left as it was.
 // Returns 0.

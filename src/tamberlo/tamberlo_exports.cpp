@@ -1,20 +1,28 @@
 // The two exports of libtamberlo.so, and the clean-up of a controller still alive when the library
-// is unloaded.
+// is unloaded. No exception leaves through them or through the operations of the controller they
+// hand out: the caller is another program's code.
+#include <memory>
 #include <mutex>
 
+#include "platform/guarded.h"
+#include "tamberlo/TGuardedtamberloController.h"
 #include "tamberlo/tamberlo.h"
 #include "tamberlo/ttamberlo.h"
 
 namespace {
 
+using TExportedController = tamberlo::TGuardedtamberloController<tamberlo::TtamberloController>;
+
 std::mutex currentMutex;
-tamberlo::TtamberloController* current = nullptr;
+TExportedController* current = nullptr;
 
 __attribute__((destructor)) void DestroyCurrentAtUnload()
 {
-    std::lock_guard lock(currentMutex);
-    delete current;
-    current = nullptr;
+    platform::Guarded("tamberlo unload", [] {
+        std::lock_guard lock(currentMutex);
+        delete current;
+        current = nullptr;
+    });
 }
 
 } // namespace
@@ -22,24 +30,27 @@ __attribute__((destructor)) void DestroyCurrentAtUnload()
 extern "C" int32_t _createtamberloController(ItamberloController** controller, HWND notify)
 {
     if (!controller) return 0;
-    auto* created = new tamberlo::TtamberloController(notify);
-    {
+    *controller = nullptr;
+    platform::Guarded("_createtamberloController", [&] {
+        auto created = std::make_unique<TExportedController>(std::make_unique<tamberlo::TtamberloController>(notify));
         std::lock_guard lock(currentMutex);
-        current = created;
-    }
-    *controller = created;
+        current = created.get();
+        *controller = created.release();
+    });
     return 0;
 }
 
 extern "C" int32_t _destroytamberloController(ItamberloController** controller)
 {
     if (!controller || !*controller) return 0;
-    auto* doomed = static_cast<tamberlo::TtamberloController*>(*controller);
-    {
-        std::lock_guard lock(currentMutex);
-        // Another controller made since stays the one the unload cleans up.
-        if (current == doomed) current = nullptr;
-    }
-    delete doomed;
+    auto* doomed = static_cast<TExportedController*>(*controller);
+    platform::Guarded("_destroytamberloController", [&] {
+        {
+            std::lock_guard lock(currentMutex);
+            // Another controller made since stays the one the unload cleans up.
+            if (current == doomed) current = nullptr;
+        }
+        delete doomed;
+    });
     return 0;
 }

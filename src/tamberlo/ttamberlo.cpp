@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cstring>
 
+#include "platform/guarded.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "platform/textfile.h"
@@ -15,7 +16,7 @@ constexpr char kHello[] = "ZORVANE";
 constexpr size_t kHelloLength = 7;
 constexpr int kReceiveBufferBytes = 1048576;
 constexpr int kReceivesPerPass = 10;
-constexpr int kPassSleepMs = 10;
+constexpr int kPassPauseMs = 10;
 constexpr int64_t kSilentSeconds = 5;
 constexpr int64_t kHelloSeconds = 5;
 constexpr uint64_t kCommandRepeatMs = 500;
@@ -58,14 +59,17 @@ TtamberloController::TtamberloController(HWND notify, TtamberloSettings settings
     std::tm date{};
     if (clock_.LocalTime(NowSeconds(), date)) log_.Open(logsFolder_, date);
 
-    Start();
+    if (settings_.runThread) worker_.Start();
 }
 
 TtamberloController::~TtamberloController()
 {
-    Terminate();
-    WaitFor();
-    if (changed_) platform::WriteFileAtomic(platform::JoinPath(logsFolder_, kBufferFileName), ring_.Serialize());
+    worker_.Terminate();
+    worker_.WaitFor();
+    CloseLink();
+    platform::Guarded("TtamberloController: saving the ring", [this] {
+        if (changed_) platform::WriteFileAtomic(platform::JoinPath(logsFolder_, kBufferFileName), ring_.Serialize());
+    });
     log_.Close();
 }
 
@@ -185,14 +189,33 @@ void TtamberloController::SendClockFrame()
 
 void TtamberloController::Execute()
 {
-    if (!OpenLink()) return;
-    linkOpen_.store(true);
-    for (;;) {
-        RunPass();
-        if (Terminated()) break;
+    while (Pass()) {
+        if (worker_.Terminated()) break;
+        worker_.Pause(kPassPauseMs);
     }
-    linkOpen_.store(false);
-    socket_.Close();
+    CloseLink();
+}
+
+bool TtamberloController::Pass()
+{
+    if (linkEnded_.load()) return false;
+    if (!linkOpen_.load()) {
+        if (!OpenLink()) {
+            linkEnded_.store(true);
+            return false;
+        }
+        linkOpen_.store(true);
+    }
+    RunPass();
+    return true;
+}
+
+bool TtamberloController::WaitDatagram(int timeoutMs) { return linkOpen_.load() && socket_.WaitReadable(timeoutMs); }
+
+void TtamberloController::CloseLink()
+{
+    if (linkOpen_.exchange(false)) socket_.Close();
+    linkEnded_.store(true);
 }
 
 bool TtamberloController::OpenLink()
@@ -236,7 +259,6 @@ void TtamberloController::RunPass()
     if (hello) SendHello();
 
     for (int i = 0; i < kReceivesPerPass; ++i) ReceiveOnce();
-    platform::SleepMs(kPassSleepMs);
     CommandStep();
 }
 

@@ -35,9 +35,10 @@ struct TtamberloSettings {
     std::string logsFolder;            // empty: the data root's Logs folder
     const platform::Clock* clock = nullptr;  // null: the process clock
     TLibraryState* library = nullptr;        // null: the library's own
+    bool runThread = true;                   // false: no link thread; the caller drives Pass()
 };
 
-class TtamberloController final : public ItamberloController, private platform::TThread, private TDatagramSink {
+class TtamberloController final : public ItamberloController, private TDatagramSink {
 public:
     static constexpr int kReceiveCapacity = 65536;
     static constexpr int kBatchCapacity = 1024;
@@ -56,15 +57,24 @@ public:
     void SendClockFrame() override;
     int32_t GetHitEx(THitRecordEx* record) override;
 
+    // One pass of the link thread: the first opens the link; each then says hello and reports
+    // silence when due, takes what has arrived and sends the pending command. False once the link
+    // could not be opened or has been closed: the thread ends. Only one thread may call it: the
+    // link thread, or the caller when runThread is false.
+    bool Pass();
+    // Waits up to timeoutMs until a datagram is waiting on the open link.
+    bool WaitDatagram(int timeoutMs);
+
     // The link is open from the end of its opening until the thread ends.
     bool LinkOpen() const { return linkOpen_.load(); }
-    bool LinkEnded() const { return Finished(); }
+    bool LinkEnded() const { return linkEnded_.load(); }
     uint16_t LocalPort() const { return linkOpen_.load() ? socket_.LocalPort() : 0; }
     const std::string& LogsFolder() const { return logsFolder_; }
 
 private:
-    void Execute() override;
+    void Execute();
     bool OpenLink();
+    void CloseLink();
     void RunPass();
     void ReceiveOnce();
     void CommandStep();
@@ -126,6 +136,10 @@ private:
 
     std::atomic<uint64_t> peer_{0};       // read by SendClockFrame on the client's thread
     std::atomic<bool> linkOpen_{false};
+    std::atomic<bool> linkEnded_{false};
+
+    // Last: stopped and joined before any member its passes use is destroyed.
+    platform::TThread worker_{[this] { Execute(); }};
 };
 
 } // namespace tamberlo

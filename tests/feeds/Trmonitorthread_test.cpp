@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
-#include <thread>
 
 #include "recording_serial_writer.h"
 #include "platform/clock.h"
 #include "platform/net.h"
 #include "support/rmonitor_client.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -19,16 +17,9 @@ using Records = std::vector<std::string>;
 
 const std::string kGreetingClock = "$I,\"14:05:09\",\"07 Mar 2026\"\r\n";
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
+// A feed on a free port whose cycles the test runs with Pass(): no feed or writer thread, so what a
+// cycle sends is on its way when Pass() returns and what the test does between two calls lands in
+// the next cycle.
 class TRMonitorThreadTest : public testing::Test {
 protected:
     TRMonitorThreadTest()
@@ -38,42 +29,39 @@ protected:
     }
     ~TRMonitorThreadTest() override
     {
-        if (log_) log_->Release();
         feed_.reset();
         platform::SetClock(previous_);
     }
 
-    void StartFeed(uint16_t port = 0)
+    void MakeFeed(uint16_t port, bool startThreads = false)
     {
         log_ = std::make_shared<SerialLog>();
-        feed_ = std::make_unique<TRMonitorThread>(port, std::make_unique<RecordingSerialWriter>(log_));
+        feed_ = std::make_unique<TRMonitorThread>(port, std::make_unique<RecordingSerialWriter>(log_), startThreads);
     }
-    uint16_t Port()
+    // A feed listening on a free port after its first cycle.
+    void StartFeed()
     {
-        EXPECT_TRUE(WaitUntil([&] { return feed_->ListeningPort() != 0; }));
-        return feed_->ListeningPort();
+        MakeFeed(0);
+        ASSERT_TRUE(feed_->Pass());
+        ASSERT_NE(feed_->ListeningPort(), 0);
     }
+    // A client the next cycle accepts (and greets, or refuses).
     std::unique_ptr<RMonitorClient> Connect(int receiveBuffer = 0)
     {
-        auto client = std::make_unique<RMonitorClient>(Port(), receiveBuffer);
+        auto client = std::make_unique<RMonitorClient>(feed_->ListeningPort(), receiveBuffer);
         EXPECT_TRUE(client->Connected());
+        EXPECT_TRUE(feed_->WaitConnection(testsupport::kSafetyTimeoutMs));
+        EXPECT_TRUE(feed_->Pass());
         return client;
     }
-    // Connects and takes the greeting, so the client is in its slot before the test goes on.
+    // Connects and takes the greeting.
     std::unique_ptr<RMonitorClient> ConnectGreeted()
     {
         auto client = Connect();
         EXPECT_EQ(client->ReadRecords(2).size(), 2u);
         return client;
     }
-    // Holds the feed thread while it hands a heartbeat to the serial writer: what the test does
-    // meanwhile is taken by the rest of that same cycle.
-    void HoldInHeartbeat()
-    {
-        log_->HoldAt("$F");
-        feed_->SetHeartbeat(10, -1, 1, 0);
-        ASSERT_TRUE(log_->WaitHeld());
-    }
+    void Cycle() { ASSERT_TRUE(feed_->Pass()); }
 
     platform::ManualClock clock_;
     platform::Clock* previous_ = nullptr;
@@ -86,12 +74,12 @@ TEST_F(TRMonitorThreadTest, GreetsANewClientWithClockAndEmptyRun)
     StartFeed();
     auto client = Connect();
     EXPECT_EQ(client->ReadRecords(2), (Records{kGreetingClock, "$B,0,\"\"\r\n"}));
-    EXPECT_TRUE(WaitUntil([&] { return feed_->ClientCount() == 1; }));
+    EXPECT_EQ(feed_->ClientCount(), 1);
 
     // The greeting is the new client's alone: the serial writer sees only what goes to all.
     feed_->SetHeartbeat(10, -1, 1, 0);
+    Cycle();
     EXPECT_EQ(client->ReadRecords(1), (Records{"$F,10,\"99:99:99\",\"14:05:09\",\"00:00:01\",\"Green \"\r\n"}));
-    ASSERT_TRUE(log_->WaitLines(1));
     EXPECT_EQ(log_->Lines(), (std::vector<AnsiString>{"$F,10,\"99:99:99\",\"14:05:09\",\"00:00:01\",\"Green \"\r\n"}));
 }
 
@@ -104,11 +92,12 @@ TEST_F(TRMonitorThreadTest, RefusesThe33rdClientWithoutAWord)
 
     auto extra = Connect();
     std::string received;
-    EXPECT_TRUE(extra->WaitClosed(3000, &received));
+    EXPECT_TRUE(extra->WaitClosed(&received));
     EXPECT_EQ(received, "");
     EXPECT_EQ(feed_->ClientCount(), 32);
 
     feed_->SetHeartbeat(1, 2, 3, 1);
+    Cycle();
     for (auto& client : clients) {
         EXPECT_EQ(client->ReadRecords(1), (Records{"$F,1,\"00:00:02\",\"14:05:09\",\"00:00:03\",\"Yellow\"\r\n"}));
     }
@@ -118,15 +107,14 @@ TEST_F(TRMonitorThreadTest, HeartbeatGoesBeforeTheCommittedLines)
 {
     StartFeed();
     auto client = ConnectGreeted();
-    log_->HoldAt("$B");
     feed_->StartRun(8, "Final");
     feed_->Commit();
-    ASSERT_TRUE(log_->WaitHeld());
+    Cycle();
     // Both wait for the next cycle.
     feed_->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
     feed_->Commit();
     feed_->SetHeartbeat(5, 300, 60, 0);
-    log_->Release();
+    Cycle();
 
     EXPECT_EQ(client->ReadRecords(7), (Records{
                                           kGreetingClock,
@@ -143,13 +131,13 @@ TEST_F(TRMonitorThreadTest, TwoCommitsBetweenCyclesGoOutAsOneBatch)
 {
     StartFeed();
     auto client = ConnectGreeted();
-    HoldInHeartbeat();
+    feed_->SetHeartbeat(10, -1, 1, 0);
     feed_->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
     feed_->Commit();
     feed_->AddPassing(12, "Petrov Ivan", 1012, 61000, 61000);
     feed_->SetRacePosition(0, 1012, 1, 61000);
     feed_->Commit();
-    log_->Release();
+    Cycle();
 
     // Apart, the rows of the first commit would come before the second passing.
     const Records expected = {
@@ -161,7 +149,6 @@ TEST_F(TRMonitorThreadTest, TwoCommitsBetweenCyclesGoOutAsOneBatch)
         "$H,1,\"12\",0,\"00:00:00.000\"\r\n",
     };
     EXPECT_EQ(client->ReadRecords(6), expected);
-    ASSERT_TRUE(log_->WaitLines(6));
     EXPECT_EQ(log_->Lines(), std::vector<AnsiString>(expected.begin(), expected.end()));
 }
 
@@ -171,16 +158,19 @@ TEST_F(TRMonitorThreadTest, CommitWithNothingNewSendsNothing)
     auto client = ConnectGreeted();
     feed_->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
     feed_->Commit();
+    Cycle();
     ASSERT_EQ(client->ReadRecords(4).size(), 4u);   // $A $J $G $H
 
-    HoldInHeartbeat();
-    feed_->Commit();   // taken by this same cycle: no lines, no changed rows
-    log_->Release();
+    feed_->SetHeartbeat(10, -1, 1, 0);
+    feed_->Commit();   // no lines, no changed rows: the cycle sends the heartbeat alone
+    Cycle();
     ASSERT_EQ(client->ReadRecords(1).size(), 1u);
     feed_->Commit();   // and one in a cycle of its own
     feed_->SetHeartbeat(9, -1, 2, 0);
+    Cycle();
     EXPECT_EQ(client->ReadRecords(1), (Records{"$F,9,\"99:99:99\",\"14:05:09\",\"00:00:02\",\"Green \"\r\n"}));
-    EXPECT_EQ(client->ReadFor(100), "");
+    Cycle();
+    EXPECT_EQ(client->ReadWaiting(), "");
 }
 
 TEST_F(TRMonitorThreadTest, LateClientGetsOnlyWhatChanges)
@@ -192,6 +182,7 @@ TEST_F(TRMonitorThreadTest, LateClientGetsOnlyWhatChanges)
     feed_->AddCompetitor(7, "Sidorov Oleg", 1007, 0, 0);
     feed_->AddCompetitor(99, "Novikov Pavel", 1099, 0, 0);
     feed_->Commit();
+    Cycle();
     ASSERT_EQ(early->ReadRecords(2 + 6 + 3 + 3).size(), 14u);
 
     auto late = Connect();
@@ -201,6 +192,7 @@ TEST_F(TRMonitorThreadTest, LateClientGetsOnlyWhatChanges)
     feed_->SetRacePosition(0, 1007, 1, 62000);
     feed_->SetRacePosition(1, 1012, 0, 0);
     feed_->Commit();
+    Cycle();
     const Records changes = {
         "$J,\"7\",\"00:01:02.000\",\"00:01:02.000\"\r\n",
         "$G,1,\"7\",1,\"00:01:02.000\"\r\n",
@@ -209,6 +201,7 @@ TEST_F(TRMonitorThreadTest, LateClientGetsOnlyWhatChanges)
     EXPECT_EQ(late->ReadRecords(3), changes);
     EXPECT_EQ(early->ReadRecords(3), changes);
     feed_->SetHeartbeat(1, -1, 62, 0);
+    Cycle();
     EXPECT_EQ(late->ReadRecords(1)[0].substr(0, 3), "$F,");
 }
 
@@ -221,6 +214,7 @@ TEST_F(TRMonitorThreadTest, ClientThatDoesNotReadIsDroppedAndOthersGoOn)
     feed_->StartRun(1, "Endurance");
     feed_->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
     feed_->Commit();
+    Cycle();
     Records received = reader->ReadRecords(6);
     ASSERT_EQ(received.size(), 6u);
 
@@ -230,19 +224,21 @@ TEST_F(TRMonitorThreadTest, ClientThatDoesNotReadIsDroppedAndOthersGoOn)
     for (int batch = 0; batch < 100 && feed_->ClientCount() == 2; ++batch) {
         for (int i = 0; i < kBatch; ++i) feed_->UpdateCompetitor(1012, longName);
         feed_->Commit();
-        const Records records = reader->ReadRecords(kBatch, 10000);
+        Cycle();
+        const Records records = reader->ReadRecords(kBatch);
         ASSERT_EQ(records.size(), static_cast<size_t>(kBatch));
         received.insert(received.end(), records.begin(), records.end());
     }
     ASSERT_EQ(feed_->ClientCount(), 1);
 
     feed_->SetHeartbeat(1, -1, 5, 0);
+    Cycle();
     EXPECT_EQ(reader->ReadRecords(1)[0].substr(0, 3), "$F,");
 
     // The stalled client finds its connection closed after a part of what the reader got, with
     // nothing glued to a cut record.
     std::string stalledBytes;
-    ASSERT_TRUE(stalled->WaitClosed(10000, &stalledBytes));
+    ASSERT_TRUE(stalled->WaitClosed(&stalledBytes));
     std::string readerBytes;
     for (const std::string& record : received) readerBytes += record;
     EXPECT_LT(stalledBytes.size(), readerBytes.size());
@@ -252,17 +248,17 @@ TEST_F(TRMonitorThreadTest, ClientThatDoesNotReadIsDroppedAndOthersGoOn)
 TEST_F(TRMonitorThreadTest, SerialWriterGetsEveryRecordWithoutClients)
 {
     StartFeed();
-    Port();
     feed_->SetSerialPort("COM3", "19200");
     feed_->SetHeartbeat(-1, 600, 0, 4);
-    ASSERT_TRUE(log_->WaitPorts(1));
+    Cycle();
+    ASSERT_EQ(log_->Ports().size(), 1u);
     EXPECT_EQ(log_->Ports()[0], std::make_pair(UnicodeString(u"COM3"), UnicodeString(u"19200")));
     // The heartbeat goes out in the cycle that finds it; the batch below comes in a later one.
-    ASSERT_TRUE(log_->WaitLines(1));
+    ASSERT_EQ(log_->Lines().size(), 1u);
     feed_->StartRun(2, "Practice");
     feed_->AddCompetitor(7, "Sidorov Oleg", 1007, 0, 0);
     feed_->Commit();
-    ASSERT_TRUE(log_->WaitLines(7));
+    Cycle();
     EXPECT_EQ(log_->Lines(), (std::vector<AnsiString>{
                                  "$F,9999,\"00:10:00\",\"14:05:09\",\"00:00:00\",\"      \"\r\n",
                                  kGreetingClock,
@@ -279,43 +275,61 @@ TEST_F(TRMonitorThreadTest, NothingMovesWhileThePortIsHeld)
     platform::TcpListener other;
     ASSERT_TRUE(other.Listen(0));
     const uint16_t port = other.LocalPort();
-    StartFeed(port);
+    MakeFeed(port);
     feed_->SetSerialPort("COM2", "9600");
     feed_->SetHeartbeat(3, -1, 10, 0);
     feed_->StartRun(5, "Heat");
     feed_->Commit();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int attempt = 0; attempt < 3; ++attempt) EXPECT_FALSE(feed_->Pass()) << "the port is held";
     EXPECT_EQ(feed_->ListeningPort(), 0);
     EXPECT_TRUE(log_->Lines().empty());
     EXPECT_TRUE(log_->Ports().empty());
 
     other.Close();
-    EXPECT_TRUE(WaitUntil([&] { return feed_->ListeningPort() == port; }));
-    EXPECT_TRUE(log_->WaitLines(3));
-    EXPECT_TRUE(log_->WaitPorts(1));
+    EXPECT_TRUE(feed_->Pass());
+    EXPECT_EQ(feed_->ListeningPort(), port);
+    EXPECT_EQ(log_->Lines().size(), 3u);   // $F, then the run's $I and $B
+    EXPECT_EQ(log_->Ports().size(), 1u);
 }
+
+TEST_F(TRMonitorThreadTest, DestroyingTheFeedClosesEveryClientAndFreesThePort)
+{
+    StartFeed();
+    const uint16_t port = feed_->ListeningPort();
+    auto client = ConnectGreeted();
+    feed_.reset();
+    EXPECT_TRUE(client->WaitClosed());
+    platform::TcpListener next;
+    EXPECT_TRUE(next.Listen(port)) << "the port is free again for the next feed";
+}
+
+// ---- the feed thread ----
 
 TEST_F(TRMonitorThreadTest, StopsWhileWaitingForThePort)
 {
     platform::TcpListener other;
     ASSERT_TRUE(other.Listen(0));
-    StartFeed(other.LocalPort());
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    const auto start = std::chrono::steady_clock::now();
+    MakeFeed(other.LocalPort(), true);
+    // Terminate cuts the pause between two attempts short; the thread ends without the port.
+    feed_->Terminate();
+    feed_->WaitFor();
+    EXPECT_EQ(feed_->ListeningPort(), 0);
     feed_.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST_F(TRMonitorThreadTest, StoppingClosesEveryClient)
 {
-    StartFeed();
-    auto first = ConnectGreeted();
-    auto second = ConnectGreeted();
+    MakeFeed(0, true);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return feed_->ListeningPort() != 0; }));
+    RMonitorClient first(feed_->ListeningPort());
+    RMonitorClient second(feed_->ListeningPort());
+    ASSERT_EQ(first.ReadRecords(2).size(), 2u);
+    ASSERT_EQ(second.ReadRecords(2).size(), 2u);
     feed_->Terminate();
     feed_->WaitFor();
     EXPECT_EQ(feed_->ClientCount(), 0);
-    EXPECT_TRUE(first->WaitClosed(2000));
-    EXPECT_TRUE(second->WaitClosed(2000));
+    EXPECT_TRUE(first.WaitClosed());
+    EXPECT_TRUE(second.WaitClosed());
     // The port is free again for the next feed.
     EXPECT_EQ(feed_->ListeningPort(), 0);
 }

@@ -13,6 +13,7 @@
 #include "platform/strings.h"
 #include "support/recording_window.h"
 #include "support/sim_board.h"
+#include "support/wait.h"
 
 using plakora::TScoreboardExchangeThread;
 using plakora::TScoreboardInstance;
@@ -67,10 +68,11 @@ protected:
         ASSERT_TRUE(boardOther.IsOpen());
     }
 
-    // A datagram from a simulated board, taken in by one pass.
+    // A datagram from a simulated board, taken in by one pass once it has arrived.
     void From(SimBoard& board, std::string_view text)
     {
         board.Send(text, exchange.LocalPort());
+        ASSERT_TRUE(exchange.WaitDatagram(testsupport::kSafetyTimeoutMs));
         exchange.Pass();
     }
 
@@ -494,7 +496,7 @@ TEST(ExchangeThread, RunsPassesOnItsOwnThreadUntilDestroyed)
         std::lock_guard lock(exchange->Lock());
         exchange->QueueCommand(kPause, plakora::kKeyTimer, *exchange->Boards().front());
     }
-    EXPECT_EQ(board.Receive(2000), kPause);
+    EXPECT_EQ(board.Receive(), kPause);
     exchange.reset();
     EXPECT_EQ(window.Count(WM_SCOREBOARD_STATE, seBoardLost), 0u);  // ending posts nothing
 }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/debug_output.h"
 #include "platform/thread.h"
 #include "platform/window_handle.h"
 #include "support/recording_window.h"
+#include "support/wait.h"
 
 using namespace platform;
 
@@ -25,39 +29,81 @@ TEST(Clock, ReplaceableAndRestored)
 }
 
 namespace {
-class Counter : public TThread {
+// The shape every worker has: passes the test can call, and a thread that loops them with a pause.
+class Counter {
 public:
-    ~Counter() override { Terminate(); WaitFor(); }
+    void Pass() { ++rounds; }
     std::atomic<int> rounds{0};
-protected:
-    void Execute() override
-    {
-        while (!Terminated()) {
-            ++rounds;
-            SleepMs(1);
+    TThread worker{[this] {
+        while (!worker.Terminated()) {
+            Pass();
+            worker.Pause(1);
         }
-    }
+    }};
 };
 } // namespace
 
 TEST(TThread, RunsUntilTerminatedAndWaits)
 {
     Counter t;
-    t.Start();
-    while (t.rounds < 3) SleepMs(1);
-    t.Terminate();
-    t.WaitFor();
-    EXPECT_TRUE(t.Finished());
+    t.worker.Start();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return t.rounds >= 3; }));
+    t.worker.Terminate();
+    t.worker.WaitFor();
+    EXPECT_TRUE(t.worker.Finished());
     const int after = t.rounds;
-    SleepMs(5);
+    t.worker.WaitFor();   // a second wait returns at once
     EXPECT_EQ(t.rounds, after);
 }
 
 TEST(TThread, WaitForAThreadNeverStartedReturns)
 {
     Counter t;
-    t.WaitFor();
-    EXPECT_FALSE(t.Finished());
+    t.worker.WaitFor();
+    EXPECT_FALSE(t.worker.Started());
+    EXPECT_FALSE(t.worker.Finished());
+}
+
+TEST(TThread, TerminateCutsAPauseShort)
+{
+    // A pause of an hour: the thread ends only because Terminate wakes it.
+    std::atomic<bool> paused{false};
+    TThread worker([&] {
+        while (!worker.Terminated()) {
+            paused = true;
+            worker.Pause(3600 * 1000);
+        }
+    });
+    worker.Start();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return paused.load(); }));
+    worker.Terminate();
+    worker.WaitFor();
+    EXPECT_TRUE(worker.Finished());
+}
+
+TEST(TThread, TerminatedBeforeStartRunsTheBodyToItsCheck)
+{
+    int passes = 0;
+    TThread worker([&] {
+        while (!worker.Terminated()) ++passes;
+    });
+    worker.Terminate();
+    worker.Start();
+    worker.WaitFor();
+    EXPECT_EQ(passes, 0);
+    EXPECT_TRUE(worker.Finished());
+}
+
+TEST(TThread, AnExceptionEndsTheThreadWithADebugLine)
+{
+    std::vector<std::string> lines;
+    auto previous = SetDebugHook([&](std::string_view text) { lines.emplace_back(text); });
+    TThread worker([] { throw std::runtime_error("no memory"); });
+    worker.Start();
+    worker.WaitFor();
+    SetDebugHook(previous);
+    EXPECT_TRUE(worker.Finished());
+    EXPECT_EQ(lines, std::vector<std::string>{"worker thread: no memory"});
 }
 
 TEST(WindowHandle, NullHandleIsSafeAndRecorderRecords)

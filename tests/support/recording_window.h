@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/window_handle.h"
+#include "support/wait.h"
 
 namespace testsupport {
 
@@ -30,8 +31,8 @@ public:
     std::vector<PostedMessage> Messages() const;
     std::vector<ShownBox> Boxes() const;
     void Clear();
-    // Waits (real time, up to timeoutMs) until a message with that msg and wParam has been posted.
-    bool WaitFor(uint32_t msg, uintptr_t wParam, int timeoutMs = 3000);
+    // Waits until a message with that msg and wParam has been posted; timeoutMs is a safety net.
+    bool WaitFor(uint32_t msg, uintptr_t wParam, int timeoutMs = kSafetyTimeoutMs);
     size_t Count(uint32_t msg, uintptr_t wParam) const;
 
     // What message_box returns (IDOK by default).

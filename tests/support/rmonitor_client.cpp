@@ -69,17 +69,18 @@ std::vector<std::string> RMonitorClient::ReadRecords(size_t count, int timeoutMs
     }
 }
 
-std::string RMonitorClient::ReadFor(int waitMs)
+std::string RMonitorClient::ReadWaiting()
 {
-    const int64_t end = NowMs() + waitMs;
-    for (int64_t left = waitMs; left > 0 && Fill(static_cast<int>(left)); left = end - NowMs()) {
+    for (;;) {
+        const size_t before = buffer_.size();
+        if (!Fill(0) || buffer_.size() == before) break;
     }
     std::string out;
     out.swap(buffer_);
     return out;
 }
 
-bool RMonitorClient::WaitClosed(int timeoutMs, std::string* received)
+bool RMonitorClient::WaitClosed(std::string* received, int timeoutMs)
 {
     const int64_t end = NowMs() + timeoutMs;
     while (!closed_ && NowMs() < end) Fill(static_cast<int>(end - NowMs()));

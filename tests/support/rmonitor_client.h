@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/wait.h"
+
 namespace testsupport {
 
 class RMonitorClient {
@@ -16,13 +18,15 @@ public:
     RMonitorClient& operator=(const RMonitorClient&) = delete;
 
     bool Connected() const { return fd_ >= 0; }
-    // Reads until count complete records (each with its CR LF) have arrived; fewer on timeout or close.
-    std::vector<std::string> ReadRecords(size_t count, int timeoutMs = 3000);
-    // Everything that arrives within waitMs (for "nothing more was sent").
-    std::string ReadFor(int waitMs);
+    // Reads until count complete records (each with its CR LF) have arrived; fewer on timeout (a
+    // safety net: expected records come long before) or close.
+    std::vector<std::string> ReadRecords(size_t count, int timeoutMs = kSafetyTimeoutMs);
+    // Everything waiting now, without waiting (for "nothing more was sent"): what a feed pass sent
+    // on loopback is here once the pass returns.
+    std::string ReadWaiting();
     // Reads until the feed closes the connection; true when it did within timeoutMs. The bytes read
     // on the way are appended to received.
-    bool WaitClosed(int timeoutMs, std::string* received = nullptr);
+    bool WaitClosed(std::string* received = nullptr, int timeoutMs = kSafetyTimeoutMs);
 
 private:
     // One read of what is waiting, after up to waitMs; false at close or error.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/net.h"
+#include "support/wait.h"
 
 namespace testsupport {
 
@@ -27,10 +28,11 @@ public:
 
     // Sends text as one datagram to 127.0.0.1:port (the exchange).
     void Send(std::string_view text, uint16_t port);
-    // The next datagram, waiting up to timeoutMs; nothing when none came.
-    std::optional<std::string> Receive(int timeoutMs = 1000);
-    // True when no datagram arrives within timeoutMs.
-    bool Silent(int timeoutMs = 30);
+    // The next datagram, waiting up to timeoutMs (a safety net: the expected datagram comes long
+    // before); nothing when none came.
+    std::optional<std::string> Receive(int timeoutMs = kSafetyTimeoutMs);
+    // True when no datagram is waiting. What a pass sent on loopback is here once the pass returns.
+    bool Silent(int timeoutMs = 0);
 
 private:
     uint32_t ip_;

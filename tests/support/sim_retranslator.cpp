@@ -105,11 +105,11 @@ bool SimRetranslator::Receive(Datagram& out, int timeoutMs)
     }
 }
 
-std::vector<SimRetranslator::Datagram> SimRetranslator::ReceiveUntilQuiet(int quietMs)
+std::vector<SimRetranslator::Datagram> SimRetranslator::ReceiveWaiting()
 {
     std::vector<Datagram> all;
     Datagram d;
-    while (Receive(d, quietMs)) all.push_back(d);
+    while (Receive(d, 0)) all.push_back(d);
     return all;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/net.h"
+#include "support/wait.h"
 
 namespace testsupport {
 
@@ -56,14 +57,17 @@ public:
         std::string bytes;
     };
 
-    // The next datagram, waiting up to timeoutMs.
-    bool Receive(Datagram& out, int timeoutMs = 2000);
-    // Every datagram that arrives until none has come for quietMs.
-    std::vector<Datagram> ReceiveUntilQuiet(int quietMs = 150);
+    // The next datagram, waiting up to timeoutMs (a safety net: an expected datagram comes long
+    // before).
+    bool Receive(Datagram& out, int timeoutMs = kSafetyTimeoutMs);
+    // Every datagram waiting now, without waiting. What a pass of the link sent on loopback is here
+    // once the pass returns.
+    std::vector<Datagram> ReceiveWaiting();
     // The next datagram that matches, dropping the others; false after timeoutMs.
-    bool ReceiveMatching(const std::function<bool(const Datagram&)>& match, Datagram& out, int timeoutMs = 2000);
+    bool ReceiveMatching(const std::function<bool(const Datagram&)>& match, Datagram& out,
+                         int timeoutMs = kSafetyTimeoutMs);
     // Waits for a hello and makes its sender the target.
-    bool AwaitHello(int timeoutMs = 2000);
+    bool AwaitHello(int timeoutMs = kSafetyTimeoutMs);
 
     // The 20-byte frames (header AA 55, trailer DE AD) of a datagram, in order.
     static std::vector<SentFrame> Frames(std::string_view datagram);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,22 +114,83 @@ TEST(RetranslatorScan, LargestDatagramOfFramesYieldsEveryFrame)
     EXPECT_EQ(Scan(datagram).size(), datagram.size() / 20);
 }
 
+// Every frame and hit record that really sits somewhere in the bytes (header and trailer, or
+// header, type 1 and a length of at least 22, all within the datagram), as the sink writes it.
+// Decoded here on its own, byte by byte.
+std::multiset<std::string> WhatIsThere(const std::vector<uint8_t>& d)
+{
+    auto u16 = [&](size_t at) { return static_cast<unsigned>(d[at] | (d[at + 1] << 8)); };
+    auto u64 = [&](size_t at) {
+        unsigned long long v = 0;
+        for (int i = 7; i >= 0; --i) v = (v << 8) | d[at + static_cast<size_t>(i)];
+        return v;
+    };
+    std::multiset<std::string> there;
+    for (size_t at = 0; at + 20 <= d.size(); ++at) {
+        if (u16(at) == 0x55AA && u16(at + 18) == 0xADDE)
+            there.insert(platform::Format("frame %u id %u value %llu x %u y %u", u16(at + 2), u16(at + 4), u64(at + 6),
+                                          u16(at + 14), u16(at + 16)));
+    }
+    for (size_t at = 0; at + 22 <= d.size(); ++at) {
+        if (u16(at) == 0x54AA && u16(at + 2) >= 22 && d[at + 4] == 1)
+            there.insert(platform::Format("record id %u time %llu x %u y %u z %u extra %u", u16(at + 5), u64(at + 7),
+                                          u16(at + 15), d[at + 17], u16(at + 18), u16(at + 20)));
+    }
+    return there;
+}
+
+// The bytes in a buffer of exactly their size, so a read past the end is caught by the sanitizer
+// (a std::string would offer its terminating NUL).
+std::vector<std::string> ScanExact(const std::vector<uint8_t>& datagram)
+{
+    RecordingSink sink;
+    tamberlo::ScanDatagram(datagram.data(), datagram.size(), sink);
+    return sink.events;
+}
+
 TEST(RetranslatorScan, RandomBytesAndHeaderPatternsEndTheScan)
 {
     std::mt19937 random(1309);
+    size_t found = 0;
     for (int round = 0; round < 200; ++round) {
-        std::string datagram(random() % 2048, '\0');
-        for (char& c : datagram) c = static_cast<char>(random());
+        std::vector<uint8_t> datagram(random() % 2048);
+        for (uint8_t& c : datagram) c = static_cast<uint8_t>(random());
         // Sprinkle headers so the record and frame paths get exercised on garbage.
         for (size_t i = 0; i + 1 < datagram.size(); i += 1 + random() % 40) {
-            datagram[i] = '\xAA';
-            datagram[i + 1] = (random() & 1) ? '\x54' : '\x55';
+            datagram[i] = 0xAA;
+            datagram[i + 1] = (random() & 1) ? 0x54 : 0x55;
         }
-        Scan(datagram);
+        // Now and then a genuine frame among the garbage, which the scan may reach or skip over.
+        if (round % 4 == 0 && datagram.size() >= 20) {
+            const size_t at = random() % (datagram.size() - 19);
+            std::copy(kHit1.begin(), kHit1.end(), datagram.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+
+        // Nothing is invented: each finding is a frame or record that is really in the bytes, at
+        // most as often as it is there; garbage holds no texts.
+        std::multiset<std::string> there = WhatIsThere(datagram);
+        for (const std::string& event : ScanExact(datagram)) {
+            auto match = there.find(event);
+            ASSERT_NE(match, there.end()) << "round " << round << ": " << event;
+            there.erase(match);
+            ++found;
+        }
     }
-    std::string pattern;
-    while (pattern.size() < 65507) pattern += "\xAA\x54";
-    Scan(pattern.substr(0, 65507));
+    EXPECT_GT(found, 0u) << "the genuine frames are found where the garbage does not hide them";
+
+    // Headers back to back: each reads as a foreign record 0x54AA bytes long, skipped by its length
+    // where it fits and stepped over byte by byte where it runs past the end; nothing is found.
+    std::vector<uint8_t> pattern;
+    while (pattern.size() < 65507) {
+        pattern.push_back(0xAA);
+        pattern.push_back(0x54);
+    }
+    pattern.resize(65507);
+    EXPECT_TRUE(ScanExact(pattern).empty());
+    // A header whose length runs past the datagram hides nothing: the frame behind it is found.
+    std::vector<uint8_t> behind = {0xAA, 0x54, 0xFF, 0xFF};
+    behind.insert(behind.end(), kHit1.begin(), kHit1.end());
+    EXPECT_EQ(ScanExact(behind), std::vector<std::string>{kHit1Event});
 }
 
 } // namespace

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
+#include <functional>
 
 #include "platform/net.h"
 #include "support/recording_window.h"
 #include "support/sim_retranslator.h"
 #include "support/temp_folder.h"
+#include "support/wait.h"
 #include "tamberlo/tamberlo.h"
 
 namespace {
@@ -16,6 +17,20 @@ namespace {
 using testsupport::SimRetranslator;
 
 constexpr uint64_t kPassing = 1687262400500;
+
+// The library's link thread binds its port when it gets to it, which nothing outside shows: send
+// the datagram again after each short wait until the passings are in (duplicates are dropped), or
+// until the safety deadline.
+bool SendUntil(SimRetranslator& sim, const std::string& datagram, const std::function<bool()>& received)
+{
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::kSafetyTimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        sim.Send(datagram);
+        if (testsupport::WaitUntil(received, 50)) return true;
+    }
+    return false;
+}
 
 class LoadedLibrary : public ::testing::Test {
 protected:
@@ -51,10 +66,7 @@ TEST_F(LoadedLibrary, ReceivesPassingsOnPort1309AndHandsThemOut)
     sim.SetTarget({0x7F000001, 1309});
     const std::string datagram = SimRetranslator::HitFrame(11, kPassing, 3700, 1) +
                                  SimRetranslator::HitRecord(12, kPassing + 1, 3600, 2, 0, 0x44);
-    for (int i = 0; i < 200 && controller->GetHitCount() < 2; ++i) {
-        sim.Send(datagram);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    ASSERT_TRUE(SendUntil(sim, datagram, [&] { return controller->GetHitCount() >= 2; }));
     ASSERT_EQ(controller->GetHitCount(), 2);
     EXPECT_GE(window.Count(WM_EXCHANGE_EVENT, xeHitsWaiting), 2u);
     EXPECT_TRUE(window.Boxes().empty());
@@ -86,10 +98,7 @@ TEST_F(LoadedLibrary, UnloadingStopsALiveControllerAndSavesItsRing)
     ASSERT_EQ(create(&controller, window.Handle()), 0);
     SimRetranslator sim;
     sim.SetTarget({0x7F000001, 1309});
-    for (int i = 0; i < 200 && controller->GetHitCount() < 1; ++i) {
-        sim.Send(SimRetranslator::HitFrame(21, kPassing));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    ASSERT_TRUE(SendUntil(sim, SimRetranslator::HitFrame(21, kPassing), [&] { return controller->GetHitCount() >= 1; }));
     ASSERT_EQ(controller->GetHitCount(), 1);
 
     ASSERT_EQ(dlclose(handle), 0);

@@ -2,19 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <random>
-#include <thread>
+#include <stdexcept>
 
 #include "platform/clock.h"
+#include "platform/debug_output.h"
 #include "platform/strings.h"
 #include "support/recording_window.h"
 #include "support/sim_retranslator.h"
 #include "support/temp_folder.h"
+#include "support/wait.h"
+#include "tamberlo/TGuardedtamberloController.h"
 
 namespace {
 
@@ -26,19 +27,6 @@ using SentFrame = SimRetranslator::SentFrame;
 constexpr int64_t kJune20Noon = 1687262400000;   // 20 June 2023 12:00:00 UTC
 constexpr uint64_t kPassing = 1687262400500;     // a passing's time by the retranslator's clock
 constexpr uint32_t kNewFirmware = 0x20016;
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 3000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-// Real time for a few passes of the link thread (each pass sleeps 10 ms).
-void LetPassesRun() { std::this_thread::sleep_for(std::chrono::milliseconds(80)); }
 
 std::vector<SentFrame> FramesOf(const std::vector<Datagram>& datagrams)
 {
@@ -61,12 +49,13 @@ uint64_t PackText(const char* text)
     return v;
 }
 
-// A link on a free loopback port with a hand-set clock, talking to a simulated retranslator.
+// A link on a free loopback port with a hand-set clock, talking to a simulated retranslator. No
+// link thread runs: the test drives the passes, so what a pass does is done when Pass() returns.
 class Link : public ::testing::Test {
 protected:
     void SetUp() override { clock.now_ms = kJune20Noon; }
 
-    TtamberloController& Open(bool awaitFirstPass = true)
+    tamberlo::TtamberloSettings Settings()
     {
         tamberlo::TtamberloSettings s;
         s.localPort = 0;
@@ -75,35 +64,56 @@ protected:
         s.logsFolder = folder.Path();
         s.clock = &clock;
         s.library = &library;
-        link = std::make_unique<TtamberloController>(window.Handle(), s);
+        s.runThread = false;
+        return s;
+    }
+
+    TtamberloController& Open()
+    {
+        link = std::make_unique<TtamberloController>(window.Handle(), Settings());
+        EXPECT_TRUE(link->Pass());
         EXPECT_TRUE(sim.AwaitHello()) << "hello when the link opens";
         // Both the silence and the hello timers start at 0, so the first pass says hello again.
-        if (awaitFirstPass) {
-            EXPECT_TRUE(sim.AwaitHello()) << "hello of the first pass";
-        }
+        EXPECT_TRUE(sim.AwaitHello()) << "hello of the first pass";
         return *link;
     }
 
-    // Sends and waits until the ring holds count passings.
-    void SendAndWaitHits(const std::string& datagram, int count)
+    // One datagram from the sender, taken in by one pass once it has arrived.
+    void Deliver(SimRetranslator& from, const std::string& datagram)
     {
-        ASSERT_TRUE(sim.Send(datagram));
-        ASSERT_TRUE(WaitUntil([&] { return link->GetHitCount() >= count; })) << link->GetHitCount();
+        ASSERT_TRUE(from.Send(datagram));
+        ASSERT_TRUE(link->WaitDatagram(testsupport::kSafetyTimeoutMs));
+        ASSERT_TRUE(link->Pass());
+    }
+    void Deliver(const std::string& datagram) { Deliver(sim, datagram); }
+
+    // Delivers and checks that the ring then holds count passings.
+    void DeliverHits(const std::string& datagram, int count)
+    {
+        ASSERT_NO_FATAL_FAILURE(Deliver(datagram));
+        ASSERT_EQ(link->GetHitCount(), count);
     }
 
-    // What the link sent to the simulator (hellos left out) until it has been quiet for a while.
-    std::vector<Datagram> Sent(int quietMs = 150) { return WithoutHellos(sim.ReceiveUntilQuiet(quietMs)); }
+    // The count datagrams the link sent to the simulator (hellos left out), and any more that wait.
+    std::vector<Datagram> Sent(size_t count)
+    {
+        std::vector<Datagram> sent;
+        Datagram d;
+        while (sent.size() < count && sim.ReceiveMatching([](const Datagram& g) { return !g.IsHello(); }, d))
+            sent.push_back(d);
+        for (auto& more : WithoutHellos(sim.ReceiveWaiting())) sent.push_back(more);
+        return sent;
+    }
+    // What waits at the simulator now, hellos left out.
+    std::vector<Datagram> Waiting() { return WithoutHellos(sim.ReceiveWaiting()); }
 
     // The next non-hello datagram.
-    bool NextSent(Datagram& d, int timeoutMs = 2000)
-    {
-        return sim.ReceiveMatching([](const Datagram& g) { return !g.IsHello(); }, d, timeoutMs);
-    }
+    bool NextSent(Datagram& d) { return sim.ReceiveMatching([](const Datagram& g) { return !g.IsHello(); }, d); }
 
-    bool NextFrame(SentFrame& f, int timeoutMs = 2000)
+    bool NextFrame(SentFrame& f)
     {
         Datagram d;
-        if (!NextSent(d, timeoutMs)) return false;
+        if (!NextSent(d)) return false;
         auto frames = SimRetranslator::Frames(d.bytes);
         if (frames.size() != 1 || d.bytes.size() != 20) return false;
         f = frames[0];
@@ -116,16 +126,17 @@ protected:
         auto frames = SimRetranslator::Frames(d.bytes);
         return d.bytes.size() == 20 && frames.size() == 1 && frames[0].type == 0xFE;
     }
-    bool NextCommand(SentFrame& f, int timeoutMs = 2000)
+    bool NextCommand(SentFrame& f)
     {
         Datagram d;
-        if (!sim.ReceiveMatching(IsCommand, d, timeoutMs)) return false;
+        if (!sim.ReceiveMatching(IsCommand, d)) return false;
         f = SimRetranslator::Frames(d.bytes)[0];
         return true;
     }
-    std::vector<Datagram> CommandsUntilQuiet(int quietMs = 100)
+    // The command frames waiting at the simulator now.
+    std::vector<Datagram> CommandsWaiting()
     {
-        auto all = sim.ReceiveUntilQuiet(quietMs);
+        auto all = sim.ReceiveWaiting();
         std::erase_if(all, [](const Datagram& d) { return !IsCommand(d); });
         return all;
     }
@@ -145,10 +156,10 @@ protected:
 TEST_F(Link, ThreeFramesInOneDatagramOldFirmwareAcknowledgesEachAtOnce)
 {
     Open();
-    SendAndWaitHits(SimRetranslator::HitFrame(101, kPassing, 3700, 1) + SimRetranslator::HitFrame(102, kPassing + 1, 3600, 2) +
+    DeliverHits(SimRetranslator::HitFrame(101, kPassing, 3700, 1) + SimRetranslator::HitFrame(102, kPassing + 1, 3600, 2) +
                         SimRetranslator::HitFrame(103, kPassing + 2, 3500, 3),
                     3);
-    auto sent = Sent();
+    auto sent = Sent(3);
     ASSERT_EQ(sent.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         ASSERT_EQ(sent[i].bytes.size(), 20u);
@@ -175,10 +186,10 @@ TEST_F(Link, ThreeFramesInOneDatagramOldFirmwareAcknowledgesEachAtOnce)
 TEST_F(Link, NewFirmwareGetsOneBatchPerDatagram)
 {
     Open();
-    SendAndWaitHits(SimRetranslator::VersionFrame(kNewFirmware) + SimRetranslator::HitFrame(101, kPassing) +
+    DeliverHits(SimRetranslator::VersionFrame(kNewFirmware) + SimRetranslator::HitFrame(101, kPassing) +
                         SimRetranslator::HitFrame(102, kPassing) + SimRetranslator::HitRecord(103, kPassing, 1, 1, 1, 1),
                     3);
-    auto sent = Sent();
+    auto sent = Sent(1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes.size(), 60u);
     auto acks = SimRetranslator::Frames(sent[0].bytes);
@@ -193,8 +204,8 @@ TEST_F(Link, BatchIsSentAtTheLimitOf51Acknowledgements)
     Open();
     std::string datagram = SimRetranslator::VersionFrame(kNewFirmware);
     for (int i = 0; i < 52; ++i) datagram += SimRetranslator::HitFrame(static_cast<uint16_t>(200 + i), kPassing);
-    SendAndWaitHits(datagram, 52);
-    auto sent = Sent();
+    DeliverHits(datagram, 52);
+    auto sent = Sent(2);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].bytes.size(), 1020u);
     EXPECT_EQ(sent[1].bytes.size(), 20u);
@@ -206,25 +217,24 @@ TEST_F(Link, BatchIsSentAtTheLimitOf51Acknowledgements)
 TEST_F(Link, DuplicateWhileWaitingIsAcknowledgedButNotStoredNorLogged)
 {
     Open();
-    SendAndWaitHits(SimRetranslator::HitFrame(7, kPassing, 3700, 1), 1);
-    ASSERT_TRUE(sim.Send(SimRetranslator::HitFrame(7, kPassing, 3800, 2) + SimRetranslator::HitFrame(8, kPassing)));
-    ASSERT_TRUE(WaitUntil([&] { return link->GetHitCount() == 2; }));
-    EXPECT_EQ(FramesOf(Sent()).size(), 3u) << "every hit is acknowledged";
+    DeliverHits(SimRetranslator::HitFrame(7, kPassing, 3700, 1), 1);
+    DeliverHits(SimRetranslator::HitFrame(7, kPassing, 3800, 2) + SimRetranslator::HitFrame(8, kPassing), 2);
+    EXPECT_EQ(FramesOf(Sent(3)).size(), 3u) << "every hit is acknowledged";
     EXPECT_EQ(window.Count(WM_EXCHANGE_EVENT, xeHitsWaiting), 2u);
     EXPECT_EQ(LogText(), "7\t1687262400500\t3700\t0001\r\n8\t1687262400500\t0\t0000\r\n");
 
     THitRecord hit;
     ASSERT_EQ(link->GetHit(&hit), 0);
-    SendAndWaitHits(SimRetranslator::HitFrame(7, kPassing), 2);   // stored again once taken
+    DeliverHits(SimRetranslator::HitFrame(7, kPassing), 2);   // stored again once taken
 }
 
 TEST_F(Link, HitRecordsAreLoggedAlwaysAndCarryTheExtraField)
 {
     Open();
     const std::string record = SimRetranslator::HitRecord(42, kPassing, 3300, 0x21, 12, 0xBEEF);
-    SendAndWaitHits(record, 1);
-    ASSERT_TRUE(sim.Send(record + SimRetranslator::HitRecord(0xFFFE, kPassing, 1, 0, 0, 0)));
-    ASSERT_EQ(FramesOf(Sent()).size(), 4u) << "three record acknowledgements and the heartbeat reply";
+    DeliverHits(record, 1);
+    Deliver(record + SimRetranslator::HitRecord(0xFFFE, kPassing, 1, 0, 0, 0));
+    ASSERT_EQ(FramesOf(Sent(4)).size(), 4u) << "three record acknowledgements and the heartbeat reply";
     EXPECT_EQ(LogText(), "42\t1687262400500\t3300\t0021\t0012\tbeef\r\n"
                          "42\t1687262400500\t3300\t0021\t0012\tbeef\r\n"
                          "65534\t1687262400500\t1\t0000\t0000\t0000\r\n");
@@ -243,7 +253,7 @@ TEST_F(Link, CommandChannelHitWithY7IsAPassingAndTheLogKeepsItsDay)
 {
     Open();
     clock.Advance(24 * 3600 * 1000);   // past midnight: the log stays the one of the day it was opened
-    SendAndWaitHits(SimRetranslator::HitFrame(0xFFFE, kPassing, 2, 7), 1);
+    DeliverHits(SimRetranslator::HitFrame(0xFFFE, kPassing, 2, 7), 1);
     THitRecord hit;
     ASSERT_EQ(link->GetHit(&hit), 0);
     EXPECT_EQ(hit.id, 0xFFFEu);
@@ -256,7 +266,7 @@ TEST_F(Link, GetHitReportsNothingWaitingBeforeANullRecord)
     Open();
     EXPECT_EQ(link->GetHit(nullptr), -1);
     EXPECT_EQ(link->GetHitEx(nullptr), -1);
-    SendAndWaitHits(SimRetranslator::HitFrame(1, kPassing), 1);
+    DeliverHits(SimRetranslator::HitFrame(1, kPassing), 1);
     EXPECT_EQ(link->GetHit(nullptr), -2);
     EXPECT_EQ(link->GetHitEx(nullptr), -2);
     EXPECT_EQ(link->GetHitCount(), 1);
@@ -282,13 +292,12 @@ TEST_F(Link, MalformedDatagramsChangeNothing)
         noise,                                                          // the largest UDP datagram
         headers.substr(0, 65507),
     };
-    for (const auto& d : bad) ASSERT_TRUE(sim.Send(d));
-    LetPassesRun();
+    for (const auto& d : bad) Deliver(d);
     EXPECT_EQ(link->GetHitCount(), 0) << "random bytes may hold frames only by a 1 in 2^32 chance";
-    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(Waiting().empty());
     EXPECT_EQ(window.Count(WM_EXCHANGE_EVENT, xeHitsWaiting), 0u);
     EXPECT_EQ(window.Count(WM_EXCHANGE_EVENT, xeRetranslatorState), 0u);
-    SendAndWaitHits(SimRetranslator::HitFrame(9, kPassing), 1);
+    DeliverHits(SimRetranslator::HitFrame(9, kPassing), 1);
 }
 
 // ---- status, time and version ----
@@ -299,27 +308,27 @@ TEST_F(Link, StatusTimeAndVersionSequence)
     const uint64_t nowSeconds = kJune20Noon / 1000;
     SentFrame f;
 
-    ASSERT_TRUE(sim.Send(SimRetranslator::StatusFrame(4)));
+    Deliver(SimRetranslator::StatusFrame(4));
     ASSERT_TRUE(NextFrame(f));
     EXPECT_EQ(f.type, 5) << "the first status after loading always gets the time";
     EXPECT_EQ(f.value, nowSeconds);
     EXPECT_EQ(f.id, 0);
-    EXPECT_TRUE(window.WaitFor(WM_EXCHANGE_EVENT, xeConnected));
+    EXPECT_EQ(window.Count(WM_EXCHANGE_EVENT, xeConnected), 1u);
 
-    ASSERT_TRUE(sim.Send(SimRetranslator::StatusFrame(4)));
+    Deliver(SimRetranslator::StatusFrame(4));
     ASSERT_TRUE(NextFrame(f));
     EXPECT_EQ(f.type, 6) << "clock set, version unknown: ask for it";
     EXPECT_EQ(f.bytes.substr(4, 14), std::string(14, '\0'));
 
-    ASSERT_TRUE(sim.Send(SimRetranslator::VersionFrame(0x20010) + SimRetranslator::StatusFrame(4)));
-    EXPECT_TRUE(Sent().empty()) << "version known and clock set: nothing to say";
+    Deliver(SimRetranslator::VersionFrame(0x20010) + SimRetranslator::StatusFrame(4));
+    EXPECT_TRUE(Waiting().empty()) << "version known and clock set: nothing to say";
 
     clock.Advance(2000);
-    ASSERT_TRUE(sim.Send(SimRetranslator::StatusFrame(0)));
+    Deliver(SimRetranslator::StatusFrame(0));
     ASSERT_TRUE(NextFrame(f));
     EXPECT_EQ(f.type, 5) << "clock not set: the time again";
     EXPECT_EQ(f.value, nowSeconds + 2);
-    EXPECT_TRUE(WaitUntil([&] { return window.Count(WM_EXCHANGE_EVENT, xeConnected) == 4; }));
+    EXPECT_EQ(window.Count(WM_EXCHANGE_EVENT, xeConnected), 4u);
 }
 
 TEST_F(Link, SilenceIsReportedEveryFiveSecondsAndHelloRepeated)
@@ -327,30 +336,34 @@ TEST_F(Link, SilenceIsReportedEveryFiveSecondsAndHelloRepeated)
     Open();
     EXPECT_EQ(window.Count(WM_EXCHANGE_EVENT, xeSilent), 1u) << "the first pass reports silence";
     clock.Advance(4999);
-    EXPECT_TRUE(sim.ReceiveUntilQuiet(100).empty());
+    ASSERT_TRUE(link->Pass());
+    EXPECT_TRUE(sim.ReceiveWaiting().empty());
     EXPECT_EQ(window.Count(WM_EXCHANGE_EVENT, xeSilent), 1u);
     clock.Advance(1);
+    ASSERT_TRUE(link->Pass());
     EXPECT_TRUE(sim.AwaitHello());
-    EXPECT_TRUE(WaitUntil([&] { return window.Count(WM_EXCHANGE_EVENT, xeSilent) == 2; }));
+    EXPECT_EQ(window.Count(WM_EXCHANGE_EVENT, xeSilent), 2u);
 
     // A status frame restarts the silence.
     clock.Advance(3000);
-    ASSERT_TRUE(sim.Send(SimRetranslator::StatusFrame(4)));
-    ASSERT_TRUE(window.WaitFor(WM_EXCHANGE_EVENT, xeConnected));
+    Deliver(SimRetranslator::StatusFrame(4));
+    EXPECT_EQ(window.Count(WM_EXCHANGE_EVENT, xeConnected), 1u);
     clock.Advance(3000);
-    LetPassesRun();
+    ASSERT_TRUE(link->Pass());
     EXPECT_EQ(window.Count(WM_EXCHANGE_EVENT, xeSilent), 2u);
     clock.Advance(2000);
-    EXPECT_TRUE(WaitUntil([&] { return window.Count(WM_EXCHANGE_EVENT, xeSilent) == 3; }));
+    ASSERT_TRUE(link->Pass());
+    EXPECT_EQ(window.Count(WM_EXCHANGE_EVENT, xeSilent), 3u);
 }
 
 TEST_F(Link, HelloIsSevenBytesAndSetParameterSendsItAtOnce)
 {
     Open();
-    sim.ReceiveUntilQuiet(50);
+    EXPECT_TRUE(sim.ReceiveWaiting().empty());
     link->SetParameter(42);
+    ASSERT_TRUE(link->Pass());
     Datagram d;
-    ASSERT_TRUE(sim.Receive(d));
+    ASSERT_TRUE(sim.Receive(d)) << "the next pass says hello";
     EXPECT_EQ(d.bytes, "ZORVANE");
     EXPECT_EQ(d.from.port, link->LocalPort());
 }
@@ -359,7 +372,6 @@ TEST_F(Link, ClockFrameCarriesThePcSeconds)
 {
     Open();
     clock.Advance(61000);
-    sim.ReceiveUntilQuiet(50);
     link->SendClockFrame();
     SentFrame f;
     ASSERT_TRUE(NextFrame(f));
@@ -373,10 +385,8 @@ TEST_F(Link, ClockFrameCarriesThePcSeconds)
 TEST_F(Link, RetranslatorStateIsPostedOnlyWithThreeNumbers)
 {
     Open();
-    ASSERT_TRUE(sim.Send("RETRANSLATORSTATE:3,1"));
-    ASSERT_TRUE(sim.Send("RETRANSLATORSTATE:3,1,77"));
-    ASSERT_TRUE(window.WaitFor(WM_EXCHANGE_EVENT, xeRetranslatorState));
-    LetPassesRun();
+    Deliver("RETRANSLATORSTATE:3,1");
+    Deliver("RETRANSLATORSTATE:3,1,77");
     auto messages = window.Messages();
     std::erase_if(messages, [](const auto& m) { return m.wParam != xeRetranslatorState; });
     ASSERT_EQ(messages.size(), 1u);
@@ -412,8 +422,8 @@ TEST_F(Link, ScoreboardTextReachesHandlerAndCallbackWithTheSendersOwnPort)
     link->SetTextCallback([](const char16_t* text, const sockaddr_in* sender) { callbackTexts.Add(text, sender); });
 
     const std::string text = "SCOREBOARD:" + platform::Ansi("Привет");
-    ASSERT_TRUE(sim.Send(SimRetranslator::HitFrame(1, kPassing) + text + std::string("\0tail", 5)));
-    ASSERT_TRUE(WaitUntil([&] { return callbackTexts.Size() == 1; }));
+    Deliver(SimRetranslator::HitFrame(1, kPassing) + text + std::string("\0tail", 5));
+    ASSERT_EQ(callbackTexts.Size(), 1u);
     ASSERT_EQ(handlerTexts.Size(), 1u);
     EXPECT_EQ(handlerTexts.texts[0], u"SCOREBOARD:Привет");
     EXPECT_EQ(callbackTexts.texts[0], u"SCOREBOARD:Привет");
@@ -426,8 +436,8 @@ TEST_F(Link, ScoreboardTextReachesHandlerAndCallbackWithTheSendersOwnPort)
     // Cleared, nothing is called any more.
     link->SetTextCallback(nullptr);
     link->SetScoreboardCallback({nullptr, nullptr});
-    ASSERT_TRUE(sim.Send("SCOREBOARD:again"));
-    SendAndWaitHits(SimRetranslator::HitFrame(2, kPassing), 2);
+    Deliver("SCOREBOARD:again");
+    DeliverHits(SimRetranslator::HitFrame(2, kPassing), 2);
     EXPECT_EQ(callbackTexts.Size(), 1u);
     EXPECT_EQ(handlerTexts.Size(), 1u);
 }
@@ -440,19 +450,21 @@ TEST_F(Link, PeerFollowsTheRetranslatorButNotOtherSenders)
     // A stranger at another address on the retranslator's port, sending nothing of the retranslator's.
     SimRetranslator stranger(sim.Port(), 0x7F000002);
     stranger.SetTarget(sim.Target());
-    ASSERT_TRUE(stranger.Send("ZORVANE"));
-    ASSERT_TRUE(stranger.Send("SCOREBOARD:1"));
-    ASSERT_TRUE(stranger.Send("garbage"));
-    LetPassesRun();
+    Deliver(stranger, "ZORVANE");
+    Deliver(stranger, "SCOREBOARD:1");
+    Deliver(stranger, "garbage");
     clock.Advance(5000);
+    ASSERT_TRUE(link->Pass());
     EXPECT_TRUE(sim.AwaitHello()) << "the hello still goes to the retranslator";
+    EXPECT_TRUE(stranger.ReceiveWaiting().empty());
 
     // A passing from the other address moves the link there, on the retranslator's port.
-    ASSERT_TRUE(stranger.Send(SimRetranslator::HitFrame(5, kPassing)));
+    Deliver(stranger, SimRetranslator::HitFrame(5, kPassing));
     Datagram d;
     ASSERT_TRUE(stranger.ReceiveMatching([](const Datagram& g) { return !g.IsHello(); }, d));
     EXPECT_EQ(SimRetranslator::Frames(d.bytes).at(0).type, 2);
     clock.Advance(5000);
+    ASSERT_TRUE(link->Pass());
     EXPECT_TRUE(stranger.AwaitHello());
 }
 
@@ -461,24 +473,23 @@ TEST_F(Link, PeerFollowsTheRetranslatorButNotOtherSenders)
 TEST_F(Link, HeartbeatIsAnsweredWithTheBrightnessAndPostsTheMode)
 {
     Open();
-    ASSERT_TRUE(sim.Send(SimRetranslator::Heartbeat(2)));
+    Deliver(SimRetranslator::Heartbeat(2));
     SentFrame f;
     ASSERT_TRUE(NextCommand(f));
     EXPECT_EQ(f.type, 0xFE);
     EXPECT_EQ(f.id, 0xFFFE);
     EXPECT_EQ(f.value, 16u * 256 + 0xFB);
-    ASSERT_TRUE(window.WaitFor(WM_EXCHANGE_EVENT, xeControllerMode));
     auto messages = window.Messages();
     std::erase_if(messages, [](const auto& m) { return m.wParam != xeControllerMode; });
     EXPECT_EQ(messages.at(0).lParam, 2);
     EXPECT_EQ(link->GetHitCount(), 0) << "the command channel is no passing";
 
     link->SetCommand(rcBrightness, 5);
+    ASSERT_TRUE(link->Pass());
     ASSERT_TRUE(NextCommand(f));
     EXPECT_EQ(f.value, 0x5FBu);
-    ASSERT_TRUE(sim.Send(SimRetranslator::CommandAcknowledged()));
-    LetPassesRun();
-    ASSERT_TRUE(sim.Send(SimRetranslator::Heartbeat(1)));
+    Deliver(SimRetranslator::CommandAcknowledged());
+    Deliver(SimRetranslator::Heartbeat(1));
     ASSERT_TRUE(NextCommand(f));
     EXPECT_EQ(f.value, 5u * 256 + 0xFB);
 }
@@ -486,91 +497,98 @@ TEST_F(Link, HeartbeatIsAnsweredWithTheBrightnessAndPostsTheMode)
 TEST_F(Link, CommandRepeatsEvery500msUntilAcknowledged)
 {
     Open();
-    ASSERT_TRUE(sim.Send(SimRetranslator::Heartbeat(2)));
+    Deliver(SimRetranslator::Heartbeat(2));
     SentFrame f;
     ASSERT_TRUE(NextCommand(f));   // the heartbeat's reply
 
     link->SetCommand(rcSetLamps, 31);
+    ASSERT_TRUE(link->Pass());
     ASSERT_TRUE(NextCommand(f));
     EXPECT_EQ(f.type, 0xFE);
     EXPECT_EQ(f.value, 0x1FF9u);
     clock.Advance(499);
-    EXPECT_TRUE(CommandsUntilQuiet().empty());
+    ASSERT_TRUE(link->Pass());
+    EXPECT_TRUE(CommandsWaiting().empty());
     clock.Advance(1);
+    ASSERT_TRUE(link->Pass());
     ASSERT_TRUE(NextCommand(f));
     EXPECT_EQ(f.value, 0x1FF9u);
 
-    ASSERT_TRUE(sim.Send(SimRetranslator::CommandAcknowledged()));
-    LetPassesRun();
+    Deliver(SimRetranslator::CommandAcknowledged());
     clock.Advance(500);
-    EXPECT_TRUE(CommandsUntilQuiet().empty());
+    ASSERT_TRUE(link->Pass());
+    EXPECT_TRUE(CommandsWaiting().empty());
 }
 
 TEST_F(Link, CommandIsDroppedAfterTenSecondsWithoutHeartbeat)
 {
     Open();
-    ASSERT_TRUE(sim.Send(SimRetranslator::Heartbeat(2)));
+    Deliver(SimRetranslator::Heartbeat(2));
     SentFrame f;
     ASSERT_TRUE(NextCommand(f));
     link->SetCommand(rcLightsOff, 0);
-    int sent = 0;
     for (int step = 0; step < 20; ++step) {
-        if (NextCommand(f, 500)) {
-            EXPECT_EQ(f.value, 0xFAu);
-            ++sent;
-        }
+        ASSERT_TRUE(link->Pass());
+        ASSERT_TRUE(NextCommand(f)) << "sent at 0, 500 ... 9500 ms: missing at " << step * 500;
+        EXPECT_EQ(f.value, 0xFAu);
+        EXPECT_TRUE(CommandsWaiting().empty()) << "once per 500 ms";
         clock.Advance(500);
     }
-    EXPECT_EQ(sent, 20) << "sent at 0, 500 ... 9500 ms";
-    EXPECT_TRUE(CommandsUntilQuiet().empty()) << "dropped at 10000 ms";
+    ASSERT_TRUE(link->Pass());
+    EXPECT_TRUE(CommandsWaiting().empty()) << "dropped at 10000 ms";
 
     // A later heartbeat does not revive it.
-    ASSERT_TRUE(sim.Send(SimRetranslator::Heartbeat(2)));
+    Deliver(SimRetranslator::Heartbeat(2));
     ASSERT_TRUE(NextCommand(f));
     EXPECT_EQ(f.value, 16u * 256 + 0xFB);
     clock.Advance(500);
-    EXPECT_TRUE(CommandsUntilQuiet().empty());
+    ASSERT_TRUE(link->Pass());
+    EXPECT_TRUE(CommandsWaiting().empty());
 }
 
 TEST_F(Link, CommandSetBeforeAnyHeartbeatIsNeverSent)
 {
     Open();
     link->SetCommand(rcSetLamps, 31);
-    LetPassesRun();
-    ASSERT_TRUE(sim.Send(SimRetranslator::Heartbeat(2)));
+    ASSERT_TRUE(link->Pass());
+    EXPECT_TRUE(CommandsWaiting().empty());
+    Deliver(SimRetranslator::Heartbeat(2));
     SentFrame f;
     ASSERT_TRUE(NextCommand(f));
     EXPECT_EQ(f.value, 16u * 256 + 0xFB);
     clock.Advance(500);
-    EXPECT_TRUE(CommandsUntilQuiet().empty());
+    ASSERT_TRUE(link->Pass());
+    EXPECT_TRUE(CommandsWaiting().empty());
 }
 
 TEST_F(Link, CompetitorNumberHoldsTheDisplayForFiveSeconds)
 {
     Open();
-    ASSERT_TRUE(sim.Send(SimRetranslator::Heartbeat(1)));
+    Deliver(SimRetranslator::Heartbeat(1));
     SentFrame f;
     ASSERT_TRUE(NextCommand(f));
 
     link->SetCommand(rcShowNumber, PackText("12"));
+    ASSERT_TRUE(link->Pass());
     ASSERT_TRUE(NextCommand(f));
     EXPECT_EQ(f.bytes.substr(6, 8), std::string("\xF8" "12\0\0\0\0\0", 8)) << "goes out as a text command";
-    ASSERT_TRUE(sim.Send(SimRetranslator::CommandAcknowledged()));
-    LetPassesRun();
+    Deliver(SimRetranslator::CommandAcknowledged());
 
     clock.Advance(4999);
     link->SetCommand(rcSetLamps, 31);
     clock.Advance(1);   // the repeat interval is over, yet nothing is pending
-    EXPECT_TRUE(CommandsUntilQuiet().empty()) << "ignored within 5 s of the number";
+    ASSERT_TRUE(link->Pass());
+    EXPECT_TRUE(CommandsWaiting().empty()) << "ignored within 5 s of the number";
 
     link->SetCommand(rcShowNumber, PackText("34"));
+    ASSERT_TRUE(link->Pass());
     ASSERT_TRUE(NextCommand(f));
     EXPECT_EQ(f.bytes.substr(6, 3), "\xF8" "34");
-    ASSERT_TRUE(sim.Send(SimRetranslator::CommandAcknowledged()));
-    LetPassesRun();
+    Deliver(SimRetranslator::CommandAcknowledged());
 
     clock.Advance(5000);
     link->SetCommand(rcShowText, PackText("12345678"));
+    ASSERT_TRUE(link->Pass());
     ASSERT_TRUE(NextCommand(f));
     EXPECT_EQ(f.bytes.substr(6, 8), "\xF8" "1234567");
 }
@@ -581,13 +599,13 @@ TEST_F(Link, PortInUseShowsTheBoxAndLeavesTheRingUsable)
 {
     platform::UdpSocket taken;
     ASSERT_TRUE(taken.Open() && taken.Bind(0));
-    tamberlo::TtamberloSettings s;
+    tamberlo::TtamberloSettings s = Settings();
     s.localPort = taken.LocalPort();
-    s.logsFolder = folder.Path();
-    s.clock = &clock;
-    s.library = &library;
     link = std::make_unique<TtamberloController>(window.Handle(), s);
-    ASSERT_TRUE(WaitUntil([&] { return link->LinkEnded(); }));
+    EXPECT_FALSE(link->Pass()) << "the link ends at once";
+    EXPECT_TRUE(link->LinkEnded());
+    EXPECT_FALSE(link->LinkOpen());
+    EXPECT_FALSE(link->Pass()) << "and stays ended";
     auto boxes = window.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, u"Не удалось присоединить порт UDP");
@@ -596,6 +614,65 @@ TEST_F(Link, PortInUseShowsTheBoxAndLeavesTheRingUsable)
     EXPECT_EQ(link->GetHitCount(), 0);
     link->SendClockFrame();
     link->SetCommand(rcLightsOff, 0);
+}
+
+// ---- the link thread ----
+
+TEST_F(Link, ThreadRunsThePassesUntilTheControllerGoes)
+{
+    tamberlo::TtamberloSettings s = Settings();
+    s.runThread = true;
+    link = std::make_unique<TtamberloController>(window.Handle(), s);
+    ASSERT_TRUE(sim.AwaitHello());
+    ASSERT_TRUE(sim.Send(SimRetranslator::HitFrame(31, kPassing)));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return link->GetHitCount() == 1; }));
+    Datagram ack;
+    ASSERT_TRUE(NextSent(ack));
+    EXPECT_EQ(SimRetranslator::Frames(ack.bytes).at(0).id, 31);
+    link.reset();   // stops and joins the thread, then saves the ring it filled
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.File("hitbuffer.bin")).substr(0, 4), std::string("\x01\0\0\0", 4));
+}
+
+// ---- the C boundary ----
+
+// A controller whose every operation throws, as one might on a lack of memory.
+struct ThrowingController {
+    [[noreturn]] static void Fail() { throw std::runtime_error("no memory"); }
+    void SetRetranslator(const char*, uint16_t, TTextHandler) { Fail(); }
+    int32_t GetHitCount() { Fail(); }
+    int32_t GetHit(THitRecord*) { Fail(); }
+    void SetCommand(TRetranslatorCommand, uint64_t) { Fail(); }
+    void SetScoreboardCallback(TTextHandler) { Fail(); }
+    void SetParameter(int32_t) { Fail(); }
+    void SetRetranslatorEx(const char*, uint16_t, TTextCallback) { Fail(); }
+    void SetTextCallback(TTextCallback) { Fail(); }
+    void SendClockFrame() { Fail(); }
+    int32_t GetHitEx(THitRecordEx*) { Fail(); }
+};
+
+TEST(LinkBoundary, NoExceptionReachesTheCallerOfAnOperation)
+{
+    std::vector<std::string> lines;
+    auto previous = platform::SetDebugHook([&](std::string_view text) { lines.emplace_back(text); });
+    tamberlo::TGuardedtamberloController<ThrowingController> guarded(std::make_unique<ThrowingController>());
+    ItamberloController& controller = guarded;
+    THitRecord hit{};
+    THitRecordEx hitEx{};
+    EXPECT_NO_THROW({
+        controller.SetRetranslator("127.0.0.1", 1309, {nullptr, nullptr});
+        EXPECT_EQ(controller.GetHitCount(), 0) << "nothing waiting";
+        EXPECT_EQ(controller.GetHit(&hit), -1) << "nothing taken";
+        controller.SetCommand(rcLightsOff, 0);
+        controller.SetScoreboardCallback({nullptr, nullptr});
+        controller.SetParameter(1);
+        controller.SetRetranslatorEx("127.0.0.1", 1309, nullptr);
+        controller.SetTextCallback(nullptr);
+        controller.SendClockFrame();
+        EXPECT_EQ(controller.GetHitEx(&hitEx), -1);
+    });
+    platform::SetDebugHook(previous);
+    ASSERT_EQ(lines.size(), 10u) << "one debug line per failed operation";
+    EXPECT_EQ(lines[1], "tamberlo: GetHitCount: no memory");
 }
 
 // ---- the buffer file ----
@@ -616,8 +693,8 @@ TEST_F(Link, PassingsSurviveARestartOnceAndInOrder)
     std::string frames, records;
     for (uint16_t i = 0; i < 5; ++i) frames += SimRetranslator::HitFrame(300 + i, kPassing + i, 3700, 1);
     for (uint16_t i = 5; i < 8; ++i) records += SimRetranslator::HitRecord(300 + i, kPassing + i, 3700, 1, 0, i);
-    SendAndWaitHits(frames, 5);
-    SendAndWaitHits(records, 8);
+    DeliverHits(frames, 5);
+    DeliverHits(records, 8);
     THitRecord hit;
     ASSERT_EQ(link->GetHit(&hit), 0);
     EXPECT_EQ(hit.id, 300u);
