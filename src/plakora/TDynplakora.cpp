@@ -4,6 +4,7 @@
 
 #include "plakora/ScoreboardCommands.h"
 #include "platform/strings.h"
+#include "platform/thread.h"
 
 namespace plakora {
 
@@ -42,7 +43,9 @@ TDynplakora::TDynplakora(HWND notify, const TScoreboardExchangeThread::Ports& po
                          bool startThread)
     : notifyWindow_(notify),
       thread_(std::make_unique<TScoreboardExchangeThread>(notify, ports, clock)),
-      bootCode_(BootCodeSetting())
+      bootCode_(BootCodeSetting()),
+      clock_(clock),
+      sleeper_(platform::SleepMs)
 {
     if (startThread)
         thread_->Start();
@@ -297,22 +300,7 @@ void TDynplakora::ProcessDatagram(const char16_t* text, const sockaddr_in* sende
     thread_->ProcessRelayedDatagram(text, sender);
 }
 
-void TDynplakora::SetLaps(int done, int total)
-{
-    lapsTotal_ = total;
-    lapsDone_ = done > total ? total : done;
-    // The per-model laps displays come with the run and clock commands.
-}
-
-// The per-model run and clock commands are not built yet: these accept their arguments and send
-// nothing.
-void TDynplakora::StartRun() {}
-void TDynplakora::StopRun() {}
-void TDynplakora::SignalStart() {}
-void TDynplakora::StartTimer(int) {}
-void TDynplakora::ShowRunTime(int) {}
-void TDynplakora::ShowRunTimeEx(int, int) {}
-void TDynplakora::ShowCounter(int) {}
+// The run and clock commands by board model are in TDynplakoraRunCommands.cpp.
 
 void TDynplakora::ReservedA() {}
 void TDynplakora::ReservedB() {}

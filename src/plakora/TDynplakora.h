@@ -2,6 +2,8 @@
 // The scoreboard controller: two result tables that the program fills, and operations that turn
 // into "SCOREBOARD:" commands queued for every board the exchange knows.
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,6 +12,8 @@
 #include "platform/clock.h"
 
 namespace plakora {
+
+struct CompactLayout;
 
 // The environment variable that overrides the code of the boot command.
 inline constexpr const char* kBootCodeVariable = "VARNETIK_SCOREBOARD_BOOT_CODE";
@@ -73,8 +77,53 @@ public:
     static std::string FormatShortTime(int timeMs, int model);
     static std::string FormatName(std::string name, int width, int model);
 
-    // Results pages by board model. Each queues its page for every board of its model.
+    // Results pages by board model. Each queues its page for every board of its model (model 149:
+    // of its model and sub-model). Force is never used.
     void RenderModel99(int force, int page, int model);
+    // Compact line pages.
+    void RenderModel100(int force, int page, int model);
+    void RenderModel102(int force, int page, int model);
+    void RenderModel104(int force, int page, int model);
+    void RenderModel105(int force, int page, int model);
+    void RenderModel106(int force, int page, int model);
+    void RenderModel107(int force, int page, int model);
+    void RenderModel109(int force, int page, int model);
+    void RenderModel112(int force, int page, int model);
+    void RenderModel119(int force, int page, int model);
+    void RenderModel126(int force, int page, int model);
+    // Line pages with gaps, headers and names.
+    void RenderModel108(int force, int page, int model);
+    void RenderModel111(int force, int page, int model);
+    void RenderModel113(int force, int page, int model);
+    void RenderModel115(int force, int page, int model);
+    void RenderModel125(int force, int page, int model);
+    void RenderModel127(int force, int page, int model);
+    void RenderModel133(int force, int page, int model);
+    // Line pages with a laps counter, and name pages.
+    void RenderModel123(int force, int page, int model);
+    void RenderModel129(int force, int page, int model);
+    void RenderModel136(int force, int page, int model);
+    void RenderModel137(int force, int page, int model);
+    void RenderModel138(int force, int page, int model);
+    void RenderModel139(int force, int page, int model);
+    // Drag-race lane pages.
+    void RenderModel114(int force, int page, int model);
+    void RenderModel117(int force, int page, int model);
+    void RenderModel148(int force, int page, int model);
+    void RenderModel150(int force, int page, int model);
+    // Two-lane time pages.
+    void RenderModel118(int force, int page, int model);
+    void RenderModel124(int force, int page, int model);
+    void RenderModel132(int force, int page, int model);
+    void RenderModel134(int force, int page, int model);
+    void RenderModel142(int force, int page, int model);
+    void RenderModel149(int force, int page, int model, int subModel);
+    void RenderModel153(int force, int page, int model);
+
+    // The pause some boards need between a clear and their timer command. Tests replace it, so they
+    // never wait on the real clock.
+    using Sleeper = std::function<void(int ms)>;
+    void SetSleeper(Sleeper sleeper) { sleeper_ = std::move(sleeper); }
 
     // For the tests and the renderers.
     const TScoreboardResult& Row(int table, int position) const;  // position 1 ... 100
@@ -82,6 +131,7 @@ public:
     int GetClearPending() const { return clearPending_; }
     int GetLapsDone() const { return lapsDone_; }
     int GetLapsTotal() const { return lapsTotal_; }
+    int GetRunSeconds() const { return runSeconds_; }
     const std::string& BootCode() const { return bootCode_; }
     HWND NotifyWindow() const { return notifyWindow_; }
 
@@ -93,6 +143,29 @@ private:
     void QueueToAll(const std::string& text, int key);
     void QueueToModel(int model, const std::string& text, int key);
     void RenderBoard(int model, int subModel, int force, int page);
+    // The run clock of ShowRunTime for one board; false when its model has none.
+    bool QueueRunTime(TScoreboardInstance& board, int seconds);
+    std::string TimeOfDay() const;
+    void ResetAndSetTimer(TScoreboardInstance& board);
+    // Line pages: n lines from rows 1 ... n of a table, an empty row as a filler of blanks.
+    template <typename Line>
+    std::string Lines(int table, int count, int filler, Line line) const;
+    void RenderCompact(int page, int model, const CompactLayout& layout);
+    struct LapsPageChoice {
+        int table;
+        bool names;
+        bool laps;
+        bool known;
+    };
+    static LapsPageChoice ChooseLapsPage(int page);
+    std::string LapsText() const;
+    std::string NameLines(int table, int count) const;
+    std::string TimeLines123(int table, int count, int model) const;
+    void RenderLapsPage(int model, const std::string& lapsCommand, const std::string& pageCommand);
+    // Lane pages queue each copy under a key of its own: 9 plus a counter that only grows.
+    void QueueCounted(int model, int subModel, const std::string& text, uint32_t& counter);
+    void RenderLanePage(int model, int leftRow, int rightRow, uint32_t& counter);
+    void RenderLanePair(int page, int model);
 
     int optionA_ = 0;
     std::string optionText_;
@@ -106,6 +179,15 @@ private:
     std::unique_ptr<TScoreboardExchangeThread> thread_;
     int runSeconds_ = 0;
     std::string bootCode_;
+    const platform::Clock& clock_;
+    Sleeper sleeper_;
+    // Renderer state kept between pages: the model-133 page, and the key counters of the lane
+    // pages (models 117 and 135 share one).
+    int page133_ = 0;
+    uint32_t keyCounter117_ = 0;
+    uint32_t keyCounter148_ = 0;
+    uint32_t keyCounter149_ = 0;
+    uint32_t keyCounter150_ = 0;
 };
 
 } // namespace plakora

@@ -2,6 +2,7 @@
 // renderer queues its page for every board of that model.
 #include <string>
 
+#include "plakora/PageText.h"
 #include "plakora/ScoreboardCommands.h"
 #include "plakora/TDynplakora.h"
 #include "platform/cformat.h"
@@ -15,27 +16,53 @@ using Renderer = void (*)(TDynplakora& controller, int force, int page, int mode
 
 struct RendererEntry {
     int model;
-    Renderer render;  // null: the model has a page layout that is not built yet, it gets no page
+    Renderer render;
 };
 
 // Every board model that has a results page. Models not listed here (101, 103, 110, 120, 122, 128,
 // 130, 131, 140, 141, 143 ... 147, 151, 152, 0 and anything outside 99 ... 153) get none.
 constexpr RendererEntry kRenderers[] = {
     {99, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel99(force, page, model); }},
-    {100, nullptr}, {102, nullptr}, {104, nullptr}, {105, nullptr}, {106, nullptr}, {107, nullptr},
-    {108, nullptr}, {109, nullptr}, {111, nullptr}, {112, nullptr}, {113, nullptr}, {114, nullptr},
-    {115, nullptr}, {116, nullptr}, {117, nullptr}, {118, nullptr}, {119, nullptr}, {121, nullptr},
-    {123, nullptr}, {124, nullptr}, {125, nullptr}, {126, nullptr}, {127, nullptr}, {129, nullptr},
-    {132, nullptr}, {133, nullptr}, {134, nullptr}, {135, nullptr}, {136, nullptr}, {137, nullptr},
-    {138, nullptr}, {139, nullptr}, {142, nullptr}, {148, nullptr}, {149, nullptr}, {150, nullptr},
-    {153, nullptr},
+    {100, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel100(force, page, model); }},
+    {102, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel102(force, page, model); }},
+    {104, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel104(force, page, model); }},
+    {105, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel105(force, page, model); }},
+    {106, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel106(force, page, model); }},
+    {107, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel107(force, page, model); }},
+    {108, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel108(force, page, model); }},
+    {109, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel109(force, page, model); }},
+    {111, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel111(force, page, model); }},
+    {112, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel112(force, page, model); }},
+    {113, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel113(force, page, model); }},
+    {114, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel114(force, page, model); }},
+    {115, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel115(force, page, model); }},
+    {116, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel112(force, page, model); }},
+    {117, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel117(force, page, model); }},
+    {118, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel118(force, page, model); }},
+    {119, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel119(force, page, model); }},
+    {121, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel119(force, page, model); }},
+    {123, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel123(force, page, model); }},
+    {124, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel124(force, page, model); }},
+    {125, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel125(force, page, model); }},
+    {126, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel126(force, page, model); }},
+    {127, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel127(force, page, model); }},
+    {129, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel129(force, page, model); }},
+    {132, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel132(force, page, model); }},
+    {133, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel133(force, page, model); }},
+    {134, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel134(force, page, model); }},
+    {135, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel117(force, page, model); }},
+    {136, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel136(force, page, model); }},
+    {137, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel137(force, page, model); }},
+    {138, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel138(force, page, model); }},
+    {139, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel139(force, page, model); }},
+    {142, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel142(force, page, model); }},
+    {148, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel148(force, page, model); }},
+    {149, [](TDynplakora& c, int force, int page, int model, int subModel) {
+         c.RenderModel149(force, page, model, subModel);
+     }},
+    {150, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel150(force, page, model); }},
+    {153, [](TDynplakora& c, int force, int page, int model, int) { c.RenderModel153(force, page, model); }},
 };
-
-// An empty line overwrites what the board showed there.
-std::string Blanks(int count)
-{
-    return std::string(static_cast<size_t>(count), ' ');
-}
 
 unsigned U(int v)
 {
@@ -48,8 +75,7 @@ void TDynplakora::RenderBoard(int model, int subModel, int force, int page)
 {
     for (const RendererEntry& entry : kRenderers) {
         if (entry.model == model) {
-            if (entry.render)
-                entry.render(*this, force, page, model, subModel);
+            entry.render(*this, force, page, model, subModel);
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardFixture.h"
 #include "plakora/TDynplakora.h"
 #include "platform/strings.h"
 
@@ -11,42 +12,17 @@ using plakora::TDynplakora;
 
 namespace {
 
-std::string Repeat(const std::string& text, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
+using testsupport::Repeat;
 
 // One model-99 board whose exchange passes never run.
-class Model99Page : public ::testing::Test {
+class Model99Page : public testsupport::BoardFixture, public ::testing::Test {
 protected:
     void SetUp() override { AddBoard(1, 99); }
-
-    void AddBoard(int n, int model)
-    {
-        sockaddr_in sender{};
-        sender.sin_family = AF_INET;
-        sender.sin_addr.s_addr = htonl((10u << 24) | uint32_t(n));
-        const std::u16string text = platform::Utf8ToUtf16("SCOREBOARD:" + std::to_string(model));
-        controller.ProcessDatagram(text.c_str(), &sender);
-    }
-
-    // The texts queued for the first board, with their keys.
-    std::vector<std::pair<int, std::string>> Queue()
-    {
-        std::vector<std::pair<int, std::string>> out;
-        std::lock_guard lock(controller.Thread().Lock());
-        for (const auto& command : controller.Thread().Boards().front()->Queue)
-            out.emplace_back(command.Key, command.Text);
-        return out;
-    }
 
     std::string Page(int page)
     {
         controller.ShowResults(0, page);
-        const auto queue = Queue();
+        const auto queue = QueueOf(0);
         EXPECT_EQ(queue.size(), 1u);
         EXPECT_EQ(queue.empty() ? -1 : queue[0].first, 1);
         return queue.empty() ? std::string() : queue[0].second;
@@ -60,9 +36,6 @@ protected:
         controller.SetResult(1, 2, 12, 0, 0, 10, 1240000, 5678);
         controller.SetResult(1, 7, 3, 0, 0, 9, 0, -1);
     }
-
-    platform::ManualClock clock;
-    TDynplakora controller{nullptr, {0, 0, 0}, clock, false};
 };
 
 TEST_F(Model99Page, PracticeLogInTwoColumns)
@@ -138,7 +111,7 @@ TEST_F(Model99Page, NegativePageBlanksSixLines)
 TEST_F(Model99Page, PagesAboveFourQueueNothing)
 {
     controller.ShowResults(0, 5);
-    EXPECT_TRUE(Queue().empty());
+    EXPECT_TRUE(QueueOf(0).empty());
 }
 
 TEST_F(Model99Page, EachBoardOfTheModelHoldsTheLastPage)

@@ -11,6 +11,7 @@
 
 #include "plakora/ScoreboardCommands.h"
 #include "platform/strings.h"
+#include "BoardFixture.h"
 #include "support/recording_window.h"
 
 using plakora::TDynplakora;
@@ -18,36 +19,9 @@ using plakora::TScoreboardInstance;
 
 namespace {
 
-// Queue entries as (key, text).
-using Queued = std::vector<std::pair<int, std::string>>;
+using testsupport::Queued;
 
-// A controller whose exchange passes never run, so queues stay as the operations left them. Boards
-// come in as relayed announcements from 10.0.0.n.
-class ControllerTest : public ::testing::Test {
-protected:
-    void AddBoard(int n, int model)
-    {
-        sockaddr_in sender{};
-        sender.sin_family = AF_INET;
-        sender.sin_addr.s_addr = htonl((10u << 24) | uint32_t(n));
-        sender.sin_port = htons(4000);
-        const std::u16string text = platform::Utf8ToUtf16("SCOREBOARD:" + std::to_string(model));
-        controller.ProcessDatagram(text.c_str(), &sender);
-    }
-
-    Queued QueueOf(size_t index)
-    {
-        Queued out;
-        std::lock_guard lock(controller.Thread().Lock());
-        for (const auto& command : controller.Thread().Boards().at(index)->Queue)
-            out.emplace_back(command.Key, command.Text);
-        return out;
-    }
-
-    platform::ManualClock clock;
-    testsupport::RecordingWindow window;
-    TDynplakora controller{window.Handle(), {0, 0, 0}, clock, false};
-};
+class ControllerTest : public testsupport::BoardFixture, public ::testing::Test {};
 
 TEST_F(ControllerTest, NewControllerHasEmptyTablesAndNoBoards)
 {
@@ -242,7 +216,7 @@ TEST_F(ControllerTest, GetModelIsZeroForABoardThatOnlyAcknowledged)
 TEST_F(ControllerTest, ForcedShowResultsClearsEveryBoardFirstAndOnlyModelsWithAPageGetOne)
 {
     AddBoard(1, 99);
-    AddBoard(2, 100);  // has a page layout, not built yet
+    AddBoard(2, 100);
     AddBoard(3, 101);  // has no page
     controller.SetResult(0, 1, 7, 83456, 84000, 12, 0, 0);
     controller.ShowResults(1, 0);
@@ -250,7 +224,7 @@ TEST_F(ControllerTest, ForcedShowResultsClearsEveryBoardFirstAndOnlyModelsWithAP
     ASSERT_EQ(q99.size(), 2u);
     EXPECT_EQ(q99[0], (std::pair<int, std::string>{0, "SCOREBOARD:CLEAR"}));
     EXPECT_EQ(q99[1].first, 1);
-    EXPECT_EQ(QueueOf(1), (Queued{{0, "SCOREBOARD:CLEAR"}}));
+    EXPECT_EQ(QueueOf(1), (Queued{{0, "SCOREBOARD:CLEAR"}, {1, "SCOREBOARD:TEXTOUT,0,0,1,10,1  7 1:23.46 1:24.00 12 \r\n"}}));
     EXPECT_EQ(QueueOf(2), (Queued{{0, "SCOREBOARD:CLEAR"}}));
 
     controller.ShowResults(0, 0);  // no clear without force or a pending stop

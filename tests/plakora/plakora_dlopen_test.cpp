@@ -18,27 +18,55 @@
 
 namespace {
 
+// Boards answer on 2309 (third octet not 66) and the library listens on 4309. The lock keeps our own
+// tests apart; a test run of another checkout may still hold the ports for a moment.
+std::unique_ptr<testsupport::SimBoard> OpenBoardWhenPortsAreFree(uint32_t ip)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        platform::UdpSocket probe;
+        auto candidate = std::make_unique<testsupport::SimBoard>(ip, 2309);
+        if (candidate->IsOpen() && probe.Open() && probe.Bind(4309))
+            return candidate;
+        platform::SleepMs(100);
+    }
+    return nullptr;
+}
+
+struct Library {
+    TCreateplakoraProc create = nullptr;
+    TDeleteplakoraProc destroy = nullptr;
+};
+
+Library LoadLibrary()
+{
+    Library out;
+    void* library = dlopen(PLAKORA_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return out;
+    // Like the program, we never unload the library.
+    out.create = reinterpret_cast<TCreateplakoraProc>(dlsym(library, "_createplakora"));
+    out.destroy = reinterpret_cast<TDeleteplakoraProc>(dlsym(library, "_deleteplakora"));
+    return out;
+}
+
+// The board announces itself and the library reports it to the window.
+bool Announce(testsupport::SimBoard& board, testsupport::RecordingWindow& window, const std::string& text)
+{
+    window.Clear();
+    board.Send(text, 4309);
+    return window.WaitFor(WM_SCOREBOARD_STATE, seBoardAddress);
+}
+
 TEST(PlakoraLibrary, DrivesAModel99BoardThroughItsExports)
 {
-    // The library answers boards on 2309 (third octet not 66) and listens on 4309. The lock keeps
-    // our own tests apart; a test run of another checkout may still hold the ports for a moment.
-    std::unique_ptr<testsupport::SimBoard> sim;
-    for (int attempt = 0; attempt < 200 && !sim; ++attempt) {
-        platform::UdpSocket probe;
-        auto candidate = std::make_unique<testsupport::SimBoard>(testsupport::Loopback(0, 1, 99), 2309);
-        if (candidate->IsOpen() && probe.Open() && probe.Bind(4309))
-            sim = std::move(candidate);
-        else
-            platform::SleepMs(100);
-    }
+    std::unique_ptr<testsupport::SimBoard> sim = OpenBoardWhenPortsAreFree(testsupport::Loopback(0, 1, 99));
     ASSERT_TRUE(sim) << "ports 4309 and 2309 stayed busy";
     testsupport::SimBoard& board = *sim;
 
-    void* library = dlopen(PLAKORA_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto create = reinterpret_cast<TCreateplakoraProc>(dlsym(library, "_createplakora"));
-    auto destroy = reinterpret_cast<TDeleteplakoraProc>(dlsym(library, "_deleteplakora"));
-    ASSERT_NE(create, nullptr);
+    const Library library = LoadLibrary();
+    auto create = library.create;
+    auto destroy = library.destroy;
+    ASSERT_NE(create, nullptr) << dlerror();
     ASSERT_NE(destroy, nullptr);
 
     testsupport::RecordingWindow window;
@@ -69,7 +97,52 @@ TEST(PlakoraLibrary, DrivesAModel99BoardThroughItsExports)
     IDynplakora* none = nullptr;
     EXPECT_EQ(destroy(&none), 0);
     EXPECT_EQ(destroy(nullptr), 0);
-    // Like the program, we never unload the library.
+}
+
+TEST(PlakoraLibrary, BoardsOfSeveralModelsGetThePagesAndClocksOfTheirModel)
+{
+    std::unique_ptr<testsupport::SimBoard> first = OpenBoardWhenPortsAreFree(testsupport::Loopback(0, 1, 112));
+    ASSERT_TRUE(first) << "ports 4309 and 2309 stayed busy";
+    testsupport::SimBoard& board112 = *first;
+    testsupport::SimBoard board123(testsupport::Loopback(0, 1, 123), 2309);
+    testsupport::SimBoard board149(testsupport::Loopback(0, 2, 149), 2309);
+    ASSERT_TRUE(board123.IsOpen());
+    ASSERT_TRUE(board149.IsOpen());
+
+    const Library library = LoadLibrary();
+    ASSERT_NE(library.create, nullptr) << dlerror();
+    testsupport::RecordingWindow window;
+    IDynplakora* controller = nullptr;
+    library.create(&controller, window.Handle());
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(Announce(board112, window, "SCOREBOARD:112"));
+    ASSERT_TRUE(Announce(board123, window, "SCOREBOARD:123"));
+    ASSERT_TRUE(Announce(board149, window, "SCOREBOARD:149:2"));  // the board of lane 2
+
+    controller->SetResult(0, 1, 7, 83456, 84000, 10, 0, 0);
+    controller->SetResult(1, 2, 12, 83456, 0, 0, 0, 0);
+    controller->ShowResults(0, 0);
+    const std::string line = "1\x04" "  7\x04" " 1:23.46 \x04" "1:24.00\x04" " 10\r\n";
+    std::string blanks;
+    for (int i = 0; i < 7; ++i)
+        blanks += std::string(23, ' ') + "\r\n";
+    EXPECT_EQ(board112.Receive(3000), "SCOREBOARD:TEXTOUT,0,0,3,16," + line + blanks);
+    EXPECT_EQ(board123.Receive(3000), "SCOREBOARD:TEXTOUT,0,0,19,16," + line + blanks.substr(0, 25 * 5));
+    EXPECT_EQ(board149.Receive(3000), "SCOREBOARD:TEXTOUT,0,0,0,32,83.456");
+    for (testsupport::SimBoard* board : {&board112, &board123, &board149})
+        board->Send("SCOREBOARD:ACK", 4309);
+
+    // The model-112 board clears every board on the start; the model-123 board then starts its timer.
+    controller->StartRun();
+    EXPECT_EQ(board123.Receive(3000), "SCOREBOARD:CLEAR");
+    board123.Send("SCOREBOARD:ACK", 4309);
+    EXPECT_EQ(board123.Receive(3000), "SCOREBOARD:MAKESTART:SCOREBOARD:SETTIMER,2,0,0,1,113,3,");
+    board123.Send("SCOREBOARD:ACK", 4309);
+    controller->ShowRunTime(3725);
+    EXPECT_EQ(board123.Receive(3000), "SCOREBOARD:TEXTOUT,0,113,3,16,01:02:05");
+    board123.Send("SCOREBOARD:ACK", 4309);
+
+    EXPECT_EQ(library.destroy(&controller), 0);
 }
 
 // A controller whose every operation throws, as one might on a lack of memory.
