@@ -1,5 +1,5 @@
 #pragma once
-// What a run asks of its event. The event model implements it (TSportEvent derives from it);
+// What a run asks of its event. The event model implements it (its event class derives from it);
 // the engine never sees the model's classes, so the engine does not depend on the model.
 #include <cstdint>
 
