@@ -2,22 +2,16 @@
 
 #include <cmath>
 
-TRun::TRun(int id, const AnsiString& name, const AnsiString& eventFolder, TRunEventServices* event,
-           Dravik::TGroup* group)
-    : id_(id), eventFolder_(eventFolder), name_(name), reportTemplate_("default.xml"), group_(group), event_(event)
+TRun::TRun(int id, const AnsiString& name, const AnsiString& eventFolder, TRunEventServices* event, TRunOwner* owner)
+    : id_(id), eventFolder_(eventFolder), name_(name), reportTemplate_("default.xml"), owner_(owner), event_(event)
 {
 }
 
 TRun::~TRun()
 {
-    lapsOrder_.clear();
-    bestLapOrder_.clear();
+    // The hits and competitors go with their lists; neither looks at the other when freed.
     if (hitsLoaded_)
         SaveHitsFile();
-    for (TRunCompetitor* competitor : competitors_)
-        delete competitor;
-    competitors_.clear();
-    DeleteAllHits();
 }
 
 void TRun::DeleteAllHits()
@@ -25,15 +19,19 @@ void TRun::DeleteAllHits()
     // Every list that points into the hits goes with them, so nothing can read a deleted hit.
     runLog_.clear();
     filteredLog_.clear();
-    for (TRunHit* hit : hits_)
-        delete hit;
     hits_.clear();
+}
+
+TRunCompetitor* TRun::SeatCompetitor(std::unique_ptr<TRunCompetitor> competitor)
+{
+    competitors_.push_back(std::move(competitor));
+    return competitors_.back().get();
 }
 
 void TRun::ClearRun()
 {
     comments_.clear();
-    for (TRunCompetitor* competitor : competitors_)
+    for (TRunCompetitor* competitor : Competitors())
         competitor->ResetResults();
     DeleteAllHits();
     runState_ = 0;
@@ -44,12 +42,12 @@ TRunCompetitor* TRun::GetCompetitor(int index) const
 {
     if (static_cast<unsigned>(index) >= competitors_.size())
         return nullptr;
-    return competitors_[static_cast<unsigned>(index)];
+    return competitors_[static_cast<unsigned>(index)].get();
 }
 
 TRunCompetitor* TRun::FindCompetitorByRegistryId(int id) const
 {
-    for (TRunCompetitor* competitor : competitors_) {
+    for (TRunCompetitor* competitor : Competitors()) {
         if (competitor->GetRegistryId() == id)
             return competitor;
     }

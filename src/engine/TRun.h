@@ -8,15 +8,13 @@
 #include "engine/TAddedCompetitor.h"
 #include "engine/TClassResults.h"
 #include "engine/TCommentItem.h"
+#include "engine/TPointerView.h"
 #include "engine/TRunCompetitor.h"
 #include "engine/TRunEventServices.h"
 #include "engine/TRunHit.h"
 #include "platform/datetime.h"
 #include "platform/strings.h"
 
-namespace Dravik {
-class TGroup;
-}
 namespace platform {
 class TextReader;
 class TextWriter;
@@ -49,9 +47,8 @@ inline constexpr int32_t kMoveStartTransponder = 0xFFFE;
 class TRun {
 public:
     // event: the run's event through the seam the model implements (may be null in tests);
-    // group: the owner group, not owned.
-    TRun(int id, const AnsiString& name, const AnsiString& eventFolder, TRunEventServices* event,
-         Dravik::TGroup* group);
+    // owner: what holds the run (the model's group), not owned and never looked into.
+    TRun(int id, const AnsiString& name, const AnsiString& eventFolder, TRunEventServices* event, TRunOwner* owner);
     ~TRun();
     TRun(const TRun&) = delete;
     TRun& operator=(const TRun&) = delete;
@@ -210,11 +207,16 @@ public:
     void SetWaitingForFirstPassing(int v) { waitingForFirstPassing_ = v; }
 
     TRunEventServices* GetEvent() const { return event_; }
-    Dravik::TGroup* GetGroup() const { return group_; }
+    TRunOwner* GetOwner() const { return owner_; }
+
+    // The run owns its hits and competitors; these hand them out as plain pointers.
+    TPointerView<TRunHit> Hits() const { return TPointerView<TRunHit>(hits_); }
+    TPointerView<TRunCompetitor> Competitors() const { return TPointerView<TRunCompetitor>(competitors_); }
+    // Appends a competitor to the run as it stands (no replay, no grid place), as the run section
+    // reader seats one; the run owns it from now on.
+    TRunCompetitor* SeatCompetitor(std::unique_ptr<TRunCompetitor> competitor);
 
     // Lists that other units read and write directly.
-    const std::vector<TRunHit*>& Hits() const { return hits_; }
-    std::vector<TRunCompetitor*>& Competitors() { return competitors_; }
     std::vector<TCommentItem>& Comments() { return comments_; }
     std::vector<TRunCompetitor*>& StartingGrid() { return startingGrid_; }
     int gridVariant = 0;
@@ -228,11 +230,15 @@ private:
     // Leader laps from `from`, standings from `startPosition`, to the last hit.
     void PassLeaderLaps(int from, int startPosition);
     void RebuildFilteredLog();
+    // Puts hits_[first, last) in time order, keeping arrival order among equal times.
+    void SortHitsByTime(size_t first, size_t last);
     std::vector<TRunHit*>& ShownLog() { return logFilterOn_ ? filteredLog_ : runLog_; }
-    // Takes the competitor out of every list and hit that names it and frees it; a grid place it
-    // held goes to the replacement, if any, else is dropped.
+    // The one place a competitor of the run is freed before the run goes: takes it out of every
+    // list and hit that names it, then frees it; a grid place it held goes to the replacement, if
+    // any, else is dropped.
     void DestroyCompetitor(TRunCompetitor* competitor, TRunCompetitor* replacement);
-    // Takes the hit out of every list, snapshot and competitor that names it and frees it.
+    // The one place a hit is freed before the run goes: takes it out of every list, snapshot and
+    // competitor that names it, then frees it.
     void DestroyHit(TRunHit* hit);
 
     int32_t logFilterOn_ = 0;
@@ -260,7 +266,7 @@ private:
     int32_t printDetailedLaps_ = 0;
     std::vector<int32_t> listedLaps_;
     int32_t splitClasses_ = 0;
-    std::vector<TRunHit*> hits_;           // owned
+    TOwnedList<TRunHit> hits_;             // in time order
     std::vector<TRunHit*> runLog_;         // into hits_
     std::vector<TRunHit*> filteredLog_;    // into hits_
     std::vector<TClassResults> classGroups_;
@@ -271,13 +277,13 @@ private:
     int32_t sectorCount_ = 0;
     AnsiString pointsSchemaName_;
     std::vector<TRunCompetitor*> startingGrid_;   // into competitors_, nulls for empty places
-    Dravik::TGroup* group_;
+    TRunOwner* owner_;
     std::vector<TCommentItem> comments_;
     int32_t waitingForFirstPassing_ = 0;
     int32_t startMode_ = 0;
     int32_t runBestSectors_[kSectorSlots] = {};
     TRunEventServices* event_;
-    std::vector<TRunCompetitor*> competitors_;   // owned
+    TOwnedList<TRunCompetitor> competitors_;   // in results order after a calculation
     std::vector<TRunCompetitor*> lapsOrder_;
     std::vector<TRunCompetitor*> bestLapOrder_;
     int32_t hitsLoaded_ = 0;

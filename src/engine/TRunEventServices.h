@@ -1,13 +1,17 @@
 #pragma once
-// What a run asks of its event. The event model implements it (TSportEvent derives from it);
+// What a run asks of its event. The event model implements it (its event class derives from it);
 // the engine never sees the model's classes, so the engine does not depend on the model.
 #include <cstdint>
 
 #include "platform/strings.h"
 
-namespace Dravik {
-class TGroup;
-}
+// What holds a run, as the engine sees it: the event model's group derives from it. A run keeps
+// its owner only to hand it back to its event services (the group's name); it never looks inside.
+class TRunOwner {
+protected:
+    TRunOwner() = default;
+    ~TRunOwner() = default;
+};
 
 // A registered competitor as the run needs it; texts already in the system code page.
 struct TRunRegistryEntry {
@@ -27,8 +31,8 @@ public:
     virtual bool FindRegisteredById(int32_t id, TRunRegistryEntry& out) const = 0;
     // Saves the whole event to its current path (not header-only).
     virtual void SaveEvent() = 0;
-    // The name of a group of this event; empty for null.
-    virtual AnsiString GetGroupName(const Dravik::TGroup* group) const = 0;
+    // The name of the group that owns a run of this event; empty for null.
+    virtual AnsiString GetGroupName(const TRunOwner* owner) const = 0;
     // The points scheme id of the class with this id (-1: none); false when there is no such class.
     virtual bool FindClassPointsScheme(int32_t classId, int32_t& schemeId) const
     {

@@ -89,7 +89,7 @@ void TRun::SaveHitsFile()
     // rewritten whole during a run and long runs hold tens of thousands of hits.
     platform::TextWriter writer;
     std::string line;
-    for (const TRunHit* hit : hits_) {
+    for (const TRunHit* hit : Hits()) {
         line.assign("HIT:");
         AppendNumber(line, static_cast<int32_t>(hit->flags));
         line += ',';
@@ -132,7 +132,7 @@ void TRun::LoadHits()
 
     if (!hits_.empty()) {
         // Competitors must not keep rows that refer to the hits about to be deleted.
-        for (TRunCompetitor* competitor : competitors_)
+        for (TRunCompetitor* competitor : Competitors())
             competitor->ForgetHits();
     }
     DeleteAllHits();
@@ -151,7 +151,7 @@ void TRun::LoadHits()
     }
     reader.Close();
 
-    std::stable_sort(hits_.begin(), hits_.end(), CompareHitsByTime);
+    SortHitsByTime(0, hits_.size());
     UpdateLeaderLaps(0, 0);
     for (size_t i = 0; i < hits_.size(); ++i)
         hits_[i]->index = static_cast<int32_t>(i);

@@ -21,6 +21,14 @@ bool CompareHitsByTime(const TRunHit* a, const TRunHit* b)
     return a->time < b->time;
 }
 
+void TRun::SortHitsByTime(size_t first, size_t last)
+{
+    std::stable_sort(hits_.begin() + static_cast<std::ptrdiff_t>(first), hits_.begin() + static_cast<std::ptrdiff_t>(last),
+                     [](const std::unique_ptr<TRunHit>& a, const std::unique_ptr<TRunHit>& b) {
+                         return CompareHitsByTime(a.get(), b.get());
+                     });
+}
+
 TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const AnsiString& text, int save,
                       int32_t voltage, uint16_t loop, int loading)
 {
@@ -40,8 +48,9 @@ TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const A
 
     if (transponder == kMoveStartTransponder) {
         // 2. Move the start instead of recording a passing.
-        auto it = std::find_if(hits_.begin(), hits_.end(), [](const TRunHit* h) { return h->Has(hfStartCmd); });
-        if (it == hits_.end())
+        const TPointerView<TRunHit> hits = Hits();
+        auto it = std::find_if(hits.begin(), hits.end(), [](const TRunHit* h) { return h->Has(hfStartCmd); });
+        if (it == hits.end())
             return nullptr;
         if (time == -1) {
             // "Now", as for every other event; a moved start must never land at the end of time.
@@ -60,7 +69,7 @@ TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const A
 
         // 4. Duplicates and repeats: every later hit, and the latest earlier one.
         for (size_t i = hits_.size(); i-- > 0;) {
-            TRunHit* held = hits_[i];
+            TRunHit* held = hits_[i].get();
             if (held->transponder == transponder) {
                 if (held->time == t)
                     return held;
@@ -78,7 +87,7 @@ TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const A
         if (!loading && insertAt >= 1 && minLapTime_ > 0) {
             const uint64_t minLap = static_cast<uint64_t>(minLapTime_);
             for (size_t i = insertAt + 1; i-- > 0;) {
-                const TRunHit* held = hits_[i];
+                const TRunHit* held = hits_[i].get();
                 const uint64_t distance = Distance(held->time, t);
                 if (held->transponder == transponder && held->Has(hfPassing) && !held->Has(hfDeleted | hfIgnored)
                     && distance < minLap) {
@@ -91,18 +100,18 @@ TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const A
         }
 
         // 6. The new hit.
-        hit = new TRunHit(t);
+        hits_.push_back(std::make_unique<TRunHit>(t));
+        hit = hits_.back().get();
         hit->transponder = transponder;
         hit->flags = flags;
         hit->SetText(text);
         hit->voltage = voltage;
         hit->loop = loop;
-        hits_.push_back(hit);
     }
 
     // 7. Order; arrival order is kept among equal times.
     if (!loading)
-        std::stable_sort(hits_.begin() + static_cast<std::ptrdiff_t>(insertAt), hits_.end(), CompareHitsByTime);
+        SortHitsByTime(insertAt, hits_.size());
 
     // 8. Hand-over.
     if (hit->Has(hfPassing)) {
@@ -113,11 +122,11 @@ TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const A
                 waitingForFirstPassing_ = 1;
             if (hit->Has(hfWarmUp)) {
                 warmUpWalked = true;
-                for (TRunCompetitor* competitor : competitors_)
+                for (TRunCompetitor* competitor : Competitors())
                     competitor->ResetResults();
                 if (!hits_.empty()) {
                     for (size_t i = std::min(insertAt, hits_.size() - 1) + 1; i-- > 0;) {
-                        TRunHit* held = hits_[i];
+                        TRunHit* held = hits_[i].get();
                         if (held->Has(hfWarmUp))
                             break;
                         held->flags &= ~(hfStartCmd | hfGreen | hfYellow | hfRed | hfFinished);
@@ -131,7 +140,7 @@ TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const A
         }
         if (hit->Has(hfFinishCmd))
             runState_ |= rsFinished;
-        for (TRunCompetitor* competitor : competitors_)
+        for (TRunCompetitor* competitor : Competitors())
             competitor->AddHit(hit, minLapTime_, zeroLap_);
     }
 
@@ -192,7 +201,7 @@ int TRun::LiveLeaderLapsStart(int startPosition, int lapNumber) const
     if (startPosition < 0 || startPosition >= static_cast<int>(hits_.size()))
         return 0;
     for (int i = startPosition; i >= 0; --i) {
-        const TRunHit* hit = hits_[i];
+        const TRunHit* hit = hits_[i].get();
         if (hit->Has(hfLeaderLap) && hit->lapNumber < lapNumber)
             return i;
         if (i < startPosition && (hit->Has(hfLeaderLap) || (hit->Has(hfStartCmd) && !hit->Has(hfRepeatedStart))))
@@ -208,7 +217,7 @@ void TRun::PassLeaderLaps(int from, int startPosition)
     // 2. Leader laps.
     int maximum = 0;
     for (int i = from; i < count; ++i) {
-        TRunHit* hit = hits_[i];
+        TRunHit* hit = hits_[i].get();
         hit->index = i;
         hit->flags &= ~hfLeaderLap;
         if (hit->Has(hfPassing) && !hit->Has(hfSector | hfPitIn | hfPitOut) && hit->lapNumber > maximum) {
@@ -223,7 +232,7 @@ void TRun::PassLeaderLaps(int from, int startPosition)
     // 3. Standings. The first hit has no previous one: it starts from an empty snapshot, so it never
     // keeps references to hits that have since been deleted.
     for (int i = std::max(startPosition, 0); i < count; ++i) {
-        TRunHit* hit = hits_[i];
+        TRunHit* hit = hits_[i].get();
         if (i == 0 || (hit->Has(hfStartCmd) && !hit->Has(hfRepeatedStart)))
             hit->standings.clear();
         else
@@ -239,7 +248,7 @@ void TRun::WithdrawHit(TRunHit* hit)
 {
     if (!hit)
         return;
-    for (TRunCompetitor* competitor : competitors_) {
+    for (TRunCompetitor* competitor : Competitors()) {
         hit->flags |= hfDeleted;
         competitor->AddHit(hit, minLapTime_, zeroLap_);
         competitor->RemoveHitRow(hit);

@@ -28,7 +28,7 @@ int TRun::GetLapsLeft() const
 uint64_t TRun::GetStartHitTime() const
 {
     for (size_t i = hits_.size(); i-- > 0;) {
-        const TRunHit* hit = hits_[i];
+        const TRunHit* hit = hits_[i].get();
         // No start counts that comes before the latest warm-up.
         if (hit->Has(hfWarmUp))
             return 0;

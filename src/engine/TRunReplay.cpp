@@ -21,13 +21,13 @@ void TRun::AssignHit(TRunHit* hit, int zeroLap)
         return;
     if (!hit->Has(hfPassing)) {
         // An event is taken by every competitor and never makes one.
-        for (TRunCompetitor* competitor : competitors_)
+        for (TRunCompetitor* competitor : Competitors())
             competitor->AddHit(hit, minLapTime_, zeroLap);
         return;
     }
 
     TRunCompetitor* taker = nullptr;
-    for (TRunCompetitor* competitor : competitors_) {
+    for (TRunCompetitor* competitor : Competitors()) {
         if (competitor->GetTransponder() == hit->transponder) {
             taker = competitor;
             break;
@@ -36,7 +36,8 @@ void TRun::AssignHit(TRunHit* hit, int zeroLap)
     if (!taker) {
         if (hit->transponder < 1)
             return;
-        taker = new TRunCompetitor(-1);
+        auto fresh = std::make_unique<TRunCompetitor>(-1);
+        taker = fresh.get();
         taker->directionInverted = invertDirection_;
         if (sectorCount_ > 0)
             taker->sectorCount = sectorCount_;
@@ -53,12 +54,12 @@ void TRun::AssignHit(TRunHit* hit, int zeroLap)
             // Below every id in the run: counting the competitors would repeat an id once one has
             // been removed, and a repeated id merges two competitors when the run is read back.
             int32_t lowest = 0;
-            for (const TRunCompetitor* competitor : competitors_)
+            for (const TRunCompetitor* competitor : Competitors())
                 lowest = std::min(lowest, competitor->GetRegistryId());
             taker->SetRegistryId(lowest - 1);
         }
-        competitors_.push_back(taker);
-        for (TRunHit* held : hits_) {
+        SeatCompetitor(std::move(fresh));
+        for (TRunHit* held : Hits()) {
             if (!held->Has(hfPassing))
                 taker->AddHit(held, minLapTime_, zeroLap);
         }
@@ -69,7 +70,7 @@ void TRun::AssignHit(TRunHit* hit, int zeroLap)
 
     sectorCount_ = std::max(sectorCount_, taker->sectorCount);
     invertDirection_ = taker->directionInverted;
-    for (TRunCompetitor* competitor : competitors_) {
+    for (TRunCompetitor* competitor : Competitors()) {
         competitor->directionInverted = invertDirection_;
         competitor->sectorCount = std::max(competitor->sectorCount, sectorCount_);
     }
@@ -80,10 +81,10 @@ void TRun::Recalculate(bool save)
     runState_ &= ~rsFinished;
     if (hits_.empty())
         return;
-    std::stable_sort(hits_.begin(), hits_.end(), CompareHitsByTime);
+    SortHitsByTime(0, hits_.size());
     // The qualifying setting decides which laps may set a best lap, so it is in place before the replay.
     ApplyQualLapsSettings();
-    for (TRunHit* hit : hits_)
+    for (TRunHit* hit : Hits())
         AssignHit(hit, zeroLap_);
     for (size_t i = hits_.size(); i-- > 0;) {
         if (hits_[i]->Has(hfFinishCmd)) {
@@ -95,8 +96,9 @@ void TRun::Recalculate(bool save)
     UpdateLeaderLaps(0, 0);
     // Extra laps as the live intake gave them: the leader lap at the earliest time-over event.
     if (finishMode_ == 2 && extraLaps_ > 0) {
-        auto timeOver = std::find_if(hits_.begin(), hits_.end(), [](const TRunHit* h) { return h->Has(hfTimeOver); });
-        if (timeOver != hits_.end())
+        const TPointerView<TRunHit> hits = Hits();
+        auto timeOver = std::find_if(hits.begin(), hits.end(), [](const TRunHit* h) { return h->Has(hfTimeOver); });
+        if (timeOver != hits.end())
             totalLaps_ = (*timeOver)->GetLeaderLap() + extraLaps_ + 1;
     }
     CalculateResults();
@@ -111,7 +113,7 @@ void TRun::ReplayHitsInto(TRunCompetitor* competitor)
         return;
     if (!hitsLoaded_)
         LoadHits();
-    for (TRunHit* hit : hits_) {
+    for (TRunHit* hit : Hits()) {
         if (hit->transponder == competitor->GetTransponder() || !hit->Has(hfPassing))
             competitor->AddHit(hit, minLapTime_, zeroLap_);
     }
@@ -141,7 +143,7 @@ void TRun::ResortHits(int first, int last)
         e = count - 1;
     if (b > e)
         std::swap(b, e);
-    std::stable_sort(hits_.begin() + b, hits_.begin() + e + 1, CompareHitsByTime);
+    SortHitsByTime(static_cast<size_t>(b), static_cast<size_t>(e) + 1);
     for (int i = b; i <= e; ++i)
         hits_[i]->index = i;
     UpdateLog(nullptr);
@@ -161,7 +163,7 @@ void TRun::ReplayFromHit(int logPosition, uint64_t time)
     if (i < 0)
         i = 0;
     for (size_t k = static_cast<size_t>(i); k < hits_.size(); ++k)
-        ReplayHit(hits_[k]);
+        ReplayHit(hits_[k].get());
     UpdateLeaderLaps(i, hits_[i]->lapNumber);
 }
 
@@ -170,11 +172,11 @@ void TRun::ReplayHit(TRunHit* hit)
     if (!hit)
         return;
     if (!hit->Has(hfPassing)) {
-        for (TRunCompetitor* competitor : competitors_)
+        for (TRunCompetitor* competitor : Competitors())
             competitor->AddHit(hit, minLapTime_, zeroLap_);
         return;
     }
-    for (TRunCompetitor* competitor : competitors_) {
+    for (TRunCompetitor* competitor : Competitors()) {
         if (competitor->GetTransponder() == hit->transponder) {
             competitor->AddHit(hit, minLapTime_, zeroLap_);
             return;
@@ -186,7 +188,7 @@ void TRun::UpdateLog(TRunHit* hit)
 {
     if (!hit) {
         runLog_.clear();
-        for (TRunHit* held : hits_) {
+        for (TRunHit* held : Hits()) {
             if (!held->Has(hfSector) || held->Has(hfCurrentSector))
                 runLog_.push_back(held);
         }
@@ -214,7 +216,7 @@ int TRun::GetFlagState() const
 {
     if (hits_.empty())
         return 0;
-    const TRunHit* last = hits_.back();
+    const TRunHit* last = hits_.back().get();
     if (last->Has(hfFinished))
         return 3;
     if (last->Has(hfYellow))
@@ -254,9 +256,9 @@ void TRun::SetStartHitTime(uint64_t time)
     waitingForFirstPassing_ = 0;
     if (hits_.empty() || !hits_.back()->Has(hfStartCmd))
         return;
-    TRunHit* start = hits_.back();
+    TRunHit* start = hits_.back().get();
     start->time = time;
-    for (TRunCompetitor* competitor : competitors_)
+    for (TRunCompetitor* competitor : Competitors())
         competitor->AddHit(start, minLapTime_, zeroLap_);
 }
 
@@ -269,16 +271,16 @@ void TRun::SortByColumn(int columnKey)
 int TRun::GetMaxSectorCount() const
 {
     int largest = 0;
-    for (const TRunCompetitor* competitor : competitors_)
+    for (const TRunCompetitor* competitor : Competitors())
         largest = std::max(largest, competitor->largestSlotCount);
     return largest;
 }
 
 AnsiString TRun::GetGroupName() const
 {
-    if (!event_ || !group_)
+    if (!event_ || !owner_)
         return {};
-    return event_->GetGroupName(group_);
+    return event_->GetGroupName(owner_);
 }
 
 void TRun::SaveEvent()

@@ -33,24 +33,38 @@ TCompare PenalizedComparator(int sortMode)
     }
 }
 
+// The results lists are the run's own list (owning) and lists of plain pointers into it.
+TRunCompetitor* Plain(TRunCompetitor* c)
+{
+    return c;
+}
+
+TRunCompetitor* Plain(const std::unique_ptr<TRunCompetitor>& c)
+{
+    return c.get();
+}
+
 // Merge sorting never reads past the list, whatever the comparator holds equal.
-void SortBy(std::vector<TRunCompetitor*>& list, TCompare compare)
+template <typename List>
+void SortBy(List& list, TCompare compare)
 {
     if (compare)
-        std::stable_sort(list.begin(), list.end(), compare);
+        std::stable_sort(list.begin(), list.end(),
+                         [compare](const auto& a, const auto& b) { return compare(Plain(a), Plain(b)); });
 }
 
 // Places and references before the position penalties move anyone; then the moves, in the order
 // the penalties were given. A class group clamps a move to its ends; the whole list ignores a move
 // that would leave it.
-void PlaceAndApplyPositionPenalties(std::vector<TRunCompetitor*>& list, bool clampToList)
+template <typename List>
+void PlaceAndApplyPositionPenalties(List& list, bool clampToList)
 {
     if (list.empty())
         return;
     std::vector<TRunCompetitor*> penalised;
     for (size_t k = 0; k < list.size(); ++k) {
-        TRunCompetitor* c = list[k];
-        c->SetReference(list.front());
+        TRunCompetitor* c = Plain(list[k]);
+        c->SetReference(Plain(list.front()));
         c->SetPlace(static_cast<int>(k + 1));
         if (c->GetPositionPenalty() != 0)
             penalised.push_back(c);
@@ -60,14 +74,15 @@ void PlaceAndApplyPositionPenalties(std::vector<TRunCompetitor*>& list, bool cla
     std::stable_sort(penalised.begin(), penalised.end(), CompareByPositionPenaltyTarget);
     const int64_t n = static_cast<int64_t>(list.size());
     for (TRunCompetitor* p : penalised) {
-        const int64_t k = std::find(list.begin(), list.end(), p) - list.begin();
+        const int64_t k = std::find_if(list.begin(), list.end(), [p](const auto& c) { return Plain(c) == p; }) - list.begin();
         int64_t t = k + p->GetPositionPenalty();
         if (clampToList)
             t = std::clamp<int64_t>(t, 0, n - 1);
         else if (t < 0 || t >= n)
             continue;
+        auto moved = std::move(list[static_cast<size_t>(k)]);
         list.erase(list.begin() + k);
-        list.insert(list.begin() + t, p);
+        list.insert(list.begin() + t, std::move(moved));
     }
 }
 
@@ -75,7 +90,7 @@ void PlaceAndApplyPositionPenalties(std::vector<TRunCompetitor*>& list, bool cla
 
 void TRun::ApplyQualLapsSettings()
 {
-    for (TRunCompetitor* competitor : competitors_)
+    for (TRunCompetitor* competitor : Competitors())
         competitor->SetQualLaps(qualLapsMode_, qualLapsCount_, listedLaps_);
 }
 
@@ -84,19 +99,20 @@ void TRun::CalculateResults()
     // The laps that count are chosen before the sort, so the sum of counted laps (sort mode 2) is
     // this calculation's, not the previous one's: a report made right after a run is read must not
     // show last calculation's places.
-    for (TRunCompetitor* c : competitors_)
+    for (TRunCompetitor* c : Competitors())
         c->SelectQualifyingLaps();
     SortBy(competitors_, PlainComparator(sortMode_));
     std::fill(std::begin(runBestSectors_), std::end(runBestSectors_), 0);
     SortBy(competitors_, PenalizedComparator(sortMode_));
 
-    lapsOrder_ = competitors_;
+    const TPointerView<TRunCompetitor> seated = Competitors();
+    lapsOrder_.assign(seated.begin(), seated.end());
     SortBy(lapsOrder_, CompareLastRowsPenalized);
-    bestLapOrder_ = competitors_;
+    bestLapOrder_.assign(seated.begin(), seated.end());
     SortBy(bestLapOrder_, CompareForSortMode0Penalized);
 
     classGroups_.clear();
-    for (TRunCompetitor* c : competitors_) {
+    for (TRunCompetitor* c : Competitors()) {
         const int seen = std::clamp(c->sectorsSeen, 0, kSectorSlots);
         for (int j = 0; j < seen; ++j) {
             if (c->bestSectors[j] != 0 && (runBestSectors_[j] == 0 || runBestSectors_[j] > c->bestSectors[j]))
@@ -132,14 +148,14 @@ void TRun::CalculateResults()
             competitors_[i]->position = static_cast<int32_t>(i + 1);
     }
 
-    for (TRunCompetitor* c : competitors_)
+    for (TRunCompetitor* c : Competitors())
         c->UpdatePositionChange();
 }
 
 bool TRun::HasPoints() const
 {
-    return std::any_of(competitors_.begin(), competitors_.end(),
-                       [](const TRunCompetitor* c) { return c->GetPoints() != 0.0f; });
+    const TPointerView<TRunCompetitor> competitors = Competitors();
+    return std::any_of(competitors.begin(), competitors.end(), [](const TRunCompetitor* c) { return c->GetPoints() != 0.0f; });
 }
 
 void TRun::ComputeClassGaps(std::vector<TRunCompetitor*> list)
@@ -176,6 +192,6 @@ void TRun::ComputeAllClassGaps()
 
 void TRun::ClearGaps()
 {
-    for (TRunCompetitor* c : competitors_)
+    for (TRunCompetitor* c : Competitors())
         c->printedGap = 0;
 }

@@ -7,11 +7,18 @@
 
 namespace {
 
-TRunCompetitor* FirstWithTransponder(const std::vector<TRunCompetitor*>& competitors, int32_t transponder)
+TRunCompetitor* FirstWithTransponder(TPointerView<TRunCompetitor> competitors, int32_t transponder)
 {
     auto it = std::find_if(competitors.begin(), competitors.end(),
                            [transponder](const TRunCompetitor* c) { return c->GetTransponder() == transponder; });
     return it == competitors.end() ? nullptr : *it;
+}
+
+// The entry of the list that owns this object; end() when none does.
+template <typename T>
+auto FindOwned(TOwnedList<T>& list, const T* object)
+{
+    return std::find_if(list.begin(), list.end(), [object](const std::unique_ptr<T>& held) { return held.get() == object; });
 }
 
 bool IsTimedPassing(const TRunHit* hit)
@@ -53,18 +60,18 @@ TAddedCompetitor TRun::AddCompetitor(int registryId, const AnsiString& name)
     fresh->sectorCount = std::max(fresh->sectorCount, sectorCount_);
 
     if (record.transponder != 0) {
-        if (TRunCompetitor* holder = FirstWithTransponder(competitors_, record.transponder)) {
-            // Takes over the holder's place and, by the replay, its passings.
-            TRunCompetitor* added = fresh.release();
-            *std::find(competitors_.begin(), competitors_.end(), holder) = added;
+        if (TRunCompetitor* holder = FirstWithTransponder(Competitors(), record.transponder)) {
+            // Takes over the holder's place and, by the replay, its passings: seated right behind
+            // the holder, it moves up into its place when the holder goes.
+            TRunCompetitor* added = fresh.get();
+            competitors_.insert(std::next(FindOwned(competitors_, holder)), std::move(fresh));
             DestroyCompetitor(holder, added);
             ReplayHitsInto(added);
             return TAddedCompetitor(added);
         }
     }
 
-    TRunCompetitor* added = fresh.release();
-    competitors_.push_back(added);
+    TRunCompetitor* added = SeatCompetitor(std::move(fresh));
     added->SetStartPosition(rememberedStart != 0 ? rememberedStart : static_cast<int>(competitors_.size()));
     return TAddedCompetitor(added);
 }
@@ -72,7 +79,7 @@ TAddedCompetitor TRun::AddCompetitor(int registryId, const AnsiString& name)
 int TRun::RemoveCompetitor(int registryId)
 {
     for (size_t i = 0; i < competitors_.size();) {
-        TRunCompetitor* competitor = competitors_[i];
+        TRunCompetitor* competitor = competitors_[i].get();
         if (competitor->GetRegistryId() == registryId && competitor->GetState() == 0)
             DestroyCompetitor(competitor, nullptr);   // takes it out of competitors_ too
         else
@@ -90,7 +97,7 @@ void TRun::DeleteShownHit(int index)
     if (IsTimedPassing(hit)) {
         // Stays in the log, so that it can be restored.
         hit->flags |= hfDeleted;
-        if (TRunCompetitor* taker = FirstWithTransponder(competitors_, hit->transponder))
+        if (TRunCompetitor* taker = FirstWithTransponder(Competitors(), hit->transponder))
             taker->AddHit(hit, minLapTime_, zeroLap_);
     } else {
         WithdrawHit(hit);
@@ -109,7 +116,7 @@ void TRun::DeleteHit(unsigned index)
     TRunHit* hit = runLog_[index];
     if (IsTimedPassing(hit)) {
         hit->flags |= hfDeleted;
-        if (TRunCompetitor* taker = FirstWithTransponder(competitors_, hit->transponder)) {
+        if (TRunCompetitor* taker = FirstWithTransponder(Competitors(), hit->transponder)) {
             taker->AddHit(hit, minLapTime_, zeroLap_);
             taker->RemoveHitRow(hit);
         }
@@ -132,7 +139,7 @@ void TRun::SetHitExcluded(int index, uint8_t excluded)
             hit->flags |= hfExcluded;
         else
             hit->flags &= ~hfExcluded;
-        if (TRunCompetitor* taker = FirstWithTransponder(competitors_, hit->transponder))
+        if (TRunCompetitor* taker = FirstWithTransponder(Competitors(), hit->transponder))
             taker->AddHit(hit, minLapTime_, zeroLap_);
     }
     CalculateResults();
@@ -155,17 +162,23 @@ void TRun::UndeleteHit(int index)
 
 int TRun::HasStartHit() const
 {
-    return std::any_of(hits_.begin(), hits_.end(), [](const TRunHit* h) { return h->Has(hfStartCmd); }) ? 1 : 0;
+    const TPointerView<TRunHit> hits = Hits();
+    return std::any_of(hits.begin(), hits.end(), [](const TRunHit* h) { return h->Has(hfStartCmd); }) ? 1 : 0;
 }
 
 int TRun::HasFinishHit() const
 {
-    return std::any_of(hits_.begin(), hits_.end(), [](const TRunHit* h) { return h->Has(hfFinishCmd); }) ? 1 : 0;
+    const TPointerView<TRunHit> hits = Hits();
+    return std::any_of(hits.begin(), hits.end(), [](const TRunHit* h) { return h->Has(hfFinishCmd); }) ? 1 : 0;
 }
 
 void TRun::DestroyCompetitor(TRunCompetitor* competitor, TRunCompetitor* replacement)
 {
-    std::erase(competitors_, competitor);
+    std::unique_ptr<TRunCompetitor> owned;
+    if (auto held = FindOwned(competitors_, competitor); held != competitors_.end()) {
+        owned = std::move(*held);
+        competitors_.erase(held);
+    }
     std::erase(lapsOrder_, competitor);
     std::erase(bestLapOrder_, competitor);
     for (TClassResults& group : classGroups_)
@@ -181,20 +194,24 @@ void TRun::DestroyCompetitor(TRunCompetitor* competitor, TRunCompetitor* replace
         *place++ = replacement;
     startingGrid_.erase(std::remove(place, startingGrid_.end(), competitor), startingGrid_.end());
 
-    for (TRunHit* hit : hits_) {
+    for (TRunHit* hit : Hits()) {
         if (hit->competitor == competitor)
             hit->competitor = nullptr;
     }
-    for (TRunCompetitor* other : competitors_) {
+    for (TRunCompetitor* other : Competitors()) {
         if (other->GetReference() == competitor)
             other->SetReference(nullptr);
     }
-    delete competitor;
+    // `owned` frees the competitor here, now that nothing names it.
 }
 
 void TRun::DestroyHit(TRunHit* hit)
 {
-    std::erase(hits_, hit);
+    std::unique_ptr<TRunHit> owned;
+    if (auto held = FindOwned(hits_, hit); held != hits_.end()) {
+        owned = std::move(*held);
+        hits_.erase(held);
+    }
     std::erase(runLog_, hit);
     std::erase(filteredLog_, hit);
     // The positions of the later hits go down by one.
@@ -202,7 +219,7 @@ void TRun::DestroyHit(TRunHit* hit)
         hits_[i]->index = static_cast<int32_t>(i);
         std::erase(hits_[i]->standings, hit);
     }
-    for (TRunCompetitor* competitor : competitors_)
+    for (TRunCompetitor* competitor : Competitors())
         competitor->ForgetHit(hit);
-    delete hit;
+    // `owned` frees the hit here, now that nothing names it.
 }

@@ -105,7 +105,7 @@ void TRun::WriteSection(platform::TextWriter* file) const
     WriteTextLine(f, "POINTSSCHEMANAME:", pointsSchemaName_);
     for (int32_t lap : listedLaps_)
         f.Printf("QUALLAPSLISTITEM:%d\n", lap);
-    for (const TRunCompetitor* c : competitors_) {
+    for (const TRunCompetitor* c : Competitors()) {
         f.Printf("COMPETITOR:%d,%d,%d,%u,%.2f,", c->GetState(), c->GetRegistryId(), c->GetNumber(),
                  static_cast<uint32_t>(c->GetTransponder()), static_cast<double>(c->GetPoints()));
         f.PutByte('\0');
@@ -218,7 +218,8 @@ void TRun::ReadSection(platform::TextReader& file)
             }
             current = FindCompetitorByRegistryId(b);
             if (!current) {
-                auto* competitor = new TRunCompetitor(b);
+                auto seated = std::make_unique<TRunCompetitor>(b);
+                TRunCompetitor* competitor = seated.get();
                 competitor->SetState(a);
                 competitor->SetNumber(c);
                 competitor->SetName(name);
@@ -230,7 +231,7 @@ void TRun::ReadSection(platform::TextReader& file)
                 competitor->directionInverted = invertDirection_;
                 competitor->SetQualLaps(qualLapsMode_, qualLapsCount_, listedLaps_);
                 competitor->sectorCount = std::max(competitor->sectorCount, sectorCount_);
-                competitors_.push_back(competitor);
+                SeatCompetitor(std::move(seated));
                 current = competitor;
                 TRunRegistryEntry entry;
                 if (event_ && event_->FindRegisteredById(b, entry))

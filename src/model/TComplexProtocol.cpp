@@ -22,38 +22,21 @@ constexpr size_t kLineBuffer = 1024;
 
 } // namespace
 
-void TComplexProtocolItem::Clear()
-{
-    for (TPC* line : lines) delete line;
-    lines.clear();
-}
-
-TComplexProtocol::~TComplexProtocol()
-{
-    ClearSources();
-    // Class groups point into the lines: they go first.
-    for (TProtocolClassResults* group : classGroups) delete group;
-    classGroups.clear();
-    for (TPC* line : lines) delete line;
-    lines.clear();
-}
-
 void TComplexProtocol::AddSourceRun(const TRun* run)
 {
     if (!run || IsSourceRun(run)) return;
-    sources.push_back(new TComplexProtocolItem(run->GetId()));
+    sources.push_back(std::make_unique<TComplexProtocolItem>(run->GetId()));
 }
 
 int TComplexProtocol::IsSourceRun(const TRun* run) const
 {
     if (!run) return 0;
     const int32_t id = run->GetId();
-    return std::any_of(sources.begin(), sources.end(), [id](const TComplexProtocolItem* s) { return s->runId == id; }) ? 1 : 0;
+    return std::any_of(sources.begin(), sources.end(), [id](const auto& s) { return s->runId == id; }) ? 1 : 0;
 }
 
 void TComplexProtocol::ClearSources()
 {
-    for (TComplexProtocolItem* item : sources) delete item;
     sources.clear();
 }
 
@@ -62,7 +45,7 @@ void TComplexProtocol::Save(platform::TextWriter& file) const
     WriteTextLine(file, "PROTOCOL:", name_);
     WriteTextLine(file, "PROTTEMPLATE:", template_);
     for (const AnsiString& line : SplitTextLines(header_)) WriteTextLine(file, "PROTHEADER:", line);
-    for (const TComplexProtocolItem* item : sources) WriteTextLine(file, "SOURCERUNID:", platform::Format("%d", item->runId));
+    for (const auto& item : sources) WriteTextLine(file, "SOURCERUNID:", platform::Format("%d", item->runId));
     WriteTextLine(file, "PROTSORTMODE:", platform::Format("%d", sortMode_));
     file.Printf("PROTSPLITCLASSES:%d\n", splitClasses_);
     file.Printf("PROTPRINTALLLAPS:%d\n", printAllLaps_);

@@ -2,8 +2,10 @@
 // A result protocol definition: its source runs, order, class split, template and header, and the
 // lines that the protocol computation builds for it, which it owns.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/TPointerView.h"
 #include "model/TPC.h"
 #include "platform/strings.h"
 
@@ -18,23 +20,21 @@ class TextWriter;
 class TComplexProtocolItem {
 public:
     explicit TComplexProtocolItem(int32_t runId) : runId(runId) {}
-    ~TComplexProtocolItem() { Clear(); }
     TComplexProtocolItem(const TComplexProtocolItem&) = delete;
     TComplexProtocolItem& operator=(const TComplexProtocolItem&) = delete;
 
     // Deletes the lines; the run name and id stay.
-    void Clear();
+    void Clear() { lines.clear(); }
 
     AnsiString runName;
     int32_t runId;
-    std::vector<TPC*> lines; // owned
+    TOwnedList<TPC> lines;
     int32_t maxSectorCount = 0;
 };
 
 class TComplexProtocol {
 public:
     explicit TComplexProtocol(TSportEvent* event) : event_(event) {}
-    ~TComplexProtocol();
     TComplexProtocol(const TComplexProtocol&) = delete;
     TComplexProtocol& operator=(const TComplexProtocol&) = delete;
 
@@ -64,11 +64,12 @@ public:
     // Reads on after the "PROTOCOL:" line up to and including "ENDPROTOCOL" (or the end of the file).
     void Load(platform::TextReader& file);
 
-    // The sources and what the protocol computation keeps here.
-    std::vector<TComplexProtocolItem*> sources; // owned
-    std::vector<TPC*> lines;                    // owned
+    // The sources and what the protocol computation keeps here. The class groups point into the
+    // lines: declared after them, they go first.
+    TOwnedList<TComplexProtocolItem> sources;
+    TOwnedList<TPC> lines;
     int32_t maxSectorCount = 0;
-    std::vector<TProtocolClassResults*> classGroups; // owned
+    TOwnedList<TProtocolClassResults> classGroups;
 
 private:
     AnsiString name_;

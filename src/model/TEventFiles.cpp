@@ -145,15 +145,15 @@ void TEventFiles::Save(TSportEvent& event, bool headerOnly)
     if (headerOnly) {
         if (file.Save(event.eventFilePath_)) return;
     } else {
-        for (const Dravik::TGroup* group : event.groups_) group->Save(file);
-        for (const TComplexProtocol* protocol : event.protocols_) protocol->Save(file);
+        for (const auto& group : event.groups_) group->Save(file);
+        for (const auto& protocol : event.protocols_) protocol->Save(file);
         WriteTextLine(file, "ENDEVENT", AnsiString());
         // Written whole through a temporary file: a crash leaves the old file or the new one.
         file.Save(event.eventFilePath_);
     }
 
     platform::TextWriter registry;
-    for (TClassInfo* cls : event.classes_) {
+    for (const auto& cls : event.classes_) {
         TRecordWriter(registry, "CLASS:")
             .Number(cls->GetId())
             .Text(cls->GetName())
@@ -162,7 +162,7 @@ void TEventFiles::Save(TSportEvent& event, bool headerOnly)
             .Text(platform::Format("POINTSSCHEMA:%d", cls->GetPointsSchemeId()));
         cls->ResetCount();
     }
-    for (const TCompetitorInfo* competitor : event.competitors_) {
+    for (const auto& competitor : event.competitors_) {
         TRecordWriter(registry, "COMPETITOR:")
             .Number(competitor->GetId())
             .Number(competitor->GetNumber())
@@ -179,32 +179,21 @@ void TEventFiles::Save(TSportEvent& event, bool headerOnly)
 
 void TEventFiles::Load(TSportEvent& event)
 {
-    for (TClassInfo* cls : event.classes_) delete cls;
-    event.classes_.clear();
-    for (TCompetitorInfo* competitor : event.competitors_) delete competitor;
-    event.competitors_.clear();
-    for (TComplexProtocol* protocol : event.protocols_) delete protocol;
-    event.protocols_.clear();
     event.nextGroupId_ = 0;
     event.lastRunId_ = 0;
     event.nextClassId_ = 0;
     event.nextCompetitorId_ = 0;
 
     const AnsiString folder = FolderOf(event.eventFilePath_);
+    // The hits files are counted before the old runs go: a run that goes writes its hits file.
     ReadHitsFileNames(event, folder);
+    event.ReleaseContent();
     ReadRegistry(event);
-
-    // The runs go with their groups: nothing may keep pointing at them.
-    event.activeRun_ = nullptr;
-    event.schedule_.clear();
-    for (TFreeCompetitor& pilot : event.freeCompetitors_) pilot.runs.clear();
-    for (Dravik::TGroup* group : event.groups_) delete group;
-    event.groups_.clear();
     event.folder_ = folder;
 
     ReadEventFile(event);
 
-    if (!event.FindClassById(-1)) event.classes_.push_back(new TClassInfo(platform::Utf8ToUtf16("Без класса"), -1));
+    if (!event.FindClassById(-1)) event.classes_.push_back(std::make_unique<TClassInfo>(platform::Utf8ToUtf16("Без класса"), -1));
 }
 
 void TEventFiles::ReadHitsFileNames(TSportEvent& event, const AnsiString& folder)
@@ -239,21 +228,21 @@ void TEventFiles::ReadRegistry(TSportEvent& event)
                 cls->SetPointsSchemeId(scheme);
                 if (id >= event.nextClassId_) event.nextClassId_ = id + 1;
                 cls->SetShortName(f.Unicode(2), f.Number(3));
-                event.classes_.push_back(cls.release());
+                event.classes_.push_back(std::move(cls));
             } catch (...) {
                 // One bad class record must not cost the rest of the registry.
             }
         } else if (platform::StartsWithKeyword(line, "COMPETITOR:")) {
             const TRecordFields f(line, 11);
             const int32_t id = f.Number(0);
-            auto* competitor = new TCompetitorInfo(id);
+            auto competitor = std::make_unique<TCompetitorInfo>(id);
             competitor->SetNumber(f.Number(1));
             competitor->SetName(f.Unicode(2));
             competitor->SetModel(f.Unicode(3));
             competitor->SetClassId(f.Number(4));
             competitor->SetTransponder(f.Number(5));
-            event.competitors_.push_back(competitor);
-            if (TClassInfo* cls = event.FindClassById(competitor->GetClassId())) cls->IncCount();
+            event.competitors_.push_back(std::move(competitor));
+            if (TClassInfo* cls = event.FindClassById(event.competitors_.back()->GetClassId())) cls->IncCount();
             if (id >= event.nextCompetitorId_) event.nextCompetitorId_ = id + 1;
         } else if (platform::StartsWithKeyword(line, "FREECOMPETITOR:")) {
             int32_t id = 0;
@@ -307,7 +296,7 @@ void TEventFiles::ReadEventFile(TSportEvent& event)
             group->Load(file);
             if (group->GetActiveRun()) event.activeRun_ = group->GetActiveRun();
             const int32_t maxRunId = group->GetMaxRunId();
-            event.groups_.push_back(group.release());
+            event.groups_.push_back(std::move(group));
             if (id >= event.nextGroupId_) event.nextGroupId_ = id + 1;
             if (maxRunId >= event.lastRunId_) event.lastRunId_ = maxRunId + 1;
         } else if (StartsWithKeyword(line, "PROTOCOL:")) {

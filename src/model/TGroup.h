@@ -1,9 +1,12 @@
 #pragma once
 // A group of runs: one stage of the event (practice, qualification, a class's race). It owns its
-// runs and hands each the event folder and the event.
+// runs and hands each the event folder, the event and itself as the run's owner.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/TPointerView.h"
+#include "engine/TRunEventServices.h"
 #include "platform/strings.h"
 
 class TRun;
@@ -15,7 +18,7 @@ class TextWriter;
 
 namespace Dravik {
 
-class TGroup {
+class TGroup : public TRunOwner {
 public:
     TGroup(int32_t id, const AnsiString& name, const AnsiString& eventFolder, TSportEvent* event);
     ~TGroup();
@@ -25,7 +28,7 @@ public:
     int32_t GetId() const { return id_; }
     int GetRunsCount() const { return static_cast<int>(runs_.size()); }
     // Throws std::out_of_range outside the list.
-    TRun* GetRun(int index) const { return runs_.at(static_cast<size_t>(static_cast<unsigned>(index))); }
+    TRun* GetRun(int index) const { return runs_.at(static_cast<size_t>(static_cast<unsigned>(index))).get(); }
     AnsiString GetName() const { return name_; }
     void SetName(const AnsiString& name) { name_ = name; }
     // The run found open when the group was read from the event file, or null.
@@ -37,7 +40,7 @@ public:
 
     TRun* AddRun(int32_t id, const AnsiString& name);
     // Takes only a run of this group; clears the group's and the event's active run when it is this run,
-    // and the event's other references to it.
+    // and the event's other references to it, then frees it.
     void DeleteRun(TRun* run);
     bool HasRun(const TRun* run) const;
     int32_t GetMaxRunId() const;
@@ -53,7 +56,7 @@ private:
     int32_t id_;
     AnsiString name_;
     AnsiString eventFolder_;
-    std::vector<TRun*> runs_;
+    TOwnedList<TRun> runs_;
     TSportEvent* event_;
     TRun* activeRun_ = nullptr;
 };

@@ -24,7 +24,7 @@ void TGroup::Save(platform::TextWriter& file) const
     file.Write(name_);
     file.PutByte('\0');
     file.Write("\n");
-    for (const TRun* run : runs_) run->WriteSection(&file);
+    for (const auto& run : runs_) run->WriteSection(&file);
     file.Write("ENDGROUP");
     file.PutByte('\0');
     file.Write("\n");

@@ -1,7 +1,7 @@
 #pragma once
-// The computed lines of a result protocol: built by the protocol computation, owned and released
-// by the protocol definition (TComplexProtocol) and its source items. Plain values: destroying a
-// line releases its texts and lap lists and nothing it points to.
+// The computed lines of a result protocol: built by the protocol computation, owned by the protocol
+// definition (TComplexProtocol) and its source items. Plain values: destroying a line releases its
+// texts and lap lists and nothing it points to.
 #include <cstdint>
 #include <vector>
 

@@ -22,27 +22,15 @@ AnsiString DataFolderOf(const AnsiString& eventsFolder)
 } // namespace
 
 TSportEvent::TSportEvent(const AnsiString& name, const AnsiString& eventsFolder, HWND owner, const AnsiString& folder)
-    : owner_(owner)
+    : pointsSchemas_(std::make_unique<TPointsSchemas>(DataFolderOf(eventsFolder))), owner_(owner)
 {
     name_ = name;
-    pointsSchemas_ = new TPointsSchemas(DataFolderOf(eventsFolder));
     folder_ = folder;
     // Event folders from another system may spell the file name in another case.
     eventFilePath_ = platform::FindNoCase(folder_, "default.evt");
     platform::CreateDirectory(folder_); // an existing folder is reused; a failure is ignored
-    if (platform::FileExists(eventFilePath_)) {
-        try {
-            Load(AnsiString());
-        } catch (...) {
-            // A bad date in the file leaves the constructor: free what is built so far.
-            delete pointsSchemas_;
-            for (Dravik::TGroup* g : groups_) delete g;
-            for (TClassInfo* c : classes_) delete c;
-            for (TCompetitorInfo* c : competitors_) delete c;
-            for (TComplexProtocol* p : protocols_) delete p;
-            throw;
-        }
-    }
+    // A bad date in the file leaves the constructor; what was built so far goes with its lists.
+    if (platform::FileExists(eventFilePath_)) Load(AnsiString());
 }
 
 TSportEvent::~TSportEvent()
@@ -52,12 +40,18 @@ TSportEvent::~TSportEvent()
     } catch (...) {
         // Saving reports nothing; a destructor must not throw either.
     }
-    delete pointsSchemas_;
+}
+
+void TSportEvent::ReleaseContent()
+{
+    // The runs go with their groups: nothing may keep pointing at them.
     activeRun_ = nullptr;
-    for (Dravik::TGroup* g : groups_) delete g;
-    for (TClassInfo* c : classes_) delete c;
-    for (TCompetitorInfo* c : competitors_) delete c;
-    for (TComplexProtocol* p : protocols_) delete p;
+    schedule_.clear();
+    for (TFreeCompetitor& pilot : freeCompetitors_) pilot.runs.clear();
+    groups_.clear();
+    classes_.clear();
+    competitors_.clear();
+    protocols_.clear();
 }
 
 void TSportEvent::Load(const AnsiString& path)
@@ -76,21 +70,20 @@ void TSportEvent::Save(const AnsiString& path, bool headerOnly)
 
 Dravik::TGroup* TSportEvent::AddGroup(const AnsiString& name)
 {
-    auto* group = new Dravik::TGroup(nextGroupId_++, name, folder_, this);
-    groups_.push_back(group);
+    groups_.push_back(std::make_unique<Dravik::TGroup>(nextGroupId_++, name, folder_, this));
+    Dravik::TGroup* group = groups_.back().get();
     Save(AnsiString(), false);
     return group;
 }
 
 void TSportEvent::DeleteGroup(Dravik::TGroup* group)
 {
-    auto it = std::find(groups_.begin(), groups_.end(), group);
+    auto it = std::find_if(groups_.begin(), groups_.end(), [group](const auto& held) { return held.get() == group; });
     if (it == groups_.end()) return;
     // The active run must never outlive its group.
     if (activeRun_ && group->HasRun(activeRun_)) activeRun_ = nullptr;
     for (int r = 0; r < group->GetRunsCount(); ++r) ForgetRun(group->GetRun(r));
-    groups_.erase(it);
-    delete group;
+    groups_.erase(it); // frees the group and its runs
     Save(AnsiString(), false);
 }
 
@@ -103,7 +96,7 @@ void TSportEvent::ForgetRun(const TRun* run)
 Dravik::TGroup* TSportEvent::GetGroup(int index) const
 {
     if (static_cast<unsigned>(index) >= groups_.size()) return nullptr;
-    return groups_[index];
+    return groups_[index].get();
 }
 
 TRun* TSportEvent::AddRun(Dravik::TGroup* group, const AnsiString& name)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/TPointerView.h"
 #include "engine/TRunEventServices.h"
 #include "model/TFreeCompetitor.h"
 #include "model/TScheduleItem.h"
@@ -29,7 +30,8 @@ public:
     // name: the event name (may hold several lines); eventsFolder: the folder of all event folders,
     // from which the data folder of the points file is derived; folder: the event's own folder.
     TSportEvent(const AnsiString& name, const AnsiString& eventsFolder, HWND owner, const AnsiString& folder);
-    // Saves once more, then frees everything the event owns.
+    // Saves once more; then everything the event owns goes with its lists (the groups, with their
+    // runs, first).
     ~TSportEvent();
     TSportEvent(const TSportEvent&) = delete;
     TSportEvent& operator=(const TSportEvent&) = delete;
@@ -78,7 +80,7 @@ public:
     void SetMarshal(int index, const AnsiString& marshal);
     int GetMarshalCount() const { return static_cast<int>(marshals_.size()); }
     HWND GetOwner() const { return owner_; }
-    TPointsSchemas* GetPointsSchemas() const { return pointsSchemas_; }
+    TPointsSchemas* GetPointsSchemas() const { return pointsSchemas_.get(); }
 
     // Classes.
     int32_t AddClass(const AnsiString& name);
@@ -147,7 +149,8 @@ public:
     bool FindRegisteredByTransponder(int32_t transponder, TRunRegistryEntry& out) const override;
     bool FindRegisteredById(int32_t id, TRunRegistryEntry& out) const override;
     void SaveEvent() override { Save(AnsiString(), false); }
-    AnsiString GetGroupName(const Dravik::TGroup* group) const override;
+    // The owner of every run of the event is one of its groups.
+    AnsiString GetGroupName(const TRunOwner* owner) const override;
     bool FindClassPointsScheme(int32_t classId, int32_t& schemeId) const override;
     float GetSchemePoints(int32_t schemeId, int placeIndex) const override;
 
@@ -156,6 +159,9 @@ private:
 
     // Gives a class a short name that no other class has: its base, else base2, base3, ...
     void MakeUniqueShortName(int index);
+    // Frees the registry, the groups with their runs and the protocol definitions, and forgets
+    // everything that pointed at the runs, before the event is read anew.
+    void ReleaseContent();
 
     std::recursive_mutex lock_; // a thread that holds it may take it again, as a Win32 mutex allows
     int32_t nextGroupId_ = 0;
@@ -172,15 +178,17 @@ private:
     AnsiString mainArbiter_;
     AnsiString mainSecretary_;
     AnsiString place_;
-    TRun* activeRun_ = nullptr;
-    std::vector<TClassInfo*> classes_;
-    std::vector<TCompetitorInfo*> competitors_;
-    std::vector<Dravik::TGroup*> groups_;
-    std::vector<std::unique_ptr<TScheduleItem>> schedule_;
-    std::vector<TComplexProtocol*> protocols_;
+    // What the event owns. Members go in reverse order, so the groups (and their runs, which may
+    // ask the event for names and the registry) go first, while everything else is still there.
+    std::unique_ptr<TPointsSchemas> pointsSchemas_;
+    TOwnedList<TClassInfo> classes_;
+    TOwnedList<TCompetitorInfo> competitors_;
+    TOwnedList<TComplexProtocol> protocols_;
     std::vector<AnsiString> marshals_;
     HWND owner_ = nullptr;
     std::vector<TFreeCompetitor> freeCompetitors_;
     int32_t nextFreeCompetitorId_ = 1;
-    TPointsSchemas* pointsSchemas_ = nullptr;
+    TRun* activeRun_ = nullptr;                           // into a group's runs
+    std::vector<std::unique_ptr<TScheduleItem>> schedule_;   // snapshot rows naming runs
+    TOwnedList<Dravik::TGroup> groups_;
 };

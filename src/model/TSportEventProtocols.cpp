@@ -4,16 +4,16 @@
 
 TComplexProtocol* TSportEvent::AddProtocol(const AnsiString& name)
 {
-    auto* protocol = new TComplexProtocol(this);
+    protocols_.push_back(std::make_unique<TComplexProtocol>(this));
+    TComplexProtocol* protocol = protocols_.back().get();
     protocol->SetName(name);
-    protocols_.push_back(protocol);
     return protocol;
 }
 
 TComplexProtocol* TSportEvent::GetProtocol(int index) const
 {
     if (static_cast<unsigned>(index) >= protocols_.size()) return nullptr;
-    return protocols_[index];
+    return protocols_[index].get();
 }
 
 AnsiString TSportEvent::GetProtocolName(int index) const
@@ -29,9 +29,7 @@ void TSportEvent::SetProtocolName(int index, const AnsiString& name)
 
 void TSportEvent::DeleteProtocol(int index)
 {
-    TComplexProtocol* protocol = GetProtocol(index);
-    if (!protocol) return;
+    if (!GetProtocol(index)) return;
     protocols_.erase(protocols_.begin() + index);
-    delete protocol;
     Save(AnsiString(), false);
 }

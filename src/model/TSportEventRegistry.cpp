@@ -34,7 +34,7 @@ const char* const kUnknownClass = "UNKNWN";
 int32_t TSportEvent::AddClass(const AnsiString& name)
 {
     const int32_t id = nextClassId_;
-    classes_.push_back(new TClassInfo(Wide(name), id));
+    classes_.push_back(std::make_unique<TClassInfo>(Wide(name), id));
     ++nextClassId_;
     return id;
 }
@@ -42,25 +42,25 @@ int32_t TSportEvent::AddClass(const AnsiString& name)
 TClassInfo* TSportEvent::GetClass(int index) const
 {
     if (static_cast<unsigned>(index) >= classes_.size()) return nullptr;
-    return classes_[index];
+    return classes_[index].get();
 }
 
 TClassInfo* TSportEvent::FindClassById(int32_t id) const
 {
-    for (TClassInfo* c : classes_)
-        if (c->GetId() == id) return c;
+    for (const auto& c : classes_)
+        if (c->GetId() == id) return c.get();
     return nullptr;
 }
 
 int TSportEvent::SortClasses()
 {
-    std::sort(classes_.begin(), classes_.end(), [](const TClassInfo* a, const TClassInfo* b) { return a->GetId() > b->GetId(); });
+    std::sort(classes_.begin(), classes_.end(), [](const auto& a, const auto& b) { return a->GetId() > b->GetId(); });
     return static_cast<int>(classes_.size()) - 1;
 }
 
 void TSportEvent::MakeUniqueShortName(int index)
 {
-    TClassInfo* cls = classes_[index];
+    TClassInfo* cls = classes_[index].get();
     // The short name is kept as 8-bit text on its way, so it holds only what the code page can.
     const UnicodeString base = Wide(Narrow(cls->GetShortName()));
     UnicodeString candidate = base;
@@ -115,7 +115,6 @@ int32_t TSportEvent::DeleteClass(int index)
     if (!cls) return -1;
     const int32_t id = cls->GetId();
     classes_.erase(classes_.begin() + index);
-    delete cls;
     Save(AnsiString(), false);
     return id;
 }
@@ -138,14 +137,14 @@ AnsiString TSportEvent::GetClassShortName(int32_t id) const
 
 void TSportEvent::AddCompetitor()
 {
-    competitors_.push_back(new TCompetitorInfo(nextCompetitorId_));
+    competitors_.push_back(std::make_unique<TCompetitorInfo>(nextCompetitorId_));
     ++nextCompetitorId_;
 }
 
 TCompetitorInfo* TSportEvent::GetCompetitor(int index) const
 {
     if (static_cast<unsigned>(index) >= competitors_.size()) return nullptr;
-    return competitors_[index];
+    return competitors_[index].get();
 }
 
 int TSportEvent::IndexOfCompetitor(int32_t id) const
@@ -159,9 +158,9 @@ TCompetitorInfo* TSportEvent::FindCompetitorById(int32_t id) const
 {
     TCompetitorInfo* found = nullptr;
     int matches = 0;
-    for (TCompetitorInfo* c : competitors_) {
+    for (const auto& c : competitors_) {
         if (c->GetId() == id) {
-            found = c;
+            found = c.get();
             ++matches;
         }
     }
@@ -172,9 +171,9 @@ TCompetitorInfo* TSportEvent::FindCompetitorByTransponder(int32_t transponder) c
 {
     TCompetitorInfo* found = nullptr;
     int matches = 0;
-    for (TCompetitorInfo* c : competitors_) {
+    for (const auto& c : competitors_) {
         if (c->GetTransponder() == transponder) {
-            found = c;
+            found = c.get();
             ++matches;
         }
     }
@@ -225,7 +224,7 @@ void TSportEvent::CheckTransponderDuplicates(int32_t transponder, HWND parent) c
 {
     UnicodeString list;
     int count = 0;
-    for (const TCompetitorInfo* c : competitors_) {
+    for (const auto& c : competitors_) {
         if (c->GetTransponder() != transponder) continue;
         ++count;
         list += WideNumber(c->GetNumber()) + u" - " + c->GetName() + u"\r\n";
@@ -238,7 +237,7 @@ void TSportEvent::CheckTransponderDuplicates(int32_t transponder, HWND parent) c
 
 void TSportEvent::SortCompetitors(int column)
 {
-    using C = const TCompetitorInfo*;
+    using C = const std::unique_ptr<TCompetitorInfo>&;
     auto byNumber = [](C a, C b) { return a->GetNumber() < b->GetNumber(); };
     switch (column) {
     case 1:

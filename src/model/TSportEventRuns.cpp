@@ -34,9 +34,10 @@ bool TSportEvent::FindRegisteredById(int32_t id, TRunRegistryEntry& out) const
     return FillEntry(FindCompetitorById(id), out);
 }
 
-AnsiString TSportEvent::GetGroupName(const Dravik::TGroup* group) const
+AnsiString TSportEvent::GetGroupName(const TRunOwner* owner) const
 {
-    return group ? group->GetName() : AnsiString();
+    // Runs of the event are made only by its groups (TGroup::AddRun), each the owner of its runs.
+    return owner ? static_cast<const Dravik::TGroup*>(owner)->GetName() : AnsiString();
 }
 
 bool TSportEvent::FindClassPointsScheme(int32_t classId, int32_t& schemeId) const
@@ -54,7 +55,7 @@ float TSportEvent::GetSchemePoints(int32_t schemeId, int placeIndex) const
 
 bool TSportEvent::IsCompetitorInRuns(int32_t id) const
 {
-    for (const Dravik::TGroup* group : groups_) {
+    for (const auto& group : groups_) {
         for (int r = 0; r < group->GetRunsCount(); ++r) {
             const TRun* run = group->GetRun(r);
             for (int i = 0; i < run->GetCompetitorCount(); ++i)
@@ -66,7 +67,7 @@ bool TSportEvent::IsCompetitorInRuns(int32_t id) const
 
 TRun* TSportEvent::FindRunById(int32_t id) const
 {
-    for (const Dravik::TGroup* group : groups_)
+    for (const auto& group : groups_)
         for (int r = 0; r < group->GetRunsCount(); ++r)
             if (group->GetRun(r)->GetId() == id) return group->GetRun(r);
     return nullptr;
@@ -78,16 +79,15 @@ void TSportEvent::DeleteCompetitor(int index)
     if (!competitor) return;
     const int32_t id = competitor->GetId();
     // A run keeps a run competitor that has already taken a passing.
-    for (Dravik::TGroup* group : groups_)
+    for (const auto& group : groups_)
         for (int r = 0; r < group->GetRunsCount(); ++r) group->GetRun(r)->RemoveCompetitor(id);
     competitors_.erase(competitors_.begin() + index);
-    delete competitor;
     Save(AnsiString(), false);
 }
 
 void TSportEvent::UpdateCompetitorInRuns(int32_t id)
 {
-    for (Dravik::TGroup* group : groups_) {
+    for (const auto& group : groups_) {
         for (int r = 0; r < group->GetRunsCount(); ++r) {
             TRun* run = group->GetRun(r);
             // A refresh may destroy the run competitor and append its successor: take the names

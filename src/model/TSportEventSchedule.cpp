@@ -9,7 +9,7 @@
 void TSportEvent::RebuildSchedule()
 {
     schedule_.clear();
-    for (const Dravik::TGroup* group : groups_) {
+    for (const auto& group : groups_) {
         const UnicodeString groupName = platform::Cp1251ToUtf16(group->GetName());
         for (int r = 0; r < group->GetRunsCount(); ++r) {
             TRun* run = group->GetRun(r);

@@ -1,15 +1,19 @@
 #pragma once
-// A small event for engine tests: a registry of competitors, a save counter and group names.
+// A small event for engine tests: a registry of competitors, a save counter and group names by
+// run owner.
 #include <map>
 #include <vector>
 
 #include "engine/TRunEventServices.h"
 
+// An owner of runs, as the model's group is one.
+struct FakeRunOwner : TRunOwner {};
+
 class FakeRunEvent : public TRunEventServices {
 public:
     std::vector<TRunRegistryEntry> registry;
     std::vector<int32_t> transponders;   // one per registry entry; what a look-up answers
-    std::map<const Dravik::TGroup*, AnsiString> groupNames;
+    std::map<const TRunOwner*, AnsiString> groupNames;
     int saves = 0;
 
     void Register(const TRunRegistryEntry& entry, int32_t transponder)
@@ -27,9 +31,9 @@ public:
         return FindOne([&](size_t i) { return registry[i].id == id; }, out);
     }
     void SaveEvent() override { ++saves; }
-    AnsiString GetGroupName(const Dravik::TGroup* group) const override
+    AnsiString GetGroupName(const TRunOwner* owner) const override
     {
-        auto it = groupNames.find(group);
+        auto it = groupNames.find(owner);
         return it == groupNames.end() ? AnsiString() : it->second;
     }
 

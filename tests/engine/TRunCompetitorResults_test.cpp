@@ -200,8 +200,7 @@ TEST(Gaps, PrintedGapsOfASplitRunAndClearingThem)
     r.Event(FedCompetitor::kT0, kStartEvent);
     r.Passing(FedCompetitor::kT0 + 61000, 1);
     r.Passing(FedCompetitor::kT0 + 62000, 2);
-    auto* idle = new TRunCompetitor(-50);   // no best lap
-    r.run->Competitors().push_back(idle);
+    TRunCompetitor* idle = r.run->SeatCompetitor(std::make_unique<TRunCompetitor>(-50));   // no best lap
     r.run->CalculateResults();
     r.run->ComputeAllClassGaps();
     const TRunCompetitor* first = r.run->GetCompetitor(0);

@@ -25,7 +25,7 @@ struct LoadedRun {
         WriteFileBytes(r.run->GetHitsFileName(), bytes);
         r.Show();
     }
-    const std::vector<TRunHit*>& Hits() const { return r.run->Hits(); }
+    TPointerView<TRunHit> Hits() const { return r.run->Hits(); }
     ClockInstalled clock;
     RunInFolder r;
 };

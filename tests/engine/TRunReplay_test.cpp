@@ -5,6 +5,7 @@
 
 #include "EngineTestSupport.h"
 #include "FakeRunEvent.h"
+#include "support/run_references.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr int64_t S = 1000;
 std::string Fingerprint(TRun& run)
 {
     std::ostringstream out;
-    std::vector<TRunCompetitor*> competitors(run.Competitors());
+    std::vector<TRunCompetitor*> competitors(run.Competitors().begin(), run.Competitors().end());
     std::sort(competitors.begin(), competitors.end(),
               [](const TRunCompetitor* a, const TRunCompetitor* b) { return a->GetTransponder() < b->GetTransponder(); });
     for (const TRunCompetitor* c : competitors) {
@@ -199,14 +200,9 @@ TEST(Replay, UnknownCompetitorIdNeverRepeatsAfterARemoval)
     r.Show();
     r.Passing(T0, 1);
     r.Passing(T0 + S, 2);
-    // The roster drops the first unknown competitor (its hits go with it).
-    TRunCompetitor* dropped = r.run->Competitors().front();
-    r.run->Competitors().erase(r.run->Competitors().begin());
-    for (TRunHit* h : r.run->Hits()) {
-        if (h->competitor == dropped)
-            h->competitor = nullptr;
-    }
-    delete dropped;
+    // Refreshed without a registry record, the first unknown competitor leaves the run.
+    EXPECT_FALSE(r.run->AddCompetitor(-1, "").IsPlaced());
+    ASSERT_EQ(r.run->GetCompetitorCount(), 1);
     r.Passing(T0 + 2 * S, 3);
     ASSERT_EQ(r.run->GetCompetitorCount(), 2);
     EXPECT_EQ(r.run->GetCompetitor(0)->GetRegistryId(), -2);
@@ -376,9 +372,8 @@ TEST(Replay, ReplayHitsIntoGivesEveryEventAndOwnPassingToANewCompetitor)
     r.Passing(T0 + 60 * S, 5);
     r.Passing(T0 + 61 * S, 6);
     r.Passing(T0 + 120 * S, 5);
-    auto* seated = new TRunCompetitor(40);
+    TRunCompetitor* seated = r.run->SeatCompetitor(std::make_unique<TRunCompetitor>(40));
     seated->SetTransponder(5);
-    r.run->Competitors().push_back(seated);
     r.run->ReplayHitsInto(seated);
     EXPECT_EQ(seated->rows.size(), 3u);
     EXPECT_EQ(seated->GetLaps(), 1);
@@ -430,7 +425,7 @@ TEST(Replay, ReplayHitGivesAPassingOnlyToItsCompetitor)
 std::string Outcome(TRun& run)
 {
     std::ostringstream out;
-    std::vector<TRunCompetitor*> competitors(run.Competitors());
+    std::vector<TRunCompetitor*> competitors(run.Competitors().begin(), run.Competitors().end());
     std::sort(competitors.begin(), competitors.end(),
               [](const TRunCompetitor* a, const TRunCompetitor* b) { return a->GetTransponder() < b->GetTransponder(); });
     for (const TRunCompetitor* c : competitors) {
@@ -455,7 +450,8 @@ std::string Outcome(TRun& run)
 // A random race of four competitors on the line and a pit lane (a pit-in and pit-out loop, or
 // one toggle loop), with flags, restarts, a finish, time over, passings that arrive late, manual
 // passings, deletions, exclusions and restorations, the start moved, and the results calculated
-// after every step. Sector loops stay out: the run learns its sector count and direction as
+// after every step, after which nothing the run keeps may name a freed hit or competitor. Sector
+// loops stay out: the run learns its sector count and direction as
 // passings arrive, so a replay may split early laps differently by design.
 void PlayRandomRace(RunInFolder& r, unsigned seed)
 {
@@ -506,6 +502,7 @@ void PlayRandomRace(RunInFolder& r, unsigned seed)
         }
         }
         r.run->CalculateResults();
+        ASSERT_EQ(testsupport::FirstDanglingReference(*r.run), "") << "step " << step << ", kind " << kind;
     }
 }
 
@@ -516,11 +513,12 @@ TEST_P(RandomRace, LiveIntakeRecalculationAndTheHitsFileAgree)
     ClockInstalled clock;
     RunInFolder r;
     r.Show();
-    PlayRandomRace(r, GetParam());
+    ASSERT_NO_FATAL_FAILURE(PlayRandomRace(r, GetParam()));
     const std::string live = Outcome(*r.run);
     r.run->Recalculate(false);
     const std::string recalculated = Outcome(*r.run);
     EXPECT_EQ(live, recalculated);
+    EXPECT_EQ(testsupport::FirstDanglingReference(*r.run), "");
 
     r.run->SaveHitsFile();
     TRun again(r.run->GetId(), "Race", r.folder.Path(), nullptr, nullptr);
@@ -529,6 +527,7 @@ TEST_P(RandomRace, LiveIntakeRecalculationAndTheHitsFileAgree)
     again.GetLogCount();
     again.Recalculate(false);
     EXPECT_EQ(Outcome(again), recalculated);
+    EXPECT_EQ(testsupport::FirstDanglingReference(again), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomRace, testing::Range(1u, 101u));

@@ -34,9 +34,8 @@ struct Field {
     // A competitor seated in the run that has taken no hit.
     TRunCompetitor* Idle(int registryId, const char* name)
     {
-        auto* c = new TRunCompetitor(registryId);
+        TRunCompetitor* c = r.run->SeatCompetitor(std::make_unique<TRunCompetitor>(registryId));
         c->SetName(name);
-        r.run->Competitors().push_back(c);
         return c;
     }
     std::vector<std::string> Order()

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 
 #include "EngineTestSupport.h"
 #include "FakeRunEvent.h"
+#include "support/run_references.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TRunCompetitor* WithTransponder(TRun& run, int32_t transponder)
 
 int IndexOf(TRun& run, const TRunCompetitor* competitor)
 {
-    auto& list = run.Competitors();
+    const TPointerView<TRunCompetitor> list = run.Competitors();
     auto it = std::find(list.begin(), list.end(), competitor);
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
@@ -67,53 +67,10 @@ std::vector<int> GridIds(TRun& run)
     return ids;
 }
 
-// Every reference the run keeps to a competitor or a hit names one that the run still holds, so
-// nothing can reach a freed object (the sanitizer would only see one when it is read).
+// Nothing the run keeps names a competitor or hit that it has freed.
 void ExpectNothingDangling(TRun& run, const char* after)
 {
-    SCOPED_TRACE(after);
-    const std::set<const TRunHit*> hits(run.Hits().begin(), run.Hits().end());
-    const std::set<const TRunCompetitor*> competitors(run.Competitors().begin(), run.Competitors().end());
-    auto hitHeld = [&](const TRunHit* h) { return hits.count(h) == 1; };
-    auto hitHeldOrEmpty = [&](const TRunHit* h) { return !h || hits.count(h) == 1; };
-    auto competitorHeldOrNone = [&](const TRunCompetitor* c) { return !c || competitors.count(c) == 1; };
-
-    auto checkShownLog = [&] {
-        for (int i = 0; i < run.GetLogCount(); ++i)
-            EXPECT_TRUE(hitHeld(run.GetLogHit(i))) << "log entry " << i;
-    };
-    checkShownLog();
-    if (run.GetLogFilterOn()) {
-        // Off shows the run log as it is; on again rebuilds the filtered log from it.
-        const int transponder = run.GetFilterTransponder();
-        run.SetLogFilter(-1);
-        checkShownLog();
-        run.SetLogFilter(transponder);
-    }
-    for (const TRunHit* h : run.Hits()) {
-        EXPECT_TRUE(competitorHeldOrNone(h->competitor)) << "competitor of the hit at " << h->time - T0;
-        for (const TRunHit* entry : h->standings)
-            EXPECT_TRUE(hitHeld(entry)) << "standings of the hit at " << h->time - T0;
-    }
-    for (const TRunCompetitor* c : run.Competitors()) {
-        for (const TRHC& row : c->rows)
-            EXPECT_TRUE(hitHeld(row.hit)) << "row of " << c->GetTransponder();
-        for (const auto* list : {&c->lapHits, &c->lapsByTime, &c->qualLaps}) {
-            for (const TRunHit* entry : *list)
-                EXPECT_TRUE(hitHeldOrEmpty(entry)) << "lap list of " << c->GetTransponder();
-        }
-        EXPECT_TRUE(competitorHeldOrNone(c->GetReference()));
-    }
-    for (const auto* order : {&run.GetLapsOrder(), &run.GetBestLapOrder()}) {
-        for (const TRunCompetitor* c : *order)
-            EXPECT_TRUE(competitors.count(c) == 1) << "result order";
-    }
-    for (const TClassResults& group : run.GetClassGroups()) {
-        for (const TRunCompetitor* c : group.competitors)
-            EXPECT_TRUE(competitors.count(c) == 1) << "class group " << group.classId;
-    }
-    for (const TRunCompetitor* c : run.StartingGrid())
-        EXPECT_TRUE(competitorHeldOrNone(c)) << "starting grid";
+    EXPECT_EQ(testsupport::FirstDanglingReference(run), "") << "after: " << after;
 }
 
 // Reads everything that the run window, the results lists and the reports read.
@@ -194,7 +151,7 @@ TEST_P(Takeover, SeatingARegisteredCompetitor)
     if (c.holder != Holder::Nobody)
         Drive(r, 7, 12, {58, 61});
     r.run->CalculateResults();
-    r.run->StartingGrid() = r.run->Competitors();
+    r.run->StartingGrid().assign(r.run->Competitors().begin(), r.run->Competitors().end());
 
     // Registered only now: had it been known at the first passing, the run would have used it.
     event.Register({3, 103, "Record name", "Buggy", 2}, c.recordTransponder);
@@ -395,7 +352,7 @@ TEST_P(Remove, OnlyACompetitorWithoutPassingLeaves)
         Passing(r, 20, 33, GetParam().loop);
     r.run->CalculateResults();
     r.run->ComputeAllClassGaps();
-    r.run->StartingGrid() = r.run->Competitors();
+    r.run->StartingGrid().assign(r.run->Competitors().begin(), r.run->Competitors().end());
 
     EXPECT_EQ(r.run->RemoveCompetitor(3), GetParam().left);
     EXPECT_EQ(r.run->GetCompetitorCount(), GetParam().left);
@@ -545,9 +502,8 @@ TEST(HitEditing, APassingTwoCompetitorsTookLeavesNeitherWhenDeleted)
     r.Show();
     r.run->AddCompetitor(1, "A");
     // A run read from an event file may hold two competitors of one transponder.
-    auto* twin = new TRunCompetitor(2);
+    TRunCompetitor* twin = r.run->SeatCompetitor(std::make_unique<TRunCompetitor>(2));
     twin->SetTransponder(7);
-    r.run->Competitors().push_back(twin);
     r.Event(T0, kStartEvent);
     Drive(r, 7, 10, {60, 60});
     r.run->AddCompetitor(2, "B");   // refreshed: takes the passings of 7 as well
@@ -635,7 +591,7 @@ TEST(RosterMidRun, RemovingCompetitorsAndHitsThenRecalculatingSortingAndFormatti
     Passing(r, 395, 11, 0, hfManual);
     r.run->CalculateResults();
     r.run->ComputeAllClassGaps();
-    r.run->StartingGrid() = r.run->Competitors();
+    r.run->StartingGrid().assign(r.run->Competitors().begin(), r.run->Competitors().end());
     r.run->StartingGrid().push_back(nullptr);
     r.run->SetLogFilter(11);
     ExpectNothingDangling(*r.run, "set-up");
@@ -728,5 +684,51 @@ TEST(RosterMidRun, RemovingCompetitorsAndHitsThenRecalculatingSortingAndFormatti
     EXPECT_EQ(WithTransponder(*copy.run, 11)->GetLaps(), WithTransponder(*r.run, 11)->GetLaps());
     FormatEverything(*copy.run);
 }
+
+// ---- the reference check itself ----
+
+// A check that never fails proves nothing: each case plants one reference to an object the run
+// does not hold and expects the check to name it.
+struct PlantedCase {
+    const char* name;
+    void (*plant)(TRun& run, TRunHit& foreignHit, TRunCompetitor& foreignCompetitor);
+    const char* found;
+};
+
+class Planted : public testing::TestWithParam<PlantedCase> {};
+
+TEST_P(Planted, TheCheckNamesAReferenceToAnObjectTheRunDoesNotHold)
+{
+    ClockInstalled clock;
+    RunInFolder r;
+    r.Show();
+    r.Event(T0, kStartEvent);
+    Drive(r, 7, 10, {60});
+    r.run->CalculateResults();
+    ASSERT_EQ(testsupport::FirstDanglingReference(*r.run), "");
+
+    TRunHit foreignHit(static_cast<uint64_t>(T0));
+    TRunCompetitor foreignCompetitor(99);
+    GetParam().plant(*r.run, foreignHit, foreignCompetitor);
+    EXPECT_EQ(testsupport::FirstDanglingReference(*r.run), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    References, Planted,
+    testing::Values(
+        PlantedCase{"StandingsEntry", [](TRun& run, TRunHit& hit, TRunCompetitor&) { run.Hits()[2]->standings.push_back(&hit); },
+                    "standings of hit 2"},
+        PlantedCase{"HitsCompetitor", [](TRun& run, TRunHit&, TRunCompetitor& c) { run.Hits()[1]->competitor = &c; },
+                    "competitor of hit 1"},
+        PlantedCase{"LapList", [](TRun& run, TRunHit& hit, TRunCompetitor&) { run.GetCompetitor(0)->lapHits.push_back(&hit); },
+                    "lap list of transponder 7"},
+        PlantedCase{"GapReference", [](TRun& run, TRunHit&, TRunCompetitor& c) { run.GetCompetitor(0)->SetReference(&c); },
+                    "gap reference of transponder 7"},
+        PlantedCase{"GridPlace",
+                    [](TRun& run, TRunHit&, TRunCompetitor& c) {
+                        run.StartingGrid() = {nullptr, &c};
+                    },
+                    "starting grid place 2"}),
+    CaseName);
 
 } // namespace

@@ -46,11 +46,10 @@ std::string AfterRunIdLine(const std::string& section)
 
 TRunCompetitor* AddCompetitor(TRun& run, int registryId, int number, int transponder, const AnsiString& name)
 {
-    auto* c = new TRunCompetitor(registryId);
+    TRunCompetitor* c = run.SeatCompetitor(std::make_unique<TRunCompetitor>(registryId));
     c->SetNumber(number);
     c->SetTransponder(transponder);
     c->SetName(name);
-    run.Competitors().push_back(c);
     return c;
 }
 

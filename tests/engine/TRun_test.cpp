@@ -129,10 +129,10 @@ TEST(TRun, FindsCompetitorsByRegistryIdAndTheGroupNameThroughTheEvent)
     ClockInstalled clock;
     FakeRunEvent event;
     event.Register({12, 7, "Ivanov", "Kart", 3}, 1234);
-    auto* group = reinterpret_cast<Dravik::TGroup*>(0x1000);
-    event.groupNames[group] = "Group A";
+    FakeRunOwner group;
+    event.groupNames[&group] = "Group A";
     TempFolder folder;
-    TRun run(1, "Race", folder.Path(), &event, group);
+    TRun run(1, "Race", folder.Path(), &event, &group);
     EXPECT_EQ(run.GetGroupName(), "Group A");
     run.SaveEvent();
     EXPECT_EQ(event.saves, 1);
@@ -142,7 +142,7 @@ TEST(TRun, FindsCompetitorsByRegistryIdAndTheGroupNameThroughTheEvent)
     EXPECT_EQ(run.FindCompetitorByRegistryId(12)->GetTransponder(), 1234);
     EXPECT_EQ(run.FindCompetitorByRegistryId(13), nullptr);
 
-    TRun orphan(2, "Race", folder.Path(), nullptr, group);
+    TRun orphan(2, "Race", folder.Path(), nullptr, &group);
     EXPECT_EQ(orphan.GetGroupName(), "");
     orphan.SaveEvent();
     EXPECT_EQ(event.saves, 1);

@@ -1,5 +1,6 @@
 // Fuzzes a run's hits file: whatever bytes the file holds, reading it must give a run whose hits
-// are in time order, whose lists point only at hits it holds, and which replays without harm.
+// are in time order, whose lists point only at hits and competitors it holds (also after a hit is
+// deleted), and which replays without harm.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -9,8 +10,16 @@
 #include <string>
 
 #include "engine/TRun.h"
+#include "support/run_references.h"
 
 namespace {
+
+// Nothing the run keeps may name a hit or competitor it has freed.
+void CheckReferences(TRun& run)
+{
+    if (!testsupport::FirstDanglingReference(run).empty())
+        __builtin_trap();
+}
 
 // One folder for the whole fuzzing session, removed when the process ends.
 struct TFolder {
@@ -49,10 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!hit || hit->index < 0 || static_cast<size_t>(hit->index) >= hits.size() || hits[hit->index] != hit)
             __builtin_trap();
     }
+    CheckReferences(run);
+    if (shown > 0) {
+        run.DeleteHit(static_cast<unsigned>(size % static_cast<size_t>(shown)));
+        CheckReferences(run);
+    }
     run.Recalculate(false);
     run.SetSortMode(static_cast<int>(size % 5));
     run.CalculateResults();
     run.ComputeAllClassGaps();
+    CheckReferences(run);
     for (int i = 0; i < run.GetCompetitorCount(); ++i) {
         const TRunCompetitor* c = run.GetCompetitor(i);
         (void)c->GetGapText(run.GetSortMode(), false);

@@ -212,17 +212,15 @@ TEST_F(ProtocolTest, ComputedLinesAreReleasedWithTheDefinition)
     TComplexProtocol* p = event->AddProtocol("P");
     p->AddSourceRun(run);
     // What the protocol computation leaves behind: item lines, merged lines and class groups.
-    auto* itemLine = new TPC;
+    TPC* itemLine = p->sources[0]->lines.emplace_back(std::make_unique<TPC>()).get();
     itemLine->allLaps.push_back(TLapItem{61000, 0, 1, 0, {20000, 41000}});
-    p->sources[0]->lines.push_back(itemLine);
-    auto* merged = new TPC;
+    TPC* merged = p->lines.emplace_back(std::make_unique<TPC>()).get();
     merged->countedLaps = itemLine->allLaps;
     merged->bestSectors = {20000, 41000};
-    p->lines.push_back(merged);
-    p->classGroups.push_back(new TProtocolClassResults{-1, {merged}});
+    p->classGroups.push_back(std::make_unique<TProtocolClassResults>(TProtocolClassResults{-1, {merged}}));
     p->ClearSources(); // deletes the item and its line
     p->AddSourceRun(run);
-    p->sources[0]->lines.push_back(new TPC);
+    p->sources[0]->lines.push_back(std::make_unique<TPC>());
     p->sources[0]->Clear();
     EXPECT_TRUE(p->sources[0]->lines.empty());
     EXPECT_EQ(p->sources[0]->runId, run->GetId());

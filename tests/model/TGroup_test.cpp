@@ -42,7 +42,7 @@ TEST_F(GroupTest, RunsGetTheGroupsFolderEventAndGroup)
     EXPECT_EQ(run->GetName(), "Heat 1");
     EXPECT_EQ(run->GetEventFolder(), event->GetFolder());
     EXPECT_EQ(run->GetEvent(), static_cast<TRunEventServices*>(event.get()));
-    EXPECT_EQ(run->GetGroup(), group);
+    EXPECT_EQ(run->GetOwner(), group);
     EXPECT_EQ(run->GetGroupName(), "Heats");
     EXPECT_EQ(group->GetActiveRun(), nullptr);
 }

@@ -205,8 +205,8 @@ TEST_F(SportEventTest, CompetitorIsInRunsWhenAnyRunSeatsItsId)
     Dravik::TGroup* group = event->AddGroup("G");
     event->AddRun(group, "first");
     TRun* second = event->AddRun(group, "second");
-    second->Competitors().push_back(new TRunCompetitor(-1));
-    second->Competitors().push_back(new TRunCompetitor(4));
+    second->SeatCompetitor(std::make_unique<TRunCompetitor>(-1));
+    second->SeatCompetitor(std::make_unique<TRunCompetitor>(4));
     EXPECT_TRUE(event->IsCompetitorInRuns(4));
     EXPECT_TRUE(event->IsCompetitorInRuns(-1));
     EXPECT_FALSE(event->IsCompetitorInRuns(5));
