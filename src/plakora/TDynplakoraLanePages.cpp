@@ -65,7 +65,7 @@ std::string UpperCase(std::string text)
         unsigned char upper = b;
         if ((b >= 'a' && b <= 'z') || b >= 0xE0)
             upper = static_cast<unsigned char>(b - 0x20);
-        else if (b >= 0x9A && b <= 0x9F)
+        else if (b >= 0x9A && b <= 0x9F && b != 0x9B)  // љ ... џ; 0x9B is a quotation mark
             upper = static_cast<unsigned char>(b - 0x10);
         else
             switch (b) {

@@ -2,6 +2,7 @@
 // escapes closed by a literal break ("\x04" "1:24"), since an escape swallows every hex digit after it.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "BoardFixture.h"
@@ -243,6 +244,31 @@ TEST_F(LinePages, Model111QueuesPageAndHeaderPerBoard)
         EXPECT_EQ(queue[0].first, 1);
         EXPECT_EQ(queue[1].first, 2);
     }
+}
+
+// Values at the ends of the int range from the program: every page and clock of every model is
+// drawn without overflow (the sanitizers would stop the test) and without a crash.
+TEST_F(LinePages, ExtremeValuesOnEveryModelAndPage)
+{
+    for (int model = 98; model <= 154; ++model)
+        AddBoard(model, model, model == 149 ? 2 : 0);
+    for (int v : {INT_MIN, -1, INT_MAX}) {
+        controller.SetLaps(v, v);
+        for (int table : {0, 1})
+            for (int p : {1, 2, 3, 100})
+                controller.SetResultTexts(table, p, v, v, v, v, v, v, v, u"Name Second", u"Text");
+        for (int page : {INT_MIN, -1, 0, 1, 2, 3, 4, 5, 100, 101, 102, INT_MAX})
+            controller.ShowResults(0, page);
+        for (int seconds : {INT_MIN, -1, 0, INT_MAX}) {
+            controller.ShowRunTime(seconds);
+            controller.ShowRunTimeEx(seconds, v);
+            controller.ShowCounter(v);
+        }
+    }
+    std::lock_guard lock(controller.Thread().Lock());
+    for (const auto& board : controller.Thread().Boards())
+        for (const auto& command : board->Queue)
+            EXPECT_LE(command.Text.size(), 4095u);
 }
 
 } // namespace
