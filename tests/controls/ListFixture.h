@@ -1,0 +1,47 @@
+#pragma once
+// A list control in a shown window with owner-data rows held by the test, and the cells' geometry.
+#include <QStringList>
+#include <vector>
+
+#include "support/qt/widget_harness.h"
+
+template <class List>
+struct ListFixture {
+    explicit ListFixture(int rows = 6)
+    {
+        list = new List(window.Widget());
+        list->setGeometry(0, 0, 520, 300);
+        list->SetOwnerData(true);
+        for (int i = 0; i < rows; ++i)
+            data.push_back({QString::number(i + 1), QStringLiteral("Pilot %1").arg(i + 1), QStringLiteral("A"),
+                            QStringLiteral("1:0%1.5").arg(i)});
+        list->OnData = [this](gui::TListItem& item) {
+            const QStringList& row = data[static_cast<size_t>(item.Index)];
+            item.Caption = row[0];
+            item.SubItems = row.mid(1);
+        };
+        list->SetItemCount(rows);
+        list->show();
+        testsupport::ShownWindow::Settle();
+    }
+
+    QRect Cell(int row, int column) const
+    {
+        QRect r;
+        if (list->GetSubItemRect(row, column, r) && column == 0)
+            r.setWidth(list->Column(0).Width);
+        return r;
+    }
+    // A point inside a cell away from its text and grid lines.
+    QPoint Blank(int row, int column) const
+    {
+        const QRect r = Cell(row, column);
+        return QPoint(r.x() + r.width() - 5, r.y() + r.height() / 2);
+    }
+    QImage Image() const { return testsupport::Render(list->viewport()); }
+    gui::TColor Background(int row, int column) const { return testsupport::PixelAt(Image(), Blank(row, column)); }
+
+    testsupport::ShownWindow window;
+    List* list = nullptr;
+    std::vector<QStringList> data;
+};

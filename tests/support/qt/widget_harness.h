@@ -1,0 +1,33 @@
+#pragma once
+// A shown top-level window for widget tests on the offscreen platform, and helpers to read what a
+// widget painted: pixels by colour, and a PNG of it under the test build's screens folder.
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "platform/gui/colors.h"
+
+namespace testsupport {
+
+class ShownWindow {
+public:
+    explicit ShownWindow(QSize size = QSize(520, 300));
+    QWidget* Widget() { return window_.get(); }
+    // Runs the posted events and zero timers that are due now; never waits.
+    static void Settle();
+
+private:
+    std::unique_ptr<QWidget> window_;
+};
+
+// The widget as it paints now.
+QImage Render(QWidget* widget);
+gui::TColor PixelAt(const QImage& image, QPoint p);
+int CountColour(const QImage& image, const QRect& area, gui::TColor colour);
+// Writes screens/<name>.png in the test build folder, for a person to look at.
+void SaveScreen(QWidget* widget, const QString& name);
+
+} // namespace testsupport
