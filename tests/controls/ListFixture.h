@@ -36,7 +36,8 @@ struct ListFixture {
     QPoint Blank(int row, int column) const
     {
         const QRect r = Cell(row, column);
-        return QPoint(r.x() + r.width() - 5, r.y() + r.height() / 2);
+        // Clear of the top edge and the middle, where the run list draws its lines.
+        return QPoint(r.x() + r.width() - 5, r.y() + r.height() / 4 + 1);
     }
     QImage Image() const { return testsupport::Render(list->viewport()); }
     gui::TColor Background(int row, int column) const { return testsupport::PixelAt(Image(), Blank(row, column)); }
