@@ -1,0 +1,151 @@
+#include "platform/gui/dialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace gui {
+
+namespace {
+
+IDialogResponder* g_responder = nullptr;
+
+QMessageBox::Icon QtIcon(uint32_t flags)
+{
+    switch (IconOf(flags)) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonSet {
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton escape;
+};
+
+ButtonSet QtButtons(uint32_t flags)
+{
+    switch (ButtonsOf(flags)) {
+    case MB_OKCANCEL: return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
+    case kMbAbortRetryIgnore: return {QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Abort};
+    case MB_YESNOCANCEL: return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel};
+    case MB_YESNO: return {QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+    case kMbRetryCancel: return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Cancel};
+    default: return {QMessageBox::Ok, QMessageBox::Ok};
+    }
+}
+
+int Win32Result(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Abort: return kIdAbort;
+    case QMessageBox::Retry: return kIdRetry;
+    case QMessageBox::Ignore: return kIdIgnore;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDCANCEL;
+    }
+}
+
+// "Name (*.a)|*.a|Other|*.b" becomes "Name (*.a);;Other (*.b)"; a filter without '|' is Qt's already.
+QString QtFilter(const QString& filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << (parts[i].contains(QLatin1Char('(')) ? parts[i] : parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+bool FileDialog(TDialogKind kind, QWidget* parent, const QString& title, const QString& filter, QString& fileName)
+{
+    if (g_responder) {
+        const TDialogAnswer a = g_responder->Answer({kind, QString(), title, 0, fileName, filter, nullptr});
+        if (a.Result != IDOK)
+            return false;
+        fileName = a.Value;
+        return true;
+    }
+    const QString chosen = kind == TDialogKind::OpenFile
+                               ? QFileDialog::getOpenFileName(parent, title, fileName, QtFilter(filter))
+                               : QFileDialog::getSaveFileName(parent, title, fileName, QtFilter(filter));
+    if (chosen.isEmpty())
+        return false;
+    fileName = chosen;
+    return true;
+}
+
+} // namespace
+
+void SetDialogResponder(IDialogResponder* responder) { g_responder = responder; }
+
+uint32_t IconOf(uint32_t flags) { return flags & 0xF0u; }
+uint32_t ButtonsOf(uint32_t flags) { return flags & 0x0Fu; }
+
+int MessageBox(QWidget* parent, const QString& text, const QString& caption, uint32_t flags)
+{
+    if (g_responder)
+        return g_responder->Answer({TDialogKind::MessageBox, text, caption, flags, QString(), QString(), nullptr}).Result;
+    const ButtonSet set = QtButtons(flags);
+    QMessageBox box(QtIcon(flags), caption, text, set.buttons, parent);
+    box.setEscapeButton(set.escape);
+    box.exec();
+    // A box closed without a button answers as its Esc button does.
+    return Win32Result(box.clickedButton() ? box.standardButton(box.clickedButton()) : set.escape);
+}
+
+bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value)
+{
+    if (g_responder) {
+        const TDialogAnswer a =
+            g_responder->Answer({TDialogKind::InputBox, prompt, caption, 0, value, QString(), nullptr});
+        if (a.Result != IDOK)
+            return false;
+        value = a.Value;
+        return true;
+    }
+    bool ok = false;
+    const QString entered = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, value, &ok);
+    if (ok)
+        value = entered;
+    return ok;
+}
+
+QString InputBox(QWidget* parent, const QString& caption, const QString& prompt, const QString& defaultValue)
+{
+    QString value = defaultValue;
+    return InputQuery(parent, caption, prompt, value) ? value : defaultValue;
+}
+
+bool OpenFileDialog(QWidget* parent, const QString& title, const QString& filter, QString& fileName)
+{
+    return FileDialog(TDialogKind::OpenFile, parent, title, filter, fileName);
+}
+
+bool SaveFileDialog(QWidget* parent, const QString& title, const QString& filter, QString& fileName)
+{
+    return FileDialog(TDialogKind::SaveFile, parent, title, filter, fileName);
+}
+
+int ShowModal(QDialog* window)
+{
+    if (g_responder)
+        return g_responder
+            ->Answer({TDialogKind::Modal, QString(), window->windowTitle(), 0, QString(), QString(), window})
+            .Result;
+    return window->exec();
+}
+
+} // namespace gui

@@ -1,0 +1,66 @@
+#pragma once
+// Every message box, input box, file dialog and modal window goes through here, so that one
+// responder seam can answer them without a person: a test installs a responder, which sees what was
+// asked (text, caption, icon, buttons) and gives the answer. Without one, the real dialogs show.
+// GUI thread only.
+#include <QString>
+#include <cstdint>
+
+#include "platform/window_handle.h"
+
+class QDialog;
+class QWidget;
+
+namespace gui {
+
+// Results and flags beyond window_handle.h, with the values of the Windows API.
+inline constexpr uint32_t kMbAbortRetryIgnore = 0x2, kMbRetryCancel = 0x5;
+inline constexpr int kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5;
+// Modal results of the class library (mrOk = IDOK ...): 1 OK, 2 Cancel, 6 Yes, 7 No, 11 Close.
+inline constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7, mrClose = 11;
+
+enum class TDialogKind { MessageBox, InputBox, OpenFile, SaveFile, Modal };
+
+struct TDialogRequest {
+    TDialogKind Kind = TDialogKind::MessageBox;
+    QString Text;       // message, or an input box's prompt
+    QString Caption;    // caption or title
+    uint32_t Flags = 0; // message box: MB_ buttons | MB_ICON
+    QString Value;      // input box: the text offered; file dialogs: the file name offered
+    QString Filter;     // file dialogs
+    QWidget* Window = nullptr;  // modal: the window shown, for a responder to fill in
+};
+
+struct TDialogAnswer {
+    int Result = IDCANCEL;  // message box: IDOK...; input box and file dialogs: IDOK or IDCANCEL; modal: its result
+    QString Value;          // the text entered or the file chosen
+};
+
+class IDialogResponder {
+public:
+    virtual TDialogAnswer Answer(const TDialogRequest& request) = 0;
+
+protected:
+    ~IDialogResponder() = default;
+};
+
+// nullptr puts the real dialogs back.
+void SetDialogResponder(IDialogResponder* responder);
+
+uint32_t IconOf(uint32_t flags);     // MB_ICONERROR, MB_ICONQUESTION, ...
+uint32_t ButtonsOf(uint32_t flags);  // MB_OK, MB_YESNO, ...
+
+// IDOK, IDCANCEL, IDYES, IDNO ... as the Windows message box; closing the box answers Cancel (or No
+// for a box without Cancel, OK for a box with OK alone).
+int MessageBox(QWidget* parent, const QString& text, const QString& caption, uint32_t flags);
+// True with the text entered when the user confirms; value is left alone otherwise.
+bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value);
+// The text entered, or the default when the user cancels.
+QString InputBox(QWidget* parent, const QString& caption, const QString& prompt, const QString& defaultValue);
+// Filters are "Text (*.txt)|*.txt" pairs as the windows give them, or Qt's own form.
+bool OpenFileDialog(QWidget* parent, const QString& title, const QString& filter, QString& fileName);
+bool SaveFileDialog(QWidget* parent, const QString& title, const QString& filter, QString& fileName);
+// Shows a window modally and returns its modal result.
+int ShowModal(QDialog* window);
+
+} // namespace gui

@@ -1,0 +1,125 @@
+#include "platform/gui/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "support/qt/scripted_responder.h"
+
+namespace {
+
+using gui::TDialogKind;
+using testsupport::ScriptedResponder;
+
+TEST(Dialogs, MessageBoxIsAnsweredAndShowsWhatWasAsked)
+{
+    ScriptedResponder responder;
+    responder.Queue(IDYES);
+    EXPECT_EQ(gui::MessageBox(nullptr, QStringLiteral("Удалить заезд?"), QStringLiteral("Подтверждение"),
+                              MB_YESNO | MB_ICONQUESTION),
+              IDYES);
+    ASSERT_EQ(responder.Asked().size(), 1u);
+    const gui::TDialogRequest& asked = responder.Asked()[0];
+    EXPECT_EQ(asked.Kind, TDialogKind::MessageBox);
+    EXPECT_EQ(asked.Text, QStringLiteral("Удалить заезд?"));
+    EXPECT_EQ(asked.Caption, QStringLiteral("Подтверждение"));
+    EXPECT_EQ(gui::IconOf(asked.Flags), MB_ICONQUESTION);
+    EXPECT_EQ(gui::ButtonsOf(asked.Flags), MB_YESNO);
+}
+
+TEST(Dialogs, InputBoxGivesTheTextOrTheDefault)
+{
+    ScriptedResponder responder;
+    responder.Queue(IDOK, QStringLiteral("12"));
+    responder.Queue(IDCANCEL);
+    EXPECT_EQ(gui::InputBox(nullptr, QStringLiteral("Номер"), QStringLiteral("Введите номер"), QStringLiteral("1")),
+              QStringLiteral("12"));
+    EXPECT_EQ(gui::InputBox(nullptr, QStringLiteral("Номер"), QStringLiteral("Введите номер"), QStringLiteral("1")),
+              QStringLiteral("1"));
+    ASSERT_EQ(responder.Asked().size(), 2u);
+    EXPECT_EQ(responder.Asked()[0].Kind, TDialogKind::InputBox);
+    EXPECT_EQ(responder.Asked()[0].Text, QStringLiteral("Введите номер"));
+    EXPECT_EQ(responder.Asked()[0].Value, QStringLiteral("1"));
+}
+
+TEST(Dialogs, FileDialogsChangeTheNameOnlyWhenConfirmed)
+{
+    ScriptedResponder responder;
+    responder.Queue(IDOK, QStringLiteral("/tmp/results.xlsx"));
+    responder.Queue(IDCANCEL);
+    QString name = QStringLiteral("results.xlsx");
+    EXPECT_TRUE(gui::SaveFileDialog(nullptr, QStringLiteral("Экспорт"), QStringLiteral("Excel (*.xlsx)|*.xlsx"), name));
+    EXPECT_EQ(name, QStringLiteral("/tmp/results.xlsx"));
+    EXPECT_FALSE(gui::OpenFileDialog(nullptr, QStringLiteral("Открыть"), QString(), name));
+    EXPECT_EQ(name, QStringLiteral("/tmp/results.xlsx"));
+    EXPECT_EQ(responder.Asked()[0].Kind, TDialogKind::SaveFile);
+    EXPECT_EQ(responder.Asked()[0].Filter, QStringLiteral("Excel (*.xlsx)|*.xlsx"));
+    EXPECT_EQ(responder.Asked()[1].Kind, TDialogKind::OpenFile);
+}
+
+TEST(Dialogs, ModalWindowIsFilledInByTheResponderAndGivesItsResult)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Настройки"));
+    auto* edit = new QLineEdit(&dialog);
+    ScriptedResponder responder;
+    responder.Queue([](const gui::TDialogRequest& r) {
+        r.Window->findChild<QLineEdit*>()->setText(QStringLiteral("COM2"));
+        return gui::TDialogAnswer{gui::mrOk, QString()};
+    });
+    EXPECT_EQ(gui::ShowModal(&dialog), gui::mrOk);
+    EXPECT_EQ(edit->text(), QStringLiteral("COM2"));
+    EXPECT_EQ(responder.Asked()[0].Caption, QStringLiteral("Настройки"));
+}
+
+// The real box, clicked by the test once it is up: its buttons give the Windows results.
+struct RealBoxCase {
+    const char* name;
+    uint32_t flags;
+    QMessageBox::StandardButton click;  // NoButton: closed by Esc
+    int expected;
+};
+void PrintTo(const RealBoxCase& c, std::ostream* os) { *os << c.name; }
+
+const RealBoxCase kRealBoxes[] = {
+    {"ok", MB_OK | MB_ICONERROR, QMessageBox::Ok, IDOK},
+    {"yes", MB_YESNO | MB_ICONQUESTION, QMessageBox::Yes, IDYES},
+    {"no", MB_YESNO | MB_ICONWARNING, QMessageBox::No, IDNO},
+    {"escape_on_yes_no_is_no", MB_YESNO, QMessageBox::NoButton, IDNO},
+    {"escape_on_ok_cancel_is_cancel", MB_OKCANCEL, QMessageBox::NoButton, IDCANCEL},
+    {"cancel_of_three", MB_YESNOCANCEL, QMessageBox::Cancel, IDCANCEL},
+};
+
+class RealMessageBox : public ::testing::TestWithParam<RealBoxCase> {};
+
+TEST_P(RealMessageBox, GivesTheWindowsResult)
+{
+    const RealBoxCase& c = GetParam();
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        icon = box->icon();
+        if (c.click == QMessageBox::NoButton)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->button(c.click)->click();
+    });
+    EXPECT_EQ(gui::MessageBox(nullptr, QStringLiteral("text"), QStringLiteral("caption"), c.flags), c.expected);
+    const QMessageBox::Icon expectedIcon = gui::IconOf(c.flags) == MB_ICONERROR      ? QMessageBox::Critical
+                                           : gui::IconOf(c.flags) == MB_ICONQUESTION ? QMessageBox::Question
+                                           : gui::IconOf(c.flags) == MB_ICONWARNING  ? QMessageBox::Warning
+                                                                                     : QMessageBox::NoIcon;
+    EXPECT_EQ(icon, expectedIcon);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, RealMessageBox, ::testing::ValuesIn(kRealBoxes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
