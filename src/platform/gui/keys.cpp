@@ -1,6 +1,8 @@
 #include "platform/gui/keys.h"
 
 #include <QKeyEvent>
+#include <QShortcut>
+#include <QWidget>
 
 namespace gui {
 
@@ -43,6 +45,45 @@ TShiftState ShiftState(Qt::KeyboardModifiers m, Qt::MouseButtons b)
     if (b & Qt::LeftButton) s |= ssLeft;
     if (b & Qt::RightButton) s |= ssRight;
     if (b & Qt::MiddleButton) s |= ssMiddle;
+    return s;
+}
+
+
+int QtKey(int vk)
+{
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+        return vk;
+    if (vk >= VK_F1 && vk <= VK_F1 + 23)
+        return Qt::Key_F1 + (vk - VK_F1);
+    switch (vk) {
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
+    case VK_END: return Qt::Key_End;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_UP: return Qt::Key_Up;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_DELETE: return Qt::Key_Delete;
+    default: return 0;
+    }
+}
+
+QShortcut* AddWindowShortcut(QWidget* window, int virtualKey, TShiftState shift, std::function<void()> action)
+{
+    int mods = 0;
+    if (shift & ssShift) mods |= Qt::SHIFT;
+    if (shift & ssAlt) mods |= Qt::ALT;
+    if (shift & ssCtrl) mods |= Qt::CTRL;
+    auto* s = new QShortcut(QKeySequence(QtKey(virtualKey) | mods), window);
+    s->setContext(Qt::WindowShortcut);
+    QObject::connect(s, &QShortcut::activated, window, std::move(action));
     return s;
 }
 

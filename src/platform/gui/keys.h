@@ -2,8 +2,11 @@
 // Key codes and the shift state as the windows' handlers see them (the class library's virtual key
 // codes), mapped once from Qt's keys.
 #include <Qt>
+#include <functional>
 
 class QKeyEvent;
+class QShortcut;
+class QWidget;
 
 namespace gui {
 
@@ -39,5 +42,10 @@ inline constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssR
 int VirtualKey(int qtKey);
 int VirtualKey(const QKeyEvent& e);
 TShiftState ShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton);
+
+// The Qt key of a virtual key (0 for none).
+int QtKey(int virtualKey);
+// A shortcut that works wherever the focus is inside the window (a page docked into it included).
+QShortcut* AddWindowShortcut(QWidget* window, int virtualKey, TShiftState shift, std::function<void()> action);
 
 } // namespace gui
