@@ -1,8 +1,8 @@
-# cmake -DCXX=<compiler> -DINCLUDES=<dir|dir...> -DSEES=<header|...> -DHIDDEN=<header|...>
+# cmake -DCXX=<compiler> -DINCLUDES=<dir|dir...> [-DDEFINES=<name[=value]|...>] -DSEES=<header|...> -DHIDDEN=<header|...>
 #       -DSOURCE_ROOT=<repo> -DWORK=<folder> -P check_layering.cmake
-# Compiles probes with exactly the include directories of one target: one including every header
-# the target may see (it must compile), then one per header it must not see (each must fail because
-# that header is not found, not for any other reason).
+# Compiles probes with exactly the include directories (and the definitions, such as QT_NO_KEYWORDS)
+# of one target: one including every header the target may see (it must compile), then one per header
+# it must not see (each must fail because that header is not found, not for any other reason).
 string(REPLACE "|" ";" includes "${INCLUDES}")
 string(REPLACE "|" ";" sees "${SEES}")
 string(REPLACE "|" ";" hidden "${HIDDEN}")
@@ -10,6 +10,10 @@ string(REPLACE "|" ";" hidden "${HIDDEN}")
 set(flags -std=c++20 -fsyntax-only -x c++)
 foreach(dir IN LISTS includes)
   list(APPEND flags -I${dir})
+endforeach()
+string(REPLACE "|" ";" defines "${DEFINES}")
+foreach(d IN LISTS defines)
+  list(APPEND flags -D${d})
 endforeach()
 
 file(MAKE_DIRECTORY ${WORK})
