@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <random>
 
-#include "EngineTestSupport.h"
+#include "support/engine_run.h"
 #include "support/temp_folder.h"
 
-using testsupport::ReadFileBytes;
-using testsupport::WriteFileBytes;
+using namespace testsupport;
+
 
 namespace {
 
@@ -26,7 +26,7 @@ struct LoadedRun {
         r.Show();
     }
     TPointerView<TRunHit> Hits() const { return r.run->Hits(); }
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
 };
 
@@ -41,7 +41,7 @@ TEST(HitsFile, NameIsTheRunIdInEightHexDigits)
 
 TEST(HitsFile, WritesTheExampleLineByteForByte)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     TRunHit* hit = r.run->AddHit(1700000000123LL, 1234, hfPassing, "Car 7", 0, 3900, 0, 0);
@@ -95,7 +95,7 @@ TEST(HitsFile, OlderFormVoltageIsStoredAfterIntakeAndNeverJudged)
 
 TEST(HitsFile, RoundTripKeepsTimesTranspondersFlagsTextsVoltagesAndLoops)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     const int64_t t0 = 1700000000000LL;
@@ -187,7 +187,7 @@ TEST(HitsFile, AnyByteSequenceLoadsWithoutHarm)
 
 TEST(HitsFile, UnreadableFileLeavesTheRunWithWhatItHad)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Passing(1700000000000LL, 5);
@@ -199,7 +199,7 @@ TEST(HitsFile, UnreadableFileLeavesTheRunWithWhatItHad)
 
 TEST(HitsFile, ReadingAgainDropsTheOldHitsFromEveryList)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Passing(1700000000000LL, 5);

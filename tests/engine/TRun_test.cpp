@@ -2,14 +2,13 @@
 
 #include <filesystem>
 
-#include "EngineTestSupport.h"
-#include "FakeRunEvent.h"
 #include "platform/datetime.h"
+#include "support/engine_run.h"
+#include "support/fake_run_event.h"
 #include "support/temp_folder.h"
 
-using testsupport::ReadFileBytes;
-using testsupport::TempFolder;
-using testsupport::WriteFileBytes;
+using namespace testsupport;
+
 
 namespace {
 
@@ -95,7 +94,7 @@ TEST(TRun, RunNeverShownLeavesItsHitsFileAlone)
 
 TEST(TRun, ClearRunDropsEverythingTimingMadeButTheCompetitors)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     FakeRunEvent event;
     RunInFolder r(26, &event);
     r.Show();
@@ -126,7 +125,7 @@ TEST(TRun, ClearRunDropsEverythingTimingMadeButTheCompetitors)
 
 TEST(TRun, FindsCompetitorsByRegistryIdAndTheGroupNameThroughTheEvent)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     FakeRunEvent event;
     event.Register({12, 7, "Ivanov", "Kart", 3}, 1234);
     FakeRunOwner group;
