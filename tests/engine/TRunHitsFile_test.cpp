@@ -98,7 +98,7 @@ TEST(HitsFile, RoundTripKeepsTimesTranspondersFlagsTextsVoltagesAndLoops)
     ScopedClock clock;
     RunInFolder r;
     r.Show();
-    const int64_t t0 = 1700000000000LL;
+    const int64_t t0 = kStartTime;
     r.run->AddHit(t0, 0, kStartEvent, platform::Ansi("Старт"), 0, 0, 0, 0);
     r.run->AddHit(t0 + 61000, 21, hfPassing, "", 0, 3300, 0x10, 0);
     r.run->AddHit(t0 + 60000, 20, hfPassing | hfManual, "A, B", 0, 0, 0x80 | 0x40, 0);
@@ -190,7 +190,7 @@ TEST(HitsFile, UnreadableFileLeavesTheRunWithWhatItHad)
     ScopedClock clock;
     RunInFolder r;
     r.Show();
-    r.Passing(1700000000000LL, 5);
+    r.Passing(kStartTime, 5);
     std::filesystem::remove(r.run->GetHitsFileName());
     r.run->LoadHits();
     EXPECT_EQ(r.run->Hits().size(), 1u);
@@ -202,7 +202,7 @@ TEST(HitsFile, ReadingAgainDropsTheOldHitsFromEveryList)
     ScopedClock clock;
     RunInFolder r;
     r.Show();
-    r.Passing(1700000000000LL, 5);
+    r.Passing(kStartTime, 5);
     r.run->SetLogFilter(5);
     WriteFileBytes(r.run->GetHitsFileName(), Golden("hits_example.run"));
     r.run->LoadHits();

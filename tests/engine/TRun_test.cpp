@@ -100,7 +100,7 @@ TEST(TRun, ClearRunDropsEverythingTimingMadeButTheCompetitors)
     r.Show();
     r.run->SetRunState(rsOpen);
     r.run->Comments().push_back({1700000000u, "Note"});
-    r.Event(1700000000000LL, kStartEvent);
+    r.Event(kStartTime, kStartEvent);
     r.Passing(1700000060000LL, 11);
     r.Passing(1700000061000LL, 12);
     ASSERT_EQ(r.run->GetCompetitorCount(), 2);
@@ -136,7 +136,7 @@ TEST(TRun, FindsCompetitorsByRegistryIdAndTheGroupNameThroughTheEvent)
     run.SaveEvent();
     EXPECT_EQ(event.saves, 1);
     run.GetLogCount();
-    run.AddHit(1700000000000LL, 1234, hfPassing, "", 0, 0, 0, 0);
+    run.AddHit(kStartTime, 1234, hfPassing, "", 0, 0, 0, 0);
     ASSERT_NE(run.FindCompetitorByRegistryId(12), nullptr);
     EXPECT_EQ(run.FindCompetitorByRegistryId(12)->GetTransponder(), 1234);
     EXPECT_EQ(run.FindCompetitorByRegistryId(13), nullptr);
