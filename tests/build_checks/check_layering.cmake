@@ -7,7 +7,7 @@ string(REPLACE "|" ";" includes "${INCLUDES}")
 string(REPLACE "|" ";" sees "${SEES}")
 string(REPLACE "|" ";" hidden "${HIDDEN}")
 
-set(flags -std=c++20 -fsyntax-only -x c++)
+set(flags -std=c++20 -fPIC -fsyntax-only -x c++)
 foreach(dir IN LISTS includes)
   list(APPEND flags -I${dir})
 endforeach()

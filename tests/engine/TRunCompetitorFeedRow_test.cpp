@@ -3,7 +3,9 @@
 
 #include <functional>
 
-#include "EngineTestSupport.h"
+#include "support/engine_run.h"
+
+using namespace testsupport;
 
 namespace {
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
 #include "engine/TRunCompetitor.h"
+#include "support/engine_run.h"
+
+using namespace testsupport;
 
 namespace {
 
@@ -83,11 +85,11 @@ TEST(QualifyingLaps, QualifyingModeDecidesWhichLapMaySetTheBestLap)
 
 TEST(QualifyingLaps, RunSettingReachesCompetitorsOnlyWhenApplied)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
-    r.Event(FedCompetitor::kT0, kStartEvent);
-    r.Passing(FedCompetitor::kT0 + 60000, 5);
+    r.Event(kStartTime, kStartEvent);
+    r.Passing(kStartTime + 60000, 5);
     r.run->SetQualLapsMode(3);
     r.run->AddQualLapsListItem(2);
     EXPECT_EQ(r.run->GetCompetitor(0)->qualMode, 0);
@@ -98,12 +100,12 @@ TEST(QualifyingLaps, RunSettingReachesCompetitorsOnlyWhenApplied)
 
 TEST(QualifyingLaps, ClearedRunLeavesNoCountedLapBehind)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
-    r.Event(FedCompetitor::kT0, kStartEvent);
-    r.Passing(FedCompetitor::kT0 + 60000, 5);
-    r.Passing(FedCompetitor::kT0 + 120000, 5);
+    r.Event(kStartTime, kStartEvent);
+    r.Passing(kStartTime + 60000, 5);
+    r.Passing(kStartTime + 120000, 5);
     r.run->CalculateResults();
     ASSERT_NE(r.run->GetCompetitor(0)->GetQualLapHit(0), nullptr);
     r.run->ClearRun();
@@ -192,14 +194,14 @@ TEST(Gaps, SumOfLapsGapInLapsThenTime)
 
 TEST(Gaps, PrintedGapsOfASplitRunAndClearingThem)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.run->SetSortMode(0);
     r.run->SetZeroLap(1);
-    r.Event(FedCompetitor::kT0, kStartEvent);
-    r.Passing(FedCompetitor::kT0 + 61000, 1);
-    r.Passing(FedCompetitor::kT0 + 62000, 2);
+    r.Event(kStartTime, kStartEvent);
+    r.Passing(kStartTime + 61000, 1);
+    r.Passing(kStartTime + 62000, 2);
     TRunCompetitor* idle = r.run->SeatCompetitor(std::make_unique<TRunCompetitor>(-50));   // no best lap
     r.run->CalculateResults();
     r.run->ComputeAllClassGaps();
@@ -217,16 +219,16 @@ TEST(Gaps, PrintedGapsOfASplitRunAndClearingThem)
 
 TEST(Gaps, ClassGapsByLapsThenTotalOrSum)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.run->SetZeroLap(1);
-    r.Event(FedCompetitor::kT0, kStartEvent);
-    r.Passing(FedCompetitor::kT0 + 60000, 1);
-    r.Passing(FedCompetitor::kT0 + 61000, 2);
-    r.Passing(FedCompetitor::kT0 + 62000, 3);
-    r.Passing(FedCompetitor::kT0 + 120000, 1);
-    r.Passing(FedCompetitor::kT0 + 123000, 2);
+    r.Event(kStartTime, kStartEvent);
+    r.Passing(kStartTime + 60000, 1);
+    r.Passing(kStartTime + 61000, 2);
+    r.Passing(kStartTime + 62000, 3);
+    r.Passing(kStartTime + 120000, 1);
+    r.Passing(kStartTime + 123000, 2);
     // Laps and total time; laps and the sum of lap times (the first lap, lap 0, has no entry).
     const struct {
         int mode;

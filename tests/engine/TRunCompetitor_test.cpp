@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
 #include "engine/TRunCompetitor.h"
+#include "support/engine_run.h"
+
+using namespace testsupport;
 
 namespace {
 
-constexpr int64_t T0 = 1700000000000LL;
+constexpr int64_t T0 = kStartTime;
 constexpr int64_t S = 1000;   // one second in ms
 
 constexpr uint16_t kLine = 0x00, kLoop1 = 0x10, kLoop2 = 0x20, kPitIn = 0x40, kPitOut = 0x50;
@@ -64,7 +66,7 @@ std::vector<TRunHit*> PlayRace(RunInFolder& r)
 
 TEST(LapEngine, ScriptedRaceRowByRow)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     const std::vector<TRunHit*> hits = PlayRace(r);
@@ -142,7 +144,7 @@ class ZeroLap : public testing::TestWithParam<ZeroLapCase> {};
 
 TEST_P(ZeroLap, FirstCrossingCountsOnlyWithZeroLap)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     const ZeroLapCase& c = GetParam();
@@ -173,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LapEngine, DeletedOrIgnoredPassingKeepsARowAndCountsNothing)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kStartEvent);
@@ -309,7 +311,7 @@ TEST(LapEngine, DeletingTheCurrentSectorPassingMakesTheOneBeforeItCurrentAgain)
 
 TEST(LapEngine, PassingArrivingOutOfOrderRebuildsTheLaterRows)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kStartEvent);
@@ -328,7 +330,7 @@ TEST(LapEngine, PassingArrivingOutOfOrderRebuildsTheLaterRows)
 
 TEST(LapEngine, LoopsPassedInDescendingOrderTurnTheDirection)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.run->AddHit(T0 + 5 * S, 9, hfPassing, "", 1, 0, kLine, 0);   // a second competitor
@@ -371,7 +373,7 @@ class PitToggle : public testing::TestWithParam<ToggleCase> {};
 
 TEST_P(PitToggle, OneLoopAlternatesInAndOut)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kStartEvent);
@@ -421,7 +423,7 @@ TEST(LapEngine, LoopCodeSevenIsIgnoredWhenACompetitorTakesIt)
 
 TEST(LapEngine, StartGivenTwiceIsARepeatedStart)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kStartEvent);
@@ -472,7 +474,7 @@ TEST(LapEngine, WarmUpAfterLapsStartsTheLapAgainButKeepsLapsAndBest)
 
 TEST(LapEngine, PositionChangeIsShownForAtLeastTwoAndAHalfSeconds)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     TRunCompetitor competitor(1);
     competitor.SetPlace(3);
     competitor.UpdatePositionChange();
@@ -497,7 +499,7 @@ TEST(LapEngine, PositionChangeIsShownForAtLeastTwoAndAHalfSeconds)
 
 TEST(LapEngine, RemovingARowKeepsCurrentSectorIndexesOnTheirRows)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kStartEvent);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
 #include "engine/TRunCompetitor.h"
 #include "engine/TRunHit.h"
+#include "support/engine_run.h"
+
+using namespace testsupport;
 
 namespace {
 
@@ -104,7 +106,7 @@ TEST(TRunHit, TransponderAndNumberTexts)
 
 TEST(TRunHit, ClockTimeIsLocalTimeOfDayWithMilliseconds)
 {
-    ClockInstalled installed;
+    ScopedClock installed;
     installed.clock.local_offset_seconds = 3 * 3600;
     TRunHit zero(0);
     EXPECT_EQ(zero.GetClockTimeText(), "");

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <random>
 
-#include "EngineTestSupport.h"
+#include "support/engine_run.h"
 #include "support/temp_folder.h"
 
-using testsupport::ReadFileBytes;
-using testsupport::WriteFileBytes;
+using namespace testsupport;
+
 
 namespace {
 
@@ -26,7 +26,7 @@ struct LoadedRun {
         r.Show();
     }
     TPointerView<TRunHit> Hits() const { return r.run->Hits(); }
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
 };
 
@@ -41,7 +41,7 @@ TEST(HitsFile, NameIsTheRunIdInEightHexDigits)
 
 TEST(HitsFile, WritesTheExampleLineByteForByte)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     TRunHit* hit = r.run->AddHit(1700000000123LL, 1234, hfPassing, "Car 7", 0, 3900, 0, 0);
@@ -95,10 +95,10 @@ TEST(HitsFile, OlderFormVoltageIsStoredAfterIntakeAndNeverJudged)
 
 TEST(HitsFile, RoundTripKeepsTimesTranspondersFlagsTextsVoltagesAndLoops)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
-    const int64_t t0 = 1700000000000LL;
+    const int64_t t0 = kStartTime;
     r.run->AddHit(t0, 0, kStartEvent, platform::Ansi("Старт"), 0, 0, 0, 0);
     r.run->AddHit(t0 + 61000, 21, hfPassing, "", 0, 3300, 0x10, 0);
     r.run->AddHit(t0 + 60000, 20, hfPassing | hfManual, "A, B", 0, 0, 0x80 | 0x40, 0);
@@ -187,10 +187,10 @@ TEST(HitsFile, AnyByteSequenceLoadsWithoutHarm)
 
 TEST(HitsFile, UnreadableFileLeavesTheRunWithWhatItHad)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
-    r.Passing(1700000000000LL, 5);
+    r.Passing(kStartTime, 5);
     std::filesystem::remove(r.run->GetHitsFileName());
     r.run->LoadHits();
     EXPECT_EQ(r.run->Hits().size(), 1u);
@@ -199,10 +199,10 @@ TEST(HitsFile, UnreadableFileLeavesTheRunWithWhatItHad)
 
 TEST(HitsFile, ReadingAgainDropsTheOldHitsFromEveryList)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
-    r.Passing(1700000000000LL, 5);
+    r.Passing(kStartTime, 5);
     r.run->SetLogFilter(5);
     WriteFileBytes(r.run->GetHitsFileName(), Golden("hits_example.run"));
     r.run->LoadHits();

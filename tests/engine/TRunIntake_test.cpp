@@ -2,14 +2,15 @@
 
 #include <filesystem>
 
-#include "EngineTestSupport.h"
+#include "support/engine_run.h"
 #include "support/temp_folder.h"
 
-using testsupport::ReadFileBytes;
+using namespace testsupport;
+
 
 namespace {
 
-constexpr int64_t T0 = 1700000000000LL;   // a whole second
+constexpr int64_t T0 = kStartTime;   // a whole second
 
 struct RefusalCase {
     const char* name;
@@ -23,7 +24,7 @@ class IntakeRefusals : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(IntakeRefusals, RefusesWhatCannotBeARealPassing)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     const RefusalCase& c = GetParam();
@@ -56,7 +57,7 @@ class IntakeRepeats : public testing::TestWithParam<RepeatCase> {};
 
 TEST_P(IntakeRepeats, DropsRepeatsWithinFiveSeconds)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     TRunHit* held = r.Passing(T0, 5);
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IntakeRepeats,
 
 TEST(Intake, EventsShareTransponderZeroAndSoTheFiveSecondRule)
 {
-    ClockInstalled clock(T0 + 250);
+    ScopedClock clock(T0 + 250);
     RunInFolder r;
     r.Show();
     TRunHit* start = r.Event(-1, kStartEvent, "Старт");
@@ -108,7 +109,7 @@ TEST(Intake, EventsShareTransponderZeroAndSoTheFiveSecondRule)
 
 TEST(Intake, RepeatRuleReachesOnlyTheLatestEarlierHit)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.run->SetMinLapTime(3000);
@@ -131,7 +132,7 @@ class IntakeMinLap : public testing::TestWithParam<MinLapCase> {};
 
 TEST_P(IntakeMinLap, FlagsLapsShorterThanTheMinimum)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.run->SetMinLapTime(30000);
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IntakeMinLap,
 
 TEST(Intake, MinimumLapTimeZeroFlagsNothing)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Passing(T0, 5);
@@ -162,7 +163,7 @@ TEST(Intake, MinimumLapTimeZeroFlagsNothing)
 
 TEST(Intake, APassingBeforeTheLastHitIsInsertedInTimeOrder)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kStartEvent);
@@ -185,7 +186,7 @@ TEST(Intake, APassingBeforeTheLastHitIsInsertedInTimeOrder)
 
 TEST(Intake, WarmUpAfterStartTurnsTheRunBackToWarmUp)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     TRunHit* start = r.Event(T0, kStartEvent);
@@ -207,7 +208,7 @@ TEST(Intake, WarmUpAfterStartTurnsTheRunBackToWarmUp)
 
 TEST(Intake, WarmUpWalkStopsAtThePreviousWarmUp)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     TRunHit* before = r.Event(T0, kStartEvent);
@@ -222,7 +223,7 @@ TEST(Intake, WarmUpWalkStopsAtThePreviousWarmUp)
 
 TEST(Intake, StartWithFirstPassingModeWaitsForTheFirstPassing)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.run->SetStartMode(1);
@@ -241,7 +242,7 @@ class IntakeTimeOver : public testing::TestWithParam<ExtraLapsCase> {};
 
 TEST_P(IntakeTimeOver, ExtraLapsFollowTheLeaderLapAtTimeOver)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.run->SetFinishMode(GetParam().finishMode);
@@ -267,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IntakeTimeOver,
 
 TEST(Intake, SavesOnEveryThousandthSavingIntakeAndAtOnceOnStartFinishAndClose)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     const std::string file = r.run->GetHitsFileName();
@@ -300,7 +301,7 @@ TEST(Intake, SavesOnEveryThousandthSavingIntakeAndAtOnceOnStartFinishAndClose)
 
 TEST(Intake, SaveCounterIsSharedByAllRuns)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder a(1), b(2);
     a.Show();
     b.Show();
@@ -313,7 +314,7 @@ TEST(Intake, SaveCounterIsSharedByAllRuns)
 
 TEST(Intake, MoveStartWithoutAStartCommandGivesNothing)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Passing(T0, 5);
@@ -323,7 +324,7 @@ TEST(Intake, MoveStartWithoutAStartCommandGivesNothing)
 
 TEST(Intake, MoveStartMovesTheFirstStartAndResortsHitsAndLog)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kWarmUpEvent);
@@ -343,7 +344,7 @@ TEST(Intake, MoveStartMovesTheFirstStartAndResortsHitsAndLog)
 
 TEST(Intake, MoveStartToNowUsesTheClock)
 {
-    ClockInstalled clock(T0 + 60500);
+    ScopedClock clock(T0 + 60500);
     RunInFolder r;
     r.Show();
     TRunHit* start = r.Event(T0, kStartEvent);
@@ -353,7 +354,7 @@ TEST(Intake, MoveStartToNowUsesTheClock)
 
 TEST(Intake, LoadingKeepsTimeMinusOneAndFlagsNoShortLaps)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.run->SetMinLapTime(30000);
     TRunHit* a = r.run->AddHit(T0, 5, hfPassing, "", 0, 0, 0, 1);
@@ -373,7 +374,7 @@ TEST(Intake, LoadingKeepsTimeMinusOneAndFlagsNoShortLaps)
 
 TEST(Intake, LeaderLapsAndStandingsFollowTheLapNumbers)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kStartEvent);
@@ -409,7 +410,7 @@ TEST(Intake, LeaderLapsAndStandingsFollowTheLapNumbers)
 
 TEST(Intake, WithdrawHitTakesTheHitOutOfEveryCompetitorButLeavesItListed)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     TRunHit* lone = r.Passing(T0, 5);
@@ -440,7 +441,7 @@ std::vector<std::pair<int, uint32_t>> LeaderLaps(const TRun& run)
 
 TEST(Intake, LiveLeaderLapsEqualAPassFromTheFirstHitAlsoAfterASecondWarmUp)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kWarmUpEvent);

@@ -2,12 +2,14 @@
 // replaceable clock, and the points of class groups.
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
-#include "FakeRunEvent.h"
+#include "support/engine_run.h"
+#include "support/fake_run_event.h"
+
+using namespace testsupport;
 
 namespace {
 
-constexpr int64_t T0 = 1700000000000LL;
+constexpr int64_t T0 = kStartTime;
 
 // A run of competitors with transponders 101, 102, ... that the registry knows, all of class 3.
 struct TimedRun {
@@ -28,7 +30,7 @@ struct TimedRun {
         r.run->CalculateResults();
     }
     FakeRunEvent event;
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
 
 private:
@@ -207,7 +209,7 @@ struct PointsRun {
             points.push_back(r.run->FindCompetitorByRegistryId(id)->GetPoints());
         return points;
     }
-    ClockInstalled clock;
+    ScopedClock clock;
     PointsEvent event;
     RunInFolder r;
 };
@@ -248,7 +250,7 @@ TEST(ClassPoints, ClassIdWithoutGroupChangesNothing)
 
 TEST(ClassPoints, RunWithoutEventClearsTheGroupOnly)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kStartEvent);

@@ -3,13 +3,15 @@
 #include <random>
 #include <sstream>
 
-#include "EngineTestSupport.h"
-#include "FakeRunEvent.h"
+#include "support/engine_run.h"
+#include "support/fake_run_event.h"
 #include "support/run_references.h"
+
+using namespace testsupport;
 
 namespace {
 
-constexpr int64_t T0 = 1700000000000LL;
+constexpr int64_t T0 = kStartTime;
 constexpr int64_t S = 1000;
 
 // Everything the lap engine derives, of every competitor (by transponder) and every hit, as text.
@@ -38,23 +40,16 @@ std::string Fingerprint(TRun& run)
     return out.str();
 }
 
-struct Take {
-    int64_t at;
-    int32_t transponder;
-    uint32_t flags;
-    uint16_t loop;
-};
-
 // A race with sectors, a pit stop, flags, a finish, a passing under the minimum lap time and a
 // passing that arrives late.
-const Take kRace[] = {
-    {-60, 0, kWarmUpEvent, 0}, {-20, 11, 0, 0},         {0, 0, kStartEvent, 0},    {70, 11, 0, 0},
-    {72, 22, 0, 0},            {75, 33, 0, 0},          {100, 11, 0, 0x10},        {120, 11, 0, 0x20},
-    {135, 11, 0, 0},           {137, 22, 0, 0},         {141, 33, 0, 0},           {150, 0, kYellowEvent, 0},
-    {160, 33, 0, 0},           {170, 11, 0, 0xC0},      {190, 11, 0, 0xC0},        {199, 22, 0, 0},
-    {200, 0, kStartEvent, 0},  {205, 11, 0, 0},         {215, 33, 0, 0},           {260, 0, kFinishEvent, 0},
-    {262, 22, 0, 0},           {270, 11, 0, 0},         {330, 22, 0, 0},           {265, 33, 0, 0},
-    {400, 0, hfTimeOver, 0},   {410, 0, hfClosed, 0},
+const TimedHit kRace[] = {
+    {-60000, 0, kWarmUpEvent, 0}, {-20000, 11, 0, 0},           {0, 0, kStartEvent, 0},       {70000, 11, 0, 0},
+    {72000, 22, 0, 0},            {75000, 33, 0, 0},            {100000, 11, 0, 0x10},        {120000, 11, 0, 0x20},
+    {135000, 11, 0, 0},           {137000, 22, 0, 0},           {141000, 33, 0, 0},           {150000, 0, kYellowEvent, 0},
+    {160000, 33, 0, 0},           {170000, 11, 0, 0xC0},        {190000, 11, 0, 0xC0},        {199000, 22, 0, 0},
+    {200000, 0, kStartEvent, 0},  {205000, 11, 0, 0},           {215000, 33, 0, 0},           {260000, 0, kFinishEvent, 0},
+    {262000, 22, 0, 0},           {270000, 11, 0, 0},           {330000, 22, 0, 0},           {265000, 33, 0, 0},
+    {400000, 0, hfTimeOver, 0},   {410000, 0, hfClosed, 0},
 };
 
 void PlayRace(RunInFolder& r)
@@ -62,17 +57,12 @@ void PlayRace(RunInFolder& r)
     r.run->SetMinLapTime(30000);
     r.run->SetFinishMode(2);
     r.run->SetExtraLaps(1);
-    for (const Take& t : kRace) {
-        if (t.transponder)
-            r.run->AddHit(T0 + t.at * S, t.transponder, hfPassing, "", 1, 3900, t.loop, 0);
-        else
-            r.Event(T0 + t.at * S, t.flags);
-    }
+    FeedHits(*r.run, kRace, T0, 3900);
 }
 
 TEST(Replay, RecalculateAgreesWithLiveIntake)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     PlayRace(r);
@@ -92,7 +82,7 @@ TEST(Replay, RecalculateAgreesWithLiveIntake)
 
 TEST(Replay, HitsFileSavedAndLoadedAgainGivesTheSameRows)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     PlayRace(r);
@@ -107,7 +97,7 @@ TEST(Replay, LongRaceWithLappedCompetitorsAgreesWithRecalculation)
 {
     // Ten competitors at different paces (the field spreads over several laps), sector loops, a
     // few passings that arrive late, and the results calculated after every passing.
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kStartEvent);
@@ -146,7 +136,7 @@ TEST(Replay, LongRaceWithLappedCompetitorsAgreesWithRecalculation)
 
 TEST(Replay, UnknownTransponderWithOneRegisteredHolderTakesItsRecord)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     FakeRunEvent event;
     event.Register({12, 7, "Ivanov Ivan", "Kart", 3}, 4711);
     RunInFolder r(26, &event);
@@ -175,7 +165,7 @@ class UnknownTransponder : public testing::TestWithParam<HolderCase> {};
 
 TEST_P(UnknownTransponder, WithoutASingleHolderGetsANameAndAFreshNegativeId)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     FakeRunEvent event;
     for (int i = 0; i < GetParam().holders; ++i)
         event.Register({20 + i, 5, "Twin", "", 1}, 4711);
@@ -195,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnknownTransponder,
 
 TEST(Replay, UnknownCompetitorIdNeverRepeatsAfterARemoval)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Passing(T0, 1);
@@ -211,7 +201,7 @@ TEST(Replay, UnknownCompetitorIdNeverRepeatsAfterARemoval)
 
 TEST(Replay, PassingOfTransponderZeroAndEventsMakeNoCompetitor)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Passing(T0, 0);
@@ -225,7 +215,7 @@ TEST(Replay, PassingOfTransponderZeroAndEventsMakeNoCompetitor)
 
 TEST(Replay, RecalculateWithoutHitsOnlyClearsTheFinishedBit)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.run->SetRunState(rsOpen | rsFinished | rsTimeOver);
@@ -235,7 +225,7 @@ TEST(Replay, RecalculateWithoutHitsOnlyClearsTheFinishedBit)
 
 TEST(Replay, RunWithAnyFinishCommandIsFinishedAfterRecalculation)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kStartEvent);
@@ -249,7 +239,7 @@ TEST(Replay, RunWithAnyFinishCommandIsFinishedAfterRecalculation)
 
 TEST(Replay, RunLogShowsOnlyTheNewestSectorPassingOfEachCompetitor)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kStartEvent);
@@ -270,7 +260,7 @@ TEST(Replay, RunLogShowsOnlyTheNewestSectorPassingOfEachCompetitor)
 
 TEST(Replay, RunLogStaysInTimeOrderWhenAPassingArrivesLate)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kStartEvent);
@@ -287,7 +277,7 @@ TEST(Replay, RunLogStaysInTimeOrderWhenAPassingArrivesLate)
 
 TEST(Replay, FlagStateFollowsTheLastHit)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     EXPECT_EQ(r.run->GetFlagState(), 0);
@@ -307,7 +297,7 @@ TEST(Replay, FlagStateFollowsTheLastHit)
 
 TEST(Replay, FilteredLogIsASnapshotUntilTheNextFilterCall)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kStartEvent);
@@ -326,7 +316,7 @@ TEST(Replay, FilteredLogIsASnapshotUntilTheNextFilterCall)
 
 TEST(Replay, SetStartHitTimeMovesOnlyALastStartCommand)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.run->SetStartMode(1);
@@ -347,7 +337,7 @@ TEST(Replay, SetStartHitTimeMovesOnlyALastStartCommand)
 
 TEST(Replay, MovingTheStartBehindPassingsRebuildsThem)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kStartEvent);
@@ -365,7 +355,7 @@ TEST(Replay, MovingTheStartBehindPassingsRebuildsThem)
 
 TEST(Replay, ReplayHitsIntoGivesEveryEventAndOwnPassingToANewCompetitor)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kStartEvent);
@@ -382,7 +372,7 @@ TEST(Replay, ReplayHitsIntoGivesEveryEventAndOwnPassingToANewCompetitor)
 
 TEST(Replay, ResortAndReplayFromAMovedManualPassing)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kStartEvent);
@@ -404,7 +394,7 @@ TEST(Replay, ResortAndReplayFromAMovedManualPassing)
 
 TEST(Replay, ReplayHitGivesAPassingOnlyToItsCompetitor)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     TRunHit* p = r.Passing(T0, 5);
@@ -510,7 +500,7 @@ class RandomRace : public testing::TestWithParam<unsigned> {};
 
 TEST_P(RandomRace, LiveIntakeRecalculationAndTheHitsFileAgree)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     ASSERT_NO_FATAL_FAILURE(PlayRandomRace(r, GetParam()));
@@ -530,6 +520,7 @@ TEST_P(RandomRace, LiveIntakeRecalculationAndTheHitsFileAgree)
     EXPECT_EQ(testsupport::FirstDanglingReference(again), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomRace, testing::Range(1u, 101u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomRace, testing::Range(1u, 101u),
+                         [](const testing::TestParamInfo<unsigned>& info) { return "Seed" + std::to_string(info.param); });
 
 } // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
-#include "FakeRunEvent.h"
 #include "engine/ResultsOrdering.h"
+#include "support/engine_run.h"
+#include "support/fake_run_event.h"
+
+using namespace testsupport;
 
 namespace {
 
-constexpr int64_t T0 = FedCompetitor::kT0;
+constexpr int64_t T0 = kStartTime;
 
 // A started run (zero lap on, so every passing counts a lap) with competitors fed lap by lap.
 struct Field {
@@ -20,12 +22,10 @@ struct Field {
     // Laps of the given times for a transponder; names it "C<transponder>".
     TRunCompetitor* Add(int32_t transponder, std::initializer_list<int> lapTimes, int64_t startOffset = 0)
     {
-        int64_t t = T0 + startOffset;
-        TRunHit* last = nullptr;
-        for (int lap : lapTimes) {
-            t += lap;
-            last = r.Passing(t, transponder);
-        }
+        std::vector<TimedHit> rows;
+        int64_t t = startOffset;
+        for (int lap : lapTimes) rows.push_back({t += lap, transponder});
+        TRunHit* last = FeedHits(*r.run, rows);
         TRunCompetitor* c = last ? last->competitor : nullptr;
         if (c)
             c->SetName("C" + std::to_string(transponder));
@@ -46,7 +46,7 @@ struct Field {
             names.push_back(r.run->GetCompetitor(i)->GetName());
         return names;
     }
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
 };
 

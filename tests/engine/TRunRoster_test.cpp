@@ -6,13 +6,15 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "EngineTestSupport.h"
-#include "FakeRunEvent.h"
+#include "support/engine_run.h"
+#include "support/fake_run_event.h"
 #include "support/run_references.h"
+
+using namespace testsupport;
 
 namespace {
 
-constexpr int64_t T0 = 1700000000000LL;
+constexpr int64_t T0 = kStartTime;
 constexpr int64_t S = 1000;
 
 // Table cases are named in words in the test listing.
@@ -21,17 +23,6 @@ constexpr auto CaseName = [](const auto& info) { return std::string(info.param.n
 TRunHit* Passing(RunInFolder& r, int64_t seconds, int32_t transponder, uint16_t loop = 0, uint32_t extra = 0)
 {
     return r.run->AddHit(T0 + seconds * S, transponder, hfPassing | extra, "", 1, 0, loop, 0);
-}
-
-// Line passings of one transponder: the first at `first` seconds, then one per lap time.
-void Drive(RunInFolder& r, int32_t transponder, int64_t first, std::initializer_list<int64_t> lapSeconds)
-{
-    int64_t at = first;
-    Passing(r, at, transponder);
-    for (int64_t lap : lapSeconds) {
-        at += lap;
-        Passing(r, at, transponder);
-    }
 }
 
 TRunCompetitor* WithTransponder(TRun& run, int32_t transponder)
@@ -136,7 +127,7 @@ class Takeover : public testing::TestWithParam<TakeoverCase> {};
 TEST_P(Takeover, SeatingARegisteredCompetitor)
 {
     const TakeoverCase& c = GetParam();
-    ClockInstalled clock;
+    ScopedClock clock;
     FakeRunEvent event;
     event.Register({1, 101, "First", "Kart", 1}, 11);
     RunInFolder r(26, &event);
@@ -147,9 +138,9 @@ TEST_P(Takeover, SeatingARegisteredCompetitor)
         r.run->AddCompetitor(5, "Holder");
     }
     r.Event(T0, kStartEvent);
-    Drive(r, 11, 10, {60, 60, 60});
+    FeedLaps(*r.run, 11, 10000, {60000, 60000, 60000});
     if (c.holder != Holder::Nobody)
-        Drive(r, 7, 12, {58, 61});
+        FeedLaps(*r.run, 7, 12000, {58000, 61000});
     r.run->CalculateResults();
     r.run->StartingGrid().assign(r.run->Competitors().begin(), r.run->Competitors().end());
 
@@ -215,7 +206,7 @@ class Refresh : public testing::TestWithParam<RefreshCase> {};
 TEST_P(Refresh, SeatingAnIdTheRunHoldsAgain)
 {
     const RefreshCase& c = GetParam();
-    ClockInstalled clock;
+    ScopedClock clock;
     FakeRunEvent event;
     event.Register({3, 103, "Third", "Kart", 1}, c.transponder);
     event.Register({1, 101, "First", "Kart", 1}, 11);
@@ -226,8 +217,8 @@ TEST_P(Refresh, SeatingAnIdTheRunHoldsAgain)
     EXPECT_EQ(seated->GetStartPosition(), 1);
     r.Event(T0, kStartEvent);
     if (c.transponder != 0)
-        Drive(r, c.transponder, 10, {60, 60});
-    Drive(r, 11, 11, {60});
+        FeedLaps(*r.run, c.transponder, 10000, {60000, 60000});
+    FeedLaps(*r.run, 11, 11000, {60000});
     r.run->CalculateResults();
     seated->SetTimePenalty(5000);
     r.run->StartingGrid() = {seated, WithTransponder(*r.run, 11)};
@@ -287,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Roster, SeatingIntoAnEmptyRunNumbersTheGridInOrder)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     FakeRunEvent event;
     event.Register({1, 101, "A", "", 1}, 11);
     event.Register({2, 102, "B", "", 1}, 0);
@@ -308,7 +299,7 @@ TEST(Roster, SeatingIntoAnEmptyRunNumbersTheGridInOrder)
 
 TEST(Roster, CompetitorOfAnIdWithoutRecordBelongsToTheCaller)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     FakeRunEvent event;
     RunInFolder r(26, &event);
     {
@@ -338,7 +329,7 @@ class Remove : public testing::TestWithParam<RemoveCase> {};
 
 TEST_P(Remove, OnlyACompetitorWithoutPassingLeaves)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     FakeRunEvent event;
     event.Register({3, 103, "Third", "", 1}, 33);
     event.Register({1, 101, "First", "", 1}, 11);
@@ -347,7 +338,7 @@ TEST_P(Remove, OnlyACompetitorWithoutPassingLeaves)
     r.run->AddCompetitor(3, "Third");
     r.run->AddCompetitor(1, "First");
     r.Event(T0, kStartEvent);
-    Drive(r, 11, 10, {60});
+    FeedLaps(*r.run, 11, 10000, {60000});
     if (GetParam().loop != 0xFF)
         Passing(r, 20, 33, GetParam().loop);
     r.run->CalculateResults();
@@ -395,7 +386,7 @@ class HitEdit : public testing::TestWithParam<HitEditCase> {};
 TEST_P(HitEdit, DeleteRestoreAndExclude)
 {
     const HitEditCase& c = GetParam();
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.run->SetMinLapTime(30000);
@@ -494,7 +485,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HitEditing, APassingTwoCompetitorsTookLeavesNeitherWhenDeleted)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     FakeRunEvent event;
     event.Register({1, 101, "A", "", 1}, 7);
     event.Register({2, 102, "B", "", 1}, 7);
@@ -505,7 +496,7 @@ TEST(HitEditing, APassingTwoCompetitorsTookLeavesNeitherWhenDeleted)
     TRunCompetitor* twin = r.run->SeatCompetitor(std::make_unique<TRunCompetitor>(2));
     twin->SetTransponder(7);
     r.Event(T0, kStartEvent);
-    Drive(r, 7, 10, {60, 60});
+    FeedLaps(*r.run, 7, 10000, {60000, 60000});
     r.run->AddCompetitor(2, "B");   // refreshed: takes the passings of 7 as well
     ASSERT_EQ(twin->GetLaps(), 2);
     r.run->DeleteHit(static_cast<unsigned>(r.run->GetLogCount() - 1));
@@ -516,7 +507,7 @@ TEST(HitEditing, APassingTwoCompetitorsTookLeavesNeitherWhenDeleted)
 
 TEST(HitEditing, IndexesOutsideTheirListChangeNothing)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kStartEvent);
@@ -538,7 +529,7 @@ TEST(HitEditing, IndexesOutsideTheirListChangeNothing)
 
 TEST(HitEditing, StartAndFinishAreFoundByTheirCommandsOnly)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     EXPECT_EQ(r.run->HasStartHit(), 0);
@@ -558,7 +549,7 @@ TEST(HitEditing, StartAndFinishAreFoundByTheirCommandsOnly)
 
 TEST(RosterMidRun, RemovingCompetitorsAndHitsThenRecalculatingSortingAndFormattingEverything)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     FakeRunEvent event;
     event.Register({1, 101, "Sector Man", "Kart", 10}, 11);
     event.Register({2, 102, "Pit Man", "Kart", 10}, 22);
@@ -699,11 +690,11 @@ class Planted : public testing::TestWithParam<PlantedCase> {};
 
 TEST_P(Planted, TheCheckNamesAReferenceToAnObjectTheRunDoesNotHold)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     RunInFolder r;
     r.Show();
     r.Event(T0, kStartEvent);
-    Drive(r, 7, 10, {60});
+    FeedLaps(*r.run, 7, 10000, {60000});
     r.run->CalculateResults();
     ASSERT_EQ(testsupport::FirstDanglingReference(*r.run), "");
 

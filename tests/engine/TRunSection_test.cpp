@@ -2,17 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
-#include "EngineTestSupport.h"
-#include "FakeRunEvent.h"
 #include "platform/datetime.h"
 #include "platform/textfile.h"
+#include "support/engine_run.h"
+#include "support/fake_run_event.h"
 #include "support/temp_folder.h"
 
-using testsupport::ReadFileBytes;
-using testsupport::TempFolder;
-using testsupport::WriteFileBytes;
+using namespace testsupport;
+
 
 namespace {
 
@@ -176,11 +176,18 @@ TEST(RunSection, OverlongCommentKeepsWhatFitsTheLine)
     EXPECT_EQ(back.Comments()[1].text, "Warned");
 }
 
+// Without a file the section goes nowhere: no file appears in the run's folder, and the run's
+// section written afterwards is what it was before.
 TEST(RunSection, NullFileWritesNothing)
 {
     TempFolder folder;
     TRun run(7, "Final A", folder.Path(), nullptr, nullptr);
-    run.WriteSection(nullptr);   // must not crash
+    run.SetPrintHeader("Round 3");
+    const std::string before = Section(run);
+    run.WriteSection(nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+    EXPECT_EQ(Section(run), before);
+    EXPECT_NE(before.find("RUNNAME:Final A"), std::string::npos);
 }
 
 TEST(RunSection, EmptyPrintHeaderWritesNoLineAndReadsBackEmpty)

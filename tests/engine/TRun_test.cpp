@@ -2,14 +2,13 @@
 
 #include <filesystem>
 
-#include "EngineTestSupport.h"
-#include "FakeRunEvent.h"
 #include "platform/datetime.h"
+#include "support/engine_run.h"
+#include "support/fake_run_event.h"
 #include "support/temp_folder.h"
 
-using testsupport::ReadFileBytes;
-using testsupport::TempFolder;
-using testsupport::WriteFileBytes;
+using namespace testsupport;
+
 
 namespace {
 
@@ -95,13 +94,13 @@ TEST(TRun, RunNeverShownLeavesItsHitsFileAlone)
 
 TEST(TRun, ClearRunDropsEverythingTimingMadeButTheCompetitors)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     FakeRunEvent event;
     RunInFolder r(26, &event);
     r.Show();
     r.run->SetRunState(rsOpen);
     r.run->Comments().push_back({1700000000u, "Note"});
-    r.Event(1700000000000LL, kStartEvent);
+    r.Event(kStartTime, kStartEvent);
     r.Passing(1700000060000LL, 11);
     r.Passing(1700000061000LL, 12);
     ASSERT_EQ(r.run->GetCompetitorCount(), 2);
@@ -126,7 +125,7 @@ TEST(TRun, ClearRunDropsEverythingTimingMadeButTheCompetitors)
 
 TEST(TRun, FindsCompetitorsByRegistryIdAndTheGroupNameThroughTheEvent)
 {
-    ClockInstalled clock;
+    ScopedClock clock;
     FakeRunEvent event;
     event.Register({12, 7, "Ivanov", "Kart", 3}, 1234);
     FakeRunOwner group;
@@ -137,7 +136,7 @@ TEST(TRun, FindsCompetitorsByRegistryIdAndTheGroupNameThroughTheEvent)
     run.SaveEvent();
     EXPECT_EQ(event.saves, 1);
     run.GetLogCount();
-    run.AddHit(1700000000000LL, 1234, hfPassing, "", 0, 0, 0, 0);
+    run.AddHit(kStartTime, 1234, hfPassing, "", 0, 0, 0, 0);
     ASSERT_NE(run.FindCompetitorByRegistryId(12), nullptr);
     EXPECT_EQ(run.FindCompetitorByRegistryId(12)->GetTransponder(), 1234);
     EXPECT_EQ(run.FindCompetitorByRegistryId(13), nullptr);

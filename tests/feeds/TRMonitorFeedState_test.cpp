@@ -2,19 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
+#include "support/clock.h"
 
 namespace {
 
 class TRMonitorFeedStateTest : public testing::Test {
 protected:
-    TRMonitorFeedStateTest()
-    {
-        clock_.now_ms = 1772892309000LL;   // 07.03.2026 14:05:09
-        clock_.local_offset_seconds = 3 * 3600;
-        previous_ = platform::SetClock(&clock_);
-    }
-    ~TRMonitorFeedStateTest() override { platform::SetClock(previous_); }
+    TRMonitorFeedStateTest() { scoped_.clock.local_offset_seconds = 3 * 3600; }
 
     // Three competitors in the tables, the batch of their start taken.
     void StartThree()
@@ -41,8 +35,8 @@ protected:
         return out;
     }
 
-    platform::ManualClock clock_;
-    platform::Clock* previous_ = nullptr;
+    testsupport::ScopedClock scoped_{1772892309000LL};   // 07.03.2026 14:05:09
+    platform::ManualClock& clock_ = scoped_.clock;
     TRMonitorFeedState state_;
 };
 

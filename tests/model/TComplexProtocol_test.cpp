@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/TRun.h"
-#include "event_fixture.h"
 #include "model/TGroup.h"
 #include "platform/cformat.h"
 #include "platform/textfile.h"
+#include "support/event_fixture.h"
 
-using modeltest::EventFixture;
+using testsupport::EventFixture;
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "model/TComplexProtocol.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
-#include "platform/clock.h"
 #include "platform/paths.h"
+#include "support/clock.h"
 #include "support/recording_window.h"
 #include "support/temp_folder.h"
 
@@ -61,17 +61,6 @@ protected:
 };
 
 // ---- the whole event ----
-
-class ClockInstalled {
-public:
-    ClockInstalled()
-    {
-        clock.now_ms = T0 + 3600 * 1000;
-        platform::SetClock(&clock);
-    }
-    ~ClockInstalled() { platform::SetClock(nullptr); }
-    platform::ManualClock clock;
-};
 
 TRun* TimedRun(TSportEvent& event, Dravik::TGroup* group, const char* name, int hour, std::initializer_list<int32_t> transponders)
 {
@@ -170,7 +159,7 @@ void Fill(TSportEvent& event)
 
 TEST_F(EventFilesTest, WholeEventIsWrittenByteForByteReadBackAndWrittenAgainIdentically)
 {
-    ClockInstalled clock;
+    testsupport::ScopedClock clock{T0 + 3600 * 1000};
     Open().reset();   // a first save and load, which gives the event its class "Без класса"
     {
         auto event = Open();

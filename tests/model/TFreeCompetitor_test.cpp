@@ -3,17 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include "../engine/EngineTestSupport.h"
 #include "engine/TRun.h"
-#include "event_fixture.h"
 #include "model/TGroup.h"
 #include "platform/strings.h"
+#include "support/engine_run.h"
+#include "support/event_fixture.h"
 
-using modeltest::EventFixture;
+using namespace testsupport;
+
 
 namespace {
 
-constexpr int64_t T0 = 1700000000000LL;
+constexpr int64_t T0 = testsupport::kStartTime;
 constexpr int kPractice = 0;
 constexpr int kRace = 2;
 
@@ -63,7 +64,7 @@ protected:
         return TFreeCompetitor{id, "P", std::move(runs)};
     }
 
-    ClockInstalled clock{T0 + 3600 * 1000};
+    ScopedClock clock{T0 + 3600 * 1000};
     std::unique_ptr<TSportEvent> event;
     Dravik::TGroup* group = nullptr;
 };

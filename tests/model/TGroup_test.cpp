@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/TRun.h"
-#include "event_fixture.h"
 #include "platform/datetime.h"
+#include "support/event_fixture.h"
 
-using modeltest::EventFixture;
+using testsupport::EventFixture;
 
 namespace {
 

@@ -2,33 +2,24 @@
 #include <gtest/gtest.h>
 
 #include "engine/TRun.h"
-#include "event_fixture.h"
 #include "model/TClassInfo.h"
 #include "model/TCompetitorInfo.h"
 #include "model/TGroup.h"
 #include "model/TPointsSchemas.h"
-#include "platform/clock.h"
+#include "support/clock.h"
+#include "support/event_fixture.h"
 
-using modeltest::EventFixture;
+using testsupport::EventFixture;
 
 namespace {
 
-constexpr int64_t T0 = 1700000000000LL;
+constexpr int64_t T0 = testsupport::kStartTime;
 
 class ClassPointsTest : public ::testing::Test, public EventFixture {
 protected:
-    void SetUp() override
-    {
-        clock.now_ms = T0 + 3600000;
-        platform::SetClock(&clock);
-        event = MakeEvent();
-    }
-    void TearDown() override
-    {
-        event.reset();
-        platform::SetClock(nullptr);
-    }
-    platform::ManualClock clock;
+    void SetUp() override { event = MakeEvent(); }
+    void TearDown() override { event.reset(); }
+    testsupport::ScopedClock clock{T0 + 3600000};
     std::unique_ptr<TSportEvent> event;
 };
 

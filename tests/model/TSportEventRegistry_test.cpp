@@ -1,14 +1,14 @@
 // The registry operations of the event: classes, short names, competitors, column edits, lookups.
 #include <gtest/gtest.h>
 
-#include "event_fixture.h"
 #include "model/TClassInfo.h"
 #include "model/TCompetitorInfo.h"
 #include "model/TPointsSchemas.h"
 #include "model/TSportEvent.h"
 #include "platform/strings.h"
+#include "support/event_fixture.h"
 
-using modeltest::EventFixture;
+using testsupport::EventFixture;
 
 namespace {
 

@@ -1,18 +1,19 @@
 // The registry operations that reach into the runs: deleting a competitor and refreshing it there.
 #include <gtest/gtest.h>
 
-#include "../engine/EngineTestSupport.h"
 #include "engine/TRun.h"
-#include "event_fixture.h"
 #include "model/TCompetitorInfo.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
+#include "support/engine_run.h"
+#include "support/event_fixture.h"
 
-using modeltest::EventFixture;
+using namespace testsupport;
+
 
 namespace {
 
-constexpr int64_t T0 = 1700000000000LL;
+constexpr int64_t T0 = testsupport::kStartTime;
 
 class CompetitorInRunsTest : public ::testing::Test, public EventFixture {
 protected:
@@ -46,7 +47,7 @@ protected:
         return ids;
     }
 
-    ClockInstalled clock{T0 + 3600 * 1000};
+    ScopedClock clock{T0 + 3600 * 1000};
     std::unique_ptr<TSportEvent> event;
     Dravik::TGroup* group = nullptr;
     TRun* first = nullptr;

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/TRun.h"
-#include "event_fixture.h"
 #include "model/TGroup.h"
 #include "model/TScheduleItem.h"
+#include "support/event_fixture.h"
 
-using modeltest::EventFixture;
+using testsupport::EventFixture;
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/TRun.h"
-#include "event_fixture.h"
 #include "model/TGroup.h"
 #include "model/TPointsSchemas.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "support/event_fixture.h"
 
-using modeltest::EventFixture;
+using testsupport::EventFixture;
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "BoardFixture.h"
 #include "plakora/TDynplakora.h"
 #include "platform/strings.h"
+#include "support/board_fixture.h"
 
 using plakora::TDynplakora;
 using testsupport::BlankLines;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "BoardFixture.h"
 #include "plakora/TDynplakora.h"
 #include "platform/strings.h"
+#include "support/board_fixture.h"
 
 using plakora::TDynplakora;
 

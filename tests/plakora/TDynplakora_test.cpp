@@ -13,9 +13,9 @@
 
 #include "plakora/ScoreboardCommands.h"
 #include "plakora/TGuardedDynplakora.h"
-#include "platform/debug_output.h"
 #include "platform/strings.h"
-#include "BoardFixture.h"
+#include "support/board_fixture.h"
+#include "support/debug_capture.h"
 #include "support/recording_window.h"
 
 using plakora::TDynplakora;
@@ -374,8 +374,7 @@ struct ThrowingControl {
 // What the exports hand out lets no exception through to the program.
 TEST(PlakoraBoundary, NoExceptionReachesTheCallerOfAnOperation)
 {
-    std::vector<std::string> lines;
-    auto previous = platform::SetDebugHook([&](std::string_view text) { lines.emplace_back(text); });
+    testsupport::DebugCapture debug;
     plakora::TGuardedDynplakora<ThrowingControl> guarded(std::make_unique<ThrowingControl>());
     IDynplakora& controller = guarded;
     const sockaddr_in sender{};
@@ -415,7 +414,7 @@ TEST(PlakoraBoundary, NoExceptionReachesTheCallerOfAnOperation)
         controller.ShowRunTimeEx(0, 0);
         controller.SetResultTexts(0, 0, 0, 0, 0, 0, 0, 0, 0, u"x", u"x");
     });
-    platform::SetDebugHook(previous);
+    const std::vector<std::string> lines = debug.Lines();
     EXPECT_EQ(lines.size(), 34u) << "one debug line per failed operation";
     EXPECT_EQ(lines.at(0), "plakora: SetOptions: no memory");
 }

@@ -9,8 +9,8 @@
 
 #include "plakora/ScoreboardCommands.h"
 #include "plakora/plakora.h"
-#include "platform/debug_output.h"
 #include "platform/strings.h"
+#include "support/debug_capture.h"
 #include "support/recording_window.h"
 #include "support/sim_board.h"
 #include "support/wait.h"
@@ -37,28 +37,6 @@ sockaddr_in SenderAddress(uint32_t ip, uint16_t port)
     sa.sin_port = htons(port);
     return sa;
 }
-
-// Collects the debug lines written while it lives.
-class DebugCapture {
-public:
-    DebugCapture()
-    {
-        platform::SetDebugHook([this](std::string_view text) {
-            std::lock_guard lock(mutex_);
-            lines_.emplace_back(text);
-        });
-    }
-    ~DebugCapture() { platform::SetDebugHook(nullptr); }
-    std::vector<std::string> Lines()
-    {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 class ExchangeTest : public ::testing::Test {
 protected:
@@ -110,7 +88,7 @@ protected:
 
     platform::ManualClock clock;
     testsupport::RecordingWindow window;
-    DebugCapture debug;
+    testsupport::DebugCapture debug;
     SimBoard board66{kIp66};
     SimBoard boardOther{kIpOther};
     TScoreboardExchangeThread exchange{window.Handle(), {0, board66.Port(), boardOther.Port()}, clock};

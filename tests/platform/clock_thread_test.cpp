@@ -9,6 +9,7 @@
 #include "platform/debug_output.h"
 #include "platform/thread.h"
 #include "platform/window_handle.h"
+#include "support/debug_capture.h"
 #include "support/recording_window.h"
 #include "support/wait.h"
 
@@ -96,14 +97,12 @@ TEST(TThread, TerminatedBeforeStartRunsTheBodyToItsCheck)
 
 TEST(TThread, AnExceptionEndsTheThreadWithADebugLine)
 {
-    std::vector<std::string> lines;
-    auto previous = SetDebugHook([&](std::string_view text) { lines.emplace_back(text); });
+    testsupport::DebugCapture debug;
     TThread worker([] { throw std::runtime_error("no memory"); });
     worker.Start();
     worker.WaitFor();
-    SetDebugHook(previous);
     EXPECT_TRUE(worker.Finished());
-    EXPECT_EQ(lines, std::vector<std::string>{"worker thread: no memory"});
+    EXPECT_EQ(debug.Lines(), std::vector<std::string>{"worker thread: no memory"});
 }
 
 TEST(WindowHandle, NullHandleIsSafeAndRecorderRecords)

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/datetime.h"
+#include "support/clock.h"
 
 using namespace platform;
 
@@ -46,11 +47,8 @@ TEST(TDateTime, UnixConversionAndNowFromTheClock)
 {
     EXPECT_DOUBLE_EQ(UnixToDateTime(0).Val, 25569.0);
     EXPECT_EQ(DateTimeToUnix(EncodeDate(2024, 1, 1)), 1704067200);
-    ManualClock clock;
-    clock.now_ms = 1704067200000LL + 3723004;   // 2024-01-01 01:02:03.004 UTC
-    clock.local_offset_seconds = 3 * 3600;
-    Clock* old = SetClock(&clock);
+    testsupport::ScopedClock scoped(1704067200000LL + 3723004);   // 2024-01-01 01:02:03.004 UTC
+    scoped.clock.local_offset_seconds = 3 * 3600;
     EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn:ss.zzz", Now()), "01.01.2024 04:02:03.004");
-    SetClock(old);
     EXPECT_EQ(DayOfWeek(EncodeDate(2024, 1, 1)), 2);   // a Monday
 }

@@ -9,8 +9,8 @@
 #include <stdexcept>
 
 #include "platform/clock.h"
-#include "platform/debug_output.h"
 #include "platform/strings.h"
+#include "support/debug_capture.h"
 #include "support/recording_window.h"
 #include "support/sim_retranslator.h"
 #include "support/temp_folder.h"
@@ -652,8 +652,7 @@ struct ThrowingController {
 
 TEST(LinkBoundary, NoExceptionReachesTheCallerOfAnOperation)
 {
-    std::vector<std::string> lines;
-    auto previous = platform::SetDebugHook([&](std::string_view text) { lines.emplace_back(text); });
+    testsupport::DebugCapture debug;
     tamberlo::TGuardedtamberloController<ThrowingController> guarded(std::make_unique<ThrowingController>());
     ItamberloController& controller = guarded;
     THitRecord hit{};
@@ -670,7 +669,7 @@ TEST(LinkBoundary, NoExceptionReachesTheCallerOfAnOperation)
         controller.SendClockFrame();
         EXPECT_EQ(controller.GetHitEx(&hitEx), -1);
     });
-    platform::SetDebugHook(previous);
+    const std::vector<std::string> lines = debug.Lines();
     ASSERT_EQ(lines.size(), 10u) << "one debug line per failed operation";
     EXPECT_EQ(lines[1], "tamberlo: GetHitCount: no memory");
 }

@@ -1,23 +1,16 @@
 #pragma once
-// Shared helpers of the engine tests: an installed manual clock and a run in a temporary folder.
+// Runs for the tests of whatever links the engine: a run in a temporary folder, the command words,
+// a table of hits fed into a run, a competitor fed by hand.
+#include <initializer_list>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "engine/TRun.h"
-#include "platform/clock.h"
+#include "support/clock.h"
 #include "support/temp_folder.h"
 
-class ClockInstalled {
-public:
-    explicit ClockInstalled(int64_t nowMs = 1700000000000LL)
-    {
-        clock.now_ms = nowMs;
-        platform::SetClock(&clock);
-    }
-    ~ClockInstalled() { platform::SetClock(nullptr); }
-    ClockInstalled(const ClockInstalled&) = delete;
-    ClockInstalled& operator=(const ClockInstalled&) = delete;
-    platform::ManualClock clock;
-};
+namespace testsupport {
 
 // A run in a fresh event folder with its hits "loaded" (an empty hits file read), as the run
 // window has it before timing it.
@@ -47,10 +40,45 @@ inline constexpr uint32_t kYellowEvent = hfYellowCmd | hfYellow;
 inline constexpr uint32_t kRedEvent = hfRedCmd | hfRed;
 inline constexpr uint32_t kFinishEvent = hfFinishCmd | hfFinished;
 
-// A competitor fed by hand with hits that the test owns: a start at T0, then passings.
+// One row of a table of hits for a run: ms after the start, then a transponder's passing (with its
+// loop) or, for transponder 0, a race-control event (its command word in `event`).
+struct TimedHit {
+    int64_t ms;
+    int32_t transponder;
+    uint32_t event = 0;
+    uint16_t loop = 0;
+};
+
+// Feeds the rows to the run in their order, each saved as the intake saves it; passings carry the
+// given transponder voltage. Returns the last hit.
+inline TRunHit* FeedHits(TRun& run, std::span<const TimedHit> rows, int64_t start = kStartTime, int32_t voltage = 0)
+{
+    TRunHit* last = nullptr;
+    for (const TimedHit& row : rows) {
+        if (row.transponder)
+            last = run.AddHit(start + row.ms, row.transponder, hfPassing, "", 1, voltage, row.loop, 0);
+        else
+            last = run.AddHit(start + row.ms, 0, row.event, "", 1, 0, 0, 0);
+    }
+    return last;
+}
+inline TRunHit* FeedHits(TRun& run, std::initializer_list<TimedHit> rows, int64_t start = kStartTime)
+{
+    return FeedHits(run, std::span<const TimedHit>(rows.begin(), rows.size()), start);
+}
+
+// Line passings of one transponder: the first firstMs after the start, then one per lap time.
+inline TRunHit* FeedLaps(TRun& run, int32_t transponder, int64_t firstMs, std::initializer_list<int64_t> lapMs,
+                         int64_t start = kStartTime)
+{
+    std::vector<TimedHit> rows{{firstMs, transponder}};
+    for (int64_t lap : lapMs) rows.push_back({rows.back().ms + lap, transponder});
+    return FeedHits(run, rows, start);
+}
+
+// A competitor fed by hand with hits that the test owns: a start at kStartTime, then passings.
 class FedCompetitor {
 public:
-    static constexpr int64_t kT0 = 1700000000000LL;
     explicit FedCompetitor(int zeroLap = 0, int registryId = 1) : competitor(registryId), zeroLap_(zeroLap)
     {
         competitor.SetTransponder(5);
@@ -59,7 +87,7 @@ public:
     // A hit at ms after the start.
     TRunHit* Give(int64_t ms, uint32_t flags, uint16_t loop = 0)
     {
-        hits.push_back(std::make_unique<TRunHit>(static_cast<uint64_t>(kT0 + ms)));
+        hits.push_back(std::make_unique<TRunHit>(static_cast<uint64_t>(kStartTime + ms)));
         TRunHit* hit = hits.back().get();
         hit->flags = flags;
         hit->loop = loop;
@@ -99,3 +127,5 @@ public:
 private:
     int saved_;
 };
+
+} // namespace testsupport

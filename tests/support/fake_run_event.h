@@ -6,6 +6,8 @@
 
 #include "engine/TRunEventServices.h"
 
+namespace testsupport {
+
 // An owner of runs, as the model's group is one.
 struct FakeRunOwner : TRunOwner {};
 
@@ -57,3 +59,5 @@ private:
         return true;
     }
 };
+
+} // namespace testsupport

@@ -9,7 +9,7 @@
 #include "support/recording_window.h"
 #include "support/temp_folder.h"
 
-namespace modeltest {
+namespace testsupport {
 
 class CountingEventFiles final : public IEventFiles {
 public:
@@ -50,4 +50,4 @@ private:
     IEventFiles* previous_;
 };
 
-} // namespace modeltest
+} // namespace testsupport
