@@ -95,7 +95,7 @@ QSize TAlignLayout::sizeHint() const { return QSize(400, 300); }
 void TAlignLayout::setGeometry(const QRect& r)
 {
     QLayout::setGeometry(r);
-    QRect left = r;
+    QRect left = r.marginsRemoved(contentsMargins());
     // Placed directly: a control not shown yet is placed as well, so it appears where it belongs.
     auto put = [](Item& i, const QRect& g) {
         if (QWidget* w = i.item->widget())

@@ -16,6 +16,7 @@
 #include "platform/gui/drag.h"
 #include "platform/gui/events.h"
 #include "platform/gui/imagelist.h"
+#include "platform/gui/panel.h"
 #include "platform/gui/statusbar.h"
 #include "platform/gui/timer.h"
 #include "platform/gui/tree.h"
@@ -119,6 +120,23 @@ TEST(Align, TopBottomLeftRightThenClient)
     QApplication::sendEvent(splitter, &move);
     EXPECT_EQ(left->width(), 130);
     EXPECT_EQ(client->geometry(), QRect(134, 40, 216, 240));
+}
+
+TEST(Panel, ColourCaptionAndAlignedChildrenInsideTheBevel)
+{
+    ShownWindow window(QSize(300, 200));
+    auto* panel = new gui::TPanel(window.Widget());
+    panel->setGeometry(0, 0, 300, 200);
+    panel->SetColor(0x00E212);
+    panel->SetCaption(QStringLiteral("Нет заезда"));
+    auto* top = new QWidget(panel);
+    panel->Layout()->Add(top, gui::TAlign::alTop, 30);
+    panel->show();
+    ShownWindow::Settle();
+    EXPECT_EQ(top->geometry(), QRect(1, 1, 298, 30));
+    const QImage image = testsupport::Render(panel);
+    EXPECT_EQ(testsupport::PixelAt(image, QPoint(10, 190)), 0x00E212);
+    EXPECT_GT(testsupport::CountColour(image, QRect(0, 31, 300, 168), gui::clBlack), 0) << "the caption";
 }
 
 TEST(Tree, NodesCarryDataAndEditsPassThroughTheWindow)
