@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev         # tests
   libbenchmark-dev                  # benchmark programs
   qt6-base-dev                      # Qt 6 Core, Gui, Widgets, PrintSupport (and the offscreen platform)
+  qt6-translations-l10n             # Qt's own dialog and button texts in Russian
   fontconfig
   fonts-liberation2                 # Liberation Sans: the metrics of "Arial"
   fonts-wine                        # Wine's "Tahoma" (same metrics), registered below

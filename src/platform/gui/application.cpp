@@ -1,5 +1,6 @@
 #include "platform/gui/application.h"
 
+#include <QLibraryInfo>
 #include <clocale>
 
 #include "platform/gui/dialogs.h"
@@ -11,6 +12,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     // Numbers in files and on wires stay in the "C" form whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     std::setlocale(LC_TIME, "C");
+    if (qtTexts_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&qtTexts_);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

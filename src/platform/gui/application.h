@@ -4,6 +4,7 @@
 // ends. Both boxes go through the dialog seam. Handlers wired through events.h are caught where they
 // run; notify() catches what escapes any other handler (a window's Dispatch, an event override).
 #include <QApplication>
+#include <QTranslator>
 #include <exception>
 #include <functional>
 
@@ -18,6 +19,10 @@ public:
     int Run(const std::function<void()>& createWindows);
     // The error box of an exception: its message, the program's title as caption.
     static void ShowException(std::exception_ptr e);
+
+private:
+    // Qt's own texts (the buttons of message boxes and dialogs) in Russian, as the rest of the program.
+    QTranslator qtTexts_;
 };
 
 } // namespace gui

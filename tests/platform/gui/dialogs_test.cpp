@@ -102,10 +102,13 @@ TEST_P(RealMessageBox, GivesTheWindowsResult)
 {
     const RealBoxCase& c = GetParam();
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString yesText;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         icon = box->icon();
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+            yesText = yes->text().remove(QLatin1Char('&'));
         if (c.click == QMessageBox::NoButton)
             QTest::keyClick(box, Qt::Key_Escape);
         else
@@ -117,6 +120,9 @@ TEST_P(RealMessageBox, GivesTheWindowsResult)
                                            : gui::IconOf(c.flags) == MB_ICONWARNING  ? QMessageBox::Warning
                                                                                      : QMessageBox::NoIcon;
     EXPECT_EQ(icon, expectedIcon);
+    if (gui::ButtonsOf(c.flags) == MB_YESNO) {
+        EXPECT_EQ(yesText, QStringLiteral("Да")) << "Qt's own button texts are Russian";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, RealMessageBox, ::testing::ValuesIn(kRealBoxes),
