@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -26,6 +27,13 @@ constexpr int kCompetitors = 80;
 constexpr int kPassings = 40000;
 constexpr int64_t kStart = 1720162800000LL;
 constexpr int64_t kDayMs = 24LL * 3600 * 1000;
+
+double CpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 double PeakRssMb()
 {
@@ -145,17 +153,28 @@ void BM_LoadHitsAndReplay(benchmark::State& state)
 }
 BENCHMARK(BM_LoadHitsAndReplay)->Unit(benchmark::kMillisecond);
 
-// A replay of the hits in memory (as after an edit), then the results.
+// A replay of the hits in memory (as after an edit), then the results. Shown beside the first
+// replay of the same run (reading the hits file and replaying it, timed once before), both in CPU
+// time of the process: the operator who corrects a passing waits for the one as for the other.
 void BM_ReplayAndResults(benchmark::State& state)
 {
     auto event = Folder().Open();
     TRun* run = EventFolder::FirstRun(*event);
+    const double loadStart = CpuMs();
     run->GetLogCount();
+    const double firstReplayMs = CpuMs() - loadStart;
+    double recalculationMs = 0;
     for (auto _ : state) {
+        const double start = CpuMs();
         run->Recalculate(false);
         run->CalculateResults();
         benchmark::DoNotOptimize(run->GetLeader());
+        recalculationMs += CpuMs() - start;
     }
+    recalculationMs /= static_cast<double>(state.iterations());
+    state.counters["first_replay_ms"] = firstReplayMs;
+    state.counters["recalc_ms"] = recalculationMs;
+    state.counters["recalc_to_first_replay"] = recalculationMs / firstReplayMs;
     state.counters["peak_rss_mb"] = PeakRssMb();
 }
 BENCHMARK(BM_ReplayAndResults)->Unit(benchmark::kMillisecond);

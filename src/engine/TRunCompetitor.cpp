@@ -22,6 +22,12 @@ void SetRaceState(TRunHit* hit, uint32_t state)
 
 constexpr int32_t kMaxLoopSectors = 3;
 
+// A start command that a rebuild takes as the start of a competitor without one (see RebuildRow).
+bool StartsCompetitor(const TRunHit* hit)
+{
+    return hit->Has(hfStartCmd) && !hit->Has(hfPassing | hfDeleted | hfWarmUpCmd);
+}
+
 } // namespace
 
 bool CompareRowsByHitTime(const TRHC& a, const TRHC& b)
@@ -93,12 +99,17 @@ void TRunCompetitor::AddHit(TRunHit* hit, int /*minLapTime*/, int zeroLap)
     // A hit moved later in time leaves rows behind it that were built with it in front of them.
     if (oldIndex >= 0 && static_cast<size_t>(oldIndex) < k)
         k = static_cast<size_t>(oldIndex);
-    // A start at or after k emptied the lap-hit list of the laps before it; when the rows before k
-    // have no start, only a rebuild from the first row finds those laps again (the start may be
-    // withdrawn or moved).
-    if (k > 0 && rows[k - 1].start == 0
-        && std::any_of(rows.begin() + static_cast<std::ptrdiff_t>(k), rows.end(), [](const TRHC& row) { return row.start != 0; }))
-        k = 0;
+    // A start at or after k emptied the lap-hit list of the laps before it. When the rows before k
+    // have no start and no start at or after k will empty the list again (it was withdrawn), only a
+    // rebuild from the first row finds those laps again. Otherwise the rebuild begins at the hit's
+    // own row, and the rows before it keep what they were built with (a late passing before the
+    // start must not re-split earlier laps with a sector count learnt since).
+    if (k > 0 && rows[k - 1].start == 0) {
+        const auto later = rows.begin() + static_cast<std::ptrdiff_t>(k);
+        if (std::any_of(later, rows.end(), [](const TRHC& row) { return row.start != 0; })
+            && std::none_of(later, rows.end(), [](const TRHC& row) { return StartsCompetitor(row.hit); }))
+            k = 0;
+    }
 
     // The lap-hit list is cut back to what the rows before k completed, so it never names a hit
     // that no longer completes that lap (such a hit may be deleted later).
@@ -478,6 +489,19 @@ void TRunCompetitor::ForgetHits()
     lapHits.clear();
     qualLaps.clear();
     MarkLapsChanged();
+}
+
+void TRunCompetitor::BeginReplay()
+{
+    largestSlotCountBeforeReplay_ = largestSlotCount;
+    ForgetHits();
+}
+
+void TRunCompetitor::EndReplay()
+{
+    largestSlotCount = largestSlotCountBeforeReplay_;
+    if (!rows.empty())
+        largestSlotCount = std::max(largestSlotCount, rows.back().slotCount);
 }
 
 void TRunCompetitor::ForgetHit(const TRunHit* hit)

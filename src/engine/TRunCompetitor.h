@@ -24,6 +24,11 @@ public:
     void ResetResults();
     // Drops every row and list entry that refers to a hit; for a run about to delete its hits.
     void ForgetHits();
+    // A full replay gives the competitor its hits again in time order, one row each: the rows and lap
+    // lists start empty; what it has learnt (sector count, direction) stays. After the replay the
+    // largest slot count has taken in only the last row, as rebuilding the rows in place leaves it.
+    void BeginReplay();
+    void EndReplay();
     // Drops every row and list entry that refers to this one hit (a lap-hit entry becomes empty);
     // for a run about to delete the hit.
     void ForgetHit(const TRunHit* hit);
@@ -166,6 +171,7 @@ private:
     int32_t positionPenaltyStamp_ = 0;
     int32_t startPosition_ = 0;
     int32_t registryId_;
+    int32_t largestSlotCountBeforeReplay_ = 0;
     TLapListsState lapListsState_ = TLapListsState::Stale;
     std::vector<TRunHit*> appendedLapHits_;
     mutable bool sumValid_ = false;

@@ -84,8 +84,16 @@ void TRun::Recalculate(bool save)
     SortHitsByTime(0, hits_.size());
     // The qualifying setting decides which laps may set a best lap, so it is in place before the replay.
     ApplyQualLapsSettings();
+    // Every competitor is built again from its hits in time order, one row per hit, as the first
+    // replay of the hits file builds it. Giving each hit to rows that still hold it would rebuild
+    // every row after it: quadratic in a competitor's hits, seconds for a long race. The learnt
+    // sector count and direction stay, as they do for a rebuild in place.
+    for (TRunCompetitor* competitor : Competitors())
+        competitor->BeginReplay();
     for (TRunHit* hit : Hits())
         AssignHit(hit, zeroLap_);
+    for (TRunCompetitor* competitor : Competitors())
+        competitor->EndReplay();
     for (size_t i = hits_.size(); i-- > 0;) {
         if (hits_[i]->Has(hfFinishCmd)) {
             runState_ |= rsFinished;

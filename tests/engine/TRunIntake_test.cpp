@@ -463,4 +463,65 @@ TEST(Intake, LiveLeaderLapsEqualAPassFromTheFirstHitAlsoAfterASecondWarmUp)
     EXPECT_EQ(LeaderLaps(*r.run), live);
 }
 
+// Passings in arrival order (a start among them), one of them watched: its closing sector, live and
+// after a recalculation. A passing that arrives late rebuilds the rows from its own on, so earlier
+// rows keep what they were built with; a recalculation splits every lap with the sector count the
+// competitor has learnt by then.
+struct LateArrivalCase {
+    const char* name;
+    struct Arrival {
+        int64_t atSeconds;
+        uint16_t loop;
+        bool start;
+    } arrivals[5];
+    int watched;   // index into arrivals
+    int32_t liveSectors[3];
+    int32_t recalculatedSectors[3];
+};
+
+class LateArrival : public testing::TestWithParam<LateArrivalCase> {};
+
+TEST_P(LateArrival, EarlierRowsKeepTheirSectorsAndStandings)
+{
+    ScopedClock clock;
+    RunInFolder r;
+    r.Show();
+    std::vector<TRunHit*> hits;
+    std::vector<std::pair<int32_t, std::vector<TRunHit*>>> before;
+    for (const LateArrivalCase::Arrival& a : GetParam().arrivals) {
+        const int64_t time = T0 + a.atSeconds * 1000;
+        // What the hits earlier in time than this one show before it arrives.
+        before.clear();
+        for (const TRunHit* h : r.run->Hits()) {
+            if (h->time < static_cast<uint64_t>(time))
+                before.emplace_back(h->position, h->standings);
+        }
+        hits.push_back(a.start ? r.Event(time, kStartEvent) : r.Passing(time, 5, a.loop));
+        ASSERT_NE(hits.back(), nullptr);
+    }
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(r.run->Hits()[i]->position, before[i].first) << i;
+        EXPECT_EQ(r.run->Hits()[i]->standings, before[i].second) << i;
+    }
+    const TRunHit* watched = hits[static_cast<size_t>(GetParam().watched)];
+    auto sectors = [watched] { return std::vector<int32_t>(watched->sectorTimes, watched->sectorTimes + 3); };
+    const auto& p = GetParam();
+    EXPECT_EQ(sectors(), std::vector<int32_t>(p.liveSectors, p.liveSectors + 3));
+    r.run->Recalculate(false);
+    EXPECT_EQ(sectors(), std::vector<int32_t>(p.recalculatedSectors, p.recalculatedSectors + 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LateArrival,
+    testing::Values(
+        // A pre-start read delivered after the start: the line passing at +30 s closed the second
+        // sector when it arrived, and the late one before the start leaves it so.
+        LateArrivalCase{"PreStartPassingAfterTheStartEvent",
+                        {{10, 0x10, false}, {30, 0x00, false}, {100, 0, true}, {120, 0x20, false}, {60, 0x00, false}},
+                        1, {0, 20000, 0}, {0, 0, 20000}},
+        LateArrivalCase{"AllInTimeOrder",
+                        {{10, 0x10, false}, {30, 0x00, false}, {60, 0x00, false}, {100, 0, true}, {120, 0x20, false}},
+                        1, {0, 20000, 0}, {0, 0, 20000}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

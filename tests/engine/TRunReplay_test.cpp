@@ -409,32 +409,92 @@ TEST(Replay, ReplayHitGivesAPassingOnlyToItsCompetitor)
     EXPECT_EQ(r.run->GetCompetitorCount(), 2);
 }
 
-// What officials read of a run: every competitor's laps, lap list, best lap, total time and state,
-// and every hit's flags, lap number, lap time and leader lap. A deleted or ignored hit shows only
-// that it is one (what it kept of its last count is not read).
-std::string Outcome(TRun& run)
+// Everything a recalculation produces: every field of every competitor's rows, its lap list and
+// counted laps, every field of every hit with its standings snapshot, the run log and both results
+// orders. Hits and competitors are named by time and transponder, never by address. Sector positions
+// may be left out (see RecalculationEqualsGivingEveryHitAgainInPlace).
+std::string Everything(TRun& run, bool sectorPositions = true)
 {
     std::ostringstream out;
+    auto name = [](const TRunHit* h) {
+        return h ? std::to_string(static_cast<int64_t>(h->time) - T0) + "/" + std::to_string(h->transponder)
+                 : std::string("-");
+    };
+    auto competitorName = [](const TRunCompetitor* c) { return c ? std::to_string(c->GetTransponder()) : std::string("-"); };
     std::vector<TRunCompetitor*> competitors(run.Competitors().begin(), run.Competitors().end());
     std::sort(competitors.begin(), competitors.end(),
               [](const TRunCompetitor* a, const TRunCompetitor* b) { return a->GetTransponder() < b->GetTransponder(); });
     for (const TRunCompetitor* c : competitors) {
-        out << "C" << c->GetTransponder() << " laps " << c->GetLaps() << " best " << c->GetBestLapTime() << "/"
-            << c->GetBestLapNumber() << " total " << c->GetTotalTime() << " state " << c->GetState() << " sum "
-            << c->GetSumOfLapTimes() << " lap hits";
-        for (const TRunHit* h : c->lapHits)
-            out << " " << (h ? static_cast<int64_t>(h->time) - T0 : -1);
+        out << "C" << c->GetTransponder() << " laps " << c->GetLaps() << " lp " << c->GetLinePassings() << " best "
+            << c->GetBestLapTime() << "/" << c->GetBestLapNumber() << " total " << c->GetTotalTime() << " state "
+            << c->GetState() << " sectors " << c->sectorCount << "/" << c->sectorsSeen << "/" << c->largestSlotCount
+            << " dir " << c->directionInverted << " place " << c->GetPlace() << " sum " << c->GetSumOfLapTimes()
+            << " ref " << competitorName(c->GetReference()) << " best sectors";
+        // Only the entries that sectors seen makes valid: the rest keep what an earlier summary left.
+        for (int i = 0; i < std::clamp(c->sectorsSeen, 0, kSectorSlots); ++i)
+            out << " " << c->bestSectors[i];
+        for (const auto* list : {&c->lapHits, &c->lapsByTime, &c->qualLaps}) {
+            out << "\n  list";
+            for (const TRunHit* h : *list)
+                out << " " << name(h);
+        }
         out << "\n";
+        for (const TRHC& row : c->rows) {
+            out << "  " << name(row.hit) << " cur " << row.currentSectorRow << " lp " << row.linePassings << " in "
+                << row.sectorInLap << " prev " << row.previousPassing << " lapStart " << row.lapStart << " start "
+                << row.start << " pit " << row.pitIn << " best " << row.bestLap << "/" << row.bestLapNumber << " slots "
+                << row.slotCount;
+            for (const TSectorSlot& slot : row.slots)
+                out << " " << slot.time << ":" << slot.number << ":" << slot.passingTime << ":" << slot.filled;
+            out << " bests";
+            for (int32_t t : row.bestSectors)
+                out << " " << t;
+            out << " seen " << row.sectorsSeen << " fin " << row.finishCountdown << " st " << row.state << " laps "
+                << row.laps << " pos " << (sectorPositions ? row.sectorPosition : -1) << " counted " << row.lastCountedPassing << " lineOrSector "
+                << row.lastLineOrSectorPassing << "\n";
+        }
     }
     for (const TRunHit* h : run.Hits()) {
-        out << "H" << static_cast<int64_t>(h->time) - T0 << " tr " << h->transponder;
-        if (h->Has(hfDeleted | hfIgnored))
-            out << (h->Has(hfDeleted) ? " deleted" : " ignored") << "\n";
-        else
+        out << "H" << name(h);
+        // A deleted or ignored hit shows only that it is one: what it kept of its last count is not read.
+        if (h->Has(hfDeleted | hfIgnored)) {
+            out << (h->Has(hfDeleted) ? " deleted" : " ignored");
+        } else {
             out << " flags " << std::hex << h->flags << std::dec << " lap " << h->lapNumber << " time " << h->lapTime
-                << " leader " << h->GetLeaderLap() << "\n";
+                << " sectors " << h->sectorCount << "/" << h->sectorIndex << "/" << h->lapInProgress;
+            for (int32_t t : h->sectorTimes)
+                out << " " << t;
+        }
+        // No registry id: a run read from its hits file alone numbers unknown competitors in time
+        // order, not in the order they first arrived.
+        out << " leader " << h->GetLeaderLap() << " pos " << h->position << " index " << h->index << " by " << competitorName(h->competitor) << " no " << h->GetNumber() << " text " << h->GetText()
+            << " standings";
+        for (const TRunHit* s : h->standings)
+            out << " " << name(s) << "@" << s->position;
+        out << "\n";
     }
-    return out.str();
+    out << "log";
+    for (int i = 0; i < run.GetLogCount(); ++i)
+        out << " " << name(run.GetLogHit(i));
+    for (const auto* order : {&run.GetLapsOrder(), &run.GetBestLapOrder()}) {
+        out << "\norder";
+        for (const TRunCompetitor* c : *order)
+            out << " " << competitorName(c);
+    }
+    return out.str() + "\n";
+}
+
+// A recalculation as giving every hit again to the rows that hold it makes it: each hit rebuilds
+// its competitors' rows from its own to the last (quadratic in a competitor's hits).
+void RebuildInPlace(TRun& run)
+{
+    run.ApplyQualLapsSettings();
+    for (TRunHit* hit : run.Hits())
+        run.AssignHit(hit, run.GetZeroLap());
+    run.ApplyQualLapsSettings();
+    run.UpdateLeaderLaps(0, 0);
+    run.CalculateResults();
+    run.UpdateLog(nullptr);
 }
 
 // A random race of four competitors on the line and a pit lane (a pit-in and pit-out loop, or
@@ -443,7 +503,7 @@ std::string Outcome(TRun& run)
 // after every step, after which nothing the run keeps may name a freed hit or competitor. Sector
 // loops stay out: the run learns its sector count and direction as
 // passings arrive, so a replay may split early laps differently by design.
-void PlayRandomRace(RunInFolder& r, unsigned seed)
+void PlayRandomRace(RunInFolder& r, unsigned seed, bool sectors = false)
 {
     std::mt19937 random(seed);
     r.run->SetZeroLap(static_cast<int>(random() % 2));
@@ -487,6 +547,9 @@ void PlayRandomRace(RunInFolder& r, unsigned seed)
             } else if (random() % 8 == 0) {
                 pit[who] = random() % 2 ? 1 : 2;
                 loop = pit[who] == 1 ? 0x40 : 0xC0;
+            } else if (sectors && random() % 3 == 0) {
+                static constexpr uint16_t kSectorLoops[] = {0x10, 0x20, 0x30, 0x60, 0xE0};
+                loop = kSectorLoops[random() % 5];
             }
             r.run->AddHit(at, who, hfPassing, "", 0, 0, loop, 0);
         }
@@ -504,9 +567,9 @@ TEST_P(RandomRace, LiveIntakeRecalculationAndTheHitsFileAgree)
     RunInFolder r;
     r.Show();
     ASSERT_NO_FATAL_FAILURE(PlayRandomRace(r, GetParam()));
-    const std::string live = Outcome(*r.run);
+    const std::string live = Everything(*r.run);
     r.run->Recalculate(false);
-    const std::string recalculated = Outcome(*r.run);
+    const std::string recalculated = Everything(*r.run);
     EXPECT_EQ(live, recalculated);
     EXPECT_EQ(testsupport::FirstDanglingReference(*r.run), "");
 
@@ -514,13 +577,39 @@ TEST_P(RandomRace, LiveIntakeRecalculationAndTheHitsFileAgree)
     TRun again(r.run->GetId(), "Race", r.folder.Path(), nullptr, nullptr);
     again.SetZeroLap(r.run->GetZeroLap());
     again.SetMinLapTime(r.run->GetMinLapTime());
+    again.SetSortMode(1);
     again.GetLogCount();
     again.Recalculate(false);
-    EXPECT_EQ(Outcome(again), recalculated);
+    EXPECT_EQ(Everything(again), recalculated);
     EXPECT_EQ(testsupport::FirstDanglingReference(again), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomRace, testing::Range(1u, 101u),
-                         [](const testing::TestParamInfo<unsigned>& info) { return "Seed" + std::to_string(info.param); });
+// With sector loops the direction turns as passings arrive. Rebuilt in place, a row takes the direction
+// that the competitor before it left after rebuilding all its rows to the last; replayed, it takes
+// the direction known at its time, as live intake does. Sector positions differ there, and only there.
+class RandomRaceRebuilt : public testing::TestWithParam<unsigned> {};
+
+TEST_P(RandomRaceRebuilt, RecalculationEqualsGivingEveryHitAgainInPlace)
+{
+    for (const bool sectors : {false, true}) {
+        SCOPED_TRACE(sectors ? "with sector loops" : "line and pit loops");
+        ScopedClock clock;
+        RunInFolder fresh;
+        fresh.Show();
+        ASSERT_NO_FATAL_FAILURE(PlayRandomRace(fresh, GetParam(), sectors));
+        RunInFolder inPlace;
+        inPlace.Show();
+        ASSERT_NO_FATAL_FAILURE(PlayRandomRace(inPlace, GetParam(), sectors));
+        ASSERT_EQ(Everything(*fresh.run), Everything(*inPlace.run));
+        fresh.run->Recalculate(false);
+        RebuildInPlace(*inPlace.run);
+        EXPECT_EQ(Everything(*fresh.run, !sectors), Everything(*inPlace.run, !sectors));
+    }
+}
+
+auto SeedName = [](const testing::TestParamInfo<unsigned>& info) { return "Seed" + std::to_string(info.param); };
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomRace, testing::Range(1u, 101u), SeedName);
+// Each seed plays the race four times (two kinds of loops, two ways of replaying): fewer seeds.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomRaceRebuilt, testing::Range(1u, 41u), SeedName);
 
 } // namespace
