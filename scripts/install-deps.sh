@@ -13,6 +13,7 @@ packages=(
   fontconfig
   fonts-liberation2                 # Liberation Sans: the metrics of "Arial"
   fonts-wine                        # Wine's "Tahoma" (same metrics), registered below
+  poppler-utils                     # print tests read the PDF back (pdfinfo, pdftotext)
 )
 
 sudo=""

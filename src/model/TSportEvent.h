@@ -19,6 +19,7 @@ class TClassInfo;
 class TComplexProtocol;
 class TCompetitorInfo;
 class TPointsSchemas;
+class TPrintPreview;
 class TRun;
 namespace Dravik {
 class TGroup;
@@ -144,6 +145,8 @@ public:
     AnsiString GetScheduleGroupName(int index) const;
     // The group name of the first row that holds this run; empty when none does.
     AnsiString GetRunGroupName(const TRun* run) const;
+    // Draws the schedule as one portrait page, a complete new document of the preview.
+    void PrintSchedule(TPrintPreview* preview) const;
 
     // What a run asks of its event.
     bool FindRegisteredByTransponder(int32_t transponder, TRunRegistryEntry& out) const override;

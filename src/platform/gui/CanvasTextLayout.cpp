@@ -1,0 +1,108 @@
+#include "platform/gui/CanvasTextLayout.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<UnicodeString> SplitAtBreaks(const UnicodeString& text)
+{
+    std::vector<UnicodeString> lines;
+    UnicodeString line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        } else {
+            line += c;
+        }
+    }
+    // A break at the very end opens no further line.
+    if (!line.empty() || lines.empty()) lines.push_back(line);
+    return lines;
+}
+
+// Greedy word wrap: a line ends before the word that would pass maxWidth.
+void WrapLine(const ITextMetrics& m, const TFont& font, const UnicodeString& line, int maxWidth,
+              std::vector<UnicodeString>& out)
+{
+    size_t start = 0;
+    while (start < line.size()) {
+        size_t end = start;      // end of the text that fits
+        size_t scan = start;
+        bool first = true;
+        while (scan < line.size()) {
+            size_t wordEnd = scan;
+            while (wordEnd < line.size() && line[wordEnd] == u' ') ++wordEnd;
+            while (wordEnd < line.size() && line[wordEnd] != u' ') ++wordEnd;
+            const std::u16string_view candidate(line.data() + start, wordEnd - start);
+            if (!first && m.TextWidth(font, candidate) > maxWidth) break;
+            end = wordEnd;
+            scan = wordEnd;
+            first = false;
+        }
+        out.push_back(line.substr(start, end - start));
+        start = end;
+        while (start < line.size() && line[start] == u' ') ++start;   // blanks at a break vanish
+    }
+}
+
+UnicodeString WithEllipsis(const ITextMetrics& m, const TFont& font, const UnicodeString& line, int maxWidth)
+{
+    if (m.TextWidth(font, line) <= maxWidth) return line;
+    UnicodeString cut = line;
+    while (!cut.empty() && m.TextWidth(font, cut + u"...") > maxWidth) cut.pop_back();
+    return cut + u"...";
+}
+
+} // namespace
+
+TTextLayout LayoutText(const ITextMetrics& m, const TFont& font, const TRect& rect, const UnicodeString& text,
+                       TTextFormat formats)
+{
+    TTextLayout layout;
+    const int lh = m.LineHeight(font);
+    const bool single = (formats & tfSingleLine) != 0;
+
+    std::vector<UnicodeString> lines;
+    if (!text.empty()) {
+        if (single) {
+            UnicodeString joined;
+            for (char16_t c : text)
+                if (c != u'\r' && c != u'\n') joined += c;
+            lines.push_back(joined);
+        } else {
+            for (const UnicodeString& line : SplitAtBreaks(text)) {
+                if (formats & tfWordBreak) WrapLine(m, font, line, rect.Width(), lines);
+                else lines.push_back(line);
+            }
+        }
+    }
+
+    int top = rect.Top;
+    if (single && !lines.empty()) {
+        if (formats & tfBottom) top = rect.Bottom - lh;
+        else if (formats & tfVerticalCenter) top = rect.Top + (rect.Height() - lh) / 2;
+    }
+
+    int widest = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        TTextLine line;
+        line.Text = (formats & tfEndEllipsis) ? WithEllipsis(m, font, lines[i], rect.Width()) : lines[i];
+        line.Width = m.TextWidth(font, line.Text);
+        if (formats & tfRight) line.X = rect.Right - line.Width;
+        else if (formats & tfCenter) line.X = rect.Left + (rect.Width() - line.Width) / 2;
+        else line.X = rect.Left;
+        line.Y = top + static_cast<int>(i) * lh;
+        widest = std::max(widest, line.Width);
+        layout.Lines.push_back(std::move(line));
+    }
+
+    layout.Bounds = rect;
+    layout.Bounds.Right = rect.Left + widest;
+    // An empty text measures one line high on a single line, nothing otherwise.
+    const int lineCount = lines.empty() ? (single ? 1 : 0) : static_cast<int>(lines.size());
+    layout.Bounds.Bottom = rect.Top + lineCount * lh;
+    return layout;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Where the lines of a TextRect go, as DrawText places them: one layout for every canvas, so a page
+// recorded for the preview and the same page painted by Qt break and align their texts alike.
+#include <vector>
+
+#include "platform/gui/TCanvas.h"
+
+struct TTextLine {
+    int X = 0;              // left edge of the line's cell
+    int Y = 0;              // top edge of the line's cell
+    UnicodeString Text;     // what is drawn (an ellipsis already applied)
+    int Width = 0;
+};
+
+struct TTextLayout {
+    std::vector<TTextLine> Lines;
+    TRect Bounds;           // what tfCalcRect makes of the rectangle
+};
+
+// Lines break at CR LF, CR or LF unless tfSingleLine; tfWordBreak also breaks at blanks before a word
+// that would pass the right edge (a longer word keeps its line); tfEndEllipsis cuts a line that is
+// too wide and ends it with "...". tfVerticalCenter and tfBottom act only with tfSingleLine.
+TTextLayout LayoutText(const ITextMetrics& metrics, const TFont& font, const TRect& rect,
+                       const UnicodeString& text, TTextFormat formats);
