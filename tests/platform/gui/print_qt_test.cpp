@@ -1,0 +1,237 @@
+// The Qt side of printing: the canvas on a QPainter, pictures, the printers with the built-in PDF
+// printer, and a schedule printed to a PDF file that poppler reads back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+// The engine's headers come before Qt's: Qt defines "slots" as a word of its own.
+#include "engine/TRun.h"
+#include "model/TGroup.h"
+#include "model/TSportEvent.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include "platform/gui/PrintPicture.h"
+#include "platform/gui/TPrintPreview.h"
+#include "platform/gui/TPrintPreviewView.h"
+#include "platform/gui/TPrinters.h"
+#include "platform/gui/TQtCanvas.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+int CountDark(const QImage& image, const QRect& area)
+{
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) ++dark;
+    return dark;
+}
+
+QImage White(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// Runs a command on a file of our own temp folder and gives its standard output.
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+// The value of one "Key:   value" line of pdfinfo.
+std::string InfoField(const std::string& info, const std::string& key)
+{
+    const size_t at = info.find(key + ":");
+    if (at == std::string::npos) return std::string();
+    size_t begin = info.find_first_not_of(' ', at + key.size() + 1);
+    const size_t end = info.find('\n', begin);
+    return info.substr(begin, end - begin);
+}
+
+TEST(QtCanvas, DrawsTextOnlyInsideItsRectangle)
+{
+    QImage image = White(200, 100);
+    {
+        QPainter painter(&image);
+        TQtCanvas canvas(painter, 96);
+        canvas.Font.Name = u"DejaVu Sans";
+        canvas.Font.Height = -20;
+        canvas.TextRect(TRect{10, 10, 60, 40}, u"ЖЖЖЖЖЖЖЖЖЖЖЖ", tfLeft | tfSingleLine);
+    }
+    EXPECT_GT(CountDark(image, QRect(10, 10, 50, 30)), 20);
+    EXPECT_EQ(CountDark(image, QRect(61, 0, 139, 100)), 0);   // clipped at the right edge
+}
+
+TEST(QtCanvas, LinesRectanglesAndBrushes)
+{
+    QImage image = White(100, 100);
+    {
+        QPainter painter(&image);
+        TQtCanvas canvas(painter, 96);
+        canvas.Brush.Color = 0x0000FF;   // red, 0x00BBGGRR
+        canvas.FillRect({0, 0, 50, 50});
+        canvas.Pen.Width = 3;
+        canvas.MoveTo(60, 80);
+        canvas.LineTo(95, 80);
+    }
+    EXPECT_EQ(QColor(image.pixel(25, 25)), QColor(255, 0, 0));
+    EXPECT_LT(qGray(image.pixel(80, 80)), 50);
+    EXPECT_EQ(QColor(image.pixel(80, 60)), QColor(Qt::white));
+}
+
+TEST(QtCanvas, MeasuresWithTheFontAndLaysOutLikeTheRecordingCanvas)
+{
+    TFont font;
+    font.Name = u"DejaVu Sans";
+    font.Height = -353;
+    const TQtTextMetrics metrics;
+    EXPECT_GT(metrics.TextWidth(font, u"WWWW"), metrics.TextWidth(font, u"iiii"));
+    EXPECT_GE(metrics.LineHeight(font), 353);
+    EXPECT_GT(metrics.Ascent(font), 0);
+}
+
+TEST(PrintPicture, ReadsImageFilesAndKeepsItsPictureWhenAFileFails)
+{
+    testsupport::TempFolder folder;
+    QImage blue(8, 4, QImage::Format_RGB32);
+    blue.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(blue.save(QString::fromStdString(folder.File("logo.bmp")), "BMP"));
+    std::ofstream(folder.File("broken.png")) << "not a picture";
+
+    TPrintPicture picture;
+    EXPECT_TRUE(picture.Empty());
+    ASSERT_TRUE(picture.LoadFromFile(folder.File("logo.bmp")));
+    EXPECT_EQ(picture.Width(), 8);
+    EXPECT_FALSE(picture.LoadFromFile(folder.File("broken.png")));
+    EXPECT_FALSE(picture.LoadFromFile(folder.File("missing.jpg")));
+    EXPECT_EQ(picture.Height(), 4);
+
+    QImage image = White(40, 40);
+    {
+        QPainter painter(&image);
+        TQtCanvas canvas(painter, 96);
+        canvas.StretchDraw({10, 10, 30, 30}, picture);
+    }
+    EXPECT_EQ(QColor(image.pixel(20, 20)), QColor(0, 0, 255));
+    EXPECT_EQ(QColor(image.pixel(5, 5)), QColor(Qt::white));
+}
+
+TEST(Printers, TheBuiltInPdfPrinterComesAfterTheSystemsPrinters)
+{
+    TPrinters printers({u"Laser", u"Office"});
+    ASSERT_EQ(printers.Count(), 3);
+    EXPECT_EQ(printers.Index(), 0);
+    EXPECT_TRUE(printers.IsPdf(2));
+    EXPECT_NE(printers.Name(2).find(u"PDF"), UnicodeString::npos);
+    EXPECT_FALSE(printers.SetIndex(3));
+    EXPECT_TRUE(printers.SetIndex(2));
+    const TPaperInfo paper = printers.Paper();
+    EXPECT_EQ(paper.Width, 21000);
+    EXPECT_EQ(paper.Height, 29700);
+}
+
+TEST(Printers, AMachineWithoutPrintersHasThePdfPrinter)
+{
+    TPrinters printers(std::vector<UnicodeString>{});
+    ASSERT_EQ(printers.Count(), 1);
+    EXPECT_EQ(printers.Index(), 0);
+    EXPECT_TRUE(printers.IsPdf(0));
+    EXPECT_EQ(printers.Paper().Width, 21000);
+    TPrinters system;   // whatever this machine has, the PDF printer is there
+    EXPECT_TRUE(system.IsPdf(system.Count() - 1));
+    EXPECT_GE(system.Index(), 0);
+}
+
+class SchedulePdf : public ::testing::Test {
+protected:
+    std::unique_ptr<TSportEvent> MakeEvent()
+    {
+        auto event = std::make_unique<TSportEvent>("Event", folder.Path(), nullptr, folder.File("E1"));
+        event->SetName(platform::Ansi("Кубок осени"));
+        Dravik::TGroup* group = event->AddGroup(platform::Ansi("Картинг"));
+        TRun* run = event->AddRun(group, platform::Ansi("Финал Б"));
+        run->SetDate(platform::EncodeDate(2024, 9, 14));
+        run->SetTime(platform::EncodeTime(9, 30, 0, 0));
+        event->RebuildSchedule();
+        return event;
+    }
+
+    testsupport::TempFolder folder;
+    TPrintPreview preview{TQtTextMetrics::Instance()};
+};
+
+TEST_F(SchedulePdf, ThePdfPrinterWritesTheFileTheSaveDialogNames)
+{
+    auto event = MakeEvent();
+    event->PrintSchedule(&preview);
+    TPrinters printers({u"Laser"});
+    printers.SetIndex(1);
+    std::string suggested;
+    const std::string pdf = folder.File("расписание.pdf");
+    printers.AskPdfFileName = [&](std::string& name) {
+        suggested = name;
+        name = pdf;
+        return true;
+    };
+    ASSERT_TRUE(printers.Print(preview));
+    EXPECT_EQ(suggested, "Varnetik.pdf");
+
+    const std::string info = Shell("pdfinfo '" + pdf + "'");
+    EXPECT_EQ(InfoField(info, "Pages"), "1") << info;
+    EXPECT_EQ(InfoField(info, "Page size"), "595 x 842 pts (A4)") << info;
+    EXPECT_EQ(InfoField(info, "Title"), "Varnetik") << info;   // the job title
+    const std::string text = Shell("pdftotext '" + pdf + "' -");
+    for (const char* expected : {"Кубок осени", "Расписание", "09:30", "Финал Б", "Картинг"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
+TEST_F(SchedulePdf, EveryPageReachesThePdfAndACancelledDialogWritesNothing)
+{
+    preview.SetOrientation(TPrinterOrientation::poLandscape);
+    preview.BeginDoc();
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1) preview.NewPage();
+        preview.Canvas()->TextOut(2000, 2000, u"Страница " + platform::Utf8ToUtf16(std::to_string(page)));
+    }
+    preview.EndDoc();
+    const std::string pdf = folder.File("three.pdf");
+    ASSERT_TRUE(WritePreviewToPdf(preview, pdf, u"Varnetik"));
+    const std::string info = Shell("pdfinfo '" + pdf + "'");
+    EXPECT_EQ(InfoField(info, "Pages"), "3") << info;
+    EXPECT_EQ(InfoField(info, "Page size"), "842 x 595 pts (A4)") << info;
+    EXPECT_NE(Shell("pdftotext '" + pdf + "' -").find("Страница 3"), std::string::npos);
+
+    TPrinters printers(std::vector<UnicodeString>{});
+    EXPECT_FALSE(printers.Print(preview));   // no dialog to ask
+    printers.AskPdfFileName = [](std::string&) { return false; };
+    EXPECT_FALSE(printers.Print(preview));
+    TPrintPreview empty;
+    EXPECT_FALSE(WritePreviewToPdf(empty, folder.File("empty.pdf"), u"Varnetik"));
+}
+
+TEST_F(SchedulePdf, ThePreviewViewShowsTheCurrentPage)
+{
+    auto event = MakeEvent();
+    TPrintPreviewView view(preview);
+    view.resize(300, 400);
+    event->PrintSchedule(&preview);
+    const QImage shot = view.grab().toImage();
+    // Paper white in the middle, the grey desk at the edge, and some ink on the page.
+    EXPECT_EQ(QColor(shot.pixel(2, 2)), QColor(128, 128, 128));
+    EXPECT_GT(CountDark(shot, QRect(20, 20, 260, 120)), 10);
+}
+
+} // namespace
