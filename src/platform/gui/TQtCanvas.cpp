@@ -7,11 +7,12 @@
 #include <QPolygon>
 
 #include "platform/gui/CanvasTextLayout.h"
+#include "platform/gui/colors.h"
 #include "platform/gui/PrintPicture.h"
 
 namespace {
 
-QColor ToQColor(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+QColor ToQColor(uint32_t bgr) { return gui::ToQColor(static_cast<gui::TColor>(bgr)); }
 
 QString ToQString(std::u16string_view text)
 {
