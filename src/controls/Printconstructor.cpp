@@ -208,12 +208,12 @@ void TPrintConstructor::Paint(TCanvas* canvas)
     scale_ = 0.01f;
     if (zoom_ == -1.0f) {
         if (orientation_ == 1) {
-            if (availableWidth_ * pageHeight_ / pageWidth_ < availableHeight_)
+            if (static_cast<long long>(availableWidth_) * pageHeight_ / pageWidth_ < availableHeight_)
                 scale_ = static_cast<float>(availableWidth_) / static_cast<float>(pageWidth_);
             else
                 scale_ = static_cast<float>(availableHeight_) / static_cast<float>(pageHeight_);
         } else {
-            if (availableHeight_ * pageWidth_ / pageHeight_ < availableWidth_)
+            if (static_cast<long long>(availableHeight_) * pageWidth_ / pageHeight_ < availableWidth_)
                 scale_ = static_cast<float>(availableHeight_) / static_cast<float>(pageHeight_);
             else
                 scale_ = static_cast<float>(availableWidth_) / static_cast<float>(pageWidth_);
