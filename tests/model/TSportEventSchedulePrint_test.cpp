@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/TRun.h"
-#include "event_fixture.h"
+#include "support/event_fixture.h"
 #include "model/TGroup.h"
 #include "platform/gui/CanvasTextLayout.h"
 #include "platform/gui/TPrintPreview.h"
 
-using modeltest::EventFixture;
+using testsupport::EventFixture;
 
 namespace {
 

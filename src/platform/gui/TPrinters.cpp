@@ -8,6 +8,7 @@
 #include <QPrinterInfo>
 
 #include "platform/gui/TQtCanvas.h"
+#include "platform/gui/dialogs.h"
 
 const char16_t* const TPrinters::PdfPrinterName = u"Varnetik PDF";
 
@@ -55,6 +56,15 @@ QPageSize PaperOf(const TPrintPreview& preview)
                      QPageSize::ExactMatch);
 }
 
+// The PDF printer's file name comes from the save dialog, through the one responder seam.
+bool AskThroughSaveDialog(std::string& fileName)
+{
+    QString name = QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size()));
+    if (!gui::SaveFileDialog(nullptr, QStringLiteral("PDF"), QStringLiteral("PDF|*.pdf"), name)) return false;
+    fileName = name.toUtf8().toStdString();
+    return true;
+}
+
 } // namespace
 
 bool WritePreviewToPdf(const TPrintPreview& preview, const std::string& fileName, const UnicodeString& title)
@@ -69,7 +79,7 @@ bool WritePreviewToPdf(const TPrintPreview& preview, const std::string& fileName
     return PaintPages(preview, writer, dpi, [&writer] { return writer.newPage(); });
 }
 
-TPrinters::TPrinters()
+TPrinters::TPrinters() : AskPdfFileName(AskThroughSaveDialog)
 {
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     const QString defaultName = QPrinterInfo::defaultPrinterName();
@@ -83,7 +93,8 @@ TPrinters::TPrinters()
     index_ = defaultIndex_;
 }
 
-TPrinters::TPrinters(std::vector<UnicodeString> systemPrinters) : names_(std::move(systemPrinters))
+TPrinters::TPrinters(std::vector<UnicodeString> systemPrinters)
+    : AskPdfFileName(AskThroughSaveDialog), names_(std::move(systemPrinters))
 {
     names_.push_back(PdfPrinterName);
     defaultIndex_ = Count() > 1 ? 0 : Count() - 1;

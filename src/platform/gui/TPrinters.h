@@ -1,7 +1,8 @@
 #pragma once
 // The printers of the machine plus our own PDF printer, the current printer, and printing every
 // page of a preview on it. The PDF printer writes a PDF file through Qt; its file name comes from
-// AskPdfFileName (the save dialog), and without an answer nothing is written.
+// AskPdfFileName (by default the save dialog, through the responder seam), and without an answer
+// nothing is written.
 #include <functional>
 #include <string>
 #include <vector>

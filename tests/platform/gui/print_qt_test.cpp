@@ -18,6 +18,7 @@
 #include "platform/gui/TPrintPreviewView.h"
 #include "platform/gui/TPrinters.h"
 #include "platform/gui/TQtCanvas.h"
+#include "support/qt/scripted_responder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -214,9 +215,19 @@ TEST_F(SchedulePdf, EveryPageReachesThePdfAndACancelledDialogWritesNothing)
     EXPECT_EQ(InfoField(info, "Page size"), "842 x 595 pts (A4)") << info;
     EXPECT_NE(Shell("pdftotext '" + pdf + "' -").find("Страница 3"), std::string::npos);
 
+    // By default the PDF printer asks the save dialog through the responder seam.
+    testsupport::ScriptedResponder responder;
     TPrinters printers(std::vector<UnicodeString>{});
-    EXPECT_FALSE(printers.Print(preview));   // no dialog to ask
-    printers.AskPdfFileName = [](std::string&) { return false; };
+    responder.Queue(IDCANCEL);
+    EXPECT_FALSE(printers.Print(preview));
+    const std::string chosen = folder.File("chosen.pdf");
+    responder.Queue(IDOK, QString::fromStdString(chosen));
+    EXPECT_TRUE(printers.Print(preview));
+    ASSERT_EQ(responder.Asked().size(), 2u);
+    EXPECT_EQ(responder.Asked()[1].Kind, gui::TDialogKind::SaveFile);
+    EXPECT_EQ(responder.Asked()[1].Value, QStringLiteral("Varnetik.pdf"));
+    EXPECT_EQ(InfoField(Shell("pdfinfo '" + chosen + "'"), "Pages"), "3");
+    printers.AskPdfFileName = nullptr;
     EXPECT_FALSE(printers.Print(preview));
     TPrintPreview empty;
     EXPECT_FALSE(WritePreviewToPdf(empty, folder.File("empty.pdf"), u"Varnetik"));
