@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
-// The engine's headers come before Qt's: Qt defines "slots" as a word of its own.
+// The engine and model headers first, then Qt.
 #include "engine/TRun.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
