@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "fake_controller.h"
 #include "support/clock.h"
@@ -509,6 +514,60 @@ TEST_F(RaceControl, PassingsReachTheHitsFileWithinSecondsWhileTheRunIsActive)
     clock.clock.Advance(TRunWindowLogic::kUnsavedPassingsMs);
     Tick();
     EXPECT_EQ(passingsInFile(), 3u);
+}
+
+// A process timing a run is killed without warning; a new one loads the run from its folder. The
+// child never touches Qt: the logic and the run are Qt-free.
+TEST(RunWindowCrash, AKilledProcessKeepsEveryPassingThatArrivedMoreThan5SecondsBefore)
+{
+    testsupport::TempFolder folder;
+    testsupport::FakeRunEvent event;
+    event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
+    const int64_t arrivals[] = {10000, 40000, 70000, 71000, 72000};
+    constexpr int64_t kKillAt = 75500;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        testsupport::ScopedClock clock{kStartTime};
+        TRun run(26, "Race", folder.Path(), &event, nullptr);
+        run.GetLogCount();
+        FakeController retranslator;
+        TRunWindowLogic logic(nullptr, nullptr);
+        logic.retranslator = &retranslator;
+        logic.shownRun = &run;
+        logic.sbGreenFlagClick();
+        size_t next = 0;
+        // The 500 ms timer and the arrivals on one manual clock up to the moment of the kill.
+        for (int64_t t = 0; t <= kKillAt; t += 500) {
+            clock.clock.now_ms = kStartTime + t;
+            while (next < std::size(arrivals) && arrivals[next] <= t) retranslator.Queue(4711, kStartTime + arrivals[next++]);
+            logic.OnTimingMessage(xeHitsWaiting, 0);
+            logic.updateRunTimerTimer();
+        }
+        const char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) _exit(2);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    TRun reloaded(26, "Race", folder.Path(), &event, nullptr);
+    std::vector<int64_t> held;
+    for (int i = 0; i < reloaded.GetLogCount(); ++i)
+        if (reloaded.GetLogHit(i)->transponder == 4711) held.push_back(static_cast<int64_t>(reloaded.GetLogHit(i)->time) - kStartTime);
+    for (int64_t arrival : arrivals) {
+        if (arrival < kKillAt - 5000) {
+            EXPECT_NE(std::find(held.begin(), held.end(), arrival), held.end()) << "passing at " << arrival << " ms lost";
+        }
+    }
 }
 
 TEST_F(RaceControl, TheHeartbeatGoesOutOncePerPcSecond)
