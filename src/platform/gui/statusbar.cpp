@@ -1,5 +1,6 @@
 #include "platform/gui/statusbar.h"
 
+#include <algorithm>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -17,6 +18,15 @@ TStatusPanel& TStatusBar::AddPanel(int width, TStatusPanelStyle style)
     panels_.push_back({width, QString(), style, TAlignment::taLeftJustify});
     update();
     return panels_.back();
+}
+
+TStatusPanel& TStatusBar::InsertPanel(int index, int width, TStatusPanelStyle style)
+{
+    const size_t at = std::min(static_cast<size_t>(std::max(index, 0)), panels_.size());
+    auto it = panels_.insert(panels_.begin() + static_cast<std::ptrdiff_t>(at),
+                             TStatusPanel{width, QString(), style, TAlignment::taLeftJustify});
+    update();
+    return *it;
 }
 
 void TStatusBar::SetPanelText(int index, const QString& text)

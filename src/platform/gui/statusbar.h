@@ -24,6 +24,8 @@ public:
     explicit TStatusBar(QWidget* parent = nullptr);
 
     TStatusPanel& AddPanel(int width, TStatusPanelStyle style = TStatusPanelStyle::psText);
+    // A panel placed before the one at index (at the end when index is past the last).
+    TStatusPanel& InsertPanel(int index, int width, TStatusPanelStyle style = TStatusPanelStyle::psText);
     int PanelCount() const { return static_cast<int>(panels_.size()); }
     TStatusPanel& Panel(int index) { return panels_.at(static_cast<size_t>(index)); }
     void SetPanelText(int index, const QString& text);

@@ -1,0 +1,321 @@
+#include "timing/Frunform.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <chrono>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/gui/events.h"
+
+#include "platform/gui/colors.h"
+#include "platform/paths.h"
+#include "platform/strings.h"
+
+namespace {
+
+constexpr int kRunStateWidth = 205;
+
+QString ToQ(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+} // namespace
+
+TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
+    : QWidget(owner),
+      rmonitor_(std::make_unique<TRMonitorThread>(settings.rmonitorPort, nullptr, settings.startFeedThreads)),
+      logic_(rmonitor_.get(), this),
+      libraries_(settings.libraryFolder.empty() ? platform::ProgramFolder() : settings.libraryFolder),
+      bridge_(this, [this](uint32_t m, uintptr_t w, intptr_t l) { Dispatch(m, w, l); })
+{
+    setWindowTitle(QStringLiteral("Хронометраж"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    gbTiming = new QGroupBox(QStringLiteral("Заезд"), this);
+    auto* timingLayout = new QVBoxLayout(gbTiming);
+    auto* controls = new QHBoxLayout();
+    const auto button = [&](QPushButton*& b, const char* hint, std::function<void()> click) {
+        b = new QPushButton(gbTiming);
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setFixedSize(48, 48);
+        controls->addWidget(b);
+        gui::OnClick(b, std::move(click));
+    };
+    button(sbWarmup, "F4 - Прогревочный круг", [this] { sbWarmupClick(); });
+    button(sbGreenFlag, "F5 - Старт заезда", [this] { sbGreenFlagClick(); });
+    button(sbYellowFlag, "Желтый флаг", [this] { sbYellowFlagClick(); });
+    button(sbRedFlag, "Красный флаг", [this] { sbRedFlagClick(); });
+    button(sbFinish, "F8 - Финиш заезда", [this] { sbFinishClick(); });
+    button(sbStop, "F9 - Закрыть заезд", [this] { sbStopClick(); });
+    button(sbShowActive, "Переключиться в активный заезд", [this] { ShowRun(logic_.activeRun); });
+    button(sbClearRun, "Очистить заезд", [] {});
+    sbShowActive->setEnabled(false);
+    sbClearRun->setEnabled(false);
+    pbRunState1 = new QLabel(gbTiming);
+    pbRunState1->setFixedSize(kRunStateWidth, 48);
+    controls->addWidget(pbRunState1);
+    lCurrentTime = new QLabel(QStringLiteral("00:00:00"), gbTiming);
+    controls->addWidget(lCurrentTime);
+    controls->addStretch(1);
+    timingLayout->addLayout(controls);
+    lvRun = new TRunListView(gbTiming);
+    lvRun->SetOwnerData(true);
+    // The log's basic columns; the sector columns and the results list come with the lists' own page.
+    const std::pair<const char*, int> columns[] = {{"Поз.", rlcPosition},      {"Номер", rlcNumber},
+                                                   {"Имя", rlcName},           {"Время круга", rlcLapTime},
+                                                   {"Круг", rlcLap},           {"Время", rlcClockTime},
+                                                   {"Напр.", rlcVoltage},      {"Транспондер", rlcTransponder}};
+    for (const auto& [caption, tag] : columns) lvRun->AddColumn(QString::fromUtf8(caption), 80, gui::TAlignment::taLeftJustify, tag);
+    lvRun->OnData = [this](gui::TListItem& item) {
+        TRun* shown = logic_.shownRun;
+        TRunHit* hit = shown && item.Index >= 0 && item.Index < shown->GetLogCount() ? shown->GetLogHit(item.Index) : nullptr;
+        if (!hit) return;
+        for (int c = 0; c < lvRun->ColumnCount(); ++c) {
+            const QString text = QString::fromStdString(platform::Cp1251ToUtf8(hit->GetColumnText(lvRun->Column(c).Tag)));
+            if (c == 0) item.Caption = text;
+            else item.SubItems << text;
+        }
+    };
+    lvRun->OnGetItemType = [this](int index, uint32_t& flags) { lvRunGetItemType(index, flags); };
+    timingLayout->addWidget(lvRun);
+    layout->addWidget(gbTiming, 1);
+
+    statusBar = new gui::TStatusBar(this);
+    statusBar->AddPanel(250, gui::TStatusPanelStyle::psOwnerDraw).Text = ToQ(logic_.ControllerText());
+    statusBar->AddPanel(180, gui::TStatusPanelStyle::psOwnerDraw).Text = ToQ(logic_.ScoreboardText());
+    statusBar->AddPanel(50);
+    panelNumbers_.push_back(0);
+    statusBar->OnDrawPanel = [this](gui::TStatusBar* bar, int panel, gui::TPaintCanvas& canvas, const QRect& rect) {
+        statusBarDrawPanel(bar, panel, canvas, rect);
+    };
+    layout->addWidget(statusBar);
+
+    updateRunTimer = std::make_unique<gui::TTimer>(nullptr, 500);
+    scBrightTimer = std::make_unique<gui::TTimer>(nullptr, 5000);
+    Timer1 = std::make_unique<gui::TTimer>(nullptr, 1000);
+    Timer1->OnTimer = [this] { Timer1Timer(); };
+    updateRunTimer->OnTimer = [this] { updateRunTimerTimer(); };
+    ShowRun(nullptr);
+}
+
+TrunForm::~TrunForm()
+{
+    FormDestroy();
+}
+
+void TrunForm::FormCreate(QWidget* dock)
+{
+    if (created_) return;
+    created_ = true;
+    if (dock) {
+        setParent(dock);
+        if (dock->layout()) dock->layout()->addWidget(this);
+    }
+    if (CreateResultsFeed) CreateResultsFeed(Handle());
+    libraries_.Create(Handle());
+    logic_.retranslator = libraries_.retranslator;
+    logic_.second = libraries_.second;
+    logic_.scoreboard = libraries_.scoreboard;
+    // The scoreboard closure: the retranslator's link thread hands every "SCOREBOARD" text it
+    // receives to the scoreboard library, which locks for itself.
+    if (logic_.retranslator && logic_.scoreboard) {
+        TTextHandler handler{logic_.scoreboard, [](void* object, const char16_t* text, const sockaddr_in* sender) {
+                                 static_cast<IDynplakora*>(object)->ProcessDatagram(text, sender);
+                             }};
+        logic_.retranslator->SetScoreboardCallback(handler);
+    }
+}
+
+void TrunForm::FormDestroy()
+{
+    if (!rmonitor_) return;
+    // No tick may reach a controller that is about to go.
+    updateRunTimer->SetEnabled(false);
+    scBrightTimer->SetEnabled(false);
+    Timer1->SetEnabled(false);
+    libraries_.Destroy();
+    logic_.retranslator = nullptr;
+    logic_.second = nullptr;
+    logic_.scoreboard = nullptr;
+    rmonitor_->Terminate();
+    rmonitor_->WaitFor();
+    if (DestroyResultsFeed) DestroyResultsFeed();
+}
+
+void TrunForm::Dispatch(uint32_t msg, uintptr_t wParam, intptr_t lParam)
+{
+    switch (msg) {
+    case WM_EXCHANGE_EVENT:
+        OnTimingMessage(wParam, lParam);
+        break;
+    case WM_SCOREBOARD_STATE:
+        OnScoreboardStatus(wParam, lParam);
+        break;
+    case WM_PENALTY_CHANGED:
+    case WM_RESULTS_CLIENT_EVENT:
+        // Results refresh and the JSON feed's column requests.
+        RefreshResults();
+        break;
+    default:
+        break;
+    }
+}
+
+void TrunForm::SetActiveRun(TRun* run)
+{
+    logic_.activeRun = run;
+    if (run) sbShowActive->setEnabled(true);
+}
+
+void TrunForm::ShowRun(TRun* run)
+{
+    const bool isNew = run != logic_.shownRun;
+    logic_.shownRun = run;
+    if (!run) {
+        for (QPushButton* b : {sbWarmup, sbGreenFlag, sbYellowFlag, sbRedFlag, sbFinish, sbStop, sbClearRun})
+            b->setEnabled(false);
+        lvRun->SetItemCount(0);
+        RefreshResults();
+        gbTiming->setTitle(QStringLiteral("Хронометраж"));
+        return;
+    }
+    const QString title = GetRunScheduleTitle ? GetRunScheduleTitle(run) : QString();
+    gbTiming->setTitle(QStringLiteral("Хронометраж - ") + QString::fromStdString(platform::Cp1251ToUtf8(run->GetName())) +
+                       QStringLiteral(" (") + title + QStringLiteral(")"));
+    UpdateButtons();
+    const int count = run->GetLogCount();
+    lvRun->SetItemCount(count);
+    if (isNew && count > 0) lvRun->MakeVisible(count - 1);
+    RefreshResults();
+}
+
+void TrunForm::lvRunGetItemType(int index, uint32_t& flags)
+{
+    TRun* shown = logic_.shownRun;
+    if (!shown || index < 0 || index >= shown->GetLogCount()) return;
+    if (TRunHit* hit = shown->GetLogHit(index)) flags = hit->flags;
+}
+
+void TrunForm::UpdateButtons()
+{
+    TRun* active = logic_.activeRun;
+    TRun* shown = logic_.shownRun;
+    const bool isActive = active && active == shown;
+    const bool none = !active;
+    sbWarmup->setEnabled(isActive || none);
+    sbGreenFlag->setEnabled(isActive || none);
+    sbYellowFlag->setEnabled(isActive);
+    sbRedFlag->setEnabled(isActive);
+    sbFinish->setEnabled(isActive);
+    sbStop->setEnabled(isActive);
+    if (none) sbClearRun->setEnabled(true);
+}
+
+void TrunForm::updateRunTimerTimer()
+{
+    std::tm local{};
+    const platform::Clock& clock = platform::SystemClock();
+    if (clock.LocalTime(clock.UnixSeconds(), local))
+        lCurrentTime->setText(QString::asprintf("%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec));
+    logic_.updateRunTimerTimer();
+    const TRunWindowLogic::TRunClock runClock = logic_.RunClock();
+    QString text = QString::fromStdString(runClock.elapsed);
+    if (!runClock.caption.empty())
+        text += QStringLiteral("  ") + QString::fromStdU16String(runClock.caption) + QStringLiteral(" ") +
+                QString::fromStdString(runClock.value);
+    pbRunState1->setText(text);
+}
+
+void TrunForm::ActiveRunChanged(TRun* run)
+{
+    if (OnActiveRunChanged) OnActiveRunChanged(run);
+    sbShowActive->setEnabled(run != nullptr);
+    if (run) sbClearRun->setEnabled(false);
+    else sbClearRun->setEnabled(true);
+    ShowRun(logic_.shownRun);
+}
+
+void TrunForm::AssignPoints()
+{
+    if (OnAssignPoints) OnAssignPoints();
+}
+
+void TrunForm::RecalcPilots()
+{
+    if (OnRecalcPilots) OnRecalcPilots();
+}
+
+void TrunForm::WaitBeforeClose()
+{
+    // The operator's second before an automatic close; passings wait in the controller meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+}
+
+void TrunForm::RunInfoChanged(TRun* run)
+{
+    if (OnRunInfo) OnRunInfo(run);
+}
+
+void TrunForm::Timer1Timer()
+{
+    if (logic_.Timer1Timer()) statusBar->Repaint();
+}
+
+void TrunForm::statusBarDrawPanel(gui::TStatusBar* bar, int panel, gui::TPaintCanvas& canvas, const QRect& rect)
+{
+    if (panel == 0) {
+        canvas.BrushColor = static_cast<gui::TColor>(logic_.ControllerColor());
+    } else if (panel >= 2) {
+        const size_t at = static_cast<size_t>(panel - 2);
+        const int number = at < panelNumbers_.size() ? panelNumbers_[at] : 0;
+        if (number > 0) canvas.BrushColor = static_cast<gui::TColor>(logic_.RetranslatorColor(number));
+    }
+    canvas.FillRect(rect);
+    canvas.TextRect(rect, bar->Panel(panel).Text, gui::TAlignment::taLeftJustify);
+}
+
+bool TrunForm::IsLogAtEnd()
+{
+    return lvRun->TopIndex() + lvRun->VisibleRowCount() >= lvRun->ItemCount() - 1;
+}
+
+void TrunForm::UpdateLog(bool scrollToEnd)
+{
+    TRun* shown = logic_.shownRun;
+    if (!shown) return;
+    const int count = shown->GetLogCount();
+    lvRun->SetItemCount(count);
+    if (count > 0 && scrollToEnd) lvRun->MakeVisible(count - 1);
+    lvRun->Repaint();
+}
+
+void TrunForm::RefreshResults()
+{
+    if (OnRefreshResults) OnRefreshResults();
+}
+
+void TrunForm::UpdateScoreboard()
+{
+    if (OnUpdateScoreboard) OnUpdateScoreboard();
+}
+
+void TrunForm::GreenFlag()
+{
+    sbGreenFlagClick();
+}
+
+void TrunForm::Finish()
+{
+    sbFinishClick();
+}
+
+void TrunForm::StatusChanged(int newRetranslator)
+{
+    statusBar->SetPanelText(0, ToQ(logic_.ControllerText()));
+    statusBar->SetPanelText(1, ToQ(logic_.ScoreboardText()));
+    if (newRetranslator > 0) {
+        statusBar->InsertPanel(2, 200, gui::TStatusPanelStyle::psOwnerDraw);
+        panelNumbers_.insert(panelNumbers_.begin(), newRetranslator);
+        statusBar->SetPanelText(2, ToQ(TRunWindowLogic::RetranslatorText(newRetranslator)));
+    }
+    statusBar->Repaint();
+}

@@ -1,0 +1,186 @@
+// The run window with the real device libraries loaded from a folder by file name: none, one, both;
+// and the road of a passing from the simulated retranslator over UDP to the RMonitor client.
+#include "timing/Frunform.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+
+#include "fake_controller.h"
+#include "support/clock.h"
+#include "support/engine_run.h"
+#include "support/fake_run_event.h"
+#include "support/qt/widget_harness.h"
+#include "support/rmonitor_client.h"
+#include "support/sim_retranslator.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using testsupport::kStartTime;
+
+// A folder holding links to the named built libraries, and nothing else.
+class LibraryFolder {
+public:
+    explicit LibraryFolder(const std::vector<const char*>& libraries)
+    {
+        for (const char* path : libraries) {
+            const std::string name = std::string(path).substr(std::string(path).rfind('/') + 1);
+            EXPECT_EQ(symlink(path, (folder.Path() + "/" + name).c_str()), 0);
+        }
+    }
+    const std::string& Path() const { return folder.Path(); }
+
+private:
+    testsupport::TempFolder folder;
+};
+
+TrunFormSettings Settings(const std::string& folder)
+{
+    TrunFormSettings settings;
+    settings.libraryFolder = folder;
+    settings.rmonitorPort = 0;
+    settings.startFeedThreads = false;
+    return settings;
+}
+
+struct LoadCase {
+    const char* name;
+    bool retranslator;
+    bool scoreboard;
+};
+
+class ControllerLibraries : public testing::TestWithParam<LoadCase> {
+protected:
+    testsupport::TempDataRoot dataRoot;
+};
+
+TEST_P(ControllerLibraries, LoadsWhatIsThereAndHandsTheClosureOnlyWithBoth)
+{
+    const LoadCase& c = GetParam();
+    std::vector<const char*> paths;
+    if (c.retranslator) paths.push_back(TAMBERLO_LIBRARY);
+    if (c.scoreboard) paths.push_back(PLAKORA_LIBRARY);
+    LibraryFolder folder(paths);
+    TrunForm form(nullptr, Settings(folder.Path()));
+    form.FormCreate(nullptr);
+    EXPECT_EQ(form.Libraries().retranslator != nullptr, c.retranslator);
+    EXPECT_EQ(form.Libraries().scoreboard != nullptr, c.scoreboard);
+    EXPECT_EQ(form.Libraries().second, nullptr);
+    EXPECT_EQ(form.statusBar->Panel(0).Text, QStringLiteral("Контроллер хронометража: не подключен"));
+    EXPECT_EQ(form.statusBar->Panel(1).Text, QStringLiteral("Табло: не подключено"));
+    form.FormDestroy();
+    EXPECT_EQ(form.Libraries().retranslator, nullptr) << "a destroyed controller's field is cleared";
+    EXPECT_EQ(form.Libraries().scoreboard, nullptr);
+    EXPECT_FALSE(form.Timer1->Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ControllerLibraries,
+                         testing::Values(LoadCase{"None", false, false}, LoadCase{"RetranslatorOnly", true, false},
+                                         LoadCase{"ScoreboardOnly", false, true}, LoadCase{"Both", true, true}),
+                         [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+TEST(RunForm, DispatchRoutesTheFourMessagesAndIgnoresOthers)
+{
+    testsupport::TempFolder empty;
+    TrunForm form(nullptr, Settings(empty.Path()));
+    form.FormCreate(nullptr);
+    int refreshes = 0;
+    form.OnRefreshResults = [&] { ++refreshes; };
+    form.Dispatch(WM_EXCHANGE_EVENT, xeConnected, 0);
+    EXPECT_EQ(form.statusBar->Panel(0).Text, QStringLiteral("Контроллер хронометража: подключен"));
+    form.Dispatch(WM_EXCHANGE_EVENT, xeRetranslatorState, (3 << 16) | 3);
+    ASSERT_EQ(form.statusBar->PanelCount(), 4);
+    EXPECT_EQ(form.statusBar->Panel(2).Text, QStringLiteral("Ретранслятор №3"));
+    EXPECT_EQ(form.statusBar->Panel(2).Width, 200);
+    form.Dispatch(WM_EXCHANGE_EVENT, xeRetranslatorState, (3 << 16) | 5);
+    EXPECT_EQ(form.statusBar->Panel(2).Text, QStringLiteral("Ретранслятор №5")) << "the newest stands left";
+    EXPECT_EQ(form.statusBar->Panel(3).Text, QStringLiteral("Ретранслятор №3"));
+    form.Dispatch(WM_PENALTY_CHANGED, 0, 0);
+    form.Dispatch(WM_RESULTS_CLIENT_EVENT, 0, 1);
+    EXPECT_EQ(refreshes, 2);
+    form.Dispatch(WM_USER + 1, 0, 0);
+    form.Dispatch(WM_SCOREBOARD_STATE, seBoardModel, 125);
+    EXPECT_EQ(form.statusBar->Panel(1).Text, QStringLiteral("Табло: не подключено")) << "no scoreboard controller";
+}
+
+TEST(RunForm, StatusPanelsAreColouredByTheirState)
+{
+    testsupport::ScopedClock clock;
+    testsupport::TempFolder empty;
+    testsupport::ShownWindow window(QSize(900, 300));
+    TrunForm form(nullptr, Settings(empty.Path()));
+    form.FormCreate(window.Widget());
+    form.resize(900, 300);
+    form.Dispatch(WM_EXCHANGE_EVENT, xeRetranslatorState, (7 << 16) | 1);
+    form.Dispatch(WM_EXCHANGE_EVENT, xeRetranslatorState, (2 << 16) | 2);
+    form.Dispatch(WM_EXCHANGE_EVENT, xeConnected, 0);
+    testsupport::ShownWindow::Settle();
+    const QImage image = testsupport::Render(form.statusBar);
+    const auto inPanel = [&](int panel, gui::TColor colour) {
+        return testsupport::CountColour(image, form.statusBar->PanelRect(panel), colour);
+    };
+    EXPECT_GT(inPanel(0, static_cast<gui::TColor>(TRunWindowLogic::kLightGreen)), 0);
+    EXPECT_GT(inPanel(2, static_cast<gui::TColor>(TRunWindowLogic::kLightGreen)), 0) << "retranslator 2, state 2";
+    EXPECT_GT(inPanel(3, static_cast<gui::TColor>(TRunWindowLogic::kYellow)), 0) << "retranslator 1, state 7";
+    clock.clock.Advance(31000);
+    form.Timer1->Tick();
+    const QImage later = testsupport::Render(form.statusBar);
+    EXPECT_GT(testsupport::CountColour(later, form.statusBar->PanelRect(2), static_cast<gui::TColor>(TRunWindowLogic::kRed)), 0);
+}
+
+// The library's link binds its port when its thread gets to it, which nothing outside shows: send
+// again after each short wait until the passings are in (the link drops duplicates).
+bool SendUntil(testsupport::SimRetranslator& sim, const std::string& datagram, const std::function<bool()>& done)
+{
+    return testsupport::WaitUntil([&] {
+        sim.Send(datagram);
+        return testsupport::WaitUntil(
+            [&] {
+                testsupport::ShownWindow::Settle();
+                return done();
+            },
+            50);
+    });
+}
+
+TEST(RunForm, APassingOverUdpBecomesALapAndRMonitorRecords)
+{
+    testsupport::TempDataRoot dataRoot;
+    testsupport::ScopedClock clock;
+    testsupport::FakeRunEvent event;
+    event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
+    testsupport::RunInFolder run(26, &event);
+    run.Show();
+    run.Event(kStartTime, testsupport::kStartEvent);
+
+    LibraryFolder folder({TAMBERLO_LIBRARY, PLAKORA_LIBRARY});
+    TrunForm form(nullptr, Settings(folder.Path()));
+    form.FormCreate(nullptr);
+    ASSERT_NE(form.Libraries().retranslator, nullptr);
+    form.SetActiveRun(run.run.get());
+    form.ShowRun(run.run.get());
+    ASSERT_TRUE(form.RMonitor().Pass());
+    testsupport::RMonitorClient client(form.RMonitor().ListeningPort());
+    ASSERT_TRUE(form.RMonitor().WaitConnection(testsupport::kSafetyTimeoutMs));
+    ASSERT_TRUE(form.RMonitor().Pass());
+    ASSERT_EQ(client.ReadRecords(2).size(), 2u);
+
+    testsupport::SimRetranslator sim;
+    sim.SetTarget({0x7F000001, 1309});
+    const std::string datagram = testsupport::SimRetranslator::HitFrame(4711, kStartTime + 10000, 3700, 0) +
+                                 testsupport::SimRetranslator::HitFrame(4711, kStartTime + 72345, 3700, 0);
+    ASSERT_TRUE(SendUntil(sim, datagram, [&] { return run.run->GetLogCount() >= 3; }));
+    EXPECT_EQ(form.lvRun->ItemCount(), 3);
+    form.resize(900, 400);
+    form.updateRunTimer->Tick();
+    testsupport::SaveScreen(&form, QStringLiteral("run_window"));
+    ASSERT_TRUE(form.RMonitor().Pass());
+    const std::string sent = client.ReadWaiting();
+    EXPECT_NE(sent.find("$G,1,\"7\",1,\"00:01:12.345\"\r\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("$H,1,\"7\",1,\"00:01:02.345\"\r\n"), std::string::npos) << sent;
+    form.FormDestroy();
+}
+
+} // namespace

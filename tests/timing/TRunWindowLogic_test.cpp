@@ -1,0 +1,590 @@
+// The run window's logic on controllers the test holds: the drain of waiting passings into the
+// active run, the RMonitor records read by a real client, signals, the display text and the status.
+#include "timing/TRunWindowLogic.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "fake_controller.h"
+#include "support/clock.h"
+#include "support/engine_run.h"
+#include "support/fake_run_event.h"
+#include "support/rmonitor_client.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using testsupport::kStartEvent;
+using testsupport::kStartTime;
+
+class FakeView : public TRunWindowView {
+public:
+    bool IsLogAtEnd() override { return atEnd; }
+    void UpdateLog(bool scrollToEnd) override { logUpdates.push_back(scrollToEnd); }
+    void RefreshResults() override { ++refreshes; }
+    void UpdateScoreboard() override { ++scoreboardUpdates; }
+    void GreenFlag() override { ++greenFlags; }
+    void Finish() override { ++finishes; }
+    void StatusChanged(int newRetranslator) override { statusChanges.push_back(newRetranslator); }
+
+    bool atEnd = true;
+    std::vector<bool> logUpdates;
+    int refreshes = 0, scoreboardUpdates = 0, greenFlags = 0, finishes = 0;
+    std::vector<int> statusChanges;
+};
+
+std::string Bytes(uint64_t value)
+{
+    std::string text(8, '\0');
+    for (int i = 0; i < 8; ++i) text[static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return text;
+}
+
+class RunWindowLogic : public testing::Test {
+protected:
+    RunWindowLogic() : run(26, &event), feed(0, nullptr, false), logic(&feed, &view)
+    {
+        event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
+        event.Register({2, 12, "Petrov Petr", "Kart", -1}, 4712);
+        run.Show();
+        logic.retranslator = &retranslator;
+        EXPECT_TRUE(feed.Pass());
+    }
+    void Start(int64_t at = kStartTime)
+    {
+        run.Event(at, kStartEvent);
+        logic.activeRun = run.run.get();
+        logic.shownRun = run.run.get();
+    }
+    void Drain() { logic.OnTimingMessage(xeHitsWaiting, 0); }
+    // A client of the feed, greeted.
+    std::unique_ptr<testsupport::RMonitorClient> Client()
+    {
+        auto client = std::make_unique<testsupport::RMonitorClient>(feed.ListeningPort());
+        EXPECT_TRUE(feed.WaitConnection(testsupport::kSafetyTimeoutMs));
+        EXPECT_TRUE(feed.Pass());
+        EXPECT_EQ(client->ReadRecords(2).size(), 2u);
+        return client;
+    }
+
+    testsupport::ScopedClock clock{kStartTime};
+    testsupport::FakeRunEvent event;
+    testsupport::RunInFolder run;
+    TRMonitorThread feed;
+    FakeView view;
+    FakeController retranslator;
+    TRunWindowLogic logic;
+};
+
+TEST_F(RunWindowLogic, PopHitTakesTheRetranslatorsHitsFirstThenTheSecondControllers)
+{
+    FakeController second;
+    logic.second = &second;
+    second.Queue(2, 200);
+    retranslator.Queue(1, 100);
+    EXPECT_EQ(logic.GetPendingHitCount(), 2);
+    THitRecord record{};
+    logic.PopHit(record);
+    EXPECT_EQ(record.id, 1u);
+    logic.PopHit(record);
+    EXPECT_EQ(record.id, 2u);
+    logic.PopHit(record);
+    EXPECT_EQ(record.id, 0xFFFFFFFFu);
+
+    logic.retranslator = nullptr;
+    second.Queue(3, 300);
+    logic.PopHit(record);
+    EXPECT_EQ(record.id, 3u) << "with the second controller alone, passings come from it";
+}
+
+TEST_F(RunWindowLogic, APassingBecomesALapAndTheRMonitorRecordsGoOutAtTheCommit)
+{
+    Start();
+    auto client = Client();
+    retranslator.Queue(4711, kStartTime + 10000, 3700, 0);
+    retranslator.Queue(4711, kStartTime + 72345, 3700, 0);
+    Drain();
+    EXPECT_EQ(retranslator.GetHitCount(), 0);
+    ASSERT_EQ(run.run->GetLapsOrder().size(), 1u);
+    EXPECT_EQ(run.run->GetLapsOrder()[0]->GetLaps(), 1);
+    ASSERT_TRUE(feed.Pass());
+    const std::string sent = client->ReadWaiting();
+    EXPECT_NE(sent.find("$G,1,\"7\",1,\"00:01:12.345\"\r\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("$H,1,\"7\",1,\"00:01:02.345\"\r\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("$J,\"7\",\"00:01:02.345\",\"00:01:12.345\"\r\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("$F,"), std::string::npos) << "the leader passed: a heartbeat";
+    EXPECT_EQ(view.scoreboardUpdates, 1);
+    EXPECT_EQ(view.refreshes, 1);
+    EXPECT_EQ(view.logUpdates, std::vector<bool>{true});
+}
+
+TEST_F(RunWindowLogic, PassingsWithoutAnActiveRunAreTakenAndDropped)
+{
+    retranslator.Queue(4711, kStartTime + 10000);
+    Drain();
+    EXPECT_EQ(retranslator.GetHitCount(), 0);
+    EXPECT_EQ(run.run->GetLogCount(), 0);
+    EXPECT_EQ(view.refreshes, 0);
+}
+
+TEST_F(RunWindowLogic, NothingWaitingRefreshesNothing)
+{
+    Start();
+    Drain();
+    EXPECT_EQ(view.refreshes, 0);
+    EXPECT_TRUE(view.logUpdates.empty());
+}
+
+TEST_F(RunWindowLogic, LoopCode7EndsTheBatchAndTheCountIsTakenAgain)
+{
+    Start();
+    retranslator.Queue(4711, kStartTime + 10000, 0, 0x70);
+    retranslator.Queue(4712, kStartTime + 11000, 0, 0);
+    Drain();
+    EXPECT_EQ(retranslator.GetHitCount(), 0);
+    ASSERT_EQ(run.run->GetLogCount(), 2) << "the start and transponder 4712's passing";
+    EXPECT_EQ(run.run->GetLogHit(1)->transponder, 4712);
+}
+
+TEST_F(RunWindowLogic, HitsArrivingDuringTheDrainAreTakenInTheSameMessage)
+{
+    Start();
+    retranslator.Queue(4711, kStartTime + 10000);
+    retranslator.onPop = [](FakeController& c) {
+        c.onPop = nullptr;
+        c.Queue(4712, kStartTime + 11000);
+    };
+    Drain();
+    EXPECT_EQ(retranslator.GetHitCount(), 0);
+    EXPECT_EQ(run.run->GetLogCount(), 3);
+    EXPECT_EQ(view.refreshes, 1);
+}
+
+TEST_F(RunWindowLogic, StartByTheFirstParticipantIsPlaced100MsBeforeItsPassing)
+{
+    run.run->SetStartMode(1);
+    Start();
+    retranslator.Queue(4711, kStartTime + 12345);
+    retranslator.Queue(4712, kStartTime + 13000);
+    Drain();
+    EXPECT_EQ(run.run->GetStartHitTime(), static_cast<uint64_t>(kStartTime + 12245));
+}
+
+struct SignalCase {
+    const char* name;
+    bool activeRun;
+    bool alreadyGiven;  // the run already has that command
+    uint16_t code;
+    int greenFlags;
+    int finishes;
+    TRetranslatorCommand command;
+    uint64_t value;
+};
+
+class RetranslatorSignal : public RunWindowLogic, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(RetranslatorSignal, PressesTheFlagOnceAndDrivesTheLights)
+{
+    const SignalCase& c = GetParam();
+    if (c.activeRun) {
+        Start();
+        if (c.alreadyGiven && (c.code == 2 || c.code == 3)) run.Event(kStartTime + 60000, testsupport::kFinishEvent);
+    } else {
+        logic.shownRun = run.run.get();
+        if (c.alreadyGiven) run.Event(kStartTime, kStartEvent);
+    }
+    retranslator.Queue(kRetranslatorSignalId, kStartTime + 1000, 0, c.code);
+    Drain();
+    EXPECT_EQ(view.greenFlags, c.greenFlags);
+    EXPECT_EQ(view.finishes, c.finishes);
+    ASSERT_EQ(retranslator.commands.size(), 1u);
+    EXPECT_EQ(retranslator.commands[0].first, c.command);
+    EXPECT_EQ(retranslator.commands[0].second, c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RetranslatorSignal,
+    testing::Values(SignalCase{"StartWithActiveRunAlreadyStarted", true, true, 1, 0, 0, rcStartSequence, 0},
+                    SignalCase{"Start4WithActiveRunAlreadyStarted", true, true, 4, 0, 0, rcStartSequence, 0},
+                    SignalCase{"FinishWithActiveRun", true, false, 2, 0, 1, rcSetLamps, 31},
+                    SignalCase{"Finish3AlreadyFinished", true, true, 3, 0, 0, rcSetLamps, 31},
+                    SignalCase{"StartActivatesAShownRunWithoutHits", false, false, 1, 1, 0, rcStartSequence, 0},
+                    SignalCase{"StartWithAShownRunWithHitsOnlyLights", false, true, 1, 0, 0, rcStartSequence, 0}),
+    [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunWindowLogic, PracticePassingsShowTheNumberOnTheDisplay)
+{
+    Start();
+    logic.OnTimingMessage(xeControllerMode, 1);
+    retranslator.Queue(4711, kStartTime + 10000);
+    retranslator.Queue(123, kStartTime + 11000);
+    Drain();
+    ASSERT_EQ(retranslator.commands.size(), 2u);
+    EXPECT_EQ(retranslator.commands[0].first, rcShowNumber);
+    EXPECT_EQ(Bytes(retranslator.commands[0].second), "   7\x1F\x1F\x1F\x1F");
+    EXPECT_EQ(Bytes(retranslator.commands[1].second), "0123    ");
+}
+
+TEST_F(RunWindowLogic, TheDisplayTextOfLongNumbersIsCutAt8BytesWithoutOverrun)
+{
+    TRunHit hit(kStartTime);
+    hit.transponder = 2000000000;
+    EXPECT_EQ(Bytes(TRunWindowLogic::DisplayValue(hit)), "20000000");
+}
+
+TEST_F(RunWindowLogic, RaceModeOrStartLightsModeSendNoNumber)
+{
+    run.run->SetRunMode(1);
+    Start();
+    logic.OnTimingMessage(xeControllerMode, 1);
+    retranslator.Queue(4711, kStartTime + 10000);
+    Drain();
+    run.run->SetRunMode(0);
+    logic.OnTimingMessage(xeControllerMode, 2);
+    retranslator.Queue(4712, kStartTime + 11000);
+    Drain();
+    EXPECT_TRUE(retranslator.commands.empty());
+}
+
+TEST_F(RunWindowLogic, ControllerStatusTextsAndColours)
+{
+    EXPECT_EQ(logic.ControllerText(), u"Контроллер хронометража: не подключен");
+    EXPECT_EQ(logic.ControllerColor(), TRunWindowLogic::kRed);
+    logic.OnTimingMessage(xeConnected, 0);
+    EXPECT_EQ(logic.ControllerText(), u"Контроллер хронометража: подключен");
+    EXPECT_EQ(logic.ControllerColor(), TRunWindowLogic::kLightGreen);
+    logic.OnTimingMessage(xeSilent, 0);
+    EXPECT_EQ(logic.Connected(), 0);
+    logic.OnTimingMessage(0, 0);
+    logic.OnTimingMessage(6, 0);
+    EXPECT_EQ(view.statusChanges, (std::vector<int>{0, 0}));
+}
+
+TEST_F(RunWindowLogic, ScoreboardStatusOnlyWithAScoreboardController)
+{
+    logic.OnScoreboardStatus(seBoardModel, 125);
+    EXPECT_EQ(logic.ScoreboardText(), u"Табло: не подключено");
+    logic.scoreboard = reinterpret_cast<IDynplakora*>(&retranslator);  // never called
+    logic.OnScoreboardStatus(seBoardModel, 125);
+    EXPECT_EQ(logic.ScoreboardText(), u"Табло: подключено, тип 125");
+    logic.OnScoreboardStatus(seRemoteControl, 0);
+    logic.OnScoreboardStatus(seBoardAddress, 0x0100007F);
+    EXPECT_EQ(logic.ScoreboardText(), u"Табло: подключено, тип 125");
+    logic.OnScoreboardStatus(seBoardLost, 0);
+    EXPECT_EQ(logic.ScoreboardText(), u"Табло: не подключено");
+}
+
+struct StateCase {
+    const char* name;
+    int state;
+    int secondsLater;
+    uint32_t colour;
+};
+
+class RetranslatorPanel : public RunWindowLogic, public testing::WithParamInterface<StateCase> {};
+
+TEST_P(RetranslatorPanel, ColourByStateAndAge)
+{
+    const StateCase& c = GetParam();
+    logic.OnTimingMessage(xeRetranslatorState, static_cast<intptr_t>((static_cast<uint32_t>(c.state & 0xFFFF) << 16) | 3));
+    clock.clock.Advance(c.secondsLater * 1000LL);
+    EXPECT_EQ(logic.RetranslatorColor(3), c.colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RetranslatorPanel,
+                         testing::Values(StateCase{"State6Green", 6, 0, TRunWindowLogic::kLightGreen},
+                                         StateCase{"State7Yellow", 7, 0, TRunWindowLogic::kYellow},
+                                         StateCase{"StateMinus7Yellow", -7, 3, TRunWindowLogic::kYellow},
+                                         StateCase{"Silent4SecondsRed", 0, 4, TRunWindowLogic::kRed}),
+                         [](const testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunWindowLogic, RetranslatorNumbersOutside1To14ChangeNothing)
+{
+    logic.OnTimingMessage(xeRetranslatorState, (5 << 16) | 15);
+    logic.OnTimingMessage(xeRetranslatorState, (5 << 16) | 0);
+    EXPECT_TRUE(view.statusChanges.empty());
+    logic.OnTimingMessage(xeRetranslatorState, (5 << 16) | 14);
+    logic.OnTimingMessage(xeRetranslatorState, (6 << 16) | 14);
+    EXPECT_EQ(view.statusChanges, (std::vector<int>{14, 0})) << "a panel on the first report only";
+    EXPECT_EQ(logic.Retranslator(14).state, 6);
+    EXPECT_EQ(TRunWindowLogic::RetranslatorText(3), u"Ретранслятор №3");
+}
+
+TEST_F(RunWindowLogic, Timer1ClearsAStampOlderThan30Seconds)
+{
+    logic.OnTimingMessage(xeRetranslatorState, (1 << 16) | 2);
+    clock.clock.Advance(30000);
+    EXPECT_FALSE(logic.Timer1Timer());
+    clock.clock.Advance(1000);
+    EXPECT_TRUE(logic.Timer1Timer());
+    EXPECT_EQ(logic.Retranslator(2).stamp, 0);
+    EXPECT_EQ(logic.RetranslatorColor(2), TRunWindowLogic::kRed);
+    EXPECT_FALSE(logic.Timer1Timer());
+}
+
+// Race control on the replaceable clock: the tests call the 500 ms timer's handler themselves.
+class RaceControl : public RunWindowLogic {
+protected:
+    void Tick() { logic.updateRunTimerTimer(); }
+    void AtMs(int64_t msAfterStart) { clock.clock.now_ms = kStartTime + msAfterStart; }
+    int CountFlag(uint32_t flag)
+    {
+        int n = 0;
+        for (int i = 0; i < run.run->GetLogCount(); ++i)
+            if (run.run->GetLogHit(i)->flags & flag) ++n;
+        return n;
+    }
+    // The last text the lights display was given.
+    std::string LastText()
+    {
+        for (auto it = retranslator.commands.rbegin(); it != retranslator.commands.rend(); ++it)
+            if (it->first == rcShowText) return Bytes(it->second).c_str();
+        return "<none>";
+    }
+};
+
+TEST_F(RaceControl, WarmUpActivatesTheShownRunAndASecondAddsOnlyTheEvent)
+{
+    logic.shownRun = run.run.get();
+    logic.sbWarmupClick();
+    EXPECT_EQ(logic.activeRun, run.run.get());
+    EXPECT_TRUE(run.run->GetRunState() & 1);
+    clock.clock.Advance(6000);  // race events closer than 5 s are one event to the run
+    logic.sbWarmupClick();
+    EXPECT_EQ(CountFlag(hfWarmUpCmd), 2);
+    EXPECT_EQ(run.run->GetLogHit(0)->GetText(), platform::Ansi("Прогрев"));
+}
+
+TEST_F(RaceControl, FlagsNeedAnActiveRunAndCloseNeedsItShown)
+{
+    logic.shownRun = run.run.get();
+    logic.sbYellowFlagClick();
+    logic.sbRedFlagClick();
+    logic.sbFinishClick();
+    EXPECT_EQ(run.run->GetLogCount(), 0);
+    logic.sbGreenFlagClick();
+    testsupport::RunInFolder other(27, &event);
+    logic.shownRun = other.run.get();
+    logic.sbStopClick();
+    EXPECT_EQ(logic.activeRun, run.run.get()) << "another run is shown: nothing happens";
+    logic.shownRun = run.run.get();
+    clock.clock.Advance(6000);
+    logic.sbStopClick();
+    EXPECT_EQ(logic.activeRun, nullptr);
+    EXPECT_EQ(CountFlag(hfClosed), 1);
+    EXPECT_FALSE(run.run->GetRunState() & 1);
+}
+
+TEST_F(RaceControl, FinishByTimeIsStampedAtStartPlusTotalTime)
+{
+    run.run->SetFinishMode(2);
+    run.run->SetTotalTime(600000);
+    logic.shownRun = run.run.get();
+    AtMs(0);
+    logic.sbGreenFlagClick();
+    ASSERT_EQ(run.run->GetStartHitTime(), static_cast<uint64_t>(kStartTime));
+    AtMs(599000);
+    Tick();
+    EXPECT_EQ(CountFlag(hfFinishCmd), 0);
+    AtMs(600400);
+    Tick();
+    Tick();
+    EXPECT_EQ(CountFlag(hfFinishCmd), 1);
+    EXPECT_EQ(run.run->GetFinishHitTime(), static_cast<uint64_t>(kStartTime + 600000));
+}
+
+TEST_F(RaceControl, ExtraLapsAddTimeOverOnceThenFinishJustBeforeTheLeadersPassing)
+{
+    run.run->SetFinishMode(2);
+    run.run->SetTotalTime(60000);
+    run.run->SetExtraLaps(1);
+    logic.shownRun = run.run.get();
+    AtMs(0);
+    logic.sbGreenFlagClick();
+    for (int64_t t : {10000, 40000}) retranslator.Queue(4711, kStartTime + t);
+    AtMs(40000);
+    Drain();
+    AtMs(60000);
+    Tick();
+    Tick();
+    EXPECT_EQ(CountFlag(hfTimeOver), 1);
+    EXPECT_EQ(CountFlag(hfFinishCmd), 0);
+    const int laps = run.run->GetTotalLaps();
+    // The leader completes the extended lap count.
+    int64_t t = 40000;
+    for (int lap = run.run->GetLeader()->GetLaps(); lap < laps; ++lap) {
+        t += 30000;
+        retranslator.Queue(4711, kStartTime + t);
+    }
+    AtMs(t);
+    Drain();
+    Tick();
+    EXPECT_EQ(CountFlag(hfFinishCmd), 1);
+    EXPECT_EQ(run.run->GetFinishHitTime(), static_cast<uint64_t>(kStartTime + t - 1));
+}
+
+TEST_F(RaceControl, FinishByLapsAtTheLeadersLastLap)
+{
+    run.run->SetFinishMode(1);
+    run.run->SetTotalLaps(2);
+    logic.shownRun = run.run.get();
+    AtMs(0);
+    logic.sbGreenFlagClick();
+    retranslator.Queue(4711, kStartTime + 10000);
+    retranslator.Queue(4711, kStartTime + 40000);
+    AtMs(40000);
+    Drain();
+    Tick();
+    EXPECT_EQ(CountFlag(hfFinishCmd), 0) << "one lap of two";
+    retranslator.Queue(4711, kStartTime + 70000);
+    AtMs(70000);
+    Drain();
+    Tick();
+    EXPECT_EQ(CountFlag(hfFinishCmd), 1);
+    EXPECT_EQ(run.run->GetFinishHitTime(), static_cast<uint64_t>(kStartTime + 69999));
+}
+
+struct CountdownCase {
+    const char* name;
+    int finishMode;
+    int totalTime;
+    int64_t atMs;
+    const char* text;
+};
+
+class Countdown : public RaceControl, public testing::WithParamInterface<CountdownCase> {};
+
+TEST_P(Countdown, DisplayModeTexts)
+{
+    const CountdownCase& c = GetParam();
+    run.run->SetFinishMode(c.finishMode);
+    run.run->SetTotalTime(c.totalTime);
+    logic.OnTimingMessage(xeControllerMode, 1);
+    logic.shownRun = run.run.get();
+    AtMs(0);
+    logic.sbGreenFlagClick();
+    AtMs(c.atMs);
+    Tick();
+    EXPECT_EQ(LastText(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Countdown,
+    testing::Values(CountdownCase{"TenMinutesAtTheStart", 2, 600000, 0, "10:00"},
+                    CountdownCase{"TenMinutesNearTheEnd", 2, 600000, 599000, "00:01"},
+                    CountdownCase{"NinetyMinutesShowHoursAndMinutes", 2, 5400000, 0, "01:30"},
+                    CountdownCase{"FlagModeElapsed", 0, 0, 61000, "01:01"},
+                    CountdownCase{"FlagModeStopsAt99And59", 0, 0, 7000000, "99:59"}),
+    [](const testing::TestParamInfo<CountdownCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RaceControl, PassingsReachTheHitsFileWithinSecondsWhileTheRunIsActive)
+{
+    logic.shownRun = run.run.get();
+    AtMs(0);
+    logic.sbGreenFlagClick();
+    const std::string file = run.run->GetHitsFileName();
+    const auto passingsInFile = [&] {
+        const std::string bytes = testsupport::ReadFileBytes(file);
+        size_t n = 0;
+        for (size_t at = bytes.find(",4711,"); at != std::string::npos; at = bytes.find(",4711,", at + 1)) ++n;
+        return n;
+    };
+    retranslator.Queue(4711, kStartTime + 10000);
+    AtMs(10000);
+    Drain();
+    Tick();
+    EXPECT_EQ(passingsInFile(), 1u) << "the first write after the start comes at once";
+    retranslator.Queue(4711, kStartTime + 40000);
+    clock.clock.Advance(30000);
+    Drain();
+    clock.clock.Advance(500);
+    Tick();
+    EXPECT_EQ(passingsInFile(), 2u);
+    retranslator.Queue(4711, kStartTime + 70000);
+    clock.clock.Advance(500);
+    Drain();
+    Tick();
+    EXPECT_EQ(passingsInFile(), 2u) << "written at most once every two seconds";
+    clock.clock.Advance(TRunWindowLogic::kUnsavedPassingsMs);
+    Tick();
+    EXPECT_EQ(passingsInFile(), 3u);
+}
+
+// A process timing a run is killed without warning; a new one loads the run from its folder. The
+// child never touches Qt: the logic and the run are Qt-free.
+TEST(RunWindowCrash, AKilledProcessKeepsEveryPassingThatArrivedMoreThan5SecondsBefore)
+{
+    testsupport::TempFolder folder;
+    testsupport::FakeRunEvent event;
+    event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
+    const int64_t arrivals[] = {10000, 40000, 70000, 71000, 72000};
+    constexpr int64_t kKillAt = 75500;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        testsupport::ScopedClock clock{kStartTime};
+        TRun run(26, "Race", folder.Path(), &event, nullptr);
+        run.GetLogCount();
+        FakeController retranslator;
+        TRunWindowLogic logic(nullptr, nullptr);
+        logic.retranslator = &retranslator;
+        logic.shownRun = &run;
+        logic.sbGreenFlagClick();
+        size_t next = 0;
+        // The 500 ms timer and the arrivals on one manual clock up to the moment of the kill.
+        for (int64_t t = 0; t <= kKillAt; t += 500) {
+            clock.clock.now_ms = kStartTime + t;
+            while (next < std::size(arrivals) && arrivals[next] <= t) retranslator.Queue(4711, kStartTime + arrivals[next++]);
+            logic.OnTimingMessage(xeHitsWaiting, 0);
+            logic.updateRunTimerTimer();
+        }
+        const char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) _exit(2);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    TRun reloaded(26, "Race", folder.Path(), &event, nullptr);
+    std::vector<int64_t> held;
+    for (int i = 0; i < reloaded.GetLogCount(); ++i)
+        if (reloaded.GetLogHit(i)->transponder == 4711) held.push_back(static_cast<int64_t>(reloaded.GetLogHit(i)->time) - kStartTime);
+    for (int64_t arrival : arrivals) {
+        if (arrival < kKillAt - 5000) {
+            EXPECT_NE(std::find(held.begin(), held.end(), arrival), held.end()) << "passing at " << arrival << " ms lost";
+        }
+    }
+}
+
+TEST_F(RaceControl, TheHeartbeatGoesOutOncePerPcSecond)
+{
+    auto client = Client();
+    logic.shownRun = run.run.get();
+    AtMs(0);
+    logic.sbGreenFlagClick();
+    ASSERT_TRUE(feed.Pass());
+    client->ReadWaiting();
+    Tick();
+    ASSERT_TRUE(feed.Pass());
+    EXPECT_NE(client->ReadWaiting().find("$F,"), std::string::npos);
+    AtMs(500);
+    Tick();
+    ASSERT_TRUE(feed.Pass());
+    EXPECT_EQ(client->ReadWaiting().find("$F,"), std::string::npos) << "the same PC second";
+}
+
+} // namespace
