@@ -4,7 +4,7 @@
 
 #include "feeds/ComPort.h"
 #include "feeds/Trmonitorthread.h"
-#include "platform/clock.h"
+#include "support/clock.h"
 #include "support/pseudo_terminal.h"
 #include "support/wait.h"
 
@@ -103,9 +103,7 @@ TEST(TComRMonitorThreadPort, TheWriterClosesItsPortWhenItGoes)
 // sends to all clients leaves on the line.
 TEST(RMonitorSerialLine, TheFeedsRecordsLeaveOnTheSerialLine)
 {
-    platform::ManualClock clock;
-    clock.now_ms = 1772892309000LL;
-    platform::Clock* previous = platform::SetClock(&clock);
+    testsupport::ScopedClock clock;
     PseudoTerminal line;
     {
         TRMonitorThread feed(0);
@@ -123,7 +121,6 @@ TEST(RMonitorSerialLine, TheFeedsRecordsLeaveOnTheSerialLine)
         feed.WaitFor();
         EXPECT_FALSE(ComPortIsOpen(TComRMonitorThread::kComSlot));
     }
-    platform::SetClock(previous);
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/debug_output.h"
 #include "platform/net.h"
+#include "support/debug_capture.h"
 #include "support/recording_window.h"
 #include "support/results_client.h"
 #include "support/wait.h"
@@ -237,11 +237,11 @@ TEST_F(ResultsSenderTest, TheAnswerToAConnectionBringsOneEmptyRowPerCompetitor)
 TEST_F(ResultsSenderTest, ARequestBringsItsColumnsInNameOrder)
 {
     auto client = ConnectGreeted();
-    std::vector<std::string> debug;
-    const auto previousHook = platform::SetDebugHook([&](std::string_view text) { debug.emplace_back(text); });
-    Request(*client, R"(["pos","name"])");
-    platform::SetDebugHook(previousHook);
-    EXPECT_EQ(debug, std::vector<std::string>{R"(["pos","name"])"});
+    {
+        testsupport::DebugCapture debug;
+        Request(*client, R"(["pos","name"])");
+        EXPECT_EQ(debug.Lines(), std::vector<std::string>{R"(["pos","name"])"});
+    }
     EXPECT_EQ(ClientEvents(), 2u);
 
     FakeRun run = TwoCompetitors();
