@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev          # libFuzzer targets
   libgtest-dev libgmock-dev         # tests
+  nlohmann-json3-dev                # tests: a real JSON parser reads what the results feed sends
   libbenchmark-dev                  # benchmark programs
   qt6-base-dev                      # Qt 6 Core, Gui, Widgets, PrintSupport (and the offscreen platform)
   qt6-translations-l10n             # Qt's own dialog and button texts in Russian

@@ -1,9 +1,13 @@
 #include "feeds/Tcomrmonitorthread.h"
 
+#include "feeds/ComPort.h"
+
 TComRMonitorThread::~TComRMonitorThread()
 {
     worker_.Terminate();
     worker_.WaitFor();
+    // The thread closed the port when it ended; without a thread it is done here.
+    CloseComPort(kComSlot);
 }
 
 void TComRMonitorThread::AddLine(const AnsiString& line)
@@ -26,6 +30,7 @@ void TComRMonitorThread::Execute()
         if (worker_.Terminated()) break;
         worker_.Pause(kPassPauseMs);
     }
+    CloseComPort(kComSlot);
 }
 
 void TComRMonitorThread::Pass()
@@ -36,9 +41,19 @@ void TComRMonitorThread::Pass()
             outputLines_.swap(inputLines_);
             inputLines_.clear();
         }
-        // No port is opened here: the settings are taken and the port stays closed.
+        if (!pendingPortName_.empty()) {
+            // Every new setting reopens the port, the same one included; a port that does not open
+            // stays closed until the next setting.
+            CloseComPort(kComSlot);
+            (void)OpenComPort(platform::Utf16ToCp1251(pendingPortName_), platform::Utf16ToCp1251(baudRate_), "N", "1",
+                              kComSlot);
+        }
         pendingPortName_.clear();
     }
-    // With the port closed every line is lost, as on a port that failed to open.
+    // Records are CP1251 bytes and go out as they are; with the port closed they are lost.
+    for (const AnsiString& line : outputLines_) {
+        if (worker_.Terminated()) break;
+        (void)WriteComPort(line.data(), static_cast<int>(line.size()), kComSlot);
+    }
     outputLines_.clear();
 }

@@ -10,9 +10,12 @@
 class TComRMonitorThread {
 public:
     static constexpr int kPassPauseMs = 20;
+    // The slot of the serial port module this writer uses.
+    static constexpr int kComSlot = 0;
 
     // Created with no port; its owner starts it.
     TComRMonitorThread() = default;
+    // Stops the thread if the owner has not, and closes the port.
     virtual ~TComRMonitorThread();
     TComRMonitorThread(const TComRMonitorThread&) = delete;
     TComRMonitorThread& operator=(const TComRMonitorThread&) = delete;
@@ -29,7 +32,9 @@ public:
     // only stores the baud rate.
     virtual void SetPort(const UnicodeString& portName, const UnicodeString& baudRate);
 
-    // One cycle of the writer: takes the queued lines and the port settings and writes the lines.
+    // One cycle of the writer: takes the queued lines, reopens the port when a port name is pending,
+    // and writes the lines (lost while the port is closed). Only one thread may call it: the
+    // writer's thread, or the caller when it was not started.
     void Pass();
 
 private:

@@ -118,6 +118,16 @@ bool WaitFdReadable(int fd, int timeoutMs)
 }
 } // namespace
 
+bool WaitAnyReadable(const std::vector<int>& fds, int timeoutMs)
+{
+    std::vector<pollfd> polled;
+    for (const int fd : fds) {
+        if (fd >= 0) polled.push_back(pollfd{fd, POLLIN, 0});
+    }
+    if (polled.empty()) return false;
+    return ::poll(polled.data(), polled.size(), timeoutMs) > 0;
+}
+
 bool UdpSocket::WaitReadable(int timeoutMs) { return WaitFdReadable(fd_, timeoutMs); }
 
 TcpSocket::~TcpSocket() { Close(); }

@@ -85,10 +85,15 @@ public:
     TcpSocket Accept();
     // Waits up to timeoutMs for a connection to accept.
     bool WaitReadable(int timeoutMs);
+    int Fd() const { return fd_; }
 
 private:
     int fd_ = -1;
 };
+
+// Waits up to timeoutMs until one of the sockets has something to read (data, a connection, a close
+// or an error); closed ones (-1) are skipped. False when none has.
+bool WaitAnyReadable(const std::vector<int>& fds, int timeoutMs);
 
 // Directed broadcast address (address | ~netmask) of every IPv4 interface that is up and can
 // broadcast, in the order the system lists them.

@@ -13,6 +13,7 @@
 
 #include "controls/TRunListView.h"
 #include "feeds/Trmonitorthread.h"
+#include "feeds/tresultssender.h"
 #include "platform/gui/statusbar.h"
 #include "platform/gui/timer.h"
 #include "platform/gui/window_bridge.h"
@@ -20,7 +21,6 @@
 #include "timing/TRunWindowLogic.h"
 
 #define WM_PENALTY_CHANGED (WM_USER + 6000)
-#define WM_RESULTS_CLIENT_EVENT (WM_USER + 9000)
 
 struct TrunFormSettings {
     // Where the controller libraries are loaded from; empty: the program's folder.

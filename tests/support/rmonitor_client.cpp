@@ -1,57 +1,6 @@
 #include "support/rmonitor_client.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
-
 namespace testsupport {
-
-namespace {
-int64_t NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-} // namespace
-
-RMonitorClient::RMonitorClient(uint16_t port, int receiveBuffer)
-{
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) return;
-    if (receiveBuffer > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(port);
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-}
-
-RMonitorClient::~RMonitorClient()
-{
-    if (fd_ >= 0) ::close(fd_);
-}
-
-bool RMonitorClient::Fill(int waitMs)
-{
-    if (fd_ < 0 || closed_) return false;
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, waitMs < 0 ? 0 : waitMs) <= 0) return true;
-    char chunk[65536];
-    const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-    if (n <= 0) {
-        closed_ = true;
-        return false;
-    }
-    buffer_.append(chunk, static_cast<size_t>(n));
-    return true;
-}
 
 std::vector<std::string> RMonitorClient::ReadRecords(size_t count, int timeoutMs)
 {
@@ -67,26 +16,6 @@ std::vector<std::string> RMonitorClient::ReadRecords(size_t count, int timeoutMs
         const int64_t left = end - NowMs();
         if (left <= 0 || !Fill(static_cast<int>(left))) return records;
     }
-}
-
-std::string RMonitorClient::ReadWaiting()
-{
-    for (;;) {
-        const size_t before = buffer_.size();
-        if (!Fill(0) || buffer_.size() == before) break;
-    }
-    std::string out;
-    out.swap(buffer_);
-    return out;
-}
-
-bool RMonitorClient::WaitClosed(std::string* received, int timeoutMs)
-{
-    const int64_t end = NowMs() + timeoutMs;
-    while (!closed_ && NowMs() < end) Fill(static_cast<int>(end - NowMs()));
-    if (received) received->append(buffer_);
-    buffer_.clear();
-    return closed_;
 }
 
 } // namespace testsupport
