@@ -314,6 +314,50 @@ TEST_F(MainWindow, EditAndImportWithNoEventDoNothingScheduleWithNoRowDoesNothing
     EXPECT_EQ(form->mainPageControl->currentWidget(), form->tsRegPage);
 }
 
+TEST_F(MainWindow, EditTakesTheHeaderBackOnOkOnly)
+{
+    Start();
+    responder.Queue(gui::mrCancel);
+    form->mEditEventClick();
+    EXPECT_EQ(Title(), "Varnetik - ");
+    EXPECT_FALSE(platform::FileExists(Config()));
+    responder.Queue([](const gui::TDialogRequest& request) {
+        auto* dialog = dynamic_cast<TnewEventForm*>(request.Window);
+        dialog->eEventName->setPlainText(QStringLiteral("Финал"));
+        dialog->eRaceMarshall2->setPlainText(QStringLiteral("Иванов"));
+        return gui::TDialogAnswer{gui::mrOk, {}};
+    });
+    form->mEditEventClick();
+    EXPECT_EQ(Title(), "Varnetik - Финал");
+    EXPECT_EQ(platform::Cp1251ToUtf8(form->CurrentEvent()->GetMarshal(1)), "Иванов");
+    EXPECT_NE(ReadFileBytes(Events() + "/Default/default.evt").find(platform::Ansi("EVENT:Финал")), std::string::npos);
+    EXPECT_TRUE(platform::FileExists(Config()));
+}
+
+TEST_F(MainWindow, ImportBringsGroupsAndRegistrationIntoTheOpenEventWithoutWritingTheConfiguration)
+{
+    const std::string source = MakeEvent("{SRC}", "Весна", "01.04.2024");
+    Start();
+    responder.Queue([&](const gui::TDialogRequest& request) {
+        auto* picker = dynamic_cast<TselectRaceForm*>(request.Window);
+        picker->FormShow();
+        for (size_t i = 0; i < picker->races.size(); ++i) {
+            if (picker->races[i].folder == source) picker->lvRacesList->SetItemIndex(static_cast<int>(i));
+        }
+        picker->cbGroupsAndRuns->setChecked(true);
+        picker->cbRegistration->setChecked(true);
+        return gui::TDialogAnswer{gui::mrOk, {}};
+    });
+    form->N8Click();
+    ASSERT_TRUE(responder.AllAnswered());
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/Default");
+    EXPECT_EQ(form->CurrentEvent()->GetGroupCount(), 1);
+    EXPECT_EQ(form->CurrentEvent()->GetCompetitorCount(), 1);
+    EXPECT_EQ(form->lvSchedule->ItemCount(), 1);
+    EXPECT_FALSE(platform::FileExists(Events() + "/Default/default.tmp"));
+    EXPECT_FALSE(platform::FileExists(Config()));
+}
+
 TEST_F(MainWindow, ScreenWithAnEventOpen)
 {
     MakeEvent("{S}", "Кубок города", "01.05.2024");
