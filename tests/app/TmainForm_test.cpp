@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <regex>
 
 #include "app/EventFolders.h"
@@ -12,6 +13,8 @@
 #include "app/TnewEventForm.h"
 #include "app/TselectRaceForm.h"
 #include "controls/TEditableListView.h"
+#include "engine/TRun.h"
+#include "platform/gui/graphics.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
 #include "platform/paths.h"
@@ -356,6 +359,64 @@ TEST_F(MainWindow, ImportBringsGroupsAndRegistrationIntoTheOpenEventWithoutWriti
     EXPECT_EQ(form->lvSchedule->ItemCount(), 1);
     EXPECT_FALSE(platform::FileExists(Events() + "/Default/default.tmp"));
     EXPECT_FALSE(platform::FileExists(Config()));
+}
+
+TEST_F(MainWindow, ScheduleRowLooks)
+{
+    const std::string folder = MakeEvent("{S}", "S", "01.05.2024");
+    platform::ForceDirectories(data.Root() + "/Data");
+    WriteFileBytes(Config(), "VERSION:2" + N + "EVENTPATH:" + folder + N);
+    Start();
+    TRun* run = form->CurrentEvent()->GetScheduleRun(0);
+    TRun* active = nullptr;
+    TRun* shown = nullptr;
+    form->runWindow.activeRun = [&] { return active; };
+    form->runWindow.shownRun = [&] { return shown; };
+    struct Look {
+        const char* name;
+        bool isActive, isShown, finished;
+        bool bold;
+        gui::TColor colour;
+    };
+    const Look looks[] = {{"Plain", false, false, false, false, gui::clBlack}, {"Shown", false, true, false, false, 0x008000},
+        {"ShownFinished", false, true, true, false, 0x808080}, {"Timed", true, false, false, true, gui::clBlack},
+        {"TimedShownFinished", true, true, true, true, 0x808080}};
+    for (const Look& look : looks) {
+        active = look.isActive ? run : nullptr;
+        shown = look.isShown ? run : nullptr;
+        run->SetRunState(look.finished ? 4 : 0);
+        gui::TFont font;
+        form->lvScheduleGetFontForItem(0, &font);
+        EXPECT_EQ(font.Font.bold(), look.bold) << look.name;
+        EXPECT_EQ(font.Color, look.colour) << look.name;
+    }
+}
+
+TEST_F(MainWindow, FKeysReachTheRunWindowFromEveryPage)
+{
+    Start();
+    std::vector<int> keys;
+    form->runWindow.formKeyDown = [&](int key) { keys.push_back(key); };
+    form->activateWindow();
+    form->lvSchedule->setFocus();
+    const Qt::Key pressed[] = {Qt::Key_F4, Qt::Key_F5, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10};
+    for (Qt::Key key : pressed) QTest::keyClick(form->mainPageControl->currentWidget(), key);
+    EXPECT_EQ(keys, (std::vector<int>{115, 116, 119, 120, 121}));
+}
+
+TEST_F(MainWindow, ScheduleDoubleClickShowsTheRunOnTheTimingPage)
+{
+    const std::string folder = MakeEvent("{S}", "S", "01.05.2024");
+    platform::ForceDirectories(data.Root() + "/Data");
+    WriteFileBytes(Config(), "VERSION:2" + N + "EVENTPATH:" + folder + N);
+    Start();
+    TRun* shown = nullptr;
+    form->runWindow.showRun = [&](TRun* run) { shown = run; };
+    form->lvSchedule->SetItemIndex(0);
+    int enter = 13;
+    form->lvSchedule->OnKeyDown(enter, gui::TShiftState());
+    EXPECT_EQ(form->mainPageControl->currentWidget(), form->tsTimingPage);
+    EXPECT_EQ(shown, form->CurrentEvent()->GetScheduleRun(0));
 }
 
 TEST_F(MainWindow, ScreenWithAnEventOpen)
