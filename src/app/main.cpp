@@ -1,7 +1,78 @@
-#include <cstdio>
+// The program: creates every window once, in its fixed order, docks the page windows into the main
+// window and runs the message loop until the main window closes.
+#include <QSocketNotifier>
+#include <csignal>
+#include <memory>
+#include <unistd.h>
 
-int main()
+#include "app/EventFolders.h"
+#include "app/TEmptyWindow.h"
+#include "app/TmainForm.h"
+#include "app/TnewEventForm.h"
+#include "app/TselectRaceForm.h"
+#include "platform/gui/application.h"
+
+TmainForm* mainForm = nullptr;
+TnewEventForm* newEventForm = nullptr;
+TselectRaceForm* selectRaceForm = nullptr;
+
+namespace {
+
+// SIGTERM and SIGINT close the main window as its close button does, so the configuration is written.
+int closePipe[2] = {-1, -1};
+
+void OnStopSignal(int)
 {
-    std::puts("Varnetik: the timing engine and device libraries are built; the main window is not part of this build yet.");
-    return 0;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(closePipe[1], &byte, 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    gui::TApplication application(argc, argv);
+    // Every other window is a child of the main window (or of one of its panels) and goes with it.
+    std::unique_ptr<TmainForm> owner;
+    auto empty = [&](const char* name, QWidget* dockPanel = nullptr) {
+        new TEmptyWindow(QString::fromLatin1(name), dockPanel ? dockPanel : mainForm);
+    };
+
+    const int code = application.Run([&] {
+        owner = std::make_unique<TmainForm>(app::PrepareDataRoot());
+        mainForm = owner.get();
+        empty("EventForm", mainForm->eventPanel);
+        empty("runSettingsForm");
+        empty("printPreview");
+        newEventForm = new TnewEventForm(mainForm);
+        empty("runForm", mainForm->timingPanel);
+        empty("protocolsForm", mainForm->protPanel);
+        empty("scoreboardCustom");
+        empty("selectManualPassForm");
+        empty("assignPointsForm");
+        empty("newSchemaDialog");
+        selectRaceForm = new TselectRaceForm(mainForm);
+        empty("selectPointsSchemaForm");
+        empty("competitorPenalizationForm");
+        empty("registrationForm", mainForm->regPanel);
+        empty("rMonitorSettingsForm");
+        empty("penalizationListForm");
+        empty("startingGridForm");
+        empty("printGridPreview");
+
+        mainForm->newEventForm = newEventForm;
+        mainForm->selectRaceForm = selectRaceForm;
+        selectRaceForm->refuseDelete = [](const std::string& folder) { return mainForm->RefuseDeleteOpenEvent(folder); };
+
+        if (::pipe(closePipe) == 0) {
+            auto* notifier = new QSocketNotifier(closePipe[0], QSocketNotifier::Read, mainForm);
+            QObject::connect(notifier, &QSocketNotifier::activated, mainForm, [] { mainForm->close(); });
+            std::signal(SIGTERM, OnStopSignal);
+            std::signal(SIGINT, OnStopSignal);
+        }
+        mainForm->show();
+    });
+    owner.reset();
+    mainForm = nullptr;
+    return code;
 }

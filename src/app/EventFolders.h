@@ -1,0 +1,45 @@
+#pragma once
+// What the main window does with the data root and the event folders, without a window: the data
+// root made on a new machine, GUID folder names, the listing of the race picker, the carry-over copy
+// of an event file and the removal of a folder. Paths use '/'.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The data root with its "Varnetik" folder, both created when missing: the user's documents folder
+// when it exists, else $HOME/Documents; the program's folder only when there is no home at all.
+std::string PrepareDataRoot();
+
+// A new GUID in its registry string form: braces, upper-case hexadecimal digits.
+std::string NewGuidText();
+
+// One row of the race picker.
+struct TRaceItem {
+    std::string name;      // "EVENT:" of the folder's event file, empty when none
+    std::string folder;    // events folder + "/" + entry name
+    int64_t sortKey = 0;   // the start date (days) when hasDate, else the entry's last-write time
+    bool hasDate = false;
+};
+
+// Every entry of the events folder but "." and ".." and hidden ones, folders and plain files alike,
+// with the name and start date read from its "default.evt". A STARTDATE that is not a date throws
+// platform::EConvertError: the listing stops there.
+std::vector<TRaceItem> ListRaces(const std::string& eventsFolder);
+
+// Order of the picker: folders without a start date first, newest first; then the latest start first.
+bool CompareRaceItems(const TRaceItem& a, const TRaceItem& b);
+
+// Appends to target the lines of the source event file from its first "GROUPID:" line on, without
+// line-up, penalty ("COMPETITOR...") and comment ("COMMENT...") lines; each line cut at its NUL, its
+// control bytes dropped, then NUL and LF. False when either file cannot be opened.
+bool CopyCarriedLines(const std::string& sourceEventFile, const std::string& targetFile);
+
+// Removes a folder with everything in it (or a plain file); failures are passed over.
+void DeleteTree(const std::string& path);
+
+// Renames every entry of the events folder but "Default" to a new GUID name (older installations).
+void MigrateEventFolderNames(const std::string& eventsFolder);
+
+} // namespace app

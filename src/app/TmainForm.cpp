@@ -1,0 +1,494 @@
+#include "app/TmainForm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTabWidget>
+#include <climits>
+#include <cstdlib>
+
+#include "app/EventFolders.h"
+#include "app/TnewEventForm.h"
+#include "app/TselectRaceForm.h"
+#include "controls/TEditableListView.h"
+#include "engine/TRun.h"
+#include "model/TSportEvent.h"
+#include "platform/gui/align.h"
+#include "platform/gui/colors.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/events.h"
+#include "platform/gui/graphics.h"
+#include "platform/gui/keys.h"
+#include "platform/datetime.h"
+#include "platform/paths.h"
+#include "platform/strings.h"
+
+namespace {
+
+QString Q(const std::string& cp1251) { return QString::fromStdString(platform::Cp1251ToUtf8(cp1251)); }
+
+constexpr int kPositionScreenCenter = 4;   // the class library's number for "centred on the screen"
+constexpr int kRunFinishedBit = 4;         // bit 2 of the run state
+
+} // namespace
+
+// Applies the configuration file's lines to the main window and its controls.
+class TmainForm::ConfigTarget : public app::IConfigTarget {
+public:
+    explicit ConfigTarget(TmainForm& form) : form_(form) {}
+    void MigrateEventFolders() override { form_.MigrateEventFolders(); }
+    void SelectWindow(const std::string& name) override
+    {
+        target_ = nullptr;
+        const QString wanted = QString::fromStdString(name);
+        if (form_.objectName() == wanted) {
+            target_ = &form_;
+            return;
+        }
+        for (QWidget* control : form_.ConfigControls()) {
+            if (control->objectName() == wanted) {
+                target_ = control;
+                return;
+            }
+        }
+    }
+    void SetBound(app::TBoundKind kind, int value) override
+    {
+        if (!target_) return;
+        QRect r = target_->geometry();
+        if (target_ == &form_) {
+            QPoint pos = form_.pos();
+            switch (kind) {
+            case app::TBoundKind::Left: form_.move(value, pos.y()); break;
+            case app::TBoundKind::Top: form_.move(pos.x(), value); break;
+            case app::TBoundKind::Width: form_.resize(value, r.height()); break;
+            case app::TBoundKind::Height: form_.resize(r.width(), value); break;
+            }
+            return;
+        }
+        // A control in an align layout keeps its alignment: only the size the alignment leaves free stays.
+        if (auto* layout = dynamic_cast<gui::TAlignLayout*>(target_->parentWidget() ? target_->parentWidget()->layout() : nullptr)) {
+            const gui::TAlign align = layout->AlignOf(target_);
+            const bool horizontal = align == gui::TAlign::alLeft || align == gui::TAlign::alRight;
+            const bool vertical = align == gui::TAlign::alTop || align == gui::TAlign::alBottom;
+            if ((horizontal && kind == app::TBoundKind::Width) || (vertical && kind == app::TBoundKind::Height))
+                layout->SetSize(target_, value);
+            if (align != gui::TAlign::alNone) return;
+        }
+        switch (kind) {
+        case app::TBoundKind::Left: r.moveLeft(value); break;
+        case app::TBoundKind::Top: r.moveTop(value); break;
+        case app::TBoundKind::Width: r.setWidth(value); break;
+        case app::TBoundKind::Height: r.setHeight(value); break;
+        }
+        target_->setGeometry(r);
+    }
+    void SetState(int state) override
+    {
+        if (target_ != &form_) return;
+        form_.setWindowState(state == 2 ? Qt::WindowMaximized : state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
+    }
+    void SetShowSectors(bool ticked) override
+    {
+        if (form_.runWindow.checkboxShowSectors) form_.runWindow.checkboxShowSectors->setChecked(ticked);
+    }
+    void SetSerialPort(const std::string& text) override { form_.rMonitorPort = text; }
+    void SetBaudRate(const std::string& text) override { form_.rMonitorBaud = text; }
+
+private:
+    TmainForm& form_;
+    QWidget* target_ = nullptr;
+};
+
+TmainForm::TmainForm(const std::string& dataRoot_, QWidget* owner)
+    : QMainWindow(owner), dataRoot(dataRoot_), bridge_(this, [](uint32_t, uintptr_t, intptr_t) {})
+{
+    setObjectName(QStringLiteral("mainForm"));
+    setWindowTitle(QStringLiteral("Varnetik"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    resize(1008, 677);
+    if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+
+    mainPageControl = new QTabWidget(this);
+    mainPageControl->setObjectName(QStringLiteral("mainPageControl"));
+    setCentralWidget(mainPageControl);
+
+    tsRegPage = new QWidget;
+    tsRegPage->setObjectName(QStringLiteral("tsRegPage"));
+    auto* regLayout = new gui::TAlignLayout(tsRegPage);
+    regPanel = MakePanel(tsRegPage, regLayout, "regPanel", static_cast<int>(gui::TAlign::alLeft), 489);
+    (new gui::TSplitter(tsRegPage, regLayout, gui::TAlign::alLeft, 6))->setObjectName(QStringLiteral("Splitter1"));
+    eventPanel = MakePanel(tsRegPage, regLayout, "eventPanel", static_cast<int>(gui::TAlign::alClient), -1);
+    mainPageControl->addTab(tsRegPage, QStringLiteral("Регистрация"));
+
+    tsTimingPage = new QWidget;
+    tsTimingPage->setObjectName(QStringLiteral("tsTimingPage"));
+    auto* timingLayout = new gui::TAlignLayout(tsTimingPage);
+    schedulePanel = MakePanel(tsTimingPage, timingLayout, "schedulePanel", static_cast<int>(gui::TAlign::alLeft), 257);
+    (new gui::TSplitter(tsTimingPage, timingLayout, gui::TAlign::alLeft, 6))->setObjectName(QStringLiteral("Splitter2"));
+    timingPanel = MakePanel(tsTimingPage, timingLayout, "timingPanel", static_cast<int>(gui::TAlign::alClient), -1);
+    mainPageControl->addTab(tsTimingPage, QStringLiteral("Хронометраж"));
+
+    tsReports = new QWidget;
+    tsReports->setObjectName(QStringLiteral("tsReports"));
+    auto* reportsLayout = new gui::TAlignLayout(tsReports);
+    protPanel = MakePanel(tsReports, reportsLayout, "protPanel", static_cast<int>(gui::TAlign::alClient), -1);
+    mainPageControl->addTab(tsReports, QStringLiteral("Протоколы"));
+    mainPageControl->setCurrentIndex(0);
+
+    BuildSchedule();
+    BuildMenu();
+
+    static const int fKeys[] = {115, 116, 119, 120, 121};
+    for (int key : fKeys) gui::AddWindowShortcut(this, key, gui::TShiftState(), gui::Guarded([this, key] { actionExecute(key); }));
+}
+
+TmainForm::~TmainForm() = default;
+
+QWidget* TmainForm::MakePanel(QWidget* parent, gui::TAlignLayout* layout, const char* name, int align, int width)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setMinimumWidth(100);
+    new gui::TAlignLayout(panel);
+    layout->Add(panel, static_cast<gui::TAlign>(align), width);
+    return panel;
+}
+
+void TmainForm::BuildSchedule()
+{
+    auto* layout = static_cast<gui::TAlignLayout*>(schedulePanel->layout());
+    gbSchedule = new QGroupBox(QStringLiteral("Расписание"), schedulePanel);
+    gbSchedule->setObjectName(QStringLiteral("gbSchedule"));
+    layout->Add(gbSchedule, gui::TAlign::alClient);
+    auto* boxLayout = new gui::TAlignLayout(gbSchedule);
+    boxLayout->setContentsMargins(2, 15, 2, 2);
+    lvSchedule = new TEditableListView(gbSchedule);
+    lvSchedule->setObjectName(QStringLiteral("lvSchedule"));
+    boxLayout->Add(lvSchedule, gui::TAlign::alClient);
+    lvSchedule->SetOwnerData(true);
+    lvSchedule->AddColumn(QStringLiteral("Время"), 60);
+    lvSchedule->AddColumn(QStringLiteral("Событие"), 90);
+    lvSchedule->AddColumn(QStringLiteral("Группа"), 90);
+    lvSchedule->OnData = [this](gui::TListItem& item) {
+        if (!currentEvent || item.Index < 0 || item.Index >= currentEvent->GetScheduleCount()) return;
+        item.Caption = Q(currentEvent->GetScheduleTimeText(item.Index));
+        item.SubItems << Q(currentEvent->GetScheduleRunName(item.Index)) << Q(currentEvent->GetScheduleGroupName(item.Index));
+    };
+    lvSchedule->OnGetFontForItem = [this](int row, gui::TFont* font) { lvScheduleGetFontForItem(row, font); };
+    lvSchedule->OnDblClick = gui::Guarded([this] { lvScheduleDblClick(); });
+    lvSchedule->OnKeyDown = [this](int& key, gui::TShiftState) {
+        if (key == 13) gui::Guarded([this] { lvScheduleDblClick(); })();
+    };
+    mRunSettings = new QAction(QStringLiteral("Настройки заезда"), lvSchedule);
+    mRunSettings->setObjectName(QStringLiteral("mRunSettings"));
+    lvSchedule->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lvSchedule->addAction(mRunSettings);
+    connect(mRunSettings, &QAction::triggered, this, gui::Guarded([this] { mRunSettingsClick(); }));
+}
+
+void TmainForm::BuildMenu()
+{
+    auto add = [this](QMenu* menu, QAction*& action, const char* name, const QString& caption, std::function<void()> handler) {
+        action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        if (handler) connect(action, &QAction::triggered, this, gui::Guarded(std::move(handler)));
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+    file->setObjectName(QStringLiteral("N11"));
+    add(file, mNewEvent, "mNewEvent", QStringLiteral("Новая гонка"), [this] { mNewEventClick(); });
+    mNewEvent->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    add(file, mEditEvent, "mEditEvent", QStringLiteral("Редактировать гонку"), [this] { mEditEventClick(); });
+    add(file, mLoadEvent, "mLoadEvent", QStringLiteral("Загрузить гонку"), [this] { mLoadEventClick(); });
+    mLoadEvent->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    add(file, N8, "N8", QStringLiteral("Импорт регистрационных данных"), [this] { N8Click(); });
+    file->addSeparator();
+    // The race archive comes with its own issue.
+    add(file, N2, "N2", QStringLiteral("Экспорт данных гонки"), nullptr);
+    add(file, N4, "N4", QStringLiteral("Импорт данных гонки"), nullptr);
+    file->addSeparator();
+    add(file, D1, "D1", QStringLiteral("Выход"), [this] { D1Click(); });
+    QMenu* board = menuBar()->addMenu(QStringLiteral("Табло"));
+    board->setObjectName(QStringLiteral("N6"));
+    add(board, N7, "N7", QStringLiteral("Изображение"), nullptr);   // the scoreboard image window's issue
+    add(board, Y1, "Y1", QStringLiteral("Настройки"), [this] { Y1Click(); });
+}
+
+std::string TmainForm::ConfigPath() const { return dataRoot + "/Data/config.ini"; }
+
+void TmainForm::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (shown_) return;   // shown once, when the message loop starts
+    shown_ = true;
+    gui::Guarded([this] { FormShow(); })();
+}
+
+void TmainForm::closeEvent(QCloseEvent* e)
+{
+    gui::Guarded([this] { FormClose(); })();
+    QMainWindow::closeEvent(e);
+}
+
+void TmainForm::FormShow()
+{
+    eventsFolder = dataRoot;
+    platform::CreateDirectory(dataRoot + "/Data");
+    platform::CreateDirectory(dataRoot + "/Data/Events");
+    platform::CreateDirectory(dataRoot + "/Data/Events/Default");
+    eventsFolder = dataRoot + "/Data/Events";
+    CloseEvent();
+    LoadConfig();
+    if (runWindow.setSerialPort) runWindow.setSerialPort(rMonitorPort, rMonitorBaud);
+}
+
+void TmainForm::FormClose() { SaveConfig(); }
+
+void TmainForm::SetActiveRun(TRun* run)
+{
+    if (!currentEvent) return;
+    currentEvent->SetActiveRun(run);
+    currentEvent->Save(AnsiString(), false);
+}
+
+std::vector<QWidget*> TmainForm::ConfigControls() const
+{
+    std::vector<QWidget*> controls;
+    auto widgetChildren = [](const QWidget* parent) {
+        std::vector<QWidget*> out;
+        for (QObject* child : parent->children()) {
+            if (auto* w = qobject_cast<QWidget*>(child); w && !w->objectName().isEmpty()) out.push_back(w);
+        }
+        return out;
+    };
+    const int pages = mainPageControl->count();
+    for (int p = 0; p < pages; ++p) {
+        for (QWidget* child : widgetChildren(mainPageControl->widget(p))) controls.push_back(child);
+    }
+    for (int p = 0; p < pages; ++p) {
+        for (QWidget* first : widgetChildren(mainPageControl->widget(p))) {
+            for (QWidget* second : widgetChildren(first)) {
+                for (QWidget* third : widgetChildren(second)) controls.push_back(third);
+            }
+        }
+    }
+    return controls;
+}
+
+void TmainForm::SaveConfig()
+{
+    app::TConfigData data;
+    data.eventPath = currentEvent ? currentEvent->GetFolder() : std::string();
+    data.mainName = objectName().toStdString();
+    data.state = windowState() & Qt::WindowMaximized ? 2 : windowState() & Qt::WindowMinimized ? 1 : 0;
+    data.position = kPositionScreenCenter;
+    data.mainBounds = {x(), y(), width(), height()};
+    for (QWidget* control : ConfigControls()) {
+        const QRect r = control->geometry();
+        data.blocks.push_back({control->objectName().toStdString(), {r.x(), r.y(), r.width(), r.height()}});
+    }
+    data.showSectors = runWindow.checkboxShowSectors && runWindow.checkboxShowSectors->isChecked();
+    data.serialPort = rMonitorPort;
+    data.baudRate = rMonitorBaud;
+    app::SaveConfigFile(ConfigPath(), data);
+}
+
+void TmainForm::LoadConfig()
+{
+    ConfigTarget target(*this);
+    std::string folder = app::ReadConfig(ConfigPath(), eventsFolder + "/Default", target);
+    // One fallback folder, the one FormShow made: a case-sensitive file system must not get two.
+    if (!platform::FileExists(platform::FindNoCase(folder, "default.evt"))) folder = eventsFolder + "/Default";
+    OpenEvent(folder);
+}
+
+void TmainForm::MigrateEventFolders() { app::MigrateEventFolderNames(eventsFolder); }
+
+void TmainForm::CloseEvent()
+{
+    if (!currentEvent) return;
+    // The run window lets go of the runs before they are freed with the event.
+    if (runWindow.releaseRuns) runWindow.releaseRuns();
+    currentEvent->Save(AnsiString(), false);
+    currentEvent.reset();
+    lvSchedule->SetItemCount(0);
+}
+
+void TmainForm::UpdateCaption()
+{
+    setWindowTitle(QStringLiteral("Varnetik - ") + (currentEvent ? Q(currentEvent->GetName()) : QString()));
+}
+
+void TmainForm::OpenEvent(const std::string& folder)
+{
+    CloseEvent();
+    currentEvent = std::make_unique<TSportEvent>(AnsiString(), eventsFolder, bridge_.Handle(), folder);
+    // Until the groups-and-runs editor takes the event, the main window fills its own schedule list.
+    currentEvent->RebuildSchedule();
+    lvSchedule->SetItemCount(currentEvent->GetScheduleCount());
+    lvSchedule->Repaint();
+    UpdateCaption();
+    TRun* active = currentEvent->GetActiveRun();
+    if (runWindow.setActiveRun) runWindow.setActiveRun(active);
+    if (runWindow.showRun) runWindow.showRun(active);
+    currentEvent->Save(AnsiString(), false);
+}
+
+TRun* TmainForm::SelectedScheduleRun() const
+{
+    const int row = lvSchedule->ItemIndex();
+    if (!currentEvent || row < 0 || row >= currentEvent->GetScheduleCount()) return nullptr;
+    return currentEvent->GetScheduleRun(row);
+}
+
+void TmainForm::lvScheduleDblClick()
+{
+    TRun* run = SelectedScheduleRun();
+    if (!run) return;   // no row selected: nothing happens
+    mainPageControl->setCurrentWidget(tsTimingPage);
+    if (runWindow.showRun) runWindow.showRun(run);
+    lvSchedule->Repaint();
+}
+
+void TmainForm::lvScheduleGetFontForItem(int row, gui::TFont* font)
+{
+    if (!currentEvent || row < 0 || row >= currentEvent->GetScheduleCount()) return;
+    TRun* run = currentEvent->GetScheduleRun(row);
+    TRun* active = runWindow.activeRun ? runWindow.activeRun() : nullptr;
+    TRun* shown = runWindow.shownRun ? runWindow.shownRun() : nullptr;
+    font->Font.setBold(run == active);
+    if (run->GetRunState() & kRunFinishedBit) {
+        font->Color = 0x808080;
+    } else {
+        font->Color = run == shown ? 0x008000 : gui::clBlack;
+    }
+}
+
+void TmainForm::mRunSettingsClick()
+{
+    // The tree of the groups-and-runs editor comes with its own issue; until then there is no node.
+    (void)SelectedScheduleRun();
+}
+
+void TmainForm::actionExecute(int key)
+{
+    if (runWindow.formKeyDown) runWindow.formKeyDown(key);
+}
+
+int TmainForm::SelectRace()
+{
+    // A bad STARTDATE throws here: the picker is not shown and the operation ends with the error box.
+    selectRaceForm->races = app::ListRaces(dataRoot + "/Data/Events");
+    return gui::ShowModal(selectRaceForm);
+}
+
+bool TmainForm::RefuseDeleteOpenEvent(const std::string& folder)
+{
+    if (!currentEvent) return false;
+    char a[PATH_MAX], b[PATH_MAX];
+    const bool same = ::realpath(folder.c_str(), a) && ::realpath(currentEvent->GetFolder().c_str(), b) && std::string(a) == b;
+    if (!same) return false;
+    gui::MessageBox(selectRaceForm, QStringLiteral("Нельзя удалить открытую гонку"), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+    return true;
+}
+
+void TmainForm::mLoadEventClick()
+{
+    selectRaceForm->cbRegistration->setVisible(false);
+    selectRaceForm->cbGroupsAndRuns->setVisible(false);
+    if (SelectRace() != gui::mrOk) return;
+    const app::TRaceItem* item = selectRaceForm->Selected();
+    if (!item) return;
+    OpenEvent(item->folder);
+    SaveConfig();
+}
+
+void TmainForm::mEditEventClick()
+{
+    if (!currentEvent) return;
+    newEventForm->Fill(*currentEvent);
+    if (gui::ShowModal(newEventForm) != gui::mrOk) return;
+    newEventForm->TakeInto(*currentEvent, true);
+    currentEvent->Save(AnsiString(), false);
+    SaveConfig();
+    UpdateCaption();
+}
+
+void TmainForm::mNewEventClick()
+{
+    std::string source;
+    bool carryOver = false;
+    if (gui::MessageBox(this, QStringLiteral("Использовать данные предыдущих гонок?"), QString(), MB_YESNO | MB_ICONQUESTION) ==
+        gui::mrYes) {
+        selectRaceForm->cbRegistration->setVisible(true);
+        selectRaceForm->cbGroupsAndRuns->setVisible(true);
+        if (SelectRace() == gui::mrOk && selectRaceForm->Selected()) {
+            source = selectRaceForm->Selected()->folder;
+            OpenEvent(source);
+            newEventForm->Fill(*currentEvent);
+            carryOver = true;
+        }
+    }
+    if (!carryOver) newEventForm->FillBlank(platform::DateOf(platform::Now()));
+    if (gui::ShowModal(newEventForm) != gui::mrOk) return;
+
+    CloseEvent();
+    const std::string folder = eventsFolder + "/" + app::NewGuidText();
+    auto event = std::make_unique<TSportEvent>(newEventForm->EventName(), eventsFolder, bridge_.Handle(), folder);
+    newEventForm->TakeInto(*event, false);
+    if (carryOver) {
+        const std::string eventFile = folder + "/default.evt";
+        const std::string tmpFile = folder + "/default.tmp";
+        event->Save(tmpFile, true);
+        event->Save(eventFile, false);
+        event.reset();
+        if (selectRaceForm->cbGroupsAndRuns->isChecked()) CarryGroupsAndRuns(source, folder);
+        if (selectRaceForm->cbRegistration->isChecked())
+            platform::CopyFile(platform::FindNoCase(source, "default.reg"), folder + "/default.reg", false);
+    } else {
+        currentEvent = std::move(event);
+    }
+    OpenEvent(folder);
+    SaveConfig();
+    UpdateCaption();
+}
+
+void TmainForm::CarryGroupsAndRuns(const std::string& sourceFolder, const std::string& targetFolder)
+{
+    const std::string eventFile = targetFolder + "/default.evt";
+    const std::string tmpFile = targetFolder + "/default.tmp";
+    if (!app::CopyCarriedLines(platform::FindNoCase(sourceFolder, "default.evt"), tmpFile)) return;
+    // The old file goes only once the new one is complete: the rename replaces it in one step.
+    platform::RenameFile(tmpFile, eventFile);
+}
+
+void TmainForm::N8Click()
+{
+    if (!currentEvent) return;   // nothing to import into
+    selectRaceForm->cbRegistration->setVisible(true);
+    selectRaceForm->cbGroupsAndRuns->setVisible(true);
+    if (SelectRace() != gui::mrOk || !selectRaceForm->Selected()) return;
+    const std::string source = selectRaceForm->Selected()->folder;
+    if (!platform::DirectoryExists(source) || !currentEvent) return;
+    const std::string folder = currentEvent->GetFolder();
+    if (selectRaceForm->cbGroupsAndRuns->isChecked()) {
+        if (runWindow.releaseRuns) runWindow.releaseRuns();
+        currentEvent->Save(folder + "/default.tmp", true);
+        currentEvent->Save(folder + "/default.evt", false);
+        currentEvent.reset();
+        lvSchedule->SetItemCount(0);
+        CarryGroupsAndRuns(source, folder);
+    }
+    CloseEvent();
+    if (selectRaceForm->cbRegistration->isChecked())
+        platform::CopyFile(platform::FindNoCase(source, "default.reg"), folder + "/default.reg", false);
+    OpenEvent(folder);
+}
+
+void TmainForm::Y1Click()
+{
+    // The RMonitor settings dialog comes with its own issue.
+}

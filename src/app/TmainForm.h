@@ -1,0 +1,126 @@
+#pragma once
+// The main window: the pages into which the page windows dock, the "Файл" and "Табло" menus, the
+// schedule list, the F-key actions for the run window, the one open event and the data folders.
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/ConfigFile.h"
+#include "platform/gui/window_bridge.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QTabWidget;
+class TEditableListView;
+class TRun;
+class TSportEvent;
+class TselectRaceForm;
+class TnewEventForm;
+namespace gui {
+class TAlignLayout;
+struct TFont;
+}
+
+// What the main window asks of the run window; the run window fills it in when it docks into
+// timingPanel. Every entry may stay empty until then.
+struct TRunWindowLink {
+    std::function<TRun*()> activeRun;                 // the run being timed
+    std::function<TRun*()> shownRun;                  // the run shown
+    std::function<void(TRun*)> setActiveRun;
+    std::function<void(TRun*)> showRun;
+    std::function<void(int key)> formKeyDown;         // F4 115, F5 116, F8 119, F9 120, F10 121
+    std::function<void()> releaseRuns;                // lets go of the runs of the event about to be deleted
+    std::function<void(const std::string& port, const std::string& baud)> setSerialPort;
+    QCheckBox* checkboxShowSectors = nullptr;
+};
+
+class TmainForm : public QMainWindow {
+public:
+    // dataRoot: the data root ("…/Varnetik"), made by PrepareDataRoot.
+    TmainForm(const std::string& dataRoot, QWidget* owner = nullptr);
+    ~TmainForm() override;
+
+    const std::string& DataRoot() const { return dataRoot; }
+    const std::string& EventsFolder() const { return eventsFolder; }
+    TSportEvent* CurrentEvent() const { return currentEvent.get(); }
+    std::string ConfigPath() const;
+
+    void FormShow();
+    void FormClose();
+    void SetActiveRun(TRun* run);
+    void OpenEvent(const std::string& folder);
+    void SaveConfig();
+    void LoadConfig();
+    void MigrateEventFolders();
+    int SelectRace();
+    // The folder of the open event is not deleted: refused with a message (true when refused).
+    bool RefuseDeleteOpenEvent(const std::string& folder);
+
+    // Menu handlers.
+    void mNewEventClick();
+    void mEditEventClick();
+    void mLoadEventClick();
+    void N8Click();
+    void D1Click() { close(); }
+    void Y1Click();
+
+    // Schedule list.
+    void lvScheduleDblClick();
+    void lvScheduleGetFontForItem(int row, gui::TFont* font);
+    void mRunSettingsClick();
+    void actionExecute(int key);
+
+    TRunWindowLink runWindow;
+    // The RMonitor settings' texts until that dialog is built ("COM1", "9600" by design).
+    std::string rMonitorPort = "COM1", rMonitorBaud = "9600";
+    // Other windows reached by the main window; set by main when they are created.
+    TselectRaceForm* selectRaceForm = nullptr;
+    TnewEventForm* newEventForm = nullptr;
+
+    QTabWidget* mainPageControl;
+    QWidget* tsRegPage;
+    QWidget* tsTimingPage;
+    QWidget* tsReports;
+    QWidget* regPanel;
+    QWidget* eventPanel;
+    QWidget* schedulePanel;
+    QGroupBox* gbSchedule;
+    QWidget* timingPanel;
+    QWidget* protPanel;
+    TEditableListView* lvSchedule;
+    QAction* mNewEvent;
+    QAction* mEditEvent;
+    QAction* mLoadEvent;
+    QAction* N8;
+    QAction* N2;
+    QAction* N4;
+    QAction* D1;
+    QAction* N7;
+    QAction* Y1;
+    QAction* mRunSettings;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    class ConfigTarget;
+    QWidget* MakePanel(QWidget* parent, gui::TAlignLayout* layout, const char* name, int align, int width);
+    void BuildMenu();
+    void BuildSchedule();
+    void UpdateCaption();
+    void ReplaceEvent(std::unique_ptr<TSportEvent> event);
+    void CloseEvent();
+    void CarryGroupsAndRuns(const std::string& sourceFolder, const std::string& targetFolder);
+    std::vector<QWidget*> ConfigControls() const;   // both passes, in walk order
+    TRun* SelectedScheduleRun() const;
+
+    std::string dataRoot;
+    std::string eventsFolder;
+    std::unique_ptr<TSportEvent> currentEvent;
+    gui::TWindowBridge bridge_;
+    bool shown_ = false;
+};

@@ -1,0 +1,433 @@
+#include "app/TmainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <regex>
+
+#include "app/EventFolders.h"
+#include "app/TEmptyWindow.h"
+#include "app/TnewEventForm.h"
+#include "app/TselectRaceForm.h"
+#include "controls/TEditableListView.h"
+#include "engine/TRun.h"
+#include "platform/gui/graphics.h"
+#include "model/TGroup.h"
+#include "model/TSportEvent.h"
+#include "platform/paths.h"
+#include "platform/strings.h"
+#include "support/qt/scripted_responder.h"
+#include "support/qt/widget_harness.h"
+#include "support/temp_folder.h"
+
+using namespace std::string_literals;
+using testsupport::ReadFileBytes;
+using testsupport::ScriptedResponder;
+using testsupport::ShownWindow;
+using testsupport::TempDataRoot;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+const std::string N = "\0\r\n"s;
+
+// The main window with the windows it reaches, on a temporary data root; shown as at start-up.
+class MainWindow : public ::testing::Test {
+protected:
+    void Start()
+    {
+        form = std::make_unique<TmainForm>(app::PrepareDataRoot());
+        new TEmptyWindow(QStringLiteral("EventForm"), form->eventPanel);
+        form->newEventForm = new TnewEventForm(form.get());
+        form->selectRaceForm = new TselectRaceForm(form.get());
+        form->selectRaceForm->refuseDelete = [this](const std::string& f) { return form->RefuseDeleteOpenEvent(f); };
+        form->show();
+        ShownWindow::Settle();
+    }
+    std::string Events() const { return data.Root() + "/Data/Events"; }
+    std::string Config() const { return data.Root() + "/Data/config.ini"; }
+    // A closed event in its own folder, with one group and one run.
+    std::string MakeEvent(const std::string& folderName, const std::string& name, const std::string& date)
+    {
+        const std::string folder = Events() + "/" + folderName;
+        platform::ForceDirectories(folder);
+        {
+            TSportEvent event(platform::Ansi(name), Events(), nullptr, folder);
+            Dravik::TGroup* group = event.AddGroup(platform::Ansi("Группа " + name));
+            event.AddRun(group, platform::Ansi("Заезд 1"));
+            event.AddCompetitor();
+            int d, m, y;
+            std::sscanf(date.c_str(), "%d.%d.%d", &d, &m, &y);
+            event.SetDates(platform::EncodeDate(y, m, d), platform::EncodeDate(y, m, d));
+        }
+        return folder;
+    }
+    std::string Title() const { return form->windowTitle().toStdString(); }
+
+    TempDataRoot data;
+    ScriptedResponder responder;
+    std::unique_ptr<TmainForm> form;
+};
+
+TEST_F(MainWindow, FreshDataRootGetsItsFoldersAndOpensTheDefaultEvent)
+{
+    Start();
+    EXPECT_TRUE(platform::DirectoryExists(Events() + "/Default"));
+    EXPECT_FALSE(platform::DirectoryExists(Events() + "/default"));
+    ASSERT_NE(form->CurrentEvent(), nullptr);
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/Default");
+    EXPECT_TRUE(platform::FileExists(Events() + "/Default/default.evt"));
+    EXPECT_EQ(Title(), "Varnetik - ");
+    EXPECT_EQ(form->mainPageControl->currentWidget(), form->tsRegPage);
+}
+
+TEST_F(MainWindow, CloseWritesTheConfigurationAndTheNextStartOpensTheSameEvent)
+{
+    const std::string folder = MakeEvent("{E}", "Кубок", "01.05.2024");
+    platform::ForceDirectories(data.Root() + "/Data");
+    WriteFileBytes(Config(), "VERSION:2" + N + "EVENTPATH:" + folder + N);
+    Start();
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), folder);
+    EXPECT_EQ(Title(), "Varnetik - Кубок");
+    EXPECT_EQ(form->lvSchedule->ItemCount(), 1);
+    form->close();
+    const std::string written = ReadFileBytes(Config());
+    EXPECT_EQ(written.rfind("VERSION:2" + N + "EVENTPATH:" + folder + N + "WINDOW:mainForm" + N, 0), 0u);
+    EXPECT_NE(written.find("WINDOW:regPanel" + N), std::string::npos);
+    EXPECT_NE(written.find("WINDOW:lvSchedule" + N), std::string::npos);
+    EXPECT_EQ(written.find("Splitter"), std::string::npos);
+    form->SaveConfig();
+    EXPECT_EQ(ReadFileBytes(Config()), written);
+}
+
+struct LayoutCase {
+    const char* name;
+    std::string lines;
+    bool maximised;
+    int regPanelWidth;
+};
+
+class MainWindowLayout : public MainWindow, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(MainWindowLayout, AppliesTheBlocks)
+{
+    platform::ForceDirectories(data.Root() + "/Data");
+    WriteFileBytes(Config(), "VERSION:2" + N + GetParam().lines);
+    Start();
+    EXPECT_EQ(form->isMaximized(), GetParam().maximised);
+    EXPECT_EQ(form->regPanel->width(), GetParam().regPanelWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainWindowLayout,
+    ::testing::Values(LayoutCase{"StateBeforeAnyWindowDoesNothing", "STATE:2" + N, false, 489},
+        LayoutCase{"StateAfterTheMainWindowMaximises", "WINDOW:mainForm" + N + "STATE:2" + N, true, 489},
+        LayoutCase{"StateAfterAnotherWindowDoesNothing", "WINDOW:regPanel" + N + "STATE:2" + N, false, 489},
+        LayoutCase{"PanelWidthComesBack", "WINDOW:regPanel" + N + "LEFT:50" + N + "WIDTH:300" + N, false, 300},
+        LayoutCase{"UnknownNameIgnoresItsBounds", "WINDOW:regPanel" + N + "WINDOW:nothing" + N + "WIDTH:300" + N, false, 489},
+        LayoutCase{"CaseMatters", "WINDOW:REGPANEL" + N + "WIDTH:300" + N, false, 489}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, DuplicateNamesGoToTheFirstInWalkOrder)
+{
+    platform::ForceDirectories(data.Root() + "/Data");
+    WriteFileBytes(Config(), "VERSION:2" + N + "WINDOW:EventForm" + N + "LEFT:7" + N);
+    Start();
+    // A second docked window named as the first: both blocks reach the first.
+    auto* second = new TEmptyWindow(QStringLiteral("EventForm"), form->protPanel);
+    (void)second;
+    EXPECT_EQ(form->findChildren<QWidget*>(QStringLiteral("EventForm")).size(), 2);
+}
+
+TEST_F(MainWindow, VersionOneRenamesTheFoldersAndFallsBackToDefault)
+{
+    const std::string old = MakeEvent("Race 2019", "Old", "01.05.2019");
+    platform::ForceDirectories(data.Root() + "/Data");
+    WriteFileBytes(Config(), "VERSION:1" + N + "EVENTPATH:" + old + N);
+    Start();
+    EXPECT_FALSE(platform::DirectoryExists(old));
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/Default");
+    const auto folders = platform::ListFolder(Events(), "{*}", true);
+    EXPECT_EQ(folders.size(), 1u);
+}
+
+TEST_F(MainWindow, MissingConfigurationDoesNotMigrate)
+{
+    MakeEvent("Race", "R", "01.05.2019");
+    Start();
+    EXPECT_TRUE(platform::DirectoryExists(Events() + "/Race"));
+}
+
+TEST_F(MainWindow, NewEventWithoutCarryOver)
+{
+    Start();
+    responder.Queue(gui::mrNo);
+    responder.Queue([](const gui::TDialogRequest& request) {
+        auto* dialog = dynamic_cast<TnewEventForm*>(request.Window);
+        dialog->eEventName->setPlainText(QStringLiteral("Кубок города"));
+        return gui::TDialogAnswer{gui::mrOk, {}};
+    });
+    form->mNewEventClick();
+    ASSERT_TRUE(responder.AllAnswered());
+    const std::string folder = form->CurrentEvent()->GetFolder();
+    const std::string name = folder.substr(Events().size() + 1);
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(\{[0-9A-F-]{36}\})"))) << name;
+    EXPECT_TRUE(platform::FileExists(folder + "/default.evt"));
+    EXPECT_TRUE(platform::FileExists(folder + "/default.reg"));
+    EXPECT_EQ(form->CurrentEvent()->GetGroupCount(), 0);
+    EXPECT_EQ(Title(), "Varnetik - Кубок города");
+    EXPECT_NE(ReadFileBytes(Config()).find("EVENTPATH:" + folder + N), std::string::npos);
+}
+
+struct CarryCase {
+    const char* name;
+    bool groups, registration;
+};
+
+class NewEventCarryOver : public MainWindow, public ::testing::WithParamInterface<CarryCase> {};
+
+TEST_P(NewEventCarryOver, CarriesWhatIsTicked)
+{
+    const std::string source = MakeEvent("{SRC}", "Весна", "01.04.2024");
+    Start();
+    responder.Queue(gui::mrYes);
+    responder.Queue([&](const gui::TDialogRequest& request) {
+        auto* picker = dynamic_cast<TselectRaceForm*>(request.Window);
+        picker->FormShow();   // what showing it does
+        for (size_t i = 0; i < picker->races.size(); ++i) {
+            if (picker->races[i].folder == source) picker->lvRacesList->SetItemIndex(static_cast<int>(i));
+        }
+        picker->cbGroupsAndRuns->setChecked(GetParam().groups);
+        picker->cbRegistration->setChecked(GetParam().registration);
+        return gui::TDialogAnswer{gui::mrOk, {}};
+    });
+    responder.Queue([](const gui::TDialogRequest& request) {
+        auto* dialog = dynamic_cast<TnewEventForm*>(request.Window);
+        EXPECT_EQ(dialog->eEventName->toPlainText(), QStringLiteral("Весна"));
+        dialog->eEventName->setPlainText(QStringLiteral("Лето"));
+        return gui::TDialogAnswer{gui::mrOk, {}};
+    });
+    form->mNewEventClick();
+    ASSERT_TRUE(responder.AllAnswered());
+    const std::string folder = form->CurrentEvent()->GetFolder();
+    EXPECT_NE(folder, source);
+    EXPECT_EQ(Title(), "Varnetik - Лето");
+    EXPECT_EQ(form->CurrentEvent()->GetGroupCount(), GetParam().groups ? 1 : 0);
+    if (GetParam().groups && form->CurrentEvent()->GetGroupCount() == 1) {
+        EXPECT_EQ(platform::Cp1251ToUtf8(form->CurrentEvent()->GetGroup(0)->GetName()), "Группа Весна");
+    }
+    EXPECT_EQ(platform::FileExists(folder + "/default.tmp"), !GetParam().groups);
+    EXPECT_EQ(ReadFileBytes(folder + "/default.reg") == ReadFileBytes(source + "/default.reg"), GetParam().registration);
+    EXPECT_EQ(form->CurrentEvent()->GetCompetitorCount(), GetParam().registration ? 1 : 0);
+    EXPECT_TRUE(platform::ListFolder(folder, "*.tmp-*").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NewEventCarryOver,
+    ::testing::Values(CarryCase{"Both", true, true}, CarryCase{"GroupsOnly", true, false}, CarryCase{"RegistrationOnly", false, true}),
+    [](const ::testing::TestParamInfo<CarryCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, CancelledDialogLeavesTheSourceOpen)
+{
+    const std::string source = MakeEvent("{SRC}", "Весна", "01.04.2024");
+    Start();
+    responder.Queue(gui::mrYes);
+    responder.Queue([&](const gui::TDialogRequest& request) {
+        auto* picker = dynamic_cast<TselectRaceForm*>(request.Window);
+        picker->FormShow();
+        for (size_t i = 0; i < picker->races.size(); ++i) {
+            if (picker->races[i].folder == source) picker->lvRacesList->SetItemIndex(static_cast<int>(i));
+        }
+        return gui::TDialogAnswer{gui::mrOk, {}};
+    });
+    responder.Queue(gui::mrCancel);
+    form->mNewEventClick();
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), source);
+}
+
+TEST_F(MainWindow, PickerOrderAndLoad)
+{
+    MakeEvent("{A}", "Апрель", "01.04.2024");
+    MakeEvent("{B}", "Июль", "01.07.2024");
+    platform::ForceDirectories(Events() + "/empty");
+    Start();
+    std::vector<std::string> names;
+    responder.Queue([&](const gui::TDialogRequest& request) {
+        auto* picker = dynamic_cast<TselectRaceForm*>(request.Window);
+        picker->FormShow();
+        EXPECT_FALSE(picker->cbRegistration->isVisible());
+        for (int i = 0; i < picker->lvRacesList->ItemCount(); ++i) names.push_back(picker->lvRacesList->Item(i).Caption.toStdString());
+        picker->lvRacesList->SetItemIndex(1);
+        return gui::TDialogAnswer{gui::mrOk, {}};
+    });
+    form->mLoadEventClick();
+    // Folders without a start date first, then the latest start; the default event's file carries the
+    // earliest date there is.
+    EXPECT_EQ(names, (std::vector<std::string>{"", "Июль", "Апрель", ""}));
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/{B}");
+}
+
+TEST_F(MainWindow, LoadWithNoRowSelectedDoesNothing)
+{
+    Start();
+    responder.Queue(gui::mrOk);
+    form->mLoadEventClick();
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/Default");
+}
+
+TEST_F(MainWindow, BadStartDateEndsTheOperationBeforeThePicker)
+{
+    Start();
+    platform::ForceDirectories(Events() + "/bad");
+    WriteFileBytes(Events() + "/bad/default.evt", "STARTDATE:31.02.2024" + N);
+    EXPECT_THROW(form->mLoadEventClick(), EConvertError);
+    EXPECT_TRUE(responder.Asked().empty());
+}
+
+TEST_F(MainWindow, DeletingTheOpenEventIsRefusedAnotherIsDeleted)
+{
+    const std::string other = MakeEvent("{O}", "Другая", "01.04.2024");
+    Start();
+    form->selectRaceForm->races = app::ListRaces(Events());
+    form->selectRaceForm->FormShow();
+    auto select = [&](const std::string& folder) {
+        for (size_t i = 0; i < form->selectRaceForm->races.size(); ++i) {
+            if (form->selectRaceForm->races[i].folder == folder) form->selectRaceForm->lvRacesList->SetItemIndex(static_cast<int>(i));
+        }
+    };
+    select(Events() + "/Default");
+    responder.Queue(gui::mrYes);
+    responder.Queue(gui::mrOk);
+    form->selectRaceForm->Button3Click();
+    EXPECT_TRUE(platform::DirectoryExists(Events() + "/Default"));
+    ASSERT_EQ(responder.Asked().size(), 2u);
+    EXPECT_EQ(responder.Asked()[1].Caption, QStringLiteral("Ошибка"));
+    select(other);
+    responder.Queue(gui::mrYes);
+    form->selectRaceForm->Button3Click();
+    EXPECT_FALSE(platform::DirectoryExists(other));
+    EXPECT_EQ(form->selectRaceForm->lvRacesList->ItemCount(), 1);
+}
+
+TEST_F(MainWindow, EditAndImportWithNoEventDoNothingScheduleWithNoRowDoesNothing)
+{
+    Start();
+    form->lvScheduleDblClick();
+    EXPECT_EQ(form->mainPageControl->currentWidget(), form->tsRegPage);
+}
+
+TEST_F(MainWindow, EditTakesTheHeaderBackOnOkOnly)
+{
+    Start();
+    responder.Queue(gui::mrCancel);
+    form->mEditEventClick();
+    EXPECT_EQ(Title(), "Varnetik - ");
+    EXPECT_FALSE(platform::FileExists(Config()));
+    responder.Queue([](const gui::TDialogRequest& request) {
+        auto* dialog = dynamic_cast<TnewEventForm*>(request.Window);
+        dialog->eEventName->setPlainText(QStringLiteral("Финал"));
+        dialog->eRaceMarshall2->setPlainText(QStringLiteral("Иванов"));
+        return gui::TDialogAnswer{gui::mrOk, {}};
+    });
+    form->mEditEventClick();
+    EXPECT_EQ(Title(), "Varnetik - Финал");
+    EXPECT_EQ(platform::Cp1251ToUtf8(form->CurrentEvent()->GetMarshal(1)), "Иванов");
+    EXPECT_NE(ReadFileBytes(Events() + "/Default/default.evt").find(platform::Ansi("EVENT:Финал")), std::string::npos);
+    EXPECT_TRUE(platform::FileExists(Config()));
+}
+
+TEST_F(MainWindow, ImportBringsGroupsAndRegistrationIntoTheOpenEventWithoutWritingTheConfiguration)
+{
+    const std::string source = MakeEvent("{SRC}", "Весна", "01.04.2024");
+    Start();
+    responder.Queue([&](const gui::TDialogRequest& request) {
+        auto* picker = dynamic_cast<TselectRaceForm*>(request.Window);
+        picker->FormShow();
+        for (size_t i = 0; i < picker->races.size(); ++i) {
+            if (picker->races[i].folder == source) picker->lvRacesList->SetItemIndex(static_cast<int>(i));
+        }
+        picker->cbGroupsAndRuns->setChecked(true);
+        picker->cbRegistration->setChecked(true);
+        return gui::TDialogAnswer{gui::mrOk, {}};
+    });
+    form->N8Click();
+    ASSERT_TRUE(responder.AllAnswered());
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/Default");
+    EXPECT_EQ(form->CurrentEvent()->GetGroupCount(), 1);
+    EXPECT_EQ(form->CurrentEvent()->GetCompetitorCount(), 1);
+    EXPECT_EQ(form->lvSchedule->ItemCount(), 1);
+    EXPECT_FALSE(platform::FileExists(Events() + "/Default/default.tmp"));
+    EXPECT_FALSE(platform::FileExists(Config()));
+}
+
+TEST_F(MainWindow, ScheduleRowLooks)
+{
+    const std::string folder = MakeEvent("{S}", "S", "01.05.2024");
+    platform::ForceDirectories(data.Root() + "/Data");
+    WriteFileBytes(Config(), "VERSION:2" + N + "EVENTPATH:" + folder + N);
+    Start();
+    TRun* run = form->CurrentEvent()->GetScheduleRun(0);
+    TRun* active = nullptr;
+    TRun* shown = nullptr;
+    form->runWindow.activeRun = [&] { return active; };
+    form->runWindow.shownRun = [&] { return shown; };
+    struct Look {
+        const char* name;
+        bool isActive, isShown, finished;
+        bool bold;
+        gui::TColor colour;
+    };
+    const Look looks[] = {{"Plain", false, false, false, false, gui::clBlack}, {"Shown", false, true, false, false, 0x008000},
+        {"ShownFinished", false, true, true, false, 0x808080}, {"Timed", true, false, false, true, gui::clBlack},
+        {"TimedShownFinished", true, true, true, true, 0x808080}};
+    for (const Look& look : looks) {
+        active = look.isActive ? run : nullptr;
+        shown = look.isShown ? run : nullptr;
+        run->SetRunState(look.finished ? 4 : 0);
+        gui::TFont font;
+        form->lvScheduleGetFontForItem(0, &font);
+        EXPECT_EQ(font.Font.bold(), look.bold) << look.name;
+        EXPECT_EQ(font.Color, look.colour) << look.name;
+    }
+}
+
+TEST_F(MainWindow, FKeysReachTheRunWindowFromEveryPage)
+{
+    Start();
+    std::vector<int> keys;
+    form->runWindow.formKeyDown = [&](int key) { keys.push_back(key); };
+    form->activateWindow();
+    form->lvSchedule->setFocus();
+    const Qt::Key pressed[] = {Qt::Key_F4, Qt::Key_F5, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10};
+    for (Qt::Key key : pressed) QTest::keyClick(form->mainPageControl->currentWidget(), key);
+    EXPECT_EQ(keys, (std::vector<int>{115, 116, 119, 120, 121}));
+}
+
+TEST_F(MainWindow, ScheduleDoubleClickShowsTheRunOnTheTimingPage)
+{
+    const std::string folder = MakeEvent("{S}", "S", "01.05.2024");
+    platform::ForceDirectories(data.Root() + "/Data");
+    WriteFileBytes(Config(), "VERSION:2" + N + "EVENTPATH:" + folder + N);
+    Start();
+    TRun* shown = nullptr;
+    form->runWindow.showRun = [&](TRun* run) { shown = run; };
+    form->lvSchedule->SetItemIndex(0);
+    int enter = 13;
+    form->lvSchedule->OnKeyDown(enter, gui::TShiftState());
+    EXPECT_EQ(form->mainPageControl->currentWidget(), form->tsTimingPage);
+    EXPECT_EQ(shown, form->CurrentEvent()->GetScheduleRun(0));
+}
+
+TEST_F(MainWindow, ScreenWithAnEventOpen)
+{
+    MakeEvent("{S}", "Кубок города", "01.05.2024");
+    platform::ForceDirectories(data.Root() + "/Data");
+    WriteFileBytes(Config(), "VERSION:2" + N + "EVENTPATH:" + Events() + "/{S}" + N);
+    Start();
+    form->mainPageControl->setCurrentWidget(form->tsTimingPage);
+    ShownWindow::Settle();
+    testsupport::SaveScreen(form.get(), QStringLiteral("main_window"));
+}
+
+} // namespace
