@@ -6,6 +6,7 @@
 #include "platform/cformat.h"
 #include "platform/clock.h"
 #include "platform/strings.h"
+#include "timing/RunWindowCodes.h"
 
 const char16_t* const TRunWindowLogic::kControllerOff = u"Контроллер хронометража: не подключен";
 const char16_t* const TRunWindowLogic::kControllerOn = u"Контроллер хронометража: подключен";
@@ -13,12 +14,8 @@ const char16_t* const TRunWindowLogic::kScoreboardOff = u"Табло: не по�
 
 namespace {
 
-constexpr int kModeDisplay = 1;
-constexpr int kPracticeMode = 0;
-constexpr int kStartByFirstParticipant = 1;
-constexpr int kFinishByLaps = 1;
-constexpr int kFinishByTime = 2;
-constexpr int kRunFinishedState = 2;
+using namespace runwindow;
+
 constexpr uint16_t kLoopCodeMask = 0x70;
 constexpr uint16_t kLoopCodeIgnored = 0x70;
 constexpr uint64_t kAllLamps = 31;
@@ -118,7 +115,7 @@ void TRunWindowLogic::Drain()
             }
             rmonitor_->Commit();
         }
-        if (!(run.GetRunState() & kRunFinishedState) && view_) view_->UpdateScoreboard();
+        if (!(run.GetRunState() & kStateFinished) && view_) view_->UpdateScoreboard();
     }
     if (shownRun && view_) {
         view_->UpdateLog(logAtEnd);

@@ -5,18 +5,13 @@
 #include "platform/cformat.h"
 #include "platform/clock.h"
 #include "platform/strings.h"
+#include "timing/RunWindowCodes.h"
 #include "timing/TRunWindowLogic.h"
 
 namespace {
 
-constexpr int kStateOpen = 1;
-constexpr int kStateFinished = 2;
-constexpr int kStateTimeOver = 4;
-constexpr int kFinishByLaps = 1;
-constexpr int kFinishByTime = 2;
-constexpr int kStartByLights = 2;
-constexpr int kModeDisplay = 1;
-constexpr int kModeStartLights = 2;
+using namespace runwindow;
+
 constexpr int kLightsThresholdMs = 5000;
 constexpr int kModelWithClock = 99;
 constexpr int kModelRunTimeInLaps = 125;

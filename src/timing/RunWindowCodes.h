@@ -1,0 +1,19 @@
+#pragma once
+// Setting and state codes the run window's intake and race control both read; the run's files fix the
+// numbers.
+#include <cstdint>
+
+namespace runwindow {
+
+constexpr int kModeDisplay = 1;       // controller mode: passings go to the display
+constexpr int kModeStartLights = 2;   // controller mode: start lights
+constexpr int kPracticeMode = 0;
+constexpr int kStartByFirstParticipant = 1;
+constexpr int kStartByLights = 2;
+constexpr int kFinishByLaps = 1;
+constexpr int kFinishByTime = 2;
+constexpr int kStateOpen = 1;
+constexpr int kStateFinished = 2;
+constexpr int kStateTimeOver = 4;
+
+} // namespace runwindow
