@@ -364,15 +364,21 @@ void TEditableListView::DrawItem(TPaintCanvas& canvas, const TListItem& item, co
         QRect cell;
         if (!GetSubItemRect(row, i + 1, cell))
             continue;
-        cell.adjust(2, 2, -2, -2);
-        if (OnGetSubItemImageIndex) {
-            int indx = -1;
-            OnGetSubItemImageIndex(row, i, indx);
-            if (indx >= 0 && SmallImages)
-                canvas.Draw(cell.x(), cell.y(), *SmallImages, indx);
-        }
-        canvas.TextRect(cell, item.SubItems[i], Column(i + 1).Alignment);
+        DrawSubItemContent(canvas, item, row, i, cell);
     }
+}
+
+void TEditableListView::DrawSubItemContent(gui::TPaintCanvas& canvas, const gui::TListItem& item, int row,
+                                           int subItem, QRect cell)
+{
+    cell.adjust(2, 2, -2, -2);
+    if (OnGetSubItemImageIndex) {
+        int indx = -1;
+        OnGetSubItemImageIndex(row, subItem, indx);
+        if (indx >= 0 && SmallImages)
+            canvas.Draw(cell.x(), cell.y(), *SmallImages, indx);
+    }
+    canvas.TextRect(cell, item.SubItems[subItem], Column(subItem + 1).Alignment);
 }
 
 void TEditableListView::CreateDragItem(TListView* view, int row, TImageList* images)

@@ -61,6 +61,9 @@ public:
 protected:
     void DrawItem(gui::TPaintCanvas& canvas, const gui::TListItem& item, const QRect& rect,
                   gui::TOwnerDrawState state) override;
+    // A sub-item cell's picture and text, inside the cell's 2-pixel margin.
+    void DrawSubItemContent(gui::TPaintCanvas& canvas, const gui::TListItem& item, int row, int subItem,
+                            QRect cell);
     void KeyDown(int& key, gui::TShiftState shift) override;
     void DblClick() override;
     void DoStartDrag(QPoint pressPos) override;

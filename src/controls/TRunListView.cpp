@@ -125,14 +125,7 @@ void TRunListView::DrawItem(TPaintCanvas& canvas, const TListItem& item, const Q
             canvas.BrushColor = static_cast<TColor>(bk & 0xFFFFFFu);
             canvas.FillRect(cell);
         }
-        cell.adjust(2, 2, -2, -2);
-        if (OnGetSubItemImageIndex) {
-            int indx = -1;
-            OnGetSubItemImageIndex(row, i, indx);
-            if (indx >= 0 && SmallImages)
-                canvas.Draw(cell.x(), cell.y(), *SmallImages, indx);
-        }
-        canvas.TextRect(cell, item.SubItems[i], Column(i + 1).Alignment);
+        DrawSubItemContent(canvas, item, row, i, cell);
     }
     canvas.PenColor = clBlack;
     if (Has(flags, hfLeaderLap))
