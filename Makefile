@@ -2,6 +2,13 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 15
 
+# A compiler cache is used when the machine has one; several checkouts of the project share it.
+ifneq ($(shell command -v ccache),)
+LAUNCHER := -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+endif
+
 .PHONY: run test deps release test-build unit fuzz bench clean
 
 run: release
@@ -14,11 +21,11 @@ deps:
 	@./scripts/install-deps.sh
 
 release: deps
-	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNETIK_BENCH=ON
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNETIK_BENCH=ON $(LAUNCHER)
 	cmake --build build/release -j $(JOBS)
 
 test-build: deps
-	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNETIK_TESTS=ON -DVARNETIK_SANITIZE=ON
+	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNETIK_TESTS=ON -DVARNETIK_SANITIZE=ON $(LAUNCHER)
 	cmake --build build/test -j $(JOBS)
 
 unit: test-build
@@ -26,7 +33,7 @@ unit: test-build
 
 # Each fuzz target runs for a bounded time from its corpus under tests/fuzz/corpus/<name>.
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNETIK_FUZZ=ON
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNETIK_FUZZ=ON $(LAUNCHER)
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
 	@set -e; for f in build/fuzz/bin/fuzz_*; do \
 	  [ -x "$$f" ] || continue; name=$$(basename $$f); \

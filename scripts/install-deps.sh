@@ -15,6 +15,9 @@ packages=(
   fonts-liberation2                 # Liberation Sans: the metrics of "Arial"
   fonts-wine                        # Wine's "Tahoma" (same metrics), registered below
   poppler-utils                     # print tests read the PDF back (pdfinfo, pdftotext)
+  libtinyxml-dev                    # report templates (TinyXML 2.6)
+  libxlsxwriter-dev                 # results workbook export
+  libzip-dev zlib1g-dev             # race archives
 )
 
 sudo=""
