@@ -145,6 +145,20 @@ TEST_F(ResultsReportTest, ARunWithoutCompetitorsPrintsTheHeaderRow)
     EXPECT_EQ(CountText(Page(1), "Подвал"), 1);
 }
 
+TEST_F(ResultsReportTest, TheDrawProcDrawsTheRunsResultsAnewEachTime)
+{
+    SeatMany(45);
+    Start();
+    folder.Write("default.xml", Template(""));
+    const reports::TDrawProc draw = reports::ResultsDrawProc(*run);
+    draw(&preview);
+    EXPECT_EQ(preview.PageCount(), 3);
+    folder.Write("default.xml", Template("lines_per_page=\"10\""));
+    draw(&preview);
+    EXPECT_EQ(preview.PageCount(), 5);
+    draw(nullptr);   // no preview: nothing to draw on
+}
+
 TEST_F(ResultsReportTest, ClassesAreTablesOfTheirOwn)
 {
     const int32_t a = Class("Юниоры", "Ю"), b = Class("Взрослые", "В"), c = Class("Ветераны", "ВТ");
