@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "app/EventFolders.h"
+#include "app/Fregistration.h"
 #include "app/TnewEventForm.h"
 #include "app/TselectRaceForm.h"
 #include "controls/TEditableListView.h"
@@ -326,6 +327,7 @@ void TmainForm::OpenEvent(const std::string& folder)
 {
     CloseEvent();
     currentEvent = std::make_unique<TSportEvent>(AnsiString(), eventsFolder, bridge_.Handle(), folder);
+    if (registrationForm) registrationForm->SetRegistrationFile(folder + "/default.reg");
     // Until the groups-and-runs editor takes the event, the main window fills its own schedule list.
     currentEvent->RebuildSchedule();
     lvSchedule->SetItemCount(currentEvent->GetScheduleCount());
@@ -335,6 +337,10 @@ void TmainForm::OpenEvent(const std::string& folder)
     if (runWindow.setActiveRun) runWindow.setActiveRun(active);
     if (runWindow.showRun) runWindow.showRun(active);
     currentEvent->Save(AnsiString(), false);
+    if (registrationForm) {
+        registrationForm->ShowEvent();
+        registrationForm->bResultsRecalcClick();
+    }
 }
 
 TRun* TmainForm::SelectedScheduleRun() const
@@ -435,6 +441,7 @@ void TmainForm::mNewEventClick()
     if (!carryOver) newEventForm->FillBlank(platform::DateOf(platform::Now()));
     if (gui::ShowModal(newEventForm) != gui::mrOk) return;
 
+    if (registrationForm) registrationForm->ClearLists();
     CloseEvent();
     const std::string folder = eventsFolder + "/" + app::NewGuidText();
     auto event = std::make_unique<TSportEvent>(newEventForm->EventName(), eventsFolder, bridge_.Handle(), folder);

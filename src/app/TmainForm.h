@@ -19,6 +19,7 @@ class TRun;
 class TSportEvent;
 class TselectRaceForm;
 class TnewEventForm;
+class TregistrationForm;
 namespace gui {
 class TAlignLayout;
 struct TFont;
@@ -34,6 +35,7 @@ struct TRunWindowLink {
     std::function<void(int key)> formKeyDown;         // F4 115, F5 116, F8 119, F9 120, F10 121
     std::function<void()> releaseRuns;                // lets go of the runs of the event about to be deleted
     std::function<void(const std::string& port, const std::string& baud)> setSerialPort;
+    std::function<void()> refreshResults;             // results list, best laps and results feed again
     QCheckBox* checkboxShowSectors = nullptr;
 };
 
@@ -79,6 +81,7 @@ public:
     // Other windows reached by the main window; set by main when they are created.
     TselectRaceForm* selectRaceForm = nullptr;
     TnewEventForm* newEventForm = nullptr;
+    TregistrationForm* registrationForm = nullptr;   // set by the page when it docks
 
     QTabWidget* mainPageControl;
     QWidget* tsRegPage;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "app/EventFolders.h"
+#include "app/Fregistration.h"
 #include "app/TEmptyWindow.h"
 #include "app/TmainForm.h"
 #include "app/TnewEventForm.h"
@@ -15,6 +16,7 @@
 TmainForm* mainForm = nullptr;
 TnewEventForm* newEventForm = nullptr;
 TselectRaceForm* selectRaceForm = nullptr;
+TregistrationForm* registrationForm = nullptr;
 
 namespace {
 
@@ -54,7 +56,7 @@ int main(int argc, char** argv)
         selectRaceForm = new TselectRaceForm(mainForm);
         empty("selectPointsSchemaForm");
         empty("competitorPenalizationForm");
-        empty("registrationForm", mainForm->regPanel);
+        registrationForm = new TregistrationForm(mainForm, mainForm->regPanel);
         empty("rMonitorSettingsForm");
         empty("penalizationListForm");
         empty("startingGridForm");
