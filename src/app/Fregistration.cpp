@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "app/TmainForm.h"
+#include "controls/DragPayloads.h"
 #include "controls/TEditableListView.h"
 #include "model/TClassInfo.h"
 #include "model/TCompetitorInfo.h"
@@ -462,7 +463,14 @@ void TregistrationForm::smSetClassClick(int32_t tag)
     lvCompetitors->Repaint();
 }
 
-void TregistrationForm::lvCompetitorsStartDrag(gui::TListView*, std::unique_ptr<gui::TDragObjectEx>&)
+void TregistrationForm::lvCompetitorsStartDrag(gui::TListView*, std::unique_ptr<gui::TDragObjectEx>& dragObject)
 {
-    // The payload of registered competitors comes with the line-up editor.
+    auto payload = std::make_unique<TCompetitorDragObject>();
+    TSportEvent* event = Event();
+    const int rows = lvCompetitors->ItemCount();
+    for (int row = 0; event && row < rows; ++row) {
+        if (!lvCompetitors->IsSelected(row)) continue;
+        if (const TCompetitorInfo* competitor = event->GetCompetitor(row)) payload->Add(competitor->GetId(), competitor->GetName());
+    }
+    dragObject = std::move(payload);
 }

@@ -12,6 +12,7 @@
 #include "app/EventFolders.h"
 #include "app/TEmptyWindow.h"
 #include "app/TmainForm.h"
+#include "controls/DragPayloads.h"
 #include "controls/TEditableListView.h"
 #include "engine/TRun.h"
 #include "engine/TRunCompetitor.h"
@@ -592,6 +593,32 @@ TEST_F(RegistrationPage, ClassSubmenuSetsEverySelectedCompetitorWithoutSaving)
     auto back = ReadBack();
     EXPECT_EQ(back->GetCompetitor(0)->GetClassId(), -1);
     EXPECT_EQ(back->GetCompetitor(1)->GetClassId(), 1);
+}
+
+TEST_F(RegistrationPage, DraggedCompetitorsTravelWithTheirIdsAndFullNamesInRowOrder)
+{
+    std::vector<int32_t> ids;
+    std::vector<UnicodeString> names;
+    gui::SetDropTarget(form->eventPanel, {[](gui::TDragObjectEx& p, QPoint) { return AsCompetitorDrag(p) != nullptr; },
+                                          [&](gui::TDragObjectEx& p, QPoint) {
+                                              ids = AsCompetitorDrag(p)->registryIds;
+                                              names = AsCompetitorDrag(p)->names;
+                                          }});
+    TEditableListView* list = page->lvCompetitors;
+    SelectRows(list, {3, 1});
+    ShownWindow::Settle();
+    QRect cell;
+    ASSERT_TRUE(list->GetSubItemRect(1, 2, cell));
+    const QPoint from = cell.center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(list->viewport(), from + QPoint(0, 12));
+    ASSERT_TRUE(gui::TDragSession::Active());
+    const QPoint onEditor = list->viewport()->mapFromGlobal(form->eventPanel->mapToGlobal(QPoint(50, 50)));
+    QTest::mouseMove(list->viewport(), onEditor);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, onEditor);
+    EXPECT_FALSE(gui::TDragSession::Active());
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(names, (std::vector<UnicodeString>{u"петров пётр", u"Алексеев"}));
 }
 
 TEST_F(RegistrationPage, SchemesButtonRunsItsHook)
