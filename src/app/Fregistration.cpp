@@ -218,6 +218,13 @@ void TregistrationForm::ClearLists()
     lvCompetitors->SetItemCount(0);
 }
 
+void TregistrationForm::SelectCompetitorRow(int row)
+{
+    lvCompetitors->SelectItem(row, 1);
+    lvCompetitors->MakeVisible(row);
+    lvCompetitors->Repaint();
+}
+
 QAction* TregistrationForm::AddClassMenuItem(const QString& caption, int32_t tag)
 {
     QAction* item = mSetClass->addAction(caption);

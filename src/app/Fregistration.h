@@ -46,6 +46,9 @@ public:
     void ShowEvent();
     // Empties the class and competitor lists (no event is open for a while).
     void ClearLists();
+    // Makes a row of the competitor list its only selected row, the cursor in column 1, scrolled
+    // into view; the page is not brought to the front (a line-up row's double click).
+    void SelectCompetitorRow(int row);
     // Rebuilds the "Класс" submenu: one item per class row, then "Сбросить" (-1).
     void RebuildClassMenu();
 

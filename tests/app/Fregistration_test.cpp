@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -569,7 +570,10 @@ TEST_F(RegistrationPage, SortingByNameIgnoresLetterCaseAndAHeaderClickSorts)
 {
     Event()->GetCompetitor(0)->SetName(u"Петров Пётр");
     page->lvCompetitors->SelectItem(-1, -1);
-    page->lvCompetitors->OnColumnClick(2);
+    QHeaderView* header = page->lvCompetitors->Header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2));
+    ShownWindow::Settle();
     EXPECT_EQ(U8(Event()->GetCompetitor(0)->GetName()), "Алексеев");
     EXPECT_EQ(U8(Event()->GetCompetitor(3)->GetName()), "Сидоров") << "after both Петров, which compare equal";
     EXPECT_EQ(platform::CompareTextNoCase(Event()->GetCompetitor(1)->GetName(), Event()->GetCompetitor(2)->GetName()), 0);
@@ -619,6 +623,20 @@ TEST_F(RegistrationPage, DraggedCompetitorsTravelWithTheirIdsAndFullNamesInRowOr
     EXPECT_FALSE(gui::TDragSession::Active());
     EXPECT_EQ(ids, (std::vector<int32_t>{1, 3}));
     EXPECT_EQ(names, (std::vector<UnicodeString>{u"петров пётр", u"Алексеев"}));
+}
+
+TEST_F(RegistrationPage, ALineUpRowFoundInTheRegistrySelectsItsCompetitorScrolledIntoView)
+{
+    for (int i = 0; i < 60; ++i) Event()->AddCompetitor();
+    page->ShowEvent();
+    page->lvCompetitors->SetSelected(0, true);
+    page->SelectCompetitorRow(55);
+    EXPECT_EQ(page->lvCompetitors->SelCount(), 1);
+    EXPECT_TRUE(page->lvCompetitors->IsSelected(55));
+    EXPECT_EQ(page->lvCompetitors->getSelectedItem(), 55);
+    EXPECT_EQ(page->lvCompetitors->getSelectedSubItem(), 1);
+    const int top = page->lvCompetitors->TopIndex();
+    EXPECT_TRUE(top <= 55 && 55 < top + page->lvCompetitors->VisibleRowCount()) << top;
 }
 
 TEST_F(RegistrationPage, SchemesButtonRunsItsHook)
