@@ -158,11 +158,13 @@ TregistrationForm::TregistrationForm(TmainForm* mainForm, QWidget* dock)
         connect(a, &QAction::triggered, this, gui::Guarded(std::move(handler)));
         return a;
     };
-    mClassesPopup = new QMenu(this);
+    // Popup menus belong to their lists: they are no controls of the page, so the configuration file,
+    // which keeps the page's controls, never holds them.
+    mClassesPopup = new QMenu(lvClasses);
     mClassesPopup->setObjectName(QStringLiteral("mClassesPopup"));
     N1 = action(mClassesPopup, "N1", QStringLiteral("Добавить"), [this] { N1Click(); });
     N2 = action(mClassesPopup, "N2", QStringLiteral("Удалить"), [this] { N2Click(); });
-    mCompetitorsPopup = new QMenu(this);
+    mCompetitorsPopup = new QMenu(lvCompetitors);
     mCompetitorsPopup->setObjectName(QStringLiteral("mCompetitorsPopup"));
     L1 = action(mCompetitorsPopup, "L1", QStringLiteral("Добавить"), [this] { L1Click(); });
     N3 = action(mCompetitorsPopup, "N3", QStringLiteral("Удалить"), [this] { N3Click(); });

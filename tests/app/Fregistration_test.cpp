@@ -639,6 +639,15 @@ TEST_F(RegistrationPage, ALineUpRowFoundInTheRegistrySelectsItsCompetitorScrolle
     EXPECT_TRUE(top <= 55 && 55 < top + page->lvCompetitors->VisibleRowCount()) << top;
 }
 
+TEST_F(RegistrationPage, TheConfigurationKeepsThePagesControlsAndNoMenus)
+{
+    form->SaveConfig();
+    const std::string config = ReadFileBytes(data.Root() + "/Data/config.ini");
+    EXPECT_NE(config.find("WINDOW:PageControl1" + N), std::string::npos);
+    EXPECT_EQ(config.find("Popup"), std::string::npos);
+    EXPECT_EQ(config.find("mSetClass"), std::string::npos);
+}
+
 TEST_F(RegistrationPage, SchemesButtonRunsItsHook)
 {
     int opened = 0;
