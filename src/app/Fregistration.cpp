@@ -6,9 +6,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "app/Frunsettingsform.h"
 #include "app/TmainForm.h"
+#include "app/fEventForm.h"
 #include "controls/DragPayloads.h"
 #include "controls/TEditableListView.h"
+#include "engine/TRun.h"
 #include "model/TClassInfo.h"
 #include "model/TCompetitorInfo.h"
 #include "model/TPointsSchemas.h"
@@ -184,6 +187,11 @@ TregistrationForm::TregistrationForm(TmainForm* mainForm, QWidget* dock)
     // FormCreate: the page docks itself into the main window's panel.
     if (auto* layout = dock ? dynamic_cast<gui::TAlignLayout*>(dock->layout()) : nullptr) layout->Add(this, gui::TAlign::alClient);
     mainForm_->registrationForm = this;
+    if (TEventForm* editor = mainForm_->eventForm) {
+        editor->rebuildPilotsTable = [this] { bResultsRecalcClick(); };
+        editor->selectRegisteredCompetitor = [this](int row) { SelectCompetitorRow(row); };
+        if (editor->runSettingsForm) editor->runSettingsForm->showPointsSchemas = [this] { bPointsSchemasClick(); };
+    }
     show();
 }
 
@@ -367,7 +375,7 @@ void TregistrationForm::lvCompetitorsDataChanged(int row, int column, const QStr
                         MB_YESNO | MB_ICONQUESTION) == IDYES) {
         event->UpdateCompetitorInRuns(id);
         if (mainForm_->runWindow.refreshResults) mainForm_->runWindow.refreshResults();
-        if (repaintLineUp) repaintLineUp();
+        RepaintLineUp();
     }
     lvCompetitors->Repaint();
     lvClasses->Repaint();   // class counts
@@ -440,7 +448,21 @@ void TregistrationForm::bRemoveCompetitorClick()
         }
         RefreshCompetitorList();
     }
-    if (refreshLineUp) refreshLineUp();
+    RefreshLineUp();
+}
+
+void TregistrationForm::RefreshLineUp()
+{
+    TEventForm* editor = mainForm_->eventForm;
+    gui::TTreeNode* node = editor ? editor->tvEvent->Selected() : nullptr;
+    if (!node || !node->parent()) return;   // no run selected
+    editor->lvRunCompetitorsList->SetItemCount(static_cast<TRun*>(gui::TTreeView::Data(node))->GetCompetitorCount());
+    editor->lvRunCompetitorsList->Repaint();
+}
+
+void TregistrationForm::RepaintLineUp()
+{
+    if (TEventForm* editor = mainForm_->eventForm) editor->lvRunCompetitorsList->Repaint();
 }
 
 void TregistrationForm::lvCompetitorsColumnClick(int column)

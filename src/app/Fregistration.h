@@ -34,6 +34,8 @@ class TregistrationForm : public QWidget {
 public:
     // Docks into dock (the main window's regPanel; a panel with an align layout) and tells the main
     // window where its registration page is. Without a dock it stays a plain child of mainForm.
+    // When the groups-and-runs editor is there (it is created first), the page takes the editor's
+    // and its run settings dialog's calls for the pilots table, the competitor list and "Схемы".
     TregistrationForm(TmainForm* mainForm, QWidget* dock);
     ~TregistrationForm() override;
 
@@ -57,11 +59,6 @@ public:
     // "Схемы": the points schemas dialog, which comes with its own issue; openPointsSchemas runs when set.
     void bPointsSchemasClick();
     std::function<void()> openPointsSchemas;
-
-    // What the page asks of the groups-and-runs editor's line-up list: the row count taken from the
-    // tree's selected run (when a run is selected) and a repaint; and a plain repaint. Called only when set.
-    std::function<void()> refreshLineUp;
-    std::function<void()> repaintLineUp;
 
     // Classes.
     void lvClassesData(gui::TListItem& item);
@@ -117,6 +114,10 @@ private:
     int SortedClassRows() const;
     QAction* AddClassMenuItem(const QString& caption, int32_t tag);
     void RefreshCompetitorList();
+    // The groups-and-runs editor's line-up list: the row count again from the tree's selected run
+    // (nothing when a group or no node is selected), or only a repaint.
+    void RefreshLineUp();
+    void RepaintLineUp();
 
     TmainForm* mainForm_;
 };

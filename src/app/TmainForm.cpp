@@ -14,6 +14,7 @@
 #include "app/Fregistration.h"
 #include "app/TnewEventForm.h"
 #include "app/TselectRaceForm.h"
+#include "app/fEventForm.h"
 #include "controls/TEditableListView.h"
 #include "engine/TRun.h"
 #include "model/TSportEvent.h"
@@ -139,6 +140,7 @@ TmainForm::TmainForm(const std::string& dataRoot_, QWidget* owner)
     protPanel = MakePanel(tsReports, reportsLayout, "protPanel", static_cast<int>(gui::TAlign::alClient), -1);
     mainPageControl->addTab(tsReports, QStringLiteral("Протоколы"));
     mainPageControl->setCurrentIndex(0);
+    connect(mainPageControl, &QTabWidget::currentChanged, this, gui::Guarded([this] { mainPageControlChange(); }));
 
     BuildSchedule();
     BuildMenu();
@@ -314,6 +316,7 @@ void TmainForm::CloseEvent()
     // The run window lets go of the runs before they are freed with the event.
     if (runWindow.releaseRuns) runWindow.releaseRuns();
     currentEvent->Save(AnsiString(), false);
+    if (eventForm) eventForm->Clear();
     currentEvent.reset();
     lvSchedule->SetItemCount(0);
 }
@@ -328,10 +331,13 @@ void TmainForm::OpenEvent(const std::string& folder)
     CloseEvent();
     currentEvent = std::make_unique<TSportEvent>(AnsiString(), eventsFolder, bridge_.Handle(), folder);
     if (registrationForm) registrationForm->SetRegistrationFile(folder + "/default.reg");
-    // Until the groups-and-runs editor takes the event, the main window fills its own schedule list.
-    currentEvent->RebuildSchedule();
-    lvSchedule->SetItemCount(currentEvent->GetScheduleCount());
-    lvSchedule->Repaint();
+    if (eventForm) {
+        eventForm->SetEvent(currentEvent.get());   // the tree and both schedule lists
+    } else {
+        currentEvent->RebuildSchedule();
+        lvSchedule->SetItemCount(currentEvent->GetScheduleCount());
+        lvSchedule->Repaint();
+    }
     UpdateCaption();
     TRun* active = currentEvent->GetActiveRun();
     if (runWindow.setActiveRun) runWindow.setActiveRun(active);
@@ -375,8 +381,31 @@ void TmainForm::lvScheduleGetFontForItem(int row, gui::TFont* font)
 
 void TmainForm::mRunSettingsClick()
 {
-    // The tree of the groups-and-runs editor comes with its own issue; until then there is no node.
-    (void)SelectedScheduleRun();
+    TRun* run = SelectedScheduleRun();
+    if (!run || !eventForm) return;
+    TRun* shown = runWindow.shownRun ? runWindow.shownRun() : nullptr;
+    // The tree's nodes in index order: each group, then its runs.
+    gui::TTreeView* tree = eventForm->tvEvent;
+    for (int g = 0; g < tree->topLevelItemCount(); ++g) {
+        gui::TTreeNode* group = tree->topLevelItem(g);
+        gui::TTreeNode* found = gui::TTreeView::Data(group) == run ? group : nullptr;
+        for (int r = 0; !found && r < group->childCount(); ++r)
+            if (gui::TTreeView::Data(group->child(r)) == run) found = group->child(r);
+        if (!found) continue;
+        tree->SetSelected(found);
+        eventForm->tvEventDblClick();
+        if (shown) {
+            if (runWindow.refreshResults) runWindow.refreshResults();
+            if (runWindow.refreshLog) runWindow.refreshLog();
+        }
+        return;
+    }
+}
+
+void TmainForm::mainPageControlChange()
+{
+    // Back on the registration page the editor shows the selected run's line-up again.
+    if (mainPageControl->currentWidget() == tsRegPage && eventForm) eventForm->tvEventChange();
 }
 
 void TmainForm::actionExecute(int key)
@@ -485,6 +514,7 @@ void TmainForm::N8Click()
         if (runWindow.releaseRuns) runWindow.releaseRuns();
         currentEvent->Save(folder + "/default.tmp", true);
         currentEvent->Save(folder + "/default.evt", false);
+        if (eventForm) eventForm->Clear();
         currentEvent.reset();
         lvSchedule->SetItemCount(0);
         CarryGroupsAndRuns(source, folder);

@@ -15,6 +15,7 @@ class QComboBox;
 class QGroupBox;
 class QTabWidget;
 class TEditableListView;
+class TEventForm;
 class TRun;
 class TSportEvent;
 class TselectRaceForm;
@@ -35,8 +36,10 @@ struct TRunWindowLink {
     std::function<void(int key)> formKeyDown;         // F4 115, F5 116, F8 119, F9 120, F10 121
     std::function<void()> releaseRuns;                // lets go of the runs of the event about to be deleted
     std::function<void(const std::string& port, const std::string& baud)> setSerialPort;
-    std::function<void()> refreshResults;             // results list, best laps and results feed again
     QCheckBox* checkboxShowSectors = nullptr;
+    std::function<void()> refreshResults;             // TrunForm::RefreshResults
+    std::function<void()> refreshLog;                 // lvRun's row count from the shown run's log, repainted
+    std::function<void()> updateScoreboard;           // TrunForm::UpdateScoreboard
 };
 
 class TmainForm : public QMainWindow {
@@ -73,6 +76,7 @@ public:
     void lvScheduleDblClick();
     void lvScheduleGetFontForItem(int row, gui::TFont* font);
     void mRunSettingsClick();
+    void mainPageControlChange();
     void actionExecute(int key);
 
     TRunWindowLink runWindow;
@@ -82,6 +86,7 @@ public:
     TselectRaceForm* selectRaceForm = nullptr;
     TnewEventForm* newEventForm = nullptr;
     TregistrationForm* registrationForm = nullptr;   // set by the page when it docks
+    TEventForm* eventForm = nullptr;   // the groups-and-runs editor sets itself here
 
     QTabWidget* mainPageControl;
     QWidget* tsRegPage;

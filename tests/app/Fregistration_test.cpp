@@ -9,10 +9,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
 
 #include "app/EventFolders.h"
-#include "app/TEmptyWindow.h"
+#include "app/Frunsettingsform.h"
 #include "app/TmainForm.h"
+#include "app/fEventForm.h"
 #include "controls/DragPayloads.h"
 #include "controls/TEditableListView.h"
 #include "engine/TRun.h"
@@ -94,16 +97,24 @@ protected:
         WriteFileBytes(data.Root() + "/Data/config.ini", "VERSION:2" + N + "EVENTPATH:" + folder + N);
 
         form = std::make_unique<TmainForm>(app::PrepareDataRoot());
-        new TEmptyWindow(QStringLiteral("EventForm"), form->eventPanel);
+        editor = new TEventForm(form.get());
+        editor->runSettingsForm = new TrunSettingsForm(form->DataRoot(), form.get());
         page = new TregistrationForm(form.get(), form->regPanel);
-        page->refreshLineUp = [this] { ++lineUpRefreshes; };
-        page->repaintLineUp = [this] { ++lineUpRepaints; };
         form->runWindow.refreshResults = [this] { ++resultRefreshes; };
         form->show();
         ShownWindow::Settle();
     }
 
+    // The editor goes while the main window it docks into is whole.
+    ~RegistrationPage() override { delete editor; }
+
     std::string Events() const { return data.Root() + "/Data/Events"; }
+    // Selects the run of the event in the editor's tree, which shows its line-up.
+    void SelectRunInTheEditor()
+    {
+        editor->tvEvent->SetSelected(editor->tvEvent->topLevelItem(0)->child(0));
+        editor->tvEventChange();
+    }
     TSportEvent* Event() const { return form->CurrentEvent(); }
     std::string Registry() const { return ReadFileBytes(folder + "/default.reg"); }
     std::string EventFile() const { return ReadFileBytes(folder + "/default.evt"); }
@@ -184,8 +195,9 @@ protected:
     ScriptedResponder responder;
     std::string folder;
     std::unique_ptr<TmainForm> form;
+    TEventForm* editor = nullptr;
     TregistrationForm* page = nullptr;
-    int lineUpRefreshes = 0, lineUpRepaints = 0, resultRefreshes = 0;
+    int resultRefreshes = 0;
 };
 
 TEST_F(RegistrationPage, OpeningTheEventFillsTheListsAndTheClassMenu)
@@ -421,6 +433,7 @@ class UpdateInRuns : public RegistrationPage, public ::testing::WithParamInterfa
 TEST_P(UpdateInRuns, AskedForACompetitorInARun)
 {
     const UpdateCase& c = GetParam();
+    SelectRunInTheEditor();
     responder.Queue(c.answer);
     Type(page->lvCompetitors, 0, 1, QStringLiteral("99"));
     ASSERT_EQ(responder.Asked().size(), 1u);
@@ -430,7 +443,7 @@ TEST_P(UpdateInRuns, AskedForACompetitorInARun)
     TRun* run = Event()->GetGroup(0)->GetRun(0);
     EXPECT_EQ(run->GetCompetitor(0)->GetNumber(), c.runNumberAfter);
     EXPECT_EQ(resultRefreshes, c.refreshes);
-    EXPECT_EQ(lineUpRepaints, c.refreshes);
+    EXPECT_EQ(editor->lvRunCompetitorsList->Item(0).SubItems.value(0), QString::number(c.runNumberAfter)) << "the line-up";
     // The registry edit is saved; the runs' update waits for the next save of the event.
     auto back = ReadBack();
     EXPECT_EQ(back->GetCompetitor(0)->GetNumber(), 99);
@@ -493,11 +506,14 @@ TEST_F(RegistrationPage, PopupItemsCallTheButtons)
 
 TEST_F(RegistrationPage, RemovingOneCompetitorAsksWithItsNameAndTakesItOutOfTheRuns)
 {
+    SelectRunInTheEditor();
+    ASSERT_EQ(editor->lvRunCompetitorsList->ItemCount(), 1);
+    (void)Event()->GetGroup(0)->GetRun(0)->AddCompetitor(1, platform::Ansi("петров пётр"));
     page->lvCompetitors->SelectItem(0, 2);
     responder.Queue(IDNO);
     page->bRemoveCompetitorClick();
     EXPECT_EQ(page->lvCompetitors->ItemCount(), 4);
-    EXPECT_EQ(lineUpRefreshes, 1) << "the line-up is refreshed whatever was answered";
+    EXPECT_EQ(editor->lvRunCompetitorsList->ItemCount(), 2) << "the line-up takes its run's count whatever was answered";
 
     responder.Queue(IDYES);
     Key(page->lvCompetitors, Qt::Key_Delete);
@@ -509,10 +525,11 @@ TEST_F(RegistrationPage, RemovingOneCompetitorAsksWithItsNameAndTakesItOutOfTheR
     EXPECT_EQ(page->lvCompetitors->getSelectedItem(), -1);
     EXPECT_EQ(page->lvCompetitors->SelCount(), 0);
     EXPECT_EQ(Cell(page->lvCompetitors, 0, 2), QStringLiteral("петров пётр"));
-    EXPECT_EQ(lineUpRefreshes, 2);
+    EXPECT_EQ(editor->lvRunCompetitorsList->ItemCount(), 1);
     auto back = ReadBack();
     EXPECT_EQ(back->GetCompetitorCount(), 3);
-    EXPECT_EQ(back->GetGroup(0)->GetRun(0)->GetCompetitorCount(), 0);
+    ASSERT_EQ(back->GetGroup(0)->GetRun(0)->GetCompetitorCount(), 1);
+    EXPECT_EQ(back->GetGroup(0)->GetRun(0)->GetCompetitor(0)->GetRegistryId(), 1);
 }
 
 TEST_F(RegistrationPage, RemovingSeveralCompetitorsRemovesExactlyTheSelected)
@@ -599,38 +616,91 @@ TEST_F(RegistrationPage, ClassSubmenuSetsEverySelectedCompetitorWithoutSaving)
     EXPECT_EQ(back->GetCompetitor(1)->GetClassId(), 1);
 }
 
-TEST_F(RegistrationPage, DraggedCompetitorsTravelWithTheirIdsAndFullNamesInRowOrder)
+struct DragCase {
+    const char* name;
+    std::vector<int> rows;            // selected rows of the competitor list
+    int sharedTransponder;            // given to competitor 2 first, 0 for none
+    std::vector<int32_t> lineUpIds;   // registry ids of the run's line-up after the drop
+    std::vector<QString> boxes;
+};
+
+class DragOntoARun : public RegistrationPage, public ::testing::WithParamInterface<DragCase> {};
+
+// Selected competitors dragged from the page onto the run's node in the editor's tree.
+TEST_P(DragOntoARun, CarriesTheSelectedCompetitorsInRowOrder)
 {
+    const DragCase& c = GetParam();
+    if (c.sharedTransponder) Event()->GetCompetitor(2)->SetTransponder(c.sharedTransponder);
+    for (size_t i = 0; i < c.boxes.size(); ++i) responder.Queue(IDOK);
     std::vector<int32_t> ids;
     std::vector<UnicodeString> names;
-    gui::SetDropTarget(form->eventPanel, {[](gui::TDragObjectEx& p, QPoint) { return AsCompetitorDrag(p) != nullptr; },
-                                          [&](gui::TDragObjectEx& p, QPoint) {
-                                              ids = AsCompetitorDrag(p)->registryIds;
-                                              names = AsCompetitorDrag(p)->names;
-                                          }});
     TEditableListView* list = page->lvCompetitors;
-    SelectRows(list, {3, 1});
+    list->ClearSelection();
+    for (int row : c.rows) list->SetSelected(row, true);
+    editor->tvEvent->expandAll();
     ShownWindow::Settle();
+    const std::string eventFile = EventFile();
     QRect cell;
-    ASSERT_TRUE(list->GetSubItemRect(1, 2, cell));
+    ASSERT_TRUE(list->GetSubItemRect(c.rows.front(), 2, cell));
     const QPoint from = cell.center();
     QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseMove(list->viewport(), from + QPoint(0, 12));
     ASSERT_TRUE(gui::TDragSession::Active());
-    const QPoint onEditor = list->viewport()->mapFromGlobal(form->eventPanel->mapToGlobal(QPoint(50, 50)));
-    QTest::mouseMove(list->viewport(), onEditor);
-    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, onEditor);
+    auto* payload = AsCompetitorDrag(*gui::TDragSession::Payload());
+    ASSERT_NE(payload, nullptr);
+    ids = payload->registryIds;
+    names = payload->names;
+    QTreeWidgetItem* runNode = editor->tvEvent->topLevelItem(0)->child(0);
+    const QPoint onRun = list->viewport()->mapFromGlobal(
+        editor->tvEvent->viewport()->mapToGlobal(editor->tvEvent->visualItemRect(runNode).center()));
+    QTest::mouseMove(list->viewport(), onRun);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, onRun);
+    ShownWindow::Settle();
     EXPECT_FALSE(gui::TDragSession::Active());
-    EXPECT_EQ(ids, (std::vector<int32_t>{1, 3}));
-    EXPECT_EQ(names, (std::vector<UnicodeString>{u"петров пётр", u"Алексеев"}));
+
+    std::vector<int32_t> expectedIds;
+    std::vector<UnicodeString> expectedNames;
+    std::vector<int> ascending = c.rows;
+    std::sort(ascending.begin(), ascending.end());
+    for (int row : ascending) {
+        expectedIds.push_back(Event()->GetCompetitor(row)->GetId());
+        expectedNames.push_back(Event()->GetCompetitor(row)->GetName());
+    }
+    EXPECT_EQ(ids, expectedIds);
+    EXPECT_EQ(names, expectedNames);
+    EXPECT_EQ(Asked(), c.boxes);
+    auto lineUp = [](const TRun* run) {
+        std::vector<int32_t> out;
+        for (int i = 0; i < run->GetCompetitorCount(); ++i) out.push_back(run->GetCompetitor(i)->GetRegistryId());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(lineUp(Event()->GetGroup(0)->GetRun(0)), c.lineUpIds);
+    EXPECT_EQ(lineUp(ReadBack()->GetGroup(0)->GetRun(0)), c.lineUpIds);
+    if (!c.boxes.empty()) {
+        EXPECT_EQ(EventFile(), eventFile) << "a refused drop saves nothing";
+    }
 }
 
-TEST_F(RegistrationPage, ALineUpRowFoundInTheRegistrySelectsItsCompetitorScrolledIntoView)
+INSTANTIATE_TEST_SUITE_P(Cases, DragOntoARun,
+    ::testing::Values(DragCase{"TwoRowsAreAdded", {3, 1}, 0, {0, 1, 3}, {}},
+        DragCase{"SharedTransponderIsRefused", {1, 2}, 1002, {0},
+                 {"Ошибка|Одновременное участие\r\nв заезде с одинаковыми\r\nдатчиками недопустимо."}}),
+    [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RegistrationPage, ALineUpRowDoubleClickedSelectsItsCompetitorScrolledIntoView)
 {
     for (int i = 0; i < 60; ++i) Event()->AddCompetitor();
     page->ShowEvent();
+    TRun* run = Event()->GetGroup(0)->GetRun(0);
+    (void)run->AddCompetitor(Event()->GetCompetitor(55)->GetId(), platform::Ansi("Новичок"));
+    SelectRunInTheEditor();
     page->lvCompetitors->SetSelected(0, true);
-    page->SelectCompetitorRow(55);
+    int row = -1;
+    for (int i = 0; i < run->GetCompetitorCount(); ++i)
+        if (run->GetCompetitor(i)->GetRegistryId() == Event()->GetCompetitor(55)->GetId()) row = i;
+    editor->lvRunCompetitorsList->SelectItem(row, 0);
+    editor->lvRunCompetitorsListDblClick();
     EXPECT_EQ(page->lvCompetitors->SelCount(), 1);
     EXPECT_TRUE(page->lvCompetitors->IsSelected(55));
     EXPECT_EQ(page->lvCompetitors->getSelectedItem(), 55);
@@ -648,17 +718,22 @@ TEST_F(RegistrationPage, TheConfigurationKeepsThePagesControlsAndNoMenus)
     EXPECT_EQ(config.find("mSetClass"), std::string::npos);
 }
 
-TEST_F(RegistrationPage, SchemesButtonRunsItsHook)
+TEST_F(RegistrationPage, SchemesButtonAndTheRunSettingsDialogRunItsHook)
 {
     int opened = 0;
     page->openPointsSchemas = [&] { ++opened; };
     page->bPointsSchemas->click();
     EXPECT_EQ(opened, 1);
+    ASSERT_TRUE(editor->runSettingsForm->showPointsSchemas);
+    editor->runSettingsForm->showPointsSchemas();
+    EXPECT_EQ(opened, 2);
+    ASSERT_TRUE(editor->rebuildPilotsTable);
 }
 
 TEST_F(RegistrationPage, Screen)
 {
     form->resize(1008, 677);
+    SelectRunInTheEditor();
     page->lvCompetitors->SelectItem(1, 2);
     ShownWindow::Settle();
     testsupport::SaveScreen(form.get(), QStringLiteral("registration_page"));
