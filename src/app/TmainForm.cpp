@@ -148,7 +148,11 @@ TmainForm::TmainForm(const std::string& dataRoot_, QWidget* owner)
     for (int key : fKeys) gui::AddWindowShortcut(this, key, gui::TShiftState(), gui::Guarded([this, key] { actionExecute(key); }));
 }
 
-TmainForm::~TmainForm() = default;
+TmainForm::~TmainForm()
+{
+    // The editor is a child and outlives this part of the window.
+    if (eventForm) eventForm->ForgetMainWindow();
+}
 
 QWidget* TmainForm::MakePanel(QWidget* parent, gui::TAlignLayout* layout, const char* name, int align, int width)
 {
