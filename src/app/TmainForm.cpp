@@ -179,11 +179,7 @@ void TmainForm::BuildSchedule()
     lvSchedule->AddColumn(QStringLiteral("Время"), 60);
     lvSchedule->AddColumn(QStringLiteral("Событие"), 90);
     lvSchedule->AddColumn(QStringLiteral("Группа"), 90);
-    lvSchedule->OnData = [this](gui::TListItem& item) {
-        if (!currentEvent || item.Index < 0 || item.Index >= currentEvent->GetScheduleCount()) return;
-        item.Caption = Q(currentEvent->GetScheduleTimeText(item.Index));
-        item.SubItems << Q(currentEvent->GetScheduleRunName(item.Index)) << Q(currentEvent->GetScheduleGroupName(item.Index));
-    };
+    lvSchedule->OnData = [this](gui::TListItem& item) { TEventForm::ScheduleRowData(currentEvent.get(), item); };
     lvSchedule->OnGetFontForItem = [this](int row, gui::TFont* font) { lvScheduleGetFontForItem(row, font); };
     lvSchedule->OnDblClick = gui::Guarded([this] { lvScheduleDblClick(); });
     lvSchedule->OnKeyDown = [this](int& key, gui::TShiftState) {

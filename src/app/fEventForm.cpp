@@ -181,11 +181,7 @@ void TEventForm::BuildSchedule()
     lvSchedule->AddColumn(QStringLiteral("Время"), 60);
     lvSchedule->AddColumn(QStringLiteral("Событие"), 90);
     lvSchedule->AddColumn(QStringLiteral("Группа"), 90);
-    lvSchedule->OnData = [this](gui::TListItem& item) {
-        if (!event_ || item.Index < 0 || item.Index >= event_->GetScheduleCount()) return;
-        item.Caption = Q(event_->GetScheduleTimeText(item.Index));
-        item.SubItems << Q(event_->GetScheduleRunName(item.Index)) << Q(event_->GetScheduleGroupName(item.Index));
-    };
+    lvSchedule->OnData = [this](gui::TListItem& item) { ScheduleRowData(event_, item); };
     lvSchedule->OnGetFontForItem = [this](int row, gui::TFont* font) { lvScheduleGetFontForItem(row, font); };
     lvSchedule->OnSelectItem = [this](int row, bool selected) { lvScheduleSelectItem(row, selected); };
     lvSchedule->OnDblClick = gui::Guarded([this] { lvScheduleDblClick(); });
@@ -195,6 +191,13 @@ void TEventForm::BuildSchedule()
 }
 
 // --- the event and the views ---
+
+void TEventForm::ScheduleRowData(const TSportEvent* event, gui::TListItem& item)
+{
+    if (!event || item.Index < 0 || item.Index >= event->GetScheduleCount()) return;
+    item.Caption = Q(event->GetScheduleTimeText(item.Index));
+    item.SubItems << Q(event->GetScheduleRunName(item.Index)) << Q(event->GetScheduleGroupName(item.Index));
+}
 
 void TEventForm::SetEvent(TSportEvent* event)
 {

@@ -28,6 +28,7 @@ class TGroup;
 namespace gui {
 class TDragObjectEx;
 struct TFont;
+struct TListItem;
 }
 class TCompetitorDragObject;
 class TFreeCompetitorDragObject;
@@ -62,6 +63,8 @@ public:
     void tvEventChange();
     void tvEventDblClick();
     TSportEvent* Event() const { return event_; }
+    // Row i of a schedule list: start "hh:nn", run name, group name (nothing without an event or row).
+    static void ScheduleRowData(const TSportEvent* event, gui::TListItem& item);
     // The main window is going first (the editor is its child): nothing may reach it any more.
     void ForgetMainWindow();
 
