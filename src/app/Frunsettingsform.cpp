@@ -188,28 +188,28 @@ TrunSettingsForm::TrunSettingsForm(const std::string& dataRoot, QWidget* owner) 
                               {QStringLiteral("Всех стартовавших"), QStringLiteral("Максимальное количество участников"),
                                QStringLiteral("Максимальное время круга"), QStringLiteral("Минимальное количество кругов"),
                                QStringLiteral("% пройденной дистанции"), QStringLiteral("Всех зарегистрированных в заезде")},
-                              QRect(150, 74, 184, 21));
+                              QRect(150, 74, 254, 21));
     cbQualRequirements->setCurrentIndex(-1);
     cbQualRequirements->setEnabled(false);   // nothing enables it: it shows what a run holds and passes it on
     eQualNumber = new QLineEdit(QStringLiteral("20"), gbResults);
-    eQualNumber->setGeometry(340, 74, 64, 21);
+    eQualNumber->setGeometry(150, 100, 64, 21);
     eQualNumber->hide();
     eQualNumber->installEventFilter(this);
-    dtQualTime = TimePicker(gbResults, QRect(340, 74, 64, 21), QTime(10, 0));
+    dtQualTime = TimePicker(gbResults, QRect(150, 100, 64, 21), QTime(10, 0));
     dtQualTime->hide();
-    lQualTime = Label(gbResults, QStringLiteral("ММ:СС"), 340, 98);
+    lQualTime = Label(gbResults, QStringLiteral("ММ:СС"), 222, 104);
     lQualTime->hide();
-    Label(gbResults, QStringLiteral("Сортировка"), 12, 116);
+    Label(gbResults, QStringLiteral("Сортировка"), 12, 132);
     cbSortType = List(gbResults,
                       {QStringLiteral("По лучшему кругу"), QStringLiteral("По кругам/общему времени"), QStringLiteral("По сумме кругов")},
-                      QRect(150, 112, 184, 21));
+                      QRect(150, 128, 184, 21));
     cbSortType->setCurrentIndex(0);
-    Label(gbResults, QStringLiteral("Заголовок\nпротокола"), 12, 144);
+    Label(gbResults, QStringLiteral("Заголовок\nпротокола"), 12, 160);
     ePrintHeader = new QPlainTextEdit(gbResults);
     ePrintHeader->setLineWrapMode(QPlainTextEdit::NoWrap);
-    ePrintHeader->setGeometry(150, 140, 254, 100);
-    Label(gbResults, QStringLiteral("Шаблон протокола"), 12, 254);
-    cbReportTemplate = List(gbResults, {}, QRect(150, 250, 184, 21));
+    ePrintHeader->setGeometry(150, 156, 254, 90);
+    Label(gbResults, QStringLiteral("Шаблон протокола"), 12, 258);
+    cbReportTemplate = List(gbResults, {}, QRect(150, 254, 184, 21));
     cbSplitClasses = new QCheckBox(QStringLiteral("Разбить по классам"), gbResults);
     cbSplitClasses->setGeometry(150, 280, 200, 17);
     cbPrintDetailedLaps = new QCheckBox(QStringLiteral("Печатать все круги"), gbResults);

@@ -149,7 +149,11 @@ TmainForm::TmainForm(const std::string& dataRoot_, QWidget* owner)
     for (int key : fKeys) gui::AddWindowShortcut(this, key, gui::TShiftState(), gui::Guarded([this, key] { actionExecute(key); }));
 }
 
-TmainForm::~TmainForm() = default;
+TmainForm::~TmainForm()
+{
+    // The editor is a child and outlives this part of the window.
+    if (eventForm) eventForm->ForgetMainWindow();
+}
 
 QWidget* TmainForm::MakePanel(QWidget* parent, gui::TAlignLayout* layout, const char* name, int align, int width)
 {
@@ -176,11 +180,7 @@ void TmainForm::BuildSchedule()
     lvSchedule->AddColumn(QStringLiteral("Время"), 60);
     lvSchedule->AddColumn(QStringLiteral("Событие"), 90);
     lvSchedule->AddColumn(QStringLiteral("Группа"), 90);
-    lvSchedule->OnData = [this](gui::TListItem& item) {
-        if (!currentEvent || item.Index < 0 || item.Index >= currentEvent->GetScheduleCount()) return;
-        item.Caption = Q(currentEvent->GetScheduleTimeText(item.Index));
-        item.SubItems << Q(currentEvent->GetScheduleRunName(item.Index)) << Q(currentEvent->GetScheduleGroupName(item.Index));
-    };
+    lvSchedule->OnData = [this](gui::TListItem& item) { TEventForm::ScheduleRowData(currentEvent.get(), item); };
     lvSchedule->OnGetFontForItem = [this](int row, gui::TFont* font) { lvScheduleGetFontForItem(row, font); };
     lvSchedule->OnDblClick = gui::Guarded([this] { lvScheduleDblClick(); });
     lvSchedule->OnKeyDown = [this](int& key, gui::TShiftState) {

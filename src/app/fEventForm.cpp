@@ -31,7 +31,7 @@ QPushButton* Button(QWidget* parent, const QString& caption, const char* name, i
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, 16, 70, 23);
+    b->setGeometry(x, 20, 70, 23);
     return b;
 }
 
@@ -46,13 +46,6 @@ QAction* MenuAction(QWidget* owner, QMenu* menu, const QString& caption, const c
 }
 
 } // namespace
-
-void TEventTree::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    QStyleOptionViewItem styled(option);
-    if (OnCustomDrawItem) OnCustomDrawItem(itemFromIndex(index), styled.font);
-    gui::TTreeView::drawRow(painter, styled, index);
-}
 
 void TEventTree::keyPressEvent(QKeyEvent* e)
 {
@@ -104,7 +97,13 @@ TEventForm::~TEventForm()
     // The lists ask nothing of an event that is going; the main window deletes the event.
     lvSchedule->SetItemCount(0);
     lvRunCompetitorsList->SetItemCount(0);
-    if (main_->eventForm == this) main_->eventForm = nullptr;
+    if (main_ && main_->eventForm == this) main_->eventForm = nullptr;
+}
+
+void TEventForm::ForgetMainWindow()
+{
+    Clear();
+    main_ = nullptr;
 }
 
 void TEventForm::BuildGroups()
@@ -129,7 +128,7 @@ void TEventForm::BuildGroups()
     bEditRun = Button(GroupBox3, QStringLiteral("Свойства"), "bEditRun", 82);
     bDeleteRun = Button(GroupBox3, QStringLiteral("Удалить"), "bDeleteRun", 156);
     buttonsLayout->Add(GroupBox3, gui::TAlign::alLeft, 234);
-    layout->Add(buttons, gui::TAlign::alBottom, 48);
+    layout->Add(buttons, gui::TAlign::alBottom, 54);
 
     tvEvent = new TEventTree(gbGroups);
     tvEvent->setObjectName(QStringLiteral("tvEvent"));
@@ -182,11 +181,7 @@ void TEventForm::BuildSchedule()
     lvSchedule->AddColumn(QStringLiteral("Время"), 60);
     lvSchedule->AddColumn(QStringLiteral("Событие"), 90);
     lvSchedule->AddColumn(QStringLiteral("Группа"), 90);
-    lvSchedule->OnData = [this](gui::TListItem& item) {
-        if (!event_ || item.Index < 0 || item.Index >= event_->GetScheduleCount()) return;
-        item.Caption = Q(event_->GetScheduleTimeText(item.Index));
-        item.SubItems << Q(event_->GetScheduleRunName(item.Index)) << Q(event_->GetScheduleGroupName(item.Index));
-    };
+    lvSchedule->OnData = [this](gui::TListItem& item) { ScheduleRowData(event_, item); };
     lvSchedule->OnGetFontForItem = [this](int row, gui::TFont* font) { lvScheduleGetFontForItem(row, font); };
     lvSchedule->OnSelectItem = [this](int row, bool selected) { lvScheduleSelectItem(row, selected); };
     lvSchedule->OnDblClick = gui::Guarded([this] { lvScheduleDblClick(); });
@@ -196,6 +191,13 @@ void TEventForm::BuildSchedule()
 }
 
 // --- the event and the views ---
+
+void TEventForm::ScheduleRowData(const TSportEvent* event, gui::TListItem& item)
+{
+    if (!event || item.Index < 0 || item.Index >= event->GetScheduleCount()) return;
+    item.Caption = Q(event->GetScheduleTimeText(item.Index));
+    item.SubItems << Q(event->GetScheduleRunName(item.Index)) << Q(event->GetScheduleGroupName(item.Index));
+}
 
 void TEventForm::SetEvent(TSportEvent* event)
 {
@@ -222,7 +224,7 @@ void TEventForm::SetEvent(TSportEvent* event)
 
 void TEventForm::Clear()
 {
-    main_->lvSchedule->SetItemCount(0);
+    if (main_) main_->lvSchedule->SetItemCount(0);
     lvSchedule->SetItemCount(0);
     lvRunCompetitorsList->SetItemCount(0);
     editedCompetitor_ = nullptr;

@@ -28,23 +28,21 @@ class TGroup;
 namespace gui {
 class TDragObjectEx;
 struct TFont;
+struct TListItem;
 }
 class TCompetitorDragObject;
 class TFreeCompetitorDragObject;
 
-// The tree of groups and runs: a node's font is asked of the window when it is drawn, and keys and
-// mouse presses reach the window before the tree's own handling.
+// The tree of groups and runs: keys and mouse presses reach the window before the tree's own handling.
 class TEventTree : public gui::TTreeView {
 public:
     using gui::TTreeView::TTreeView;
-    std::function<void(gui::TTreeNode* node, QFont& font)> OnCustomDrawItem;
     std::function<void(int& key)> OnKeyDown;
     std::function<void(QPoint pos)> OnMouseDown;
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;
 
 protected:
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -65,6 +63,10 @@ public:
     void tvEventChange();
     void tvEventDblClick();
     TSportEvent* Event() const { return event_; }
+    // Row i of a schedule list: start "hh:nn", run name, group name (nothing without an event or row).
+    static void ScheduleRowData(const TSportEvent* event, gui::TListItem& item);
+    // The main window is going first (the editor is its child): nothing may reach it any more.
+    void ForgetMainWindow();
 
     // The run settings dialog, created after the editor.
     TrunSettingsForm* runSettingsForm = nullptr;
