@@ -564,6 +564,7 @@ TEST_P(SortByColumn, SortsSavesAndKeepsTheCursorOnItsCompetitor)
 {
     const SortCase& c = GetParam();
     page->lvCompetitors->SelectItem(1, 3);
+    Event()->AddFreeCompetitor(platform::Ansi("Гость"));   // reaches the files only with a save
     page->lvCompetitorsColumnClick(c.column);
     std::vector<int> numbers;
     for (int i = 0; i < Event()->GetCompetitorCount(); ++i) numbers.push_back(Event()->GetCompetitor(i)->GetNumber());
@@ -575,6 +576,7 @@ TEST_P(SortByColumn, SortsSavesAndKeepsTheCursorOnItsCompetitor)
     auto back = ReadBack();
     for (int i = 0; i < back->GetCompetitorCount(); ++i) saved.push_back(back->GetCompetitor(i)->GetNumber());
     EXPECT_EQ(saved, c.numbers);
+    EXPECT_EQ(back->GetFreeCompetitorCount(), 1) << "saved in every case";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SortByColumn,
