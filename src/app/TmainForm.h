@@ -15,10 +15,12 @@ class QComboBox;
 class QGroupBox;
 class QTabWidget;
 class TEditableListView;
+class TEventForm;
 class TRun;
 class TSportEvent;
 class TselectRaceForm;
 class TnewEventForm;
+class TregistrationForm;
 namespace gui {
 class TAlignLayout;
 struct TFont;
@@ -35,6 +37,9 @@ struct TRunWindowLink {
     std::function<void()> releaseRuns;                // lets go of the runs of the event about to be deleted
     std::function<void(const std::string& port, const std::string& baud)> setSerialPort;
     QCheckBox* checkboxShowSectors = nullptr;
+    std::function<void()> refreshResults;             // TrunForm::RefreshResults
+    std::function<void()> refreshLog;                 // lvRun's row count from the shown run's log, repainted
+    std::function<void()> updateScoreboard;           // TrunForm::UpdateScoreboard
 };
 
 class TmainForm : public QMainWindow {
@@ -71,6 +76,7 @@ public:
     void lvScheduleDblClick();
     void lvScheduleGetFontForItem(int row, gui::TFont* font);
     void mRunSettingsClick();
+    void mainPageControlChange();
     void actionExecute(int key);
 
     TRunWindowLink runWindow;
@@ -79,6 +85,8 @@ public:
     // Other windows reached by the main window; set by main when they are created.
     TselectRaceForm* selectRaceForm = nullptr;
     TnewEventForm* newEventForm = nullptr;
+    TregistrationForm* registrationForm = nullptr;   // set by the page when it docks
+    TEventForm* eventForm = nullptr;   // the groups-and-runs editor sets itself here
 
     QTabWidget* mainPageControl;
     QWidget* tsRegPage;

@@ -6,15 +6,21 @@
 #include <unistd.h>
 
 #include "app/EventFolders.h"
+#include "app/Fregistration.h"
+#include "app/Frunsettingsform.h"
 #include "app/TEmptyWindow.h"
 #include "app/TmainForm.h"
 #include "app/TnewEventForm.h"
 #include "app/TselectRaceForm.h"
+#include "app/fEventForm.h"
 #include "platform/gui/application.h"
 
 TmainForm* mainForm = nullptr;
+TEventForm* EventForm = nullptr;
+TrunSettingsForm* runSettingsForm = nullptr;
 TnewEventForm* newEventForm = nullptr;
 TselectRaceForm* selectRaceForm = nullptr;
+TregistrationForm* registrationForm = nullptr;
 
 namespace {
 
@@ -41,8 +47,9 @@ int main(int argc, char** argv)
     const int code = application.Run([&] {
         owner = std::make_unique<TmainForm>(app::PrepareDataRoot());
         mainForm = owner.get();
-        empty("EventForm", mainForm->eventPanel);
-        empty("runSettingsForm");
+        EventForm = new TEventForm(mainForm);
+        runSettingsForm = new TrunSettingsForm(mainForm->DataRoot(), mainForm);
+        EventForm->runSettingsForm = runSettingsForm;
         empty("printPreview");
         newEventForm = new TnewEventForm(mainForm);
         empty("runForm", mainForm->timingPanel);
@@ -54,7 +61,7 @@ int main(int argc, char** argv)
         selectRaceForm = new TselectRaceForm(mainForm);
         empty("selectPointsSchemaForm");
         empty("competitorPenalizationForm");
-        empty("registrationForm", mainForm->regPanel);
+        registrationForm = new TregistrationForm(mainForm, mainForm->regPanel);
         empty("rMonitorSettingsForm");
         empty("penalizationListForm");
         empty("startingGridForm");
