@@ -26,6 +26,8 @@ struct TFont;
 
 // What the main window asks of the run window; the run window fills it in when it docks into
 // timingPanel. Every entry may stay empty until then.
+class IDynplakora;
+
 struct TRunWindowLink {
     std::function<TRun*()> activeRun;                 // the run being timed
     std::function<TRun*()> shownRun;                  // the run shown
@@ -35,6 +37,7 @@ struct TRunWindowLink {
     std::function<void()> releaseRuns;                // lets go of the runs of the event about to be deleted
     std::function<void(const std::string& port, const std::string& baud)> setSerialPort;
     QCheckBox* checkboxShowSectors = nullptr;
+    std::function<IDynplakora*()> scoreboard;         // the scoreboard controller; null without its library
 };
 
 class TmainForm : public QMainWindow {
@@ -66,6 +69,8 @@ public:
     void N8Click();
     void D1Click() { close(); }
     void Y1Click();
+    // "Изображение": the scoreboard image window with the run window's scoreboard controller.
+    void N7Click();
 
     // Schedule list.
     void lvScheduleDblClick();
@@ -79,6 +84,8 @@ public:
     // Other windows reached by the main window; set by main when they are created.
     TselectRaceForm* selectRaceForm = nullptr;
     TnewEventForm* newEventForm = nullptr;
+    // Shows the scoreboard image window with this controller (main.cpp: scoreboardCustom).
+    std::function<void(IDynplakora*)> showScoreboardImage;
 
     QTabWidget* mainPageControl;
     QWidget* tsRegPage;

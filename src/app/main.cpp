@@ -11,10 +11,12 @@
 #include "app/TnewEventForm.h"
 #include "app/TselectRaceForm.h"
 #include "platform/gui/application.h"
+#include "timing/Fscoreboardcustom.h"
 
 TmainForm* mainForm = nullptr;
 TnewEventForm* newEventForm = nullptr;
 TselectRaceForm* selectRaceForm = nullptr;
+TscoreboardCustom* scoreboardCustom = nullptr;
 
 namespace {
 
@@ -47,7 +49,7 @@ int main(int argc, char** argv)
         newEventForm = new TnewEventForm(mainForm);
         empty("runForm", mainForm->timingPanel);
         empty("protocolsForm", mainForm->protPanel);
-        empty("scoreboardCustom");
+        scoreboardCustom = new TscoreboardCustom(mainForm);
         empty("selectManualPassForm");
         empty("assignPointsForm");
         empty("newSchemaDialog");
@@ -62,6 +64,7 @@ int main(int argc, char** argv)
 
         mainForm->newEventForm = newEventForm;
         mainForm->selectRaceForm = selectRaceForm;
+        mainForm->showScoreboardImage = [](IDynplakora* controller) { scoreboardCustom->ShowWith(controller); };
         selectRaceForm->refuseDelete = [](const std::string& folder) { return mainForm->RefuseDeleteOpenEvent(folder); };
 
         if (::pipe(closePipe) == 0) {

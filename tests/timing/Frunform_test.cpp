@@ -98,8 +98,9 @@ TEST(RunForm, DispatchRoutesTheFourMessagesAndIgnoresOthers)
     EXPECT_EQ(form.statusBar->Panel(2).Text, QStringLiteral("Ретранслятор №5")) << "the newest stands left";
     EXPECT_EQ(form.statusBar->Panel(3).Text, QStringLiteral("Ретранслятор №3"));
     form.Dispatch(WM_PENALTY_CHANGED, 0, 0);
+    EXPECT_EQ(refreshes, 1) << "a penalty change refreshes the results";
     form.Dispatch(WM_RESULTS_CLIENT_EVENT, 0, 1);
-    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(refreshes, 1) << "a results client gets rows; the lists stay as they are";
     form.Dispatch(WM_USER + 1, 0, 0);
     form.Dispatch(WM_SCOREBOARD_STATE, seBoardModel, 125);
     EXPECT_EQ(form.statusBar->Panel(1).Text, QStringLiteral("Табло: не подключено")) << "no scoreboard controller";
