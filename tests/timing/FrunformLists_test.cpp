@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "fake_controller.h"
 #include "recording_scoreboard.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
@@ -402,4 +403,42 @@ TEST_F(RunWindowLists, PictureOfTheWindowDuringARunWithSectors)
     EXPECT_GT(testsupport::CountColour(results, results.rect(), 0x808080), 0) << "Sidorov's row in grey";
 }
 
+TEST_F(RunWindowLists, TheBoardAndLightButtonsAndTheTimersReachTheControllers)
+{
+    RecordingScoreboard board;
+    FakeController lights;
+    form.Logic().scoreboard = &board;
+    form.Logic().retranslator = &lights;
+    form.Dispatch(WM_EXCHANGE_EVENT, xeControllerMode, 1);
+
+    form.tbScoreboardBrightness->setValue(5);
+    form.scBrightTimer->Tick();
+    form.Button1->click();
+    form.updateRunTimer->Tick();   // no run active: the time of day
+    EXPECT_EQ(board.calls, (std::vector<std::string>{"SetBrightness(5)", "SetBrightness(5)", "ResetResults(1)",
+                                                     "ShowText(0,0,1,\"              \t22:18:20\")"}));
+    form.tbLightsBrightness->setValue(3);
+    form.bStartLights->click();
+    form.bStopLights->click();
+    form.bLightsOff->click();
+    ASSERT_EQ(lights.commands.size(), 5u);
+    EXPECT_EQ(lights.commands[0].first, rcShowText) << "the time of day on the display";
+    EXPECT_EQ(lights.commands[1], std::make_pair(rcBrightness, uint64_t{3}));
+    EXPECT_EQ(lights.commands[2], std::make_pair(rcSetLamps, uint64_t{0})) << "display mode: the lamps go off";
+    EXPECT_EQ(lights.commands[3], std::make_pair(rcSetLamps, uint64_t{31}));
+    EXPECT_EQ(lights.commands[4], std::make_pair(rcLightsOff, uint64_t{0}));
+
+    Timed(*run.run, {{10000, 4711}, {70000, 4711}});
+    ShowActive(run.run.get());
+    board.calls.clear();
+    form.Button2->click();
+    ASSERT_GE(board.calls.size(), 3u);
+    EXPECT_EQ(board.calls[0], "ResetResults(1)");
+    EXPECT_EQ(board.calls[1], "ResetResults(0)");
+    EXPECT_EQ(board.Calls("SetResult(").size(), 3u) << "two passings and the one standing";
+    form.Logic().scoreboard = nullptr;
+    form.Logic().retranslator = nullptr;
+}
+
 } // namespace
+

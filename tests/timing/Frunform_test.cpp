@@ -13,6 +13,7 @@
 #include "support/fake_run_event.h"
 #include "support/qt/widget_harness.h"
 #include "support/rmonitor_client.h"
+#include "support/sim_board.h"
 #include "support/sim_retranslator.h"
 #include "support/temp_folder.h"
 
@@ -184,4 +185,61 @@ TEST(RunForm, APassingOverUdpBecomesALapAndRMonitorRecords)
     form.FormDestroy();
 }
 
+// The live road with a scoreboard: passings from the simulated retranslator over UDP reach a
+// simulated model-112 board as its results page, through the real libtamberlo.so and libplakora.so.
+TEST(RunForm, PassingsReachABoardAsItsResultsPage)
+{
+    testsupport::TempDataRoot dataRoot;
+    testsupport::ScopedClock clock;
+    testsupport::FakeRunEvent event;
+    event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
+    testsupport::RunInFolder run(26, &event);
+    run.Show();
+    run.run->SetRunMode(2);
+    run.run->SetFinishMode(1);
+    run.run->SetTotalLaps(10);
+    run.Event(kStartTime, testsupport::kStartEvent);
+
+    // The board answers on 2309 (third octet not 66); the library's exchange binds 4309 when its
+    // thread gets to it, which only the board's announcement being heard shows.
+    testsupport::SimBoard board(testsupport::Loopback(0, 1, 112), 2309);
+    ASSERT_TRUE(board.IsOpen());
+    LibraryFolder folder({TAMBERLO_LIBRARY, PLAKORA_LIBRARY});
+    TrunForm form(nullptr, Settings(folder.Path()));
+    form.FormCreate(nullptr);
+    ASSERT_NE(form.Logic().scoreboard, nullptr);
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        board.Send("SCOREBOARD:112", 4309);
+        return testsupport::WaitUntil(
+            [&] {
+                testsupport::ShownWindow::Settle();
+                return form.statusBar->Panel(1).Text == QStringLiteral("Табло: подключено, тип 112");
+            },
+            50);
+    }));
+    while (board.Receive(200)) board.Send("SCOREBOARD:ACK", 4309);   // what the announcement brought
+
+    form.SetActiveRun(run.run.get());
+    form.ShowRun(run.run.get());
+    testsupport::SimRetranslator sim;
+    sim.SetTarget({0x7F000001, 1309});
+    const std::string datagram = testsupport::SimRetranslator::HitFrame(4711, kStartTime + 10000, 3700, 0) +
+                                 testsupport::SimRetranslator::HitFrame(4711, kStartTime + 72345, 3700, 0);
+    ASSERT_TRUE(SendUntil(sim, datagram, [&] { return run.run->GetLogCount() >= 3; }));
+
+    // The page goes out until the board acknowledges it; other commands may come first.
+    std::string page;
+    for (int i = 0; i < 20 && page.empty(); ++i) {
+        const std::optional<std::string> received = board.Receive();
+        ASSERT_TRUE(received) << "no results page reached the board";
+        if (received->rfind("SCOREBOARD:TEXTOUT,", 0) == 0 && received->find("\x04  7\x04") != std::string::npos)
+            page = *received;
+        board.Send("SCOREBOARD:ACK", 4309);
+    }
+    EXPECT_EQ(page.substr(0, page.find("\r\n") + 2),
+              "SCOREBOARD:TEXTOUT,0,0,3,16,1\x04  7\x04 1:02.35 \x04" "1:02.35\x04  1\r\n");
+    form.FormDestroy();
+}
+
 } // namespace
+

@@ -274,4 +274,32 @@ TEST_F(RunWindowOutputs, TimeOfDayOnlyWhereItHasAPlace)
     EXPECT_TRUE(retranslator.commands.empty()) << "the lights show it only in display mode";
 }
 
+struct StartCase {
+    const char* name;
+    int model;
+    int startMode;
+    Calls calls;
+};
+
+class StartOnTheBoards : public RunWindowOutputs, public testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartOnTheBoards, TheGreenFlagStartsTheBoardsOfItsModelWithStartLights)
+{
+    const StartCase& c = GetParam();
+    board.model = c.model;
+    run.run->SetStartMode(c.startMode);
+    logic.shownRun = run.run.get();
+    logic.sbGreenFlagClick();
+    EXPECT_EQ(board.calls, c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartOnTheBoards,
+                         testing::Values(StartCase{"Model99", 99, 2, {"StartRun()"}},
+                                         StartCase{"Model123", 123, 2, {"SignalStart()"}},
+                                         StartCase{"Model125", 125, 2, {"SignalStart()"}},
+                                         StartCase{"OtherModel", 112, 2, {}},
+                                         StartCase{"WithoutStartLights", 123, 0, {}}),
+                         [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
 } // namespace
+
