@@ -15,8 +15,6 @@ using namespace runwindow;
 
 constexpr int kPracticeTable = 0;
 constexpr int kStandingsTable = 1;
-constexpr int kRaceMode = 2;
-constexpr int kQualificationMode = 1;
 constexpr int kSortByLapsAndTime = 1;
 constexpr uint32_t kNotShownOnBoards = hfExcluded | hfAfterFinish | hfDeleted | hfIgnored;
 
@@ -83,7 +81,7 @@ void TRunWindowOutputs::ScoreboardStop()
 int TRunWindowOutputs::PageMode(int model, const TRun& run)
 {
     int page = run.GetRunMode() == kRaceMode && run.GetFinishMode() == kFinishByLaps ? 2 : 0;
-    if (model == kModelTables) {
+    if (model == kModelWithClock) {
         if (run.GetRunMode() == kPracticeMode) page = 2;
         else if (run.GetRunMode() == kQualificationMode) page = 3;
         else if (run.GetRunMode() == kRaceMode) page = 4;
@@ -104,7 +102,7 @@ void TRunWindowOutputs::UpdateScoreboard()
         return c && c->GetState() != 0 ? c : nullptr;
     };
     board->ResetResults(0);
-    if (model == kModelTables) {
+    if (model == kModelWithClock) {
         if (run->GetRunMode() == kPracticeMode) {
             // Table 0: the newest passings first; table 1: the standings, as far as there are competitors.
             // The whole log, so that a filter the operator set on the window's log changes no board.
@@ -148,7 +146,7 @@ void TRunWindowOutputs::ShowTimeOfDay()
 {
     std::tm local{};
     if (!LocalNow(local)) return;
-    if (logic_.scoreboard && logic_.scoreboard->GetModel() == kModelTables) {
+    if (logic_.scoreboard && logic_.scoreboard->GetModel() == kModelWithClock) {
         const std::string text = platform::Format("              \t%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
         logic_.scoreboard->ShowText(platform::Utf8ToUtf16(text).c_str(), 0, 0, 1);
     }

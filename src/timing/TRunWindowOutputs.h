@@ -10,11 +10,6 @@ class TRunWindowLogic;
 
 class TRunWindowOutputs {
 public:
-    // Boards the window treats apart: 99 keeps a passings table and a standings table and shows the
-    // time of day; 123 and 125 take the start signal; 125 shows the run time in a laps run.
-    static constexpr int kModelTables = 99;
-    static constexpr int kModelStartSignal = 123;
-    static constexpr int kModelStartSignalAndClock = 125;
     // The start sequence in memory order: FE 80 81 83 87 8F 9F E0.
     static constexpr uint64_t kStartSequence = 0xE09F8F87838180FEull;
     static constexpr uint64_t kAllLamps = 31;

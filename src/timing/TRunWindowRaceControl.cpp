@@ -13,9 +13,6 @@ namespace {
 using namespace runwindow;
 
 constexpr int kLightsThresholdMs = 5000;
-constexpr int kModelWithClock = 99;
-constexpr int kModelRunTimeInLaps = 125;
-constexpr int kModelStartSignal = 123;
 constexpr int kFlagModeMaxSeconds = 5999;
 
 std::string Hms(int seconds) { return platform::Format("%d:%02d:%02d", seconds / 3600, seconds % 3600 / 60, seconds % 60); }

@@ -13,6 +13,7 @@
 
 #include "fake_controller.h"
 #include "recording_scoreboard.h"
+#include "run_form_settings.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
@@ -30,14 +31,6 @@ using Json = nlohmann::ordered_json;
 
 constexpr uint16_t kSector1 = 0x10, kSector2 = 0x20;
 
-TrunFormSettings Settings(const std::string& folder)
-{
-    TrunFormSettings settings;
-    settings.libraryFolder = folder;
-    settings.rmonitorPort = 0;
-    settings.startFeedThreads = false;
-    return settings;
-}
 
 QStringList Captions(const TRunListView& list)
 {
@@ -49,7 +42,7 @@ QStringList Captions(const TRunListView& list)
 // A run window in a shown window, with no device libraries, and runs of an event of three competitors.
 class RunWindowLists : public testing::Test {
 protected:
-    RunWindowLists() : run(26, &event), form(nullptr, Settings(noLibraries.Path()))
+    RunWindowLists() : run(26, &event), form(nullptr, TestRunFormSettings(noLibraries.Path()))
     {
         event.classShortNames[5] = u"Мини";
         event.Register({1, 7, "Ivanov Ivan", "Kart", 5}, 4711);

@@ -132,12 +132,12 @@ TEST(RunForm, StatusPanelsAreColouredByTheirState)
     EXPECT_GT(testsupport::CountColour(later, form.statusBar->PanelRect(2), static_cast<gui::TColor>(TRunWindowLogic::kRed)), 0);
 }
 
-// The library's link binds its port when its thread gets to it, which nothing outside shows: send
-// again after each short wait until the passings are in (the link drops duplicates).
-bool SendUntil(testsupport::SimRetranslator& sim, const std::string& datagram, const std::function<bool()>& done)
+// A library binds its port when its thread gets to it, which nothing outside shows: send again after
+// each short wait until done (the libraries drop what they already have).
+bool SendUntil(const std::function<void()>& send, const std::function<bool()>& done)
 {
     return testsupport::WaitUntil([&] {
-        sim.Send(datagram);
+        send();
         return testsupport::WaitUntil(
             [&] {
                 testsupport::ShownWindow::Settle();
@@ -145,6 +145,11 @@ bool SendUntil(testsupport::SimRetranslator& sim, const std::string& datagram, c
             },
             50);
     });
+}
+
+bool SendUntil(testsupport::SimRetranslator& sim, const std::string& datagram, const std::function<bool()>& done)
+{
+    return SendUntil([&] { sim.Send(datagram); }, done);
 }
 
 TEST(RunForm, APassingOverUdpBecomesALapAndRMonitorRecords)
@@ -208,15 +213,8 @@ TEST(RunForm, PassingsReachABoardAsItsResultsPage)
     TrunForm form(nullptr, Settings(folder.Path()));
     form.FormCreate(nullptr);
     ASSERT_NE(form.Logic().scoreboard, nullptr);
-    ASSERT_TRUE(testsupport::WaitUntil([&] {
-        board.Send("SCOREBOARD:112", 4309);
-        return testsupport::WaitUntil(
-            [&] {
-                testsupport::ShownWindow::Settle();
-                return form.statusBar->Panel(1).Text == QStringLiteral("Табло: подключено, тип 112");
-            },
-            50);
-    }));
+    ASSERT_TRUE(SendUntil([&] { board.Send("SCOREBOARD:112", 4309); },
+                          [&] { return form.statusBar->Panel(1).Text == QStringLiteral("Табло: подключено, тип 112"); }));
     while (board.Receive(200)) board.Send("SCOREBOARD:ACK", 4309);   // what the announcement brought
 
     form.SetActiveRun(run.run.get());
