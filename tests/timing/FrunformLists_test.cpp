@@ -433,5 +433,72 @@ TEST_F(RunWindowLists, TheBoardAndLightButtonsAndTheTimersReachTheControllers)
     form.Logic().retranslator = nullptr;
 }
 
+TEST_F(RunWindowLists, SectorColumnsComeWithTheFirstSectorPassingOfALiveRun)
+{
+    FakeController retranslator;
+    form.Logic().retranslator = &retranslator;
+    Timed(*run.run, {{10000, 4711}});
+    form.checkboxShowSectors->setChecked(true);
+    ShowActive(run.run.get());
+    EXPECT_EQ(form.lvRun->ColumnCount(), 9 + run.run->GetMaxSectorCount());
+    const int before = form.lvRun->ColumnCount();
+    retranslator.Queue(4711, kStartTime + 30000, 0, kSector1);
+    retranslator.Queue(4711, kStartTime + 50000, 0, kSector2);
+    retranslator.Queue(4711, kStartTime + 70000);
+    form.Dispatch(WM_EXCHANGE_EVENT, xeHitsWaiting, 0);
+    EXPECT_GT(form.lvRun->ColumnCount(), before);
+    EXPECT_EQ(form.lvRun->ColumnCount(), 9 + run.run->GetMaxSectorCount());
+    EXPECT_EQ(form.lvRun->Column(5).Caption, "S1");
+    EXPECT_EQ(form.lvRun->ItemCount(), run.run->GetLogCount());
+    form.Logic().retranslator = nullptr;
+}
+
+TEST_F(RunWindowLists, ClearingTheRunAsksFirstThenDropsEverythingAndSaves)
+{
+    Timed(*run.run, {{10000, 4711}, {70000, 4711}});
+    form.ShowRun(run.run.get());
+    int scheduleRepaints = 0;
+    form.OnScheduleChanged = [&] { ++scheduleRepaints; };
+    testsupport::ScriptedResponder responder;
+    responder.Queue(IDNO);
+    form.sbClearRun->click();
+    EXPECT_EQ(run.run->GetLogCount(), 3) << "No keeps the run";
+    responder.Queue(IDYES);
+    form.sbClearRunClick();
+    ASSERT_EQ(responder.Asked().size(), 2u);
+    EXPECT_EQ(responder.Asked()[0].Text, "Точно очистить заезд?\r\nВся информация будет утеряна.");
+    EXPECT_EQ(responder.Asked()[0].Caption, "Подтверждение");
+    EXPECT_EQ(gui::IconOf(responder.Asked()[0].Flags), static_cast<uint32_t>(MB_ICONWARNING));
+    EXPECT_EQ(run.run->GetLogCount(), 0);
+    EXPECT_EQ(form.lvRun->ItemCount(), 0);
+    EXPECT_EQ(form.lBestLapTime->text(), "");
+    EXPECT_EQ(event.saves, 1);
+    EXPECT_EQ(scheduleRepaints, 1);
+}
+
+TEST_F(RunWindowLists, APenaltyChangeSelectsThePenalizedCompetitorsRow)
+{
+    Timed(*run.run, {{10000, 4711}, {70000, 4711}, {11000, 4712}, {75000, 4712}, {12000, 4713}});
+    form.ShowRun(run.run.get());
+    form.lvResults->SelectItem(0, 3);
+    form.penalizedCompetitor = run.run->GetCompetitor(RowOf(21));
+    form.Dispatch(WM_PENALTY_CHANGED, 0, 0);
+    EXPECT_EQ(form.lvResults->getSelectedItem(), RowOf(21));
+    EXPECT_EQ(form.lvResults->getSelectedSubItem(), 3) << "the cursor keeps its column";
+    EXPECT_TRUE(form.lvResults->IsSelected(RowOf(21)));
+}
+
+TEST_F(RunWindowLists, ShowActiveGoesBackToTheActiveRun)
+{
+    testsupport::RunInFolder other(27, &event);
+    other.Show();
+    Timed(*run.run, {{10000, 4711}});
+    form.SetActiveRun(run.run.get());
+    form.ShowRun(other.run.get());
+    form.sbShowActive->click();
+    EXPECT_EQ(form.Logic().shownRun, run.run.get());
+    EXPECT_EQ(form.lvRun->ItemCount(), 2);
+}
+
 } // namespace
 
