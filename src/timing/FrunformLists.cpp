@@ -152,7 +152,7 @@ void TrunForm::BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls)
                       {"Имя пилота", rlcName, 120, A::taLeftJustify},
                       {"Время круга", rlcLapTime, 85, A::taRightJustify},
                       {"Круг", rlcLap, 48, A::taRightJustify},
-                      {"Время", rlcClockTime, 90, A::taRightJustify},
+                      {"Время", rlcClockTime, 100, A::taRightJustify},
                       {"Бат.", rlcVoltage, 40, A::taRightJustify},
                       {"Датчик", rlcTransponder, 60, A::taRightJustify}};
     for (const auto& c : logColumns) lvRun->AddColumn(QString::fromUtf8(c.caption), c.width, c.align, c.tag);
