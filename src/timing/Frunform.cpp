@@ -121,6 +121,7 @@ void TrunForm::FormDestroy()
     logic_.scoreboard = nullptr;
     rmonitor_->Terminate();
     rmonitor_->WaitFor();
+    resultsFeed = nullptr;   // the hook frees it
     if (DestroyResultsFeed) DestroyResultsFeed();
 }
 

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"

@@ -32,6 +32,18 @@ using Json = nlohmann::ordered_json;
 constexpr uint16_t kSector1 = 0x10, kSector2 = 0x20;
 
 
+// The locale whose decimal separator typed points are read with, for a scope.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(saved_); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+private:
+    QLocale saved_;
+};
+
 QStringList Captions(const TRunListView& list)
 {
     QStringList out;
@@ -256,6 +268,7 @@ TEST_F(RunWindowLists, EditingNamesAndPoints)
     Timed(*run.run, {{10000, 4711}, {70000, 4711}, {11000, 4712}, {75000, 4712}});
     ShowActive(run.run.get());
     TRunCompetitor* petrov = run.run->GetCompetitor(RowOf(12));
+    DefaultLocale decimalPoint(QLocale::c());
 
     struct PointsCase {
         const char* typed;
@@ -276,10 +289,11 @@ TEST_F(RunWindowLists, PointsTypedWithTheLocalesDecimalComma)
 {
     Timed(*run.run, {{10000, 4711}, {70000, 4711}});
     ShowActive(run.run.get());
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    DefaultLocale decimalComma(QLocale(QLocale::Russian, QLocale::Russia));
     Edit(0, 8, QStringLiteral("3,25"));
-    QLocale::setDefault(QLocale::c());
     EXPECT_FLOAT_EQ(run.run->GetCompetitor(0)->GetPoints(), 3.25f);
+    Edit(0, 8, QStringLiteral("4.5"));
+    EXPECT_FLOAT_EQ(run.run->GetCompetitor(0)->GetPoints(), 3.25f) << "a point is no decimal separator here";
 }
 
 TEST_F(RunWindowLists, AnEditAppliesToTheCompetitorWhoseCellWasOpenedAfterTheRowsReordered)
