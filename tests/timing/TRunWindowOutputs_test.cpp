@@ -176,18 +176,27 @@ TEST_F(RunWindowOutputs, Model99PracticeSendsEveryKeptPassingTheLibraryKeepsTheF
     EXPECT_EQ(board.Calls("SetResult(1,").size(), 2u) << "standings only as far as there are competitors";
 }
 
-TEST_F(RunWindowOutputs, Model99QualificationLeavesTheRowOfACompetitorWithoutAStateEmpty)
+TEST_F(RunWindowOutputs, Model99QualificationAndRaceLeaveTheRowOfACompetitorWithoutAStateEmpty)
 {
     event.Register({4, 33, "Kuznetsov", "Kart", -1}, 4714);
-    run.run->SetRunMode(1);
     Timed({{10000, 4711}, {11000, 4712}, {12000, 4713}, {13000, 4714}});
     run.run->GetCompetitor(2)->SetState(0);   // the third in result order has no passing counted
+    const struct {
+        int runMode;
+        int page;
+    } modes[] = {{1, 3}, {2, 4}};
+    for (const auto& mode : modes) {
+        run.run->SetRunMode(mode.runMode);
+        Update();
+        std::vector<std::string> positions;
+        for (const std::string& call : board.Calls("SetResult(0,")) positions.push_back(call.substr(12, 1));
+        EXPECT_EQ(positions, (std::vector<std::string>{"1", "2", "4"})) << "run mode " << mode.runMode;
+        EXPECT_EQ(board.Calls("SetResult(1,").size(), 3u) << "the standings table gets the same rows";
+        EXPECT_EQ(board.calls.back(), "ShowResults(0," + std::to_string(mode.page) + ")");
+    }
+    run.run->SetRunMode(3);
     Update();
-    std::vector<std::string> positions;
-    for (const std::string& call : board.Calls("SetResult(0,")) positions.push_back(call.substr(12, 1));
-    EXPECT_EQ(positions, (std::vector<std::string>{"1", "2", "4"}));
-    EXPECT_EQ(board.Calls("SetResult(1,").size(), 3u) << "the standings table gets the same rows";
-    EXPECT_EQ(board.calls.back(), "ShowResults(0,3)");
+    EXPECT_TRUE(board.Calls("SetResult(").empty()) << "another run mode: no rows";
 }
 
 TEST_F(RunWindowOutputs, OtherModelsGetResultTextsWithTheNameOfCompetitorsWithAState)
