@@ -101,6 +101,7 @@ TEST_F(ScoreboardImageWindow, LoadShowsThePictureAtTwiceItsSizeAndSendsNothing)
     EXPECT_EQ(preview.pixel(2, 0), qRgb(255, 255, 255));
     EXPECT_EQ(preview.pixel(39, 19), qRgb(0, 0, 0)) << "the last pixel at (38..39, 18..19)";
     EXPECT_EQ(preview.pixel(40, 20), qRgb(0, 0, 0)) << "beyond the picture the preview stays as it was";
+    testsupport::SaveScreen(&window, QStringLiteral("scoreboard_image"));
 }
 
 TEST_F(ScoreboardImageWindow, ShowClearsTheBoardsAndSendsThePackedPicture)
