@@ -226,8 +226,13 @@ void TmainForm::BuildMenu()
     add(file, D1, "D1", QStringLiteral("Выход"), [this] { D1Click(); });
     QMenu* board = menuBar()->addMenu(QStringLiteral("Табло"));
     board->setObjectName(QStringLiteral("N6"));
-    add(board, N7, "N7", QStringLiteral("Изображение"), nullptr);   // the scoreboard image window's issue
+    add(board, N7, "N7", QStringLiteral("Изображение"), [this] { N7Click(); });
     add(board, Y1, "Y1", QStringLiteral("Настройки"), [this] { Y1Click(); });
+}
+
+void TmainForm::N7Click()
+{
+    if (showScoreboardImage) showScoreboardImage(runWindow.scoreboard ? runWindow.scoreboard() : nullptr);
 }
 
 std::string TmainForm::ConfigPath() const { return dataRoot + "/Data/config.ini"; }

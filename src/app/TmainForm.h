@@ -28,6 +28,8 @@ struct TFont;
 
 // What the main window asks of the run window; the run window fills it in when it docks into
 // timingPanel. Every entry may stay empty until then.
+class IDynplakora;
+
 struct TRunWindowLink {
     std::function<TRun*()> activeRun;                 // the run being timed
     std::function<TRun*()> shownRun;                  // the run shown
@@ -40,6 +42,7 @@ struct TRunWindowLink {
     std::function<void()> refreshResults;             // TrunForm::RefreshResults
     std::function<void()> refreshLog;                 // lvRun's row count from the shown run's log, repainted
     std::function<void()> updateScoreboard;           // TrunForm::UpdateScoreboard
+    std::function<IDynplakora*()> scoreboard;         // the scoreboard controller; null without its library
 };
 
 class TmainForm : public QMainWindow {
@@ -71,6 +74,8 @@ public:
     void N8Click();
     void D1Click() { close(); }
     void Y1Click();
+    // "Изображение": the scoreboard image window with the run window's scoreboard controller.
+    void N7Click();
 
     // Schedule list.
     void lvScheduleDblClick();
@@ -87,6 +92,8 @@ public:
     TnewEventForm* newEventForm = nullptr;
     TregistrationForm* registrationForm = nullptr;   // set by the page when it docks
     TEventForm* eventForm = nullptr;   // the groups-and-runs editor sets itself here
+    // Shows the scoreboard image window with this controller (main.cpp: scoreboardCustom).
+    std::function<void(IDynplakora*)> showScoreboardImage;
 
     QTabWidget* mainPageControl;
     QWidget* tsRegPage;

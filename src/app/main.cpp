@@ -14,6 +14,7 @@
 #include "app/TselectRaceForm.h"
 #include "app/fEventForm.h"
 #include "platform/gui/application.h"
+#include "timing/Fscoreboardcustom.h"
 
 TmainForm* mainForm = nullptr;
 TEventForm* EventForm = nullptr;
@@ -21,6 +22,7 @@ TrunSettingsForm* runSettingsForm = nullptr;
 TnewEventForm* newEventForm = nullptr;
 TselectRaceForm* selectRaceForm = nullptr;
 TregistrationForm* registrationForm = nullptr;
+TscoreboardCustom* scoreboardCustom = nullptr;
 
 namespace {
 
@@ -54,7 +56,7 @@ int main(int argc, char** argv)
         newEventForm = new TnewEventForm(mainForm);
         empty("runForm", mainForm->timingPanel);
         empty("protocolsForm", mainForm->protPanel);
-        empty("scoreboardCustom");
+        scoreboardCustom = new TscoreboardCustom(mainForm);
         empty("selectManualPassForm");
         empty("assignPointsForm");
         empty("newSchemaDialog");
@@ -69,6 +71,7 @@ int main(int argc, char** argv)
 
         mainForm->newEventForm = newEventForm;
         mainForm->selectRaceForm = selectRaceForm;
+        mainForm->showScoreboardImage = [](IDynplakora* controller) { scoreboardCustom->ShowWith(controller); };
         selectRaceForm->refuseDelete = [](const std::string& folder) { return mainForm->RefuseDeleteOpenEvent(folder); };
 
         if (::pipe(closePipe) == 0) {
