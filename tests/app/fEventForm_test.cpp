@@ -692,6 +692,20 @@ TEST_F(Editor, LineUpRowsDraggedByMouseOntoAnotherRunAreAddedAndSaved)
     EXPECT_EQ(editor->lvRunCompetitorsList->ItemCount(), 3);   // still R1's line-up
 }
 
+TEST_F(Editor, RegisteredCompetitorsDroppedOnTheLineUpJoinTheListedRun)
+{
+    TRun* r3 = RunNamed("R3");
+    r3->AddCompetitor(Event().GetCompetitor(0)->GetId(), platform::Ansi("Иванов"));
+    Select(r3);
+    EXPECT_TRUE(DropOn(editor->lvRunCompetitorsList, RowPoint(0), Registry({0, 3})));
+    // The one already seated is refreshed, the other added; R3 is not shown, so the results stay.
+    EXPECT_EQ(LineUp(r3), (Lines{"Иванов/-1", "Козлов/-1"}));
+    EXPECT_EQ(editor->lvRunCompetitorsList->ItemCount(), 2);
+    EXPECT_EQ(FileLineUp("R3"), LineUp(r3));
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_EQ(pilotRebuilds, 0);
+}
+
 struct StartDragCase {
     const char* name;
     std::vector<int> selected;
