@@ -280,6 +280,8 @@ void TrunSettingsForm::cbRunModeChange()
     if (mode == 2) cbSortType->setCurrentIndex(1);
 }
 
+void TrunSettingsForm::reject() { done(gui::mrCancel); }
+
 void TrunSettingsForm::Button1Click() { done(gui::mrOk); }
 void TrunSettingsForm::Button2Click() { done(gui::mrCancel); }
 

@@ -89,6 +89,9 @@ public:
     QPushButton* Button2;
     QPushButton* bAddContinue;
 
+    // The close box and Esc give Cancel.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

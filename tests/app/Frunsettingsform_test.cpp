@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,38 @@ TEST_F(RunSettings, NewRunRebuildsTheListsAndShowsAddContinue)
     EXPECT_EQ(form->dtStartTime->time(), QTime(9, 45));
     EXPECT_FALSE(form->bAddContinue->isHidden());
 }
+
+struct CloseCase {
+    const char* name;
+    std::function<void(TrunSettingsForm&)> close;
+    int result;
+};
+
+class RunSettingsClose : public RunSettings, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(RunSettingsClose, GivesTheModalResultOfTheWayOut)
+{
+    form->bAddContinue->show();
+    form->show();
+    testsupport::ShownWindow::Settle();
+    GetParam().close(*form);
+    EXPECT_EQ(form->result(), GetParam().result);
+    EXPECT_FALSE(form->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunSettingsClose,
+    ::testing::Values(CloseCase{"Ok", [](TrunSettingsForm& f) { QTest::mouseClick(f.Button1, Qt::LeftButton); }, gui::mrOk},
+                      CloseCase{"Cancel", [](TrunSettingsForm& f) { QTest::mouseClick(f.Button2, Qt::LeftButton); }, gui::mrCancel},
+                      CloseCase{"OkAndAddNew", [](TrunSettingsForm& f) { QTest::mouseClick(f.bAddContinue, Qt::LeftButton); }, gui::mrYes},
+                      CloseCase{"CloseBox", [](TrunSettingsForm& f) { f.close(); }, gui::mrCancel},
+                      CloseCase{"EnterInTheNameClosesNothing",
+                                [](TrunSettingsForm& f) {
+                                    QTest::keyClick(f.eRunName, Qt::Key_Return);
+                                    f.reject();
+                                },
+                                gui::mrCancel}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- the pickers ---
 

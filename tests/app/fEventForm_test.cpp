@@ -302,7 +302,9 @@ void TypeIntoTheEditor(const QString& text, Qt::Key end)
     auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(edit, nullptr);
     edit->selectAll();
-    if (!text.isEmpty()) edit->insert(text);   // typed as one input: the test keyboard knows no Cyrillic keys
+    // Typed as one input (the test keyboard knows no Cyrillic keys); nothing typed empties the field.
+    if (text.isEmpty()) edit->del();
+    else edit->insert(text);
     QTest::keyClick(edit, end);
     ShownWindow::Settle();
 }
@@ -334,6 +336,15 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"Юниоры", "  10:00 - R1", "  11:00 - R2", "Класс Б", "  09:00 - R3"},
                  {"09:00|R3|Класс Б", "10:00|R1|Юниоры", "11:00|R2|Юниоры"}},
+        TreeCase{"EditButtonRenamesTheSelectedGroup",
+                 [](Editor& e) {
+                     auto& t = static_cast<EditorTree&>(e);
+                     t.Select(t.Open().GetGroup(1));
+                     QTest::mouseClick(t.Window()->bEditGroup, Qt::LeftButton);
+                     TypeIntoTheEditor(QString(), Qt::Key_Return);   // an empty name is taken
+                 },
+                 {"Класс А", "  10:00 - R1", "  11:00 - R2", "", "  09:00 - R3"},
+                 {"09:00|R3|", "10:00|R1|Класс А", "11:00|R2|Класс А"}},
         TreeCase{"F2OnARunRenamesNothing",
                  [](Editor& e) {
                      auto& t = static_cast<EditorTree&>(e);
@@ -681,6 +692,20 @@ TEST_F(Editor, LineUpRowsDraggedByMouseOntoAnotherRunAreAddedAndSaved)
     EXPECT_EQ(editor->lvRunCompetitorsList->ItemCount(), 3);   // still R1's line-up
 }
 
+TEST_F(Editor, RegisteredCompetitorsDroppedOnTheLineUpJoinTheListedRun)
+{
+    TRun* r3 = RunNamed("R3");
+    r3->AddCompetitor(Event().GetCompetitor(0)->GetId(), platform::Ansi("Иванов"));
+    Select(r3);
+    EXPECT_TRUE(DropOn(editor->lvRunCompetitorsList, RowPoint(0), Registry({0, 3})));
+    // The one already seated is refreshed, the other added; R3 is not shown, so the results stay.
+    EXPECT_EQ(LineUp(r3), (Lines{"Иванов/-1", "Козлов/-1"}));
+    EXPECT_EQ(editor->lvRunCompetitorsList->ItemCount(), 2);
+    EXPECT_EQ(FileLineUp("R3"), LineUp(r3));
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_EQ(pilotRebuilds, 0);
+}
+
 struct StartDragCase {
     const char* name;
     std::vector<int> selected;
@@ -897,6 +922,51 @@ TEST_F(Editor, ColumnClickChoosesTheTieBreakOfTheLineUp)
     editor->lvRunCompetitorsListColumnClick(1);
     EXPECT_EQ(LineUp(r1), (Lines{"Zeta/-1", "Alpha/-1", "/-1"}));
     TieBreakColumnKey() = 0;
+}
+
+TEST_F(Editor, MouseDownSelectsTheNodeUnderThePointerOrNothing)
+{
+    const QPoint onR3 = editor->tvEvent->visualItemRect(NodeOf(RunNamed("R3"))).center();
+    QTest::mousePress(editor->tvEvent->viewport(), Qt::RightButton, Qt::NoModifier, onR3);
+    QTest::mouseRelease(editor->tvEvent->viewport(), Qt::RightButton, Qt::NoModifier, onR3);
+    ShownWindow::Settle();
+    EXPECT_EQ(editor->tvEvent->Selected(), NodeOf(RunNamed("R3")));
+    const QPoint below(10, editor->tvEvent->viewport()->height() - 5);
+    QTest::mouseClick(editor->tvEvent->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    ShownWindow::Settle();
+    EXPECT_EQ(editor->tvEvent->Selected(), nullptr);
+    EXPECT_EQ(editor->lvRunCompetitorsList->ItemCount(), 0);
+    // Without a selected run the line-up takes no drop and its menu does nothing.
+    EXPECT_FALSE(DropOn(editor->lvRunCompetitorsList, QPoint(30, 40), Registry({0})));
+    editor->N5->trigger();
+    EXPECT_TRUE(responder.Asked().empty());
+}
+
+TEST_F(Editor, LineUpHandsOverToTheRegistrationPageAndTheStartingGrid)
+{
+    std::vector<int> registryRows;
+    std::vector<TRun*> grids;
+    editor->selectRegisteredCompetitor = [&](int row) { registryRows.push_back(row); };
+    editor->showStartingGrid = [&](TRun* run) {
+        grids.push_back(run);
+        run->AddCompetitor(Event().GetCompetitor(4)->GetId(), "Орлов");
+    };
+    TRun* r1 = RunNamed("R1");
+    Select(r1);
+    QTest::mouseDClick(editor->lvRunCompetitorsList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       editor->lvRunCompetitorsList->viewport()->mapFrom(editor->lvRunCompetitorsList, RowPoint(2)));
+    ShownWindow::Settle();
+    EXPECT_EQ(registryRows, std::vector<int>{2});
+    editor->N9->trigger();
+    EXPECT_EQ(grids, std::vector<TRun*>{r1});
+    EXPECT_EQ(editor->lvRunCompetitorsList->ItemCount(), 4);
+    int printed = 0;
+    editor->showPrintPreview = [&](std::function<void(TPrintPreview*)> draw) {
+        ++printed;
+        EXPECT_TRUE(static_cast<bool>(draw));
+    };
+    QTest::mouseClick(editor->Button5, Qt::LeftButton);
+    EXPECT_EQ(printed, 1);
 }
 
 TEST_F(Editor, ScreenWithGroupsALineUpAndTheSchedule)
