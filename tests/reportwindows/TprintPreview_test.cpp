@@ -1,0 +1,212 @@
+// The results preview: its run controls on the run shown in the live timing window, and the
+// workbook export.
+#include "reportwindows/TprintPreview.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "engine/TRun.h"
+#include "engine/TRunCompetitor.h"
+#include "platform/gui/dialogs.h"
+#include "platform/strings.h"
+#include "preview_fixture.h"
+#include "reportwindows/TRadioGroup.h"
+#include "support/engine_run.h"
+#include "support/qt/scripted_responder.h"
+
+using namespace previewtest;
+using testsupport::ScriptedResponder;
+
+namespace {
+
+// The results preview over a run that the live timing window shows (or none).
+struct ResultsWindow {
+    ResultsWindow() : window(printers, templates.Path())
+    {
+        window.shownRun = [this] { return shown; };
+        window.DrawProc = std::ref(schedule);
+        r.run->SetName(platform::Ansi("Финал А"));
+    }
+    FakePrinters printers{{u"Laser"}, 0};
+    TemplatesFolder templates{"default.xml", "wide.xml"};
+    LabelledDrawing schedule{u"Расписание"};
+    testsupport::RunInFolder r;
+    TRun* shown = nullptr;
+    TprintPreview window;
+};
+
+TEST(TprintPreview, HasTheRunControls)
+{
+    ResultsWindow w;
+    EXPECT_EQ(w.window.lSortType->text(), QStringLiteral("Сортировка"));
+    EXPECT_EQ(Items(w.window.cbSortType),
+              (QStringList{"По лучшему кругу", "По кругам/общему времени", "По сумме кругов"}));
+    EXPECT_EQ(w.window.cbSortType->currentIndex(), 0);
+    EXPECT_EQ(w.window.lRunHeader->text(), QStringLiteral("Заголовок протокола"));
+    EXPECT_EQ(w.window.cbSplitClasses->text(), QStringLiteral("Разбить по классам"));
+    EXPECT_EQ(w.window.rgWhatPrint->title(), QStringLiteral("Печатать"));
+    QStringList choices;
+    for (int i = 0; i < w.window.rgWhatPrint->Count(); ++i) choices << w.window.rgWhatPrint->Item(i);
+    EXPECT_EQ(choices, (QStringList{"Результаты", "Результаты с покруговкой", "Только покруговка"}));
+    EXPECT_EQ(w.window.rgWhatPrint->ItemIndex(), 0);
+    EXPECT_EQ(w.window.Button2->text(), QStringLiteral("Экспорт XLS"));
+}
+
+// Opening fills the run controls from the shown run; sort modes 3 and 4 have no item.
+TEST(TprintPreview, OpeningShowsTheRunsSettings)
+{
+    const struct {
+        int sortMode;
+        int shownIndex;
+    } cases[] = {{0, 0}, {2, 2}, {3, -1}, {4, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sortMode);
+        ResultsWindow w;
+        w.shown = w.r.run.get();
+        w.r.run->SetSortMode(c.sortMode);
+        w.r.run->SetPrintHeader(platform::Ansi("Кубок города\r\nЭтап 2"));
+        w.r.run->SetSplitClasses(1);
+        w.r.run->SetReportTemplate("WIDE.xml");
+        w.window.show();
+        EXPECT_EQ(w.window.cbSortType->currentIndex(), c.shownIndex);
+        EXPECT_EQ(w.window.mRunHeader->toPlainText(), QStringLiteral("Кубок города\nЭтап 2"));
+        EXPECT_TRUE(w.window.cbSplitClasses->isChecked());
+        EXPECT_EQ(w.window.cbReportTemplate->currentText(), QStringLiteral("wide.xml"));
+        EXPECT_EQ(w.r.run->GetSortMode(), c.sortMode);   // opening changes no setting
+        EXPECT_EQ(w.schedule.calls, 1);
+        w.window.hide();
+    }
+}
+
+TEST(TprintPreview, TheSortChoiceSetsTheRunsSortMode)
+{
+    ResultsWindow w;
+    w.shown = w.r.run.get();
+    w.r.run->SetSortMode(4);
+    w.window.show();
+    w.window.cbSortType->setCurrentIndex(1);
+    w.window.cbSortTypeChange();
+    EXPECT_EQ(w.r.run->GetSortMode(), 1);
+    w.window.hide();
+}
+
+// Leaving the memo stores its text only once it has changed since the program started; a change
+// made by opening the window counts.
+TEST(TprintPreview, LeavingTheHeaderStoresItOnceAnyChangeWasMade)
+{
+    ResultsWindow w;
+    w.shown = w.r.run.get();
+    TprintPreview::headerChanged = 0;
+    w.window.mRunHeaderExit();
+    EXPECT_EQ(w.r.run->GetPrintHeader(), "");
+
+    w.r.run->SetPrintHeader(platform::Ansi("Этап 1"));
+    w.window.show();   // the memo takes the run's header: a change
+    EXPECT_EQ(TprintPreview::headerChanged, 1);
+    w.r.run->SetPrintHeader("");
+    w.window.mRunHeaderExit();
+    EXPECT_EQ(w.r.run->GetPrintHeader(), platform::Ansi("Этап 1"));
+
+    w.window.mRunHeader->setPlainText(QStringLiteral("Этап 1\nФинал"));
+    w.window.mRunHeaderExit();
+    EXPECT_EQ(w.r.run->GetPrintHeader(), platform::Ansi("Этап 1\r\nФинал"));
+    w.window.hide();
+}
+
+TEST(TprintPreview, TheSplitBoxSetsTheRunsFlag)
+{
+    ResultsWindow w;
+    w.shown = w.r.run.get();
+    w.window.show();
+    w.window.cbSplitClasses->setChecked(true);
+    EXPECT_EQ(w.r.run->GetSplitClasses(), 1);
+    w.window.cbSplitClasses->setChecked(false);
+    EXPECT_EQ(w.r.run->GetSplitClasses(), 0);
+    w.window.hide();
+}
+
+TEST(TprintPreview, WhatToPrintSetsTheDetailedLapsFlag)
+{
+    ResultsWindow w;
+    w.shown = w.r.run.get();
+    w.window.show();
+    const struct {
+        int choice;
+        int detailedLaps;
+    } cases[] = {{1, 1}, {2, 1}, {0, 0}};
+    for (const auto& c : cases) {
+        w.window.rgWhatPrint->Click(c.choice);
+        EXPECT_EQ(w.r.run->GetPrintDetailedLaps(), c.detailedLaps) << c.choice;
+    }
+    w.window.hide();
+}
+
+// With no run shown, every run control does nothing; printing still works on the caller's pages.
+TEST(TprintPreview, WithoutAShownRunTheRunControlsDoNothing)
+{
+    ResultsWindow w;
+    ScriptedResponder responder;   // any dialog would fail the test
+    w.window.show();
+    w.window.cbSortType->setCurrentIndex(2);
+    w.window.cbSortTypeChange();
+    w.window.mRunHeader->setPlainText(QStringLiteral("Заголовок"));
+    w.window.mRunHeaderExit();
+    w.window.cbSplitClasses->setChecked(true);
+    w.window.rgWhatPrint->Click(2);
+    w.window.cbReportTemplate->setCurrentIndex(1);
+    w.window.cbReportTemplateChange();
+    w.window.Button2->click();
+    EXPECT_EQ(w.r.run->GetSortMode(), 0);
+    EXPECT_EQ(w.r.run->GetPrintHeader(), "");
+    EXPECT_EQ(w.schedule.calls, 1);
+    EXPECT_EQ(PageTexts(w.window.ppMain, 1), std::vector<std::u16string>{u"Расписание"});
+    w.window.Button3->click();
+    EXPECT_EQ(w.printers.jobs.size(), 1u);
+    EXPECT_TRUE(responder.Asked().empty());
+    w.window.hide();
+}
+
+TEST(TprintPreview, ExportWritesTheShownRunsWorkbookWhereTheOperatorSays)
+{
+    ResultsWindow w;
+    w.shown = w.r.run.get();
+    TRunCompetitor* c = w.r.run->SeatCompetitor(std::make_unique<TRunCompetitor>(1));
+    c->SetName(platform::Ansi("Иванов"));
+    testsupport::TempFolder out;
+    ScriptedResponder responder;
+    responder.Queue(IDOK, QString::fromStdString(out.File("итоги")));   // typed without the extension
+    w.window.Button2->click();
+    ASSERT_EQ(responder.Asked().size(), 1u);
+    EXPECT_EQ(responder.Asked()[0].Kind, gui::TDialogKind::SaveFile);
+    EXPECT_EQ(responder.Asked()[0].Value, QStringLiteral("Финал А.xlsx"));
+    EXPECT_EQ(responder.Asked()[0].Filter, QStringLiteral("Excel|*.xlsx"));
+    EXPECT_EQ(testsupport::ReadFileBytes(out.File("итоги.xlsx")).rfind("PK", 0), 0u);   // a zip package
+
+    responder.Queue(IDCANCEL);
+    w.window.Button2->click();
+    EXPECT_EQ(platform::ListFolder(out.Path(), "*"), std::vector<std::string>{"итоги.xlsx"});
+}
+
+TEST(TprintPreview, AWorkbookThatCannotBeWrittenIsReported)
+{
+    ResultsWindow w;
+    w.shown = w.r.run.get();
+    testsupport::TempFolder out;
+    ScriptedResponder responder;
+    responder.Queue(IDOK, QString::fromStdString(out.File("нет/итоги.xlsx")));
+    responder.Queue(IDOK);
+    w.window.Button2->click();
+    ASSERT_EQ(responder.Asked().size(), 2u);
+    const gui::TDialogRequest& box = responder.Asked()[1];
+    EXPECT_EQ(box.Kind, gui::TDialogKind::MessageBox);
+    EXPECT_EQ(box.Caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(gui::IconOf(box.Flags), static_cast<uint32_t>(MB_ICONERROR));
+    EXPECT_TRUE(box.Text.contains(QString::fromStdString(out.File("нет/итоги.xlsx"))));
+}
+
+} // namespace
