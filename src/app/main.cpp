@@ -10,11 +10,16 @@
 #include "app/TmainForm.h"
 #include "app/TnewEventForm.h"
 #include "app/TselectRaceForm.h"
+#include "platform/gui/TPrinters.h"
 #include "platform/gui/application.h"
+#include "reportwindows/TprintGridPreview.h"
+#include "reportwindows/TprintPreview.h"
 
 TmainForm* mainForm = nullptr;
 TnewEventForm* newEventForm = nullptr;
 TselectRaceForm* selectRaceForm = nullptr;
+TprintPreview* printPreview = nullptr;
+TprintGridPreview* printGridPreview = nullptr;
 
 namespace {
 
@@ -32,6 +37,8 @@ void OnStopSignal(int)
 int main(int argc, char** argv)
 {
     gui::TApplication application(argc, argv);
+    // The printers and the current printer of the whole program; the print windows share it.
+    std::unique_ptr<TPrinters> printers;
     // Every other window is a child of the main window (or of one of its panels) and goes with it.
     std::unique_ptr<TmainForm> owner;
     auto empty = [&](const char* name, QWidget* dockPanel = nullptr) {
@@ -39,11 +46,14 @@ int main(int argc, char** argv)
     };
 
     const int code = application.Run([&] {
+        printers = std::make_unique<TPrinters>();
         owner = std::make_unique<TmainForm>(app::PrepareDataRoot());
         mainForm = owner.get();
+        const std::string reportsFolder = mainForm->DataRoot() + "/Data/Reports";
         empty("EventForm", mainForm->eventPanel);
         empty("runSettingsForm");
-        empty("printPreview");
+        printPreview = new TprintPreview(*printers, reportsFolder, mainForm);
+        printPreview->shownRun = [] { return mainForm->runWindow.shownRun ? mainForm->runWindow.shownRun() : nullptr; };
         newEventForm = new TnewEventForm(mainForm);
         empty("runForm", mainForm->timingPanel);
         empty("protocolsForm", mainForm->protPanel);
@@ -58,7 +68,7 @@ int main(int argc, char** argv)
         empty("rMonitorSettingsForm");
         empty("penalizationListForm");
         empty("startingGridForm");
-        empty("printGridPreview");
+        printGridPreview = new TprintGridPreview(*printers, reportsFolder, mainForm);
 
         mainForm->newEventForm = newEventForm;
         mainForm->selectRaceForm = selectRaceForm;
@@ -74,5 +84,7 @@ int main(int argc, char** argv)
     });
     owner.reset();
     mainForm = nullptr;
+    printPreview = nullptr;
+    printGridPreview = nullptr;
     return code;
 }
