@@ -49,10 +49,9 @@ int main(int argc, char** argv)
         printers = std::make_unique<TPrinters>();
         owner = std::make_unique<TmainForm>(app::PrepareDataRoot());
         mainForm = owner.get();
-        const std::string reportsFolder = mainForm->DataRoot() + "/Data/Reports";
         empty("EventForm", mainForm->eventPanel);
         empty("runSettingsForm");
-        printPreview = new TprintPreview(*printers, reportsFolder, mainForm);
+        printPreview = new TprintPreview(*printers, mainForm);
         printPreview->shownRun = [] { return mainForm->runWindow.shownRun ? mainForm->runWindow.shownRun() : nullptr; };
         newEventForm = new TnewEventForm(mainForm);
         empty("runForm", mainForm->timingPanel);
@@ -68,7 +67,7 @@ int main(int argc, char** argv)
         empty("rMonitorSettingsForm");
         empty("penalizationListForm");
         empty("startingGridForm");
-        printGridPreview = new TprintGridPreview(*printers, reportsFolder, mainForm);
+        printGridPreview = new TprintGridPreview(*printers, mainForm);
 
         mainForm->newEventForm = newEventForm;
         mainForm->selectRaceForm = selectRaceForm;

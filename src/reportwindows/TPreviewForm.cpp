@@ -20,6 +20,7 @@
 #include "platform/gui/events.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "reports/ReportTemplate.h"
 
 namespace {
 
@@ -45,8 +46,8 @@ std::vector<std::string> ListTemplateFiles(const std::string& folder)
     return names;
 }
 
-TPreviewForm::TPreviewForm(const QString& name, TPrinters& printers, std::string templatesFolder, QWidget* owner)
-    : QDialog(owner), ppMain(TQtTextMetrics::Instance()), printers(printers), templatesFolder_(std::move(templatesFolder))
+TPreviewForm::TPreviewForm(const QString& name, TPrinters& printers, QWidget* owner)
+    : QDialog(owner), ppMain(TQtTextMetrics::Instance()), printers(printers)
 {
     setObjectName(name);
     setWindowTitle(QStringLiteral("Просмотр печати"));
@@ -126,7 +127,7 @@ void TPreviewForm::FillTemplateList(TRun* run, bool resultsList)
 {
     cbReportTemplate->clear();
     std::vector<QString> names;
-    for (const std::string& name : ListTemplateFiles(templatesFolder_))
+    for (const std::string& name : ListTemplateFiles(reports::ReportTemplatesFolder()))
         if (!name.empty()) names.push_back(QString::fromStdString(name));
     // The results list switches to name order (any letter case) once it finds a template, for good.
     if (resultsList && !names.empty()) sortedTemplates_ = true;

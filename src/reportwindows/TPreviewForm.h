@@ -54,8 +54,7 @@ public:
 
 protected:
     // printers: the program's printers, whose current printer every print window shares.
-    // templatesFolder: where the report templates are listed from.
-    TPreviewForm(const QString& name, TPrinters& printers, std::string templatesFolder, QWidget* owner);
+    TPreviewForm(const QString& name, TPrinters& printers, QWidget* owner);
 
     // The column of controls left of the page, for a window to add its own below the shared ones.
     QVBoxLayout* Controls() { return controls_; }
@@ -65,7 +64,7 @@ protected:
     void CallDrawProc();
     // Steps of the show sequences.
     void RememberPrinterIndex();
-    // The templates of the folder; with a run, its template selected (none when it is not listed).
+    // The templates of the reports folder; with a run, its template selected (none when it is not listed).
     // The results list also selects item 0 first and keeps to name order once it found a template.
     void FillTemplateList(TRun* run, bool resultsList);
     void SelectRunTemplate(const TRun& run);
@@ -79,7 +78,6 @@ private:
     bool PrintPages();
     void MakeCurrentPrinter(int index);
 
-    std::string templatesFolder_;
     bool sortedTemplates_ = false;
     int rememberedPrinter_ = -1;
     QVBoxLayout* controls_;

@@ -8,8 +8,8 @@
 #include "platform/strings.h"
 #include "reportwindows/TRadioGroup.h"
 
-TprintGridPreview::TprintGridPreview(TPrinters& printers, std::string templatesFolder, QWidget* owner)
-    : TPreviewForm(QStringLiteral("printGridPreview"), printers, std::move(templatesFolder), owner)
+TprintGridPreview::TprintGridPreview(TPrinters& printers, QWidget* owner)
+    : TPreviewForm(QStringLiteral("printGridPreview"), printers, owner)
 {
     QWidget* column = cbReportTemplate->parentWidget();
     rgPoleSide = new TRadioGroup(QStringLiteral("Поул позиция"), {QStringLiteral("Слева"), QStringLiteral("Справа")}, column);

@@ -9,7 +9,7 @@ class TRadioGroup;
 
 class TprintGridPreview : public TPreviewForm {
 public:
-    TprintGridPreview(TPrinters& printers, std::string templatesFolder, QWidget* owner = nullptr);
+    TprintGridPreview(TPrinters& printers, QWidget* owner = nullptr);
 
     // The run whose grid is shown; set by the caller together with DrawProc. Null: the run controls
     // do nothing.

@@ -37,8 +37,8 @@ AnsiString Cp1251Of(const QString& text) { return platform::Utf8ToCp1251(text.to
 
 } // namespace
 
-TprintPreview::TprintPreview(TPrinters& printers, std::string templatesFolder, QWidget* owner)
-    : TPreviewForm(QStringLiteral("printPreview"), printers, std::move(templatesFolder), owner)
+TprintPreview::TprintPreview(TPrinters& printers, QWidget* owner)
+    : TPreviewForm(QStringLiteral("printPreview"), printers, owner)
 {
     QWidget* column = cbReportTemplate->parentWidget();
     lSortType = new QLabel(QStringLiteral("Сортировка"), column);
@@ -144,7 +144,9 @@ void TprintPreview::rgWhatPrintClick()
 {
     TRun* run = ShownRun();
     if (!run) return;
+    // "Результаты", "Результаты с покруговкой", "Только покруговка".
     const int choice = rgWhatPrint->ItemIndex();
+    run->lapsOnly = choice == 2 ? 1 : 0;
     run->SetPrintDetailedLaps(choice == 1 || choice == 2 ? 1 : 0);
     DrawRunResults(*run);
 }

@@ -13,7 +13,7 @@ class TRadioGroup;
 
 class TprintPreview : public TPreviewForm {
 public:
-    TprintPreview(TPrinters& printers, std::string templatesFolder, QWidget* owner = nullptr);
+    TprintPreview(TPrinters& printers, QWidget* owner = nullptr);
 
     // The run shown in the live timing window (null: none).
     std::function<TRun*()> shownRun;

@@ -33,8 +33,8 @@ TEST(PreviewWindows, FirstShowingSelectsTheCurrentPrinterAndLaterShowingsKeepThe
 {
     FakePrinters printers({u"Laser", u"Office", u"Plotter"}, 1);
     TemplatesFolder templates({});
-    TprintPreview results(printers, templates.Path());
-    TprintGridPreview grid(printers, templates.Path());
+    TprintPreview results(printers);
+    TprintGridPreview grid(printers);
 
     ShowOnce(results);
     EXPECT_EQ(Items(results.cbPrintersList), (QStringList{"Laser", "Office", "Plotter", "Varnetik PDF"}));
@@ -60,7 +60,7 @@ TEST(PreviewWindows, ChoosingAPrinterLaysTheDocumentOutAgainOnItsPaper)
 {
     FakePrinters printers({u"Laser"}, 0);
     TemplatesFolder templates({});
-    TprintPreview window(printers, templates.Path());
+    TprintPreview window(printers);
     LabelledDrawing schedule(u"Расписание");
     window.DrawProc = std::ref(schedule);
     ShowOnce(window);
@@ -98,13 +98,13 @@ TEST(PreviewWindows, ListTheTemplatesOfTheReportsFolderAndSelectTheRunsTemplate)
         if (c.runTemplate) r.run->SetReportTemplate(c.runTemplate);
         TRun* run = c.runTemplate ? r.run.get() : nullptr;
 
-        TprintPreview results(printers, templates.Path());
+        TprintPreview results(printers);
         results.shownRun = [run] { return run; };
         ShowOnce(results);
         EXPECT_EQ(Items(results.cbReportTemplate), sorted);
         EXPECT_EQ(results.cbReportTemplate->currentIndex(), c.resultsSelected);
 
-        TprintGridPreview grid(printers, templates.Path());
+        TprintGridPreview grid(printers);
         grid.Run = run;
         ShowOnce(grid);
         EXPECT_EQ(Items(grid.cbReportTemplate), byBytes);
@@ -119,11 +119,13 @@ TEST(PreviewWindows, ListTheTemplatesOfTheReportsFolderAndSelectTheRunsTemplate)
 TEST(PreviewWindows, AnEmptyReportsFolderLeavesTheListEmptyWithoutASelection)
 {
     testsupport::TempFolder empty;
+    reports::SetReportTemplatesFolder(empty.File("Reports"));   // not even the folder
     FakePrinters printers({}, 0);
-    TprintPreview window(printers, empty.File("Reports"));   // not even the folder
+    TprintPreview window(printers);
     ShowOnce(window);
     EXPECT_EQ(window.cbReportTemplate->count(), 0);
     EXPECT_EQ(window.cbReportTemplate->currentIndex(), -1);
+    reports::SetReportTemplatesFolder(std::string());
 }
 
 struct PdfCase {
@@ -143,7 +145,7 @@ TEST(PreviewWindows, PdfPrintsOnTheFirstPrinterNamedPdfAndPutsTheCurrentPrinterB
         SCOPED_TRACE(c.what);
         FakePrinters printers(c.printers, c.current);
         TemplatesFolder templates({});
-        TprintGridPreview window(printers, templates.Path());
+        TprintGridPreview window(printers);
         LabelledDrawing grid(u"Стартовая решётка", 2);
         window.DrawProc = std::ref(grid);
         window.show();
@@ -164,7 +166,7 @@ TEST(PreviewWindows, PrintSendsTheCopiesToTheCurrentPrinterAndClosesTheWindow)
 {
     FakePrinters printers({u"Laser", u"Office"}, 1);
     TemplatesFolder templates({});
-    TprintPreview window(printers, templates.Path());
+    TprintPreview window(printers);
     LabelledDrawing schedule(u"Расписание", 3);
     window.DrawProc = std::ref(schedule);
     printers.SetTitle(u"something else");
@@ -190,7 +192,7 @@ TEST(PreviewWindows, AFailedPrintIsReportedAndKeepsTheWindowOpen)
     FakePrinters printers({u"Laser"}, 0);
     printers.succeed = false;
     TemplatesFolder templates({});
-    TprintPreview window(printers, templates.Path());
+    TprintPreview window(printers);
     LabelledDrawing schedule(u"Расписание");
     window.DrawProc = std::ref(schedule);
     ScriptedResponder responder;
@@ -212,7 +214,7 @@ TEST(PreviewWindows, PdfWritesEveryPageThroughTheBuiltInPrinterAndADeclinedNameI
     TPrinters printers(std::vector<UnicodeString>{u"Laser"});
     TemplatesFolder templates({});
     testsupport::TempFolder out;
-    TprintPreview window(printers, templates.Path());
+    TprintPreview window(printers);
     LabelledDrawing schedule(u"Расписание", 2);
     window.DrawProc = std::ref(schedule);
     window.show();
@@ -234,7 +236,7 @@ TEST(PreviewWindows, PageButtonsStayWithinTheDocument)
 {
     FakePrinters printers({}, 0);
     TemplatesFolder templates({});
-    TprintPreview window(printers, templates.Path());
+    TprintPreview window(printers);
     window.SpeedButton2->click();   // no pages yet: nothing to move to
     EXPECT_EQ(window.ppMain.CurrentPage(), 0);
     LabelledDrawing schedule(u"Расписание", 3);
@@ -256,8 +258,8 @@ TEST(PreviewWindows, ShowTheirControlsWithTheirCaptions)
 {
     FakePrinters printers({}, 0);
     TemplatesFolder templates({});
-    TprintPreview results(printers, templates.Path());
-    TprintGridPreview grid(printers, templates.Path());
+    TprintPreview results(printers);
+    TprintGridPreview grid(printers);
     EXPECT_EQ(results.objectName(), QStringLiteral("printPreview"));
     EXPECT_EQ(grid.objectName(), QStringLiteral("printGridPreview"));
     for (TPreviewForm* w : std::initializer_list<TPreviewForm*>{&results, &grid}) {

@@ -15,7 +15,7 @@ using namespace previewtest;
 namespace {
 
 struct GridWindow {
-    GridWindow() : window(printers, templates.Path())
+    GridWindow() : window(printers)
     {
         window.DrawProc = std::ref(drawing);
         window.PrintStartingGrid = [this](TRun& run, TPrintPreview&) { drawnRuns.push_back(&run); };

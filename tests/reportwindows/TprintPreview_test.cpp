@@ -26,7 +26,7 @@ namespace {
 
 // The results preview over a run that the live timing window shows (or none).
 struct ResultsWindow {
-    ResultsWindow() : window(printers, templates.Path())
+    ResultsWindow() : window(printers)
     {
         window.shownRun = [this] { return shown; };
         window.DrawProc = std::ref(schedule);
@@ -130,17 +130,18 @@ TEST(TprintPreview, TheSplitBoxSetsTheRunsFlag)
     w.window.hide();
 }
 
-TEST(TprintPreview, WhatToPrintSetsTheDetailedLapsFlag)
+TEST(TprintPreview, WhatToPrintSetsTheLapTableFlags)
 {
     ResultsWindow w;
     w.shown = w.r.run.get();
     w.window.show();
     const struct {
         int choice;
-        int detailedLaps;
-    } cases[] = {{1, 1}, {2, 1}, {0, 0}};
+        int lapsOnly, detailedLaps;
+    } cases[] = {{1, 0, 1}, {2, 1, 1}, {0, 0, 0}};
     for (const auto& c : cases) {
         w.window.rgWhatPrint->Click(c.choice);
+        EXPECT_EQ(w.r.run->lapsOnly, c.lapsOnly) << c.choice;
         EXPECT_EQ(w.r.run->GetPrintDetailedLaps(), c.detailedLaps) << c.choice;
     }
     w.window.hide();

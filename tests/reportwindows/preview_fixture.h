@@ -9,6 +9,7 @@
 #include "platform/gui/TPrinters.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "reports/ReportTemplate.h"
 #include "support/temp_folder.h"
 
 namespace previewtest {
@@ -41,10 +42,12 @@ inline QStringList Items(const QComboBox* combo)
     return items;
 }
 
-// A reports folder holding the named files (and folders, names ending in '/').
+// The reports folder for the test's lifetime, holding the named files (and folders, names ending
+// in '/').
 struct TemplatesFolder {
     explicit TemplatesFolder(std::initializer_list<std::string> entries)
     {
+        reports::SetReportTemplatesFolder(folder.Path());
         for (const std::string& e : entries) {
             if (!e.empty() && e.back() == '/')
                 platform::CreateDirectory(folder.File(e.substr(0, e.size() - 1)));
@@ -52,6 +55,9 @@ struct TemplatesFolder {
                 testsupport::WriteFileBytes(folder.File(e), "<report/>");
         }
     }
+    ~TemplatesFolder() { reports::SetReportTemplatesFolder(std::string()); }
+    TemplatesFolder(const TemplatesFolder&) = delete;
+    TemplatesFolder& operator=(const TemplatesFolder&) = delete;
     const std::string& Path() const { return folder.Path(); }
     testsupport::TempFolder folder;
 };
