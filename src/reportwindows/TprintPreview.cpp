@@ -13,6 +13,7 @@
 #include "platform/gui/events.h"
 #include "platform/strings.h"
 #include "reports/ResultsWorkbook.h"
+#include "reports/RunResultsReport.h"
 #include "reportwindows/TRadioGroup.h"
 
 int TprintPreview::headerChanged = 0;
@@ -96,10 +97,7 @@ void TprintPreview::FormShow()
     CallDrawProc();
 }
 
-void TprintPreview::DrawRunResults(TRun& run)
-{
-    (void)run;
-}
+void TprintPreview::DrawRunResults(TRun& run) { reports::PrintResults(run, &ppMain); }
 
 void TprintPreview::cbSortTypeChange()
 {

@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "engine/TRun.h"
 #include "engine/TRunCompetitor.h"
 #include "platform/gui/dialogs.h"
@@ -24,14 +26,56 @@ using testsupport::ScriptedResponder;
 
 namespace {
 
-// The results preview over a run that the live timing window shows (or none).
+// A template whose header shows the run's name and print header, over a table of place and name.
+std::string ResultsTemplate(const char* nameHeader)
+{
+    return std::string("<report><header font=\"10\"><text ref=\"run_name\"/><text ref=\"runheader\" ypos=\"2500\"/></header>"
+                       "<footer/><data font=\"10\"><column header=\"Место\" ref=\"pos\" width=\"1200\"/>"
+                       "<column header=\"") +
+           nameHeader + "\" ref=\"pilot_name\" width=\"6000\"/></data></report>";
+}
+
+// The results preview over a run that the live timing window shows (or none). The run has two
+// competitors: "Быстров" with the best lap, "Долгов" with more laps.
 struct ResultsWindow {
     ResultsWindow() : window(printers)
     {
         window.shownRun = [this] { return shown; };
         window.DrawProc = std::ref(schedule);
+        templates.Write("default.xml", ResultsTemplate("Пилот"));
+        templates.Write("wide.xml", ResultsTemplate("Гонщик"));
+        r.Show();
         r.run->SetName(platform::Ansi("Финал А"));
+        r.run->SetZeroLap(1);
+        r.Event(testsupport::kStartTime, testsupport::kStartEvent);
+        testsupport::FeedHits(*r.run, {{61000, 1}, {120000, 2}, {122000, 1}, {185000, 2}, {250000, 2}});
+        for (int i = 0; i < 2; ++i) {
+            TRunCompetitor* c = r.run->GetCompetitor(i);
+            c->SetName(platform::Ansi(c->GetTransponder() == 1 ? "Быстров" : "Долгов"));
+        }
     }
+    // The texts of every page, in page and drawing order.
+    std::vector<std::u16string> Drawn() const
+    {
+        std::vector<std::u16string> texts;
+        for (int page = 1; page <= window.ppMain.PageCount(); ++page)
+            for (const std::u16string& t : PageTexts(window.ppMain, page)) texts.push_back(t);
+        return texts;
+    }
+    // The competitors' names as drawn, in drawing order.
+    std::vector<std::u16string> DrawnNames() const
+    {
+        std::vector<std::u16string> names;
+        for (const std::u16string& t : Drawn())
+            if (t == u"Быстров" || t == u"Долгов") names.push_back(t);
+        return names;
+    }
+    bool HasDrawn(const std::u16string& text) const
+    {
+        const std::vector<std::u16string> texts = Drawn();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+    testsupport::ScopedClock clock;
     FakePrinters printers{{u"Laser"}, 0};
     TemplatesFolder templates{"default.xml", "wide.xml"};
     LabelledDrawing schedule{u"Расписание"};
@@ -169,6 +213,65 @@ TEST(TprintPreview, WithoutAShownRunTheRunControlsDoNothing)
     w.window.Button3->click();
     EXPECT_EQ(w.printers.jobs.size(), 1u);
     EXPECT_TRUE(responder.Asked().empty());
+    w.window.hide();
+}
+
+// The run controls redraw the shown run's results report, whatever the caller's routine drew.
+TEST(TprintPreview, RunControlsRedrawTheShownRunsResults)
+{
+    ResultsWindow w;
+    w.shown = w.r.run.get();
+    w.r.run->SetSortMode(0);
+    w.r.run->CalculateResults();
+    w.window.show();
+    EXPECT_EQ(w.Drawn(), std::vector<std::u16string>{u"Расписание"});   // the caller's routine drew last
+
+    w.window.cbSortType->setCurrentIndex(1);   // laps and total time: the one with more laps leads
+    w.window.cbSortTypeChange();
+    EXPECT_EQ(w.DrawnNames(), (std::vector<std::u16string>{u"Долгов", u"Быстров"}));
+    EXPECT_TRUE(w.HasDrawn(u"Финал А"));
+    EXPECT_TRUE(w.HasDrawn(u"Пилот"));
+
+    w.window.cbReportTemplate->setCurrentIndex(1);
+    w.window.cbReportTemplateChange();
+    EXPECT_EQ(w.r.run->GetReportTemplate(), "wide.xml");
+    EXPECT_TRUE(w.HasDrawn(u"Гонщик"));
+
+    w.window.mRunHeader->setPlainText(QStringLiteral("Этап 3"));
+    w.window.mRunHeaderExit();
+    EXPECT_TRUE(w.HasDrawn(u"Этап 3"));
+
+    w.window.cbSortType->setCurrentIndex(0);
+    w.window.cbSortTypeChange();
+    EXPECT_EQ(w.DrawnNames(), (std::vector<std::u16string>{u"Быстров", u"Долгов"}));
+    EXPECT_EQ(w.schedule.calls, 1);
+    w.window.hide();
+}
+
+// Opened by the event editor for the schedule while the run window shows a run: the run's results are
+// drawn first, the schedule replaces them, and a run control brings the run back (here its lap
+// tables alone); the printer list brings the schedule back again.
+TEST(TprintPreview, OpenedForTheScheduleWhileARunIsShown)
+{
+    ResultsWindow w;
+    w.shown = w.r.run.get();
+    std::vector<std::u16string> beforeTheSchedule;
+    w.window.DrawProc = [&](TPrintPreview& preview) {
+        if (w.schedule.calls == 0) beforeTheSchedule = w.DrawnNames();
+        w.schedule(preview);
+    };
+    w.window.show();
+    EXPECT_EQ(beforeTheSchedule, (std::vector<std::u16string>{u"Быстров", u"Долгов"}));
+    EXPECT_EQ(w.Drawn(), std::vector<std::u16string>{u"Расписание"});
+
+    w.window.rgWhatPrint->Click(2);
+    EXPECT_FALSE(w.HasDrawn(u"Расписание"));
+    EXPECT_FALSE(w.HasDrawn(u"Пилот"));   // no results table, only the lap tables
+    EXPECT_TRUE(w.HasDrawn(u"#0 Долгов"));
+
+    w.window.cbPrintersList->setCurrentIndex(0);
+    w.window.cbPrintersListChange();
+    EXPECT_EQ(w.Drawn(), std::vector<std::u16string>{u"Расписание"});
     w.window.hide();
 }
 

@@ -56,6 +56,11 @@ struct TemplatesFolder {
         }
     }
     ~TemplatesFolder() { reports::SetReportTemplatesFolder(std::string()); }
+    // A template file, its texts in the code page of template files.
+    void Write(const std::string& name, const std::string& utf8Xml) const
+    {
+        testsupport::WriteFileBytes(folder.File(name), platform::Utf8ToCp1251(utf8Xml));
+    }
     TemplatesFolder(const TemplatesFolder&) = delete;
     TemplatesFolder& operator=(const TemplatesFolder&) = delete;
     const std::string& Path() const { return folder.Path(); }
