@@ -20,6 +20,7 @@
 #include "reportwindows/TRadioGroup.h"
 #include "support/engine_run.h"
 #include "support/qt/scripted_responder.h"
+#include "support/qt/widget_harness.h"
 
 using namespace previewtest;
 using testsupport::ScriptedResponder;
@@ -311,6 +312,39 @@ TEST(TprintPreview, AWorkbookThatCannotBeWrittenIsReported)
     EXPECT_EQ(box.Caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(gui::IconOf(box.Flags), static_cast<uint32_t>(MB_ICONERROR));
     EXPECT_TRUE(box.Text.contains(QString::fromStdString(out.File("нет/итоги.xlsx"))));
+}
+
+} // namespace
+
+namespace {
+
+// A picture of the window with a run's results on the page, for a person to look at.
+TEST(TprintPreview, ScreenWithARunsResults)
+{
+    ResultsWindow w;
+    w.templates.Write("default.xml",
+                      "<report orientation=\"portrait\"><header font=\"14\" align=\"center\">"
+                      "<text ref=\"run_name\"/><text ref=\"runheader\" ypos=\"2300\"/></header>"
+                      "<footer font=\"8\"><text value=\"Varnetik\" ypos=\"28000\" align=\"right\"/></footer>"
+                      "<data font=\"10\" headerbold=\"1\" align=\"center\">"
+                      "<column header=\"Место\" ref=\"pos\" width=\"1500\" align=\"center\"/>"
+                      "<column header=\"Номер\" ref=\"num\" width=\"1500\" align=\"center\"/>"
+                      "<column header=\"Пилот\" ref=\"pilot_name\" width=\"6000\"/>"
+                      "<column header=\"Круги\" ref=\"lap_count\" width=\"1500\" align=\"center\"/>"
+                      "<column header=\"Лучший круг\" ref=\"best_lap_time\" width=\"3000\" align=\"right\"/>"
+                      "<column header=\"Отставание\" ref=\"diff\" width=\"3000\" align=\"right\"/>"
+                      "</data></report>");
+    w.shown = w.r.run.get();
+    w.r.run->SetPrintHeader(platform::Ansi("Кубок города, этап 2"));
+    w.r.run->GetCompetitor(0)->SetNumber(7);
+    w.r.run->GetCompetitor(1)->SetNumber(12);
+    w.window.DrawProc = nullptr;
+    w.window.resize(1000, 700);
+    w.window.show();
+    testsupport::ShownWindow::Settle();
+    EXPECT_EQ(w.DrawnNames(), (std::vector<std::u16string>{u"Быстров", u"Долгов"}));
+    testsupport::SaveScreen(&w.window, QStringLiteral("print_preview_results"));
+    w.window.hide();
 }
 
 } // namespace
