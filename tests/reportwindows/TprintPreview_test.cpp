@@ -276,6 +276,27 @@ TEST(TprintPreview, OpenedForTheScheduleWhileARunIsShown)
     w.window.hide();
 }
 
+// A template number that is not whole stops the drawing with an error box; the window stays usable.
+TEST(TprintPreview, ATemplateThatCannotBeReadIsReportedAndTheWindowStaysUsable)
+{
+    ResultsWindow w;
+    w.templates.Write("default.xml", "<report><header font=\"большой\"/></report>");
+    w.shown = w.r.run.get();
+    ScriptedResponder responder;
+    responder.Queue(IDOK);
+    w.window.show();
+    ASSERT_EQ(responder.Asked().size(), 1u);
+    EXPECT_EQ(gui::IconOf(responder.Asked()[0].Flags), static_cast<uint32_t>(MB_ICONERROR));
+    EXPECT_FALSE(w.window.ppMain.Printing());   // the begun document was ended
+
+    w.window.cbReportTemplate->setCurrentIndex(1);   // wide.xml
+    w.window.cbReportTemplateChange();
+    EXPECT_TRUE(w.HasDrawn(u"Гонщик"));
+    w.window.Button3->click();
+    EXPECT_EQ(w.printers.jobs.size(), 1u);
+    w.window.hide();
+}
+
 TEST(TprintPreview, ExportWritesTheShownRunsWorkbookWhereTheOperatorSays)
 {
     ResultsWindow w;
