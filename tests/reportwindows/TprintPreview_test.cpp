@@ -17,6 +17,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/strings.h"
 #include "preview_fixture.h"
+#include "reports/DefaultTemplate.h"
 #include "reportwindows/TRadioGroup.h"
 #include "support/engine_run.h"
 #include "support/qt/scripted_responder.h"
@@ -343,18 +344,7 @@ namespace {
 TEST(TprintPreview, ScreenWithARunsResults)
 {
     ResultsWindow w;
-    w.templates.Write("default.xml",
-                      "<report orientation=\"portrait\"><header font=\"14\" align=\"center\">"
-                      "<text ref=\"run_name\"/><text ref=\"runheader\" ypos=\"2300\"/></header>"
-                      "<footer font=\"8\"><text value=\"Varnetik\" ypos=\"28000\" align=\"right\"/></footer>"
-                      "<data font=\"10\" headerbold=\"1\" align=\"center\">"
-                      "<column header=\"Место\" ref=\"pos\" width=\"1500\" align=\"center\"/>"
-                      "<column header=\"Номер\" ref=\"num\" width=\"1500\" align=\"center\"/>"
-                      "<column header=\"Пилот\" ref=\"pilot_name\" width=\"6000\"/>"
-                      "<column header=\"Круги\" ref=\"lap_count\" width=\"1500\" align=\"center\"/>"
-                      "<column header=\"Лучший круг\" ref=\"best_lap_time\" width=\"3000\" align=\"right\"/>"
-                      "<column header=\"Отставание\" ref=\"diff\" width=\"3000\" align=\"right\"/>"
-                      "</data></report>");
+    w.templates.Write("default.xml", reports::DefaultTemplateUtf8());   // the template the program comes with
     w.shown = w.r.run.get();
     w.r.run->SetPrintHeader(platform::Ansi("Кубок города, этап 2"));
     w.r.run->GetCompetitor(0)->SetNumber(7);
