@@ -118,7 +118,7 @@ void TPreviewForm::FinishControls()
 
 void TPreviewForm::CallDrawProc()
 {
-    if (DrawProc) DrawProc(ppMain);
+    if (DrawProc) DrawProc(&ppMain);
 }
 
 void TPreviewForm::RememberPrinterIndex() { rememberedPrinter_ = cbPrintersList->currentIndex(); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gui/TPrintPreview.h"
+#include "reports/DrawProc.h"
 
 class QComboBox;
 class QGroupBox;
@@ -20,16 +21,14 @@ class TPrinters;
 class TPrintPreviewView;
 class TRun;
 
-// Draws the whole document onto the preview; empty until a caller sets it.
-using TDrawProc = std::function<void(TPrintPreview& preview)>;
-
 // Names of the entries (files and folders alike) of the folder that match "*.xml" in any letter
 // case, in the order of their names' bytes (a folder listing has no order of its own here).
 std::vector<std::string> ListTemplateFiles(const std::string& folder);
 
 class TPreviewForm : public QDialog {
 public:
-    TDrawProc DrawProc;
+    // Draws the whole document onto the preview; empty until a caller sets it, never cleared.
+    reports::TDrawProc DrawProc;
 
     // The preview surface that DrawProc draws on (measured with Qt's fonts).
     TPrintPreview ppMain;

@@ -45,7 +45,7 @@ void TprintGridPreview::FormShow()
 
 void TprintGridPreview::DrawGrid()
 {
-    if (PrintStartingGrid) PrintStartingGrid(*Run, ppMain);
+    if (PrintStartingGrid) PrintStartingGrid(*Run, &ppMain);
 }
 
 void TprintGridPreview::rgPoleSideClick()

@@ -16,7 +16,7 @@ public:
     TRun* Run = nullptr;
 
     // Draws a run's starting grid; the run controls redraw with it. Empty: they change the run only.
-    std::function<void(TRun& run, TPrintPreview& preview)> PrintStartingGrid;
+    std::function<void(const TRun& run, TPrintPreview* preview)> PrintStartingGrid;
 
     TRadioGroup* rgPoleSide;
     TRadioGroup* rgGridVariant;

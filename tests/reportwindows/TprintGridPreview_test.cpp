@@ -18,12 +18,12 @@ struct GridWindow {
     GridWindow() : window(printers)
     {
         window.DrawProc = std::ref(drawing);
-        window.PrintStartingGrid = [this](TRun& run, TPrintPreview&) { drawnRuns.push_back(&run); };
+        window.PrintStartingGrid = [this](const TRun& run, TPrintPreview*) { drawnRuns.push_back(&run); };
     }
     FakePrinters printers{{u"Laser"}, 0};
     TemplatesFolder templates{"grid.xml", "default.xml"};
     LabelledDrawing drawing{u"Решётка"};
-    std::vector<TRun*> drawnRuns;
+    std::vector<const TRun*> drawnRuns;
     TprintGridPreview window;
     testsupport::RunInFolder r;
 };
@@ -83,7 +83,7 @@ TEST(TprintGridPreview, RunControlsChangeTheRunAndRedrawItsGrid)
     EXPECT_EQ(g.r.run->GetReportTemplate(), "grid.xml");
     g.window.rgPoleSide->Click(0);
     EXPECT_EQ(g.r.run->poleOnLeft, 1);
-    EXPECT_EQ(g.drawnRuns, (std::vector<TRun*>(4, g.r.run.get())));
+    EXPECT_EQ(g.drawnRuns, (std::vector<const TRun*>(4, g.r.run.get())));
     EXPECT_EQ(g.drawing.calls, 1);   // only the opening used the caller's routine
     g.window.hide();
 }

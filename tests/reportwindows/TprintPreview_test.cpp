@@ -18,6 +18,7 @@
 #include "platform/strings.h"
 #include "preview_fixture.h"
 #include "reports/DefaultTemplate.h"
+#include "reports/RunResultsReport.h"
 #include "reportwindows/TRadioGroup.h"
 #include "support/engine_run.h"
 #include "support/qt/scripted_responder.h"
@@ -250,6 +251,21 @@ TEST(TprintPreview, RunControlsRedrawTheShownRunsResults)
     w.window.hide();
 }
 
+// Opened by the run window's print button: its routine draws the run's results, and printing sends
+// those pages.
+TEST(TprintPreview, OpenedWithTheRunsResultsRoutine)
+{
+    ResultsWindow w;
+    w.shown = w.r.run.get();
+    w.window.DrawProc = reports::ResultsDrawProc(*w.r.run);
+    w.window.show();
+    EXPECT_EQ(w.DrawnNames(), (std::vector<std::u16string>{u"Быстров", u"Долгов"}));
+    w.window.Button1->click();
+    ASSERT_EQ(w.printers.jobs.size(), 1u);
+    EXPECT_EQ(w.printers.jobs[0].pages, w.window.ppMain.PageCount());
+    EXPECT_FALSE(w.window.isVisible());
+}
+
 // Opened by the event editor for the schedule while the run window shows a run: the run's results are
 // drawn first, the schedule replaces them, and a run control brings the run back (here its lap
 // tables alone); the printer list brings the schedule back again.
@@ -258,7 +274,7 @@ TEST(TprintPreview, OpenedForTheScheduleWhileARunIsShown)
     ResultsWindow w;
     w.shown = w.r.run.get();
     std::vector<std::u16string> beforeTheSchedule;
-    w.window.DrawProc = [&](TPrintPreview& preview) {
+    w.window.DrawProc = [&](TPrintPreview* preview) {
         if (w.schedule.calls == 0) beforeTheSchedule = w.DrawnNames();
         w.schedule(preview);
     };

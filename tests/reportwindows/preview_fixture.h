@@ -70,14 +70,14 @@ struct TemplatesFolder {
 // A drawing routine that lays out `pages` pages, each with its label, and counts its calls.
 struct LabelledDrawing {
     explicit LabelledDrawing(std::u16string label, int pages = 1) : label(std::move(label)), pages(pages) {}
-    void operator()(TPrintPreview& preview)
+    void operator()(TPrintPreview* preview)
     {
         ++calls;
-        paperWidths.push_back(preview.PaperWidth());
-        TPrintDocumentScope document(preview);
+        paperWidths.push_back(preview->PaperWidth());
+        TPrintDocumentScope document(*preview);
         for (int p = 1; p <= pages; ++p) {
-            if (p > 1) preview.NewPage();
-            preview.Canvas()->TextOut(1000, 1000, label);
+            if (p > 1) preview->NewPage();
+            preview->Canvas()->TextOut(1000, 1000, label);
         }
     }
     std::u16string label;
