@@ -180,13 +180,20 @@ bool TPreviewForm::PrintPages()
     if (ppMain.PageCount() == 0) return true;
     // A declined file name (the PDF printer's dialog cancelled) is the operator's choice, not a failure.
     bool declined = false;
-    auto ask = printers.AskPdfFileName;
-    printers.AskPdfFileName = [&](std::string& fileName) {
-        declined = !ask || !ask(fileName) || fileName.empty();
-        return !declined;
-    };
-    const bool printed = printers.Print(ppMain);
-    printers.AskPdfFileName = ask;
+    bool printed = false;
+    {
+        // The printers' own dialog is put back on every way out.
+        struct Restore {
+            TPrinters& printers;
+            std::function<bool(std::string&)> ask;
+            ~Restore() { printers.AskPdfFileName = std::move(ask); }
+        } restore{printers, printers.AskPdfFileName};
+        printers.AskPdfFileName = [&restore, &declined](std::string& fileName) {
+            declined = !restore.ask || !restore.ask(fileName) || fileName.empty();
+            return !declined;
+        };
+        printed = printers.Print(ppMain);
+    }
     if (printed || declined) return true;
     gui::MessageBox(this, QStringLiteral("Не удалось напечатать на принтере \"%1\"").arg(FromUtf16(printers.Name(printers.Index()))),
                     QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
