@@ -290,6 +290,13 @@ TEST(TprintPreview, OpenedForTheScheduleWhileARunIsShown)
     w.window.cbPrintersList->setCurrentIndex(0);
     w.window.cbPrintersListChange();
     EXPECT_EQ(w.Drawn(), std::vector<std::u16string>{u"Расписание"});
+
+    // The export takes the shown run all the same.
+    testsupport::TempFolder out;
+    ScriptedResponder responder;
+    responder.Queue(IDOK, QString::fromStdString(out.File("r.xlsx")));
+    w.window.Button2->click();
+    EXPECT_EQ(testsupport::ReadFileBytes(out.File("r.xlsx")).rfind("PK", 0), 0u);
     w.window.hide();
 }
 
