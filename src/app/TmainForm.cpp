@@ -11,8 +11,10 @@
 #include <cstdlib>
 
 #include "app/EventFolders.h"
+#include "app/Fregistration.h"
 #include "app/TnewEventForm.h"
 #include "app/TselectRaceForm.h"
+#include "app/fEventForm.h"
 #include "controls/TEditableListView.h"
 #include "engine/TRun.h"
 #include "model/TSportEvent.h"
@@ -148,6 +150,7 @@ TmainForm::TmainForm(const std::string& dataRoot_, QWidget* owner)
     protPanel = MakePanel(tsReports, reportsLayout, "protPanel", static_cast<int>(gui::TAlign::alClient), -1);
     mainPageControl->addTab(tsReports, QStringLiteral("Протоколы"));
     mainPageControl->setCurrentIndex(0);
+    connect(mainPageControl, &QTabWidget::currentChanged, this, gui::Guarded([this] { mainPageControlChange(); }));
 
     BuildSchedule();
     BuildMenu();
@@ -156,7 +159,11 @@ TmainForm::TmainForm(const std::string& dataRoot_, QWidget* owner)
     for (int key : fKeys) gui::AddWindowShortcut(this, key, gui::TShiftState(), gui::Guarded([this, key] { actionExecute(key); }));
 }
 
-TmainForm::~TmainForm() = default;
+TmainForm::~TmainForm()
+{
+    // The editor is a child and outlives this part of the window.
+    if (eventForm) eventForm->ForgetMainWindow();
+}
 
 QWidget* TmainForm::MakePanel(QWidget* parent, gui::TAlignLayout* layout, const char* name, int align, int width)
 {
@@ -183,11 +190,7 @@ void TmainForm::BuildSchedule()
     lvSchedule->AddColumn(QStringLiteral("Время"), 60);
     lvSchedule->AddColumn(QStringLiteral("Событие"), 90);
     lvSchedule->AddColumn(QStringLiteral("Группа"), 90);
-    lvSchedule->OnData = [this](gui::TListItem& item) {
-        if (!currentEvent || item.Index < 0 || item.Index >= currentEvent->GetScheduleCount()) return;
-        item.Caption = Q(currentEvent->GetScheduleTimeText(item.Index));
-        item.SubItems << Q(currentEvent->GetScheduleRunName(item.Index)) << Q(currentEvent->GetScheduleGroupName(item.Index));
-    };
+    lvSchedule->OnData = [this](gui::TListItem& item) { TEventForm::ScheduleRowData(currentEvent.get(), item); };
     lvSchedule->OnGetFontForItem = [this](int row, gui::TFont* font) { lvScheduleGetFontForItem(row, font); };
     lvSchedule->OnDblClick = gui::Guarded([this] { lvScheduleDblClick(); });
     lvSchedule->OnKeyDown = [this](int& key, gui::TShiftState) {
@@ -223,8 +226,13 @@ void TmainForm::BuildMenu()
     add(file, D1, "D1", QStringLiteral("Выход"), [this] { D1Click(); });
     QMenu* board = menuBar()->addMenu(QStringLiteral("Табло"));
     board->setObjectName(QStringLiteral("N6"));
-    add(board, N7, "N7", QStringLiteral("Изображение"), nullptr);   // the scoreboard image window's issue
+    add(board, N7, "N7", QStringLiteral("Изображение"), [this] { N7Click(); });
     add(board, Y1, "Y1", QStringLiteral("Настройки"), [this] { Y1Click(); });
+}
+
+void TmainForm::N7Click()
+{
+    if (showScoreboardImage) showScoreboardImage(runWindow.scoreboard ? runWindow.scoreboard() : nullptr);
 }
 
 std::string TmainForm::ConfigPath() const { return dataRoot + "/Data/config.ini"; }
@@ -325,6 +333,7 @@ void TmainForm::CloseEvent()
     // The run window lets go of the runs before they are freed with the event.
     if (runWindow.releaseRuns) runWindow.releaseRuns();
     currentEvent->Save(AnsiString(), false);
+    if (eventForm) eventForm->Clear();
     currentEvent.reset();
     lvSchedule->SetItemCount(0);
 }
@@ -338,15 +347,23 @@ void TmainForm::OpenEvent(const std::string& folder)
 {
     CloseEvent();
     currentEvent = std::make_unique<TSportEvent>(AnsiString(), eventsFolder, bridge_.Handle(), folder);
-    // Until the groups-and-runs editor takes the event, the main window fills its own schedule list.
-    currentEvent->RebuildSchedule();
-    lvSchedule->SetItemCount(currentEvent->GetScheduleCount());
-    lvSchedule->Repaint();
+    if (registrationForm) registrationForm->SetRegistrationFile(folder + "/default.reg");
+    if (eventForm) {
+        eventForm->SetEvent(currentEvent.get());   // the tree and both schedule lists
+    } else {
+        currentEvent->RebuildSchedule();
+        lvSchedule->SetItemCount(currentEvent->GetScheduleCount());
+        lvSchedule->Repaint();
+    }
     UpdateCaption();
     TRun* active = currentEvent->GetActiveRun();
     if (runWindow.setActiveRun) runWindow.setActiveRun(active);
     if (runWindow.showRun) runWindow.showRun(active);
     currentEvent->Save(AnsiString(), false);
+    if (registrationForm) {
+        registrationForm->ShowEvent();
+        registrationForm->bResultsRecalcClick();
+    }
 }
 
 TRun* TmainForm::SelectedScheduleRun() const
@@ -381,8 +398,31 @@ void TmainForm::lvScheduleGetFontForItem(int row, gui::TFont* font)
 
 void TmainForm::mRunSettingsClick()
 {
-    // The tree of the groups-and-runs editor comes with its own issue; until then there is no node.
-    (void)SelectedScheduleRun();
+    TRun* run = SelectedScheduleRun();
+    if (!run || !eventForm) return;
+    TRun* shown = runWindow.shownRun ? runWindow.shownRun() : nullptr;
+    // The tree's nodes in index order: each group, then its runs.
+    gui::TTreeView* tree = eventForm->tvEvent;
+    for (int g = 0; g < tree->topLevelItemCount(); ++g) {
+        gui::TTreeNode* group = tree->topLevelItem(g);
+        gui::TTreeNode* found = gui::TTreeView::Data(group) == run ? group : nullptr;
+        for (int r = 0; !found && r < group->childCount(); ++r)
+            if (gui::TTreeView::Data(group->child(r)) == run) found = group->child(r);
+        if (!found) continue;
+        tree->SetSelected(found);
+        eventForm->tvEventDblClick();
+        if (shown) {
+            if (runWindow.refreshResults) runWindow.refreshResults();
+            if (runWindow.refreshLog) runWindow.refreshLog();
+        }
+        return;
+    }
+}
+
+void TmainForm::mainPageControlChange()
+{
+    // Back on the registration page the editor shows the selected run's line-up again.
+    if (mainPageControl->currentWidget() == tsRegPage && eventForm) eventForm->tvEventChange();
 }
 
 void TmainForm::actionExecute(int key)
@@ -447,6 +487,7 @@ void TmainForm::mNewEventClick()
     if (!carryOver) newEventForm->FillBlank(platform::DateOf(platform::Now()));
     if (gui::ShowModal(newEventForm) != gui::mrOk) return;
 
+    if (registrationForm) registrationForm->ClearLists();
     CloseEvent();
     const std::string folder = eventsFolder + "/" + app::NewGuidText();
     auto event = std::make_unique<TSportEvent>(newEventForm->EventName(), eventsFolder, bridge_.Handle(), folder);
@@ -490,6 +531,7 @@ void TmainForm::N8Click()
         if (runWindow.releaseRuns) runWindow.releaseRuns();
         currentEvent->Save(folder + "/default.tmp", true);
         currentEvent->Save(folder + "/default.evt", false);
+        if (eventForm) eventForm->Clear();
         currentEvent.reset();
         lvSchedule->SetItemCount(0);
         CarryGroupsAndRuns(source, folder);

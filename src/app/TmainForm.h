@@ -15,10 +15,12 @@ class QComboBox;
 class QGroupBox;
 class QTabWidget;
 class TEditableListView;
+class TEventForm;
 class TRun;
 class TSportEvent;
 class TselectRaceForm;
 class TnewEventForm;
+class TregistrationForm;
 namespace gui {
 class TAlignLayout;
 struct TFont;
@@ -26,6 +28,8 @@ struct TFont;
 
 // What the main window asks of the run window; the run window fills it in when it docks into
 // timingPanel. Every entry may stay empty until then.
+class IDynplakora;
+
 struct TRunWindowLink {
     std::function<TRun*()> activeRun;                 // the run being timed
     std::function<TRun*()> shownRun;                  // the run shown
@@ -35,6 +39,10 @@ struct TRunWindowLink {
     std::function<void()> releaseRuns;                // lets go of the runs of the event about to be deleted
     std::function<void(const std::string& port, const std::string& baud)> setSerialPort;
     QCheckBox* checkboxShowSectors = nullptr;
+    std::function<void()> refreshResults;             // TrunForm::RefreshResults
+    std::function<void()> refreshLog;                 // lvRun's row count from the shown run's log, repainted
+    std::function<void()> updateScoreboard;           // TrunForm::UpdateScoreboard
+    std::function<IDynplakora*()> scoreboard;         // the scoreboard controller; null without its library
 };
 
 class TmainForm : public QMainWindow {
@@ -66,11 +74,14 @@ public:
     void N8Click();
     void D1Click() { close(); }
     void Y1Click();
+    // "Изображение": the scoreboard image window with the run window's scoreboard controller.
+    void N7Click();
 
     // Schedule list.
     void lvScheduleDblClick();
     void lvScheduleGetFontForItem(int row, gui::TFont* font);
     void mRunSettingsClick();
+    void mainPageControlChange();
     void actionExecute(int key);
 
     TRunWindowLink runWindow;
@@ -79,6 +90,10 @@ public:
     // Other windows reached by the main window; set by main when they are created.
     TselectRaceForm* selectRaceForm = nullptr;
     TnewEventForm* newEventForm = nullptr;
+    TregistrationForm* registrationForm = nullptr;   // set by the page when it docks
+    TEventForm* eventForm = nullptr;   // the groups-and-runs editor sets itself here
+    // Shows the scoreboard image window with this controller (main.cpp: scoreboardCustom).
+    std::function<void(IDynplakora*)> showScoreboardImage;
 
     QTabWidget* mainPageControl;
     QWidget* tsRegPage;

@@ -6,18 +6,27 @@
 #include <unistd.h>
 
 #include "app/EventFolders.h"
+#include "app/Fregistration.h"
+#include "app/Frunsettingsform.h"
 #include "app/TEmptyWindow.h"
 #include "app/TmainForm.h"
 #include "app/TnewEventForm.h"
 #include "app/TselectRaceForm.h"
+#include "app/fEventForm.h"
 #include "platform/gui/TPrinters.h"
 #include "platform/gui/application.h"
+#include "platform/gui/dialogs.h"
 #include "reportwindows/TprintGridPreview.h"
 #include "reportwindows/TprintPreview.h"
+#include "timing/Fscoreboardcustom.h"
 
 TmainForm* mainForm = nullptr;
+TEventForm* EventForm = nullptr;
+TrunSettingsForm* runSettingsForm = nullptr;
 TnewEventForm* newEventForm = nullptr;
 TselectRaceForm* selectRaceForm = nullptr;
+TregistrationForm* registrationForm = nullptr;
+TscoreboardCustom* scoreboardCustom = nullptr;
 TprintPreview* printPreview = nullptr;
 TprintGridPreview* printGridPreview = nullptr;
 
@@ -49,21 +58,22 @@ int main(int argc, char** argv)
         printers = std::make_unique<TPrinters>();
         owner = std::make_unique<TmainForm>(app::PrepareDataRoot());
         mainForm = owner.get();
-        empty("EventForm", mainForm->eventPanel);
-        empty("runSettingsForm");
+        EventForm = new TEventForm(mainForm);
+        runSettingsForm = new TrunSettingsForm(mainForm->DataRoot(), mainForm);
+        EventForm->runSettingsForm = runSettingsForm;
         printPreview = new TprintPreview(*printers, mainForm);
         printPreview->shownRun = [] { return mainForm->runWindow.shownRun ? mainForm->runWindow.shownRun() : nullptr; };
         newEventForm = new TnewEventForm(mainForm);
         empty("runForm", mainForm->timingPanel);
         empty("protocolsForm", mainForm->protPanel);
-        empty("scoreboardCustom");
+        scoreboardCustom = new TscoreboardCustom(mainForm);
         empty("selectManualPassForm");
         empty("assignPointsForm");
         empty("newSchemaDialog");
         selectRaceForm = new TselectRaceForm(mainForm);
         empty("selectPointsSchemaForm");
         empty("competitorPenalizationForm");
-        empty("registrationForm", mainForm->regPanel);
+        registrationForm = new TregistrationForm(mainForm, mainForm->regPanel);
         empty("rMonitorSettingsForm");
         empty("penalizationListForm");
         empty("startingGridForm");
@@ -71,6 +81,11 @@ int main(int argc, char** argv)
 
         mainForm->newEventForm = newEventForm;
         mainForm->selectRaceForm = selectRaceForm;
+        EventForm->showPrintPreview = [](reports::TDrawProc drawPages) {
+            printPreview->DrawProc = std::move(drawPages);
+            gui::ShowModal(printPreview);
+        };
+        mainForm->showScoreboardImage = [](IDynplakora* controller) { scoreboardCustom->ShowWith(controller); };
         selectRaceForm->refuseDelete = [](const std::string& folder) { return mainForm->RefuseDeleteOpenEvent(folder); };
 
         if (::pipe(closePipe) == 0) {

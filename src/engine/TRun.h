@@ -64,6 +64,8 @@ public:
     // Run log. The first GetLogCount of a run's life reads its hits file.
     int GetLogCount();
     TRunHit* GetLogHit(int index) const;
+    // The whole run log, whatever the log filter shows.
+    const std::vector<TRunHit*>& GetRunLog() const { return runLog_; }
 
     // Passing intake: the one entrance of hits into the run (see TRunIntake.cpp).
     TRunHit* AddHit(int64_t time, int32_t transponder, uint32_t flags, const AnsiString& text, int save,

@@ -47,6 +47,20 @@ public:
         (void)placeIndex;
         return 0.0f;
     }
+    // The short name of the class with this id; false when there is no such class.
+    virtual bool FindClassShortName(int32_t classId, UnicodeString& shortName) const
+    {
+        (void)classId;
+        (void)shortName;
+        return false;
+    }
+    // The short name as the event's lists show it: empty for "no class" (-1), a marker text for an
+    // unknown class.
+    virtual AnsiString GetClassShortName(int32_t classId) const
+    {
+        (void)classId;
+        return AnsiString();
+    }
 
 protected:
     ~TRunEventServices() = default;

@@ -92,7 +92,7 @@ public:
     int32_t SetClassField(int index, const AnsiString& text, int column, int schemeIndex);
     int32_t DeleteClass(int index);
     AnsiString GetClassName(int32_t id) const;
-    AnsiString GetClassShortName(int32_t id) const;
+    AnsiString GetClassShortName(int32_t id) const override;
 
     // Competitors.
     void AddCompetitor();
@@ -156,6 +156,7 @@ public:
     AnsiString GetGroupName(const TRunOwner* owner) const override;
     bool FindClassPointsScheme(int32_t classId, int32_t& schemeId) const override;
     float GetSchemePoints(int32_t schemeId, int placeIndex) const override;
+    bool FindClassShortName(int32_t classId, UnicodeString& shortName) const override;
 
 private:
     friend class TEventFiles; // reads and writes the whole event

@@ -48,6 +48,14 @@ bool TSportEvent::FindClassPointsScheme(int32_t classId, int32_t& schemeId) cons
     return true;
 }
 
+bool TSportEvent::FindClassShortName(int32_t classId, UnicodeString& shortName) const
+{
+    const TClassInfo* cls = FindClassById(classId);
+    if (!cls) return false;
+    shortName = cls->GetShortName();
+    return true;
+}
+
 float TSportEvent::GetSchemePoints(int32_t schemeId, int placeIndex) const
 {
     return pointsSchemas_ ? pointsSchemas_->GetPoints(schemeId, placeIndex) : 0.0f;

@@ -11,6 +11,7 @@
 #include "platform/gui/colors.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "timing/RunWindowFeed.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
     button(sbRedFlag, "Красный флаг", [this] { sbRedFlagClick(); });
     button(sbFinish, "F8 - Финиш заезда", [this] { sbFinishClick(); });
     button(sbStop, "F9 - Закрыть заезд", [this] { sbStopClick(); });
-    button(sbShowActive, "Переключиться в активный заезд", [this] { ShowRun(logic_.activeRun); });
-    button(sbClearRun, "Очистить заезд", [] {});
+    button(sbShowActive, "Переключиться в активный заезд", [this] { sbShowActiveClick(); });
+    button(sbClearRun, "Очистить заезд", [this] { sbClearRunClick(); });
     sbShowActive->setEnabled(false);
     sbClearRun->setEnabled(false);
     pbRunState1 = new QLabel(gbTiming);
@@ -57,26 +58,7 @@ TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
     controls->addWidget(lCurrentTime);
     controls->addStretch(1);
     timingLayout->addLayout(controls);
-    lvRun = new TRunListView(gbTiming);
-    lvRun->SetOwnerData(true);
-    // The log's basic columns; the sector columns and the results list come with the lists' own page.
-    const std::pair<const char*, int> columns[] = {{"Поз.", rlcPosition},      {"Номер", rlcNumber},
-                                                   {"Имя", rlcName},           {"Время круга", rlcLapTime},
-                                                   {"Круг", rlcLap},           {"Время", rlcClockTime},
-                                                   {"Напр.", rlcVoltage},      {"Транспондер", rlcTransponder}};
-    for (const auto& [caption, tag] : columns) lvRun->AddColumn(QString::fromUtf8(caption), 80, gui::TAlignment::taLeftJustify, tag);
-    lvRun->OnData = [this](gui::TListItem& item) {
-        TRun* shown = logic_.shownRun;
-        TRunHit* hit = shown && item.Index >= 0 && item.Index < shown->GetLogCount() ? shown->GetLogHit(item.Index) : nullptr;
-        if (!hit) return;
-        for (int c = 0; c < lvRun->ColumnCount(); ++c) {
-            const QString text = QString::fromStdString(platform::Cp1251ToUtf8(hit->GetColumnText(lvRun->Column(c).Tag)));
-            if (c == 0) item.Caption = text;
-            else item.SubItems << text;
-        }
-    };
-    lvRun->OnGetItemType = [this](int index, uint32_t& flags) { lvRunGetItemType(index, flags); };
-    timingLayout->addWidget(lvRun);
+    BuildLists(timingLayout, controls);
     layout->addWidget(gbTiming, 1);
 
     statusBar = new gui::TStatusBar(this);
@@ -94,6 +76,7 @@ TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
     Timer1 = std::make_unique<gui::TTimer>(nullptr, 1000);
     Timer1->OnTimer = [this] { Timer1Timer(); };
     updateRunTimer->OnTimer = [this] { updateRunTimerTimer(); };
+    scBrightTimer->OnTimer = [this] { tbScoreboardBrightnessChange(); };
     ShowRun(nullptr);
 }
 
@@ -138,6 +121,7 @@ void TrunForm::FormDestroy()
     logic_.scoreboard = nullptr;
     rmonitor_->Terminate();
     rmonitor_->WaitFor();
+    resultsFeed = nullptr;   // the hook frees it
     if (DestroyResultsFeed) DestroyResultsFeed();
 }
 
@@ -151,9 +135,10 @@ void TrunForm::Dispatch(uint32_t msg, uintptr_t wParam, intptr_t lParam)
         OnScoreboardStatus(wParam, lParam);
         break;
     case WM_PENALTY_CHANGED:
+        OnPenaltyChanged();
+        break;
     case WM_RESULTS_CLIENT_EVENT:
-        // Results refresh and the JSON feed's column requests.
-        RefreshResults();
+        OnSendResults();
         break;
     default:
         break;
@@ -185,6 +170,7 @@ void TrunForm::ShowRun(TRun* run)
     const int count = run->GetLogCount();
     lvRun->SetItemCount(count);
     if (isNew && count > 0) lvRun->MakeVisible(count - 1);
+    if (lvRun->ColumnCount() != run->GetMaxSectorCount() + kLogBaseColumns) checkboxShowSectorsClick();
     RefreshResults();
 }
 
@@ -216,6 +202,7 @@ void TrunForm::updateRunTimerTimer()
     const platform::Clock& clock = platform::SystemClock();
     if (clock.LocalTime(clock.UnixSeconds(), local))
         lCurrentTime->setText(QString::asprintf("%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec));
+    if (!logic_.activeRun) ShowTimeOfDay();
     logic_.updateRunTimerTimer();
     const TRunWindowLogic::TRunClock runClock = logic_.RunClock();
     QString text = QString::fromStdString(runClock.elapsed);
@@ -252,6 +239,7 @@ void TrunForm::WaitBeforeClose()
 
 void TrunForm::RunInfoChanged(TRun* run)
 {
+    if (resultsFeed && run) runwindowfeed::SendRunInfo(*resultsFeed, *run);
     if (OnRunInfo) OnRunInfo(run);
 }
 
@@ -282,21 +270,14 @@ void TrunForm::UpdateLog(bool scrollToEnd)
 {
     TRun* shown = logic_.shownRun;
     if (!shown) return;
+    if (checkboxShowSectors->isChecked() && lvRun->ColumnCount() != shown->GetMaxSectorCount() + kLogBaseColumns)
+        checkboxShowSectorsClick();
     const int count = shown->GetLogCount();
     lvRun->SetItemCount(count);
     if (count > 0 && scrollToEnd) lvRun->MakeVisible(count - 1);
     lvRun->Repaint();
 }
 
-void TrunForm::RefreshResults()
-{
-    if (OnRefreshResults) OnRefreshResults();
-}
-
-void TrunForm::UpdateScoreboard()
-{
-    if (OnUpdateScoreboard) OnUpdateScoreboard();
-}
 
 void TrunForm::GreenFlag()
 {

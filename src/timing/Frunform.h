@@ -2,9 +2,12 @@
 // The run window "Хронометраж": the live timing page. It loads the controller libraries, receives
 // every message they and the feed threads post, and hands them to its logic (TRunWindowLogic).
 // GUI thread only.
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QSlider>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -19,6 +22,7 @@
 #include "platform/gui/window_bridge.h"
 #include "timing/TControllerLibraries.h"
 #include "timing/TRunWindowLogic.h"
+#include "timing/TRunWindowOutputs.h"
 
 #define WM_PENALTY_CHANGED (WM_USER + 6000)
 
@@ -29,6 +33,8 @@ struct TrunFormSettings {
     // False: the RMonitor feed runs no thread and a test drives its Pass().
     bool startFeedThreads = true;
 };
+
+class QBoxLayout;
 
 class TrunForm : public QWidget, private TRunWindowView {
 public:
@@ -80,6 +86,85 @@ public:
     std::function<void()> OnUpdateScoreboard;
     std::function<void()> OnRefreshResults;
 
+    // Run log and results lists (FrunformLists.cpp).
+    // The log's columns without sector columns.
+    static constexpr int kLogBaseColumns = 9;
+    // The one refresh of the results list, the best-lap labels and the JSON feed of the active run.
+    void RefreshResults() override;
+    void OnSendResults();
+    void OnPenaltyChanged();
+    void checkboxShowSectorsClick();
+    void lvRunData(gui::TListItem& item);
+    void lvRunGetSubItemColor(int itemIndex, int subItemIndex, uint32_t& bkColor, uint32_t& textColor);
+    void lvRunGetSubItemImageIndex(int itemIndex, int subItemIndex, int& index);
+    void lvRunMouseMove(bool ctrl) { logCtrl_ = ctrl ? 1 : 0; }
+    void lvRunDblClick();
+    void lvResultsData(gui::TListItem& item);
+    void lvResultsGetFontForItem(int itemIndex, gui::TFont* font);
+    void lvResultsGetSubItemImageIndex(int itemIndex, int subItemIndex, int& index);
+    void lvResultsBeforeEdit(int itemIndex, int subItemIndex);
+    void lvResultsDataChanged(int itemIndex, int subItemIndex, const QString& text);
+    void lvResultsMouseDown(bool ctrl) { resultsCtrl_ = ctrl ? 1 : 0; }
+    void lvResultsDblClick();
+    void lvResultsColumnClick(int column);
+    void lvResultsKeyDown(int& key);
+    void sbShowActiveClick();
+    void sbClearRunClick();
+    void mDeleteCompetitorClick();
+    void N2Click();
+    void N6Click();
+    void N8Click();
+    void sbUnfilterClick();
+    void bPrintRunResultsClick();
+    void bStartingGridClick();
+    // The JSON results feed that CreateResultsFeed made (null: none); the window hands it the active
+    // run's header and rows.
+    ResultsSender* resultsFeed = nullptr;
+    // The competitor last opened in the penalty dialog.
+    TRunCompetitor* penalizedCompetitor = nullptr;
+    // Windows of other pages that the lists' commands open (each may be empty): the comment list, the
+    // results print of a run, the starting grid editor of a run (possibly none).
+    std::function<void()> OnShowComments;
+    std::function<void(TRun*)> OnPrintRunResults;
+    std::function<void(TRun*)> OnStartingGrid;
+    // Saves the open event (the run's own save path when empty), and repaints the main window's schedule.
+    std::function<void()> OnScheduleChanged;
+
+    // Start lights, display and scoreboards (FrunformBoard.cpp).
+    void bLightsOffClick() { outputs_.bLightsOffClick(); }
+    void bStopLightsClick() { outputs_.bStopLightsClick(); }
+    void bStartLightsClick() { outputs_.bStartLightsClick(); }
+    void tbLightsBrightnessChange() { outputs_.tbLightsBrightnessChange(tbLightsBrightness->value()); }
+    void Button1Click() { outputs_.Button1Click(); }
+    void Button2Click() { outputs_.Button2Click(); }
+    void tbScoreboardBrightnessChange() { outputs_.tbScoreboardBrightnessChange(tbScoreboardBrightness->value()); }
+    void ScoreboardStartSequence() { outputs_.ScoreboardStartSequence(); }
+    void ShowTimeOfDay() { outputs_.ShowTimeOfDay(); }
+    void UpdateScoreboard() override;
+
+    QCheckBox* checkboxShowSectors;
+    QPushButton* sbUnfilter;
+    TEditableListView* lvResults;
+    QLabel* lBestLapTime;
+    QLabel* lBestLapName;
+    QPushButton* bPrintRunResults;
+    QPushButton* bStartingGrid;
+    QMenu* puCompetitors;
+    QAction* mDeleteCompetitor;
+    QAction* N2;
+    QAction* N6;
+    QAction* N8;
+    QGroupBox* gbOutputs;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* bLightsOff;
+    QPushButton* bStopLights;
+    QPushButton* bStartLights;
+    QSlider* tbScoreboardBrightness;
+    QSlider* tbLightsBrightness;
+    gui::TImageList competitorsStateImages{16, 16};
+    gui::TImageList ilRunLogImages{16, 16};
+
     TRunWindowLogic& Logic() { return logic_; }
     TControllerLibraries& Libraries() { return libraries_; }
     TRMonitorThread& RMonitor() { return *rmonitor_; }
@@ -105,8 +190,6 @@ public:
 private:
     bool IsLogAtEnd() override;
     void UpdateLog(bool scrollToEnd) override;
-    void RefreshResults() override;
-    void UpdateScoreboard() override;
     void GreenFlag() override;
     void Finish() override;
     void StatusChanged(int newRetranslator) override;
@@ -115,10 +198,23 @@ private:
     void RecalcPilots() override;
     void WaitBeforeClose() override;
     void RunInfoChanged(TRun* run) override;
+    void StartLights() override { outputs_.bStartLightsClick(); }
+    void LightsOff() override { outputs_.bLightsOffClick(); }
+    void StopLights() override { outputs_.bStopLightsClick(); }
+    void ScoreboardStop() override { outputs_.ScoreboardStop(); }
     void UpdateButtons();
+    // The lists, their menu and the group "Табло и светофор", built into the timing group.
+    void BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls);
+    void BuildBoardControls(QBoxLayout* controls);
+    void SetLogCount();
+    void FilterLog(int transponder);
 
     std::unique_ptr<TRMonitorThread> rmonitor_;
     TRunWindowLogic logic_;
+    TRunWindowOutputs outputs_{logic_};
+    int logCtrl_ = 0;
+    int resultsCtrl_ = 0;
+    TRunCompetitor* editedCompetitor_ = nullptr;
     TControllerLibraries libraries_;
     // The retranslator shown by each panel from index 2 on, in panel order (the plain panel last: 0).
     std::vector<int> panelNumbers_;

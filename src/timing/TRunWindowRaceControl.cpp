@@ -13,8 +13,6 @@ namespace {
 using namespace runwindow;
 
 constexpr int kLightsThresholdMs = 5000;
-constexpr int kModelWithClock = 99;
-constexpr int kModelRunTimeInLaps = 125;
 constexpr int kFlagModeMaxSeconds = 5999;
 
 std::string Hms(int seconds) { return platform::Format("%d:%02d:%02d", seconds / 3600, seconds % 3600 / 60, seconds % 60); }
@@ -85,7 +83,13 @@ void TRunWindowLogic::sbGreenFlagClick()
 {
     if (!ActivateShownRun()) return;
     const bool byLights = activeRun->GetStartMode() == kStartByLights;
-    if (scoreboard && byLights && scoreboard->GetModel() == kModelWithClock) scoreboard->StartRun();
+    if (scoreboard && byLights) {
+        const int model = scoreboard->GetModel();
+        if (model == kModelWithClock)
+            scoreboard->StartRun();
+        else if (model == kModelStartSignal || model == kModelRunTimeInLaps)
+            scoreboard->SignalStart();
+    }
     AddEvent(hfStartCmd | hfGreen, "Старт");
     if (view_) {
         view_->UpdateLog(true);

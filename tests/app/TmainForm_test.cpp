@@ -405,6 +405,19 @@ TEST_F(MainWindow, FKeysReachTheRunWindowFromEveryPage)
     EXPECT_EQ(keys, (std::vector<int>{115, 116, 119, 120, 121}));
 }
 
+TEST_F(MainWindow, ImageMenuShowsTheScoreboardImageWindowWithTheRunWindowsController)
+{
+    Start();
+    std::vector<IDynplakora*> shown;
+    form->showScoreboardImage = [&](IDynplakora* controller) { shown.push_back(controller); };
+    form->N7->trigger();
+    auto* controller = reinterpret_cast<IDynplakora*>(&shown);   // only passed on, never called
+    form->runWindow.scoreboard = [&] { return controller; };
+    form->N7->trigger();
+    EXPECT_EQ(shown, (std::vector<IDynplakora*>{nullptr, controller})) << "without the run window's controller: null";
+    EXPECT_EQ(form->N7->text(), "Изображение");
+}
+
 TEST_F(MainWindow, ScheduleDoubleClickShowsTheRunOnTheTimingPage)
 {
     const std::string folder = MakeEvent("{S}", "S", "01.05.2024");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/TRunEventServices.h"
+#include "platform/strings.h"
 
 namespace testsupport {
 
@@ -16,6 +17,7 @@ public:
     std::vector<TRunRegistryEntry> registry;
     std::vector<int32_t> transponders;   // one per registry entry; what a look-up answers
     std::map<const TRunOwner*, AnsiString> groupNames;
+    std::map<int32_t, UnicodeString> classShortNames;   // the event's classes by id
     int saves = 0;
 
     void Register(const TRunRegistryEntry& entry, int32_t transponder)
@@ -37,6 +39,22 @@ public:
     {
         auto it = groupNames.find(owner);
         return it == groupNames.end() ? AnsiString() : it->second;
+    }
+
+    bool FindClassShortName(int32_t classId, UnicodeString& shortName) const override
+    {
+        auto it = classShortNames.find(classId);
+        if (it == classShortNames.end())
+            return false;
+        shortName = it->second;
+        return true;
+    }
+    AnsiString GetClassShortName(int32_t classId) const override
+    {
+        if (classId == -1)
+            return AnsiString();
+        UnicodeString shortName;
+        return FindClassShortName(classId, shortName) ? platform::Utf16ToCp1251(shortName) : AnsiString("UNKNWN");
     }
 
 private:

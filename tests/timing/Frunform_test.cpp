@@ -8,11 +8,13 @@
 #include <QApplication>
 
 #include "fake_controller.h"
+#include "platform/net.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
 #include "support/qt/widget_harness.h"
 #include "support/rmonitor_client.h"
+#include "support/sim_board.h"
 #include "support/sim_retranslator.h"
 #include "support/temp_folder.h"
 
@@ -98,8 +100,9 @@ TEST(RunForm, DispatchRoutesTheFourMessagesAndIgnoresOthers)
     EXPECT_EQ(form.statusBar->Panel(2).Text, QStringLiteral("Ретранслятор №5")) << "the newest stands left";
     EXPECT_EQ(form.statusBar->Panel(3).Text, QStringLiteral("Ретранслятор №3"));
     form.Dispatch(WM_PENALTY_CHANGED, 0, 0);
+    EXPECT_EQ(refreshes, 1) << "a penalty change refreshes the results";
     form.Dispatch(WM_RESULTS_CLIENT_EVENT, 0, 1);
-    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(refreshes, 1) << "a results client gets rows; the lists stay as they are";
     form.Dispatch(WM_USER + 1, 0, 0);
     form.Dispatch(WM_SCOREBOARD_STATE, seBoardModel, 125);
     EXPECT_EQ(form.statusBar->Panel(1).Text, QStringLiteral("Табло: не подключено")) << "no scoreboard controller";
@@ -130,12 +133,12 @@ TEST(RunForm, StatusPanelsAreColouredByTheirState)
     EXPECT_GT(testsupport::CountColour(later, form.statusBar->PanelRect(2), static_cast<gui::TColor>(TRunWindowLogic::kRed)), 0);
 }
 
-// The library's link binds its port when its thread gets to it, which nothing outside shows: send
-// again after each short wait until the passings are in (the link drops duplicates).
-bool SendUntil(testsupport::SimRetranslator& sim, const std::string& datagram, const std::function<bool()>& done)
+// A library binds its port when its thread gets to it, which nothing outside shows: send again after
+// each short wait until done (the libraries drop what they already have).
+bool SendUntil(const std::function<void()>& send, const std::function<bool()>& done)
 {
     return testsupport::WaitUntil([&] {
-        sim.Send(datagram);
+        send();
         return testsupport::WaitUntil(
             [&] {
                 testsupport::ShownWindow::Settle();
@@ -143,6 +146,11 @@ bool SendUntil(testsupport::SimRetranslator& sim, const std::string& datagram, c
             },
             50);
     });
+}
+
+bool SendUntil(testsupport::SimRetranslator& sim, const std::string& datagram, const std::function<bool()>& done)
+{
+    return SendUntil([&] { sim.Send(datagram); }, done);
 }
 
 TEST(RunForm, APassingOverUdpBecomesALapAndRMonitorRecords)
@@ -183,4 +191,62 @@ TEST(RunForm, APassingOverUdpBecomesALapAndRMonitorRecords)
     form.FormDestroy();
 }
 
+// The live road with a scoreboard: passings from the simulated retranslator over UDP reach a
+// simulated model-112 board as its results page, through the real libtamberlo.so and libplakora.so.
+TEST(RunForm, PassingsReachABoardAsItsResultsPage)
+{
+    testsupport::TempDataRoot dataRoot;
+    testsupport::ScopedClock clock;
+    testsupport::FakeRunEvent event;
+    event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
+    testsupport::RunInFolder run(26, &event);
+    run.Show();
+    run.run->SetRunMode(2);
+    run.run->SetFinishMode(1);
+    run.run->SetTotalLaps(10);
+    run.Event(kStartTime, testsupport::kStartEvent);
+
+    // The board answers on 2309 (third octet not 66). A test run of another checkout may hold the
+    // ports for a moment: wait until 4309 is free for the library and the board has its address.
+    std::unique_ptr<testsupport::SimBoard> simBoard;
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        platform::UdpSocket probe;
+        if (!probe.Open() || !probe.Bind(4309)) return false;
+        simBoard = std::make_unique<testsupport::SimBoard>(testsupport::Loopback(0, 3, 112), 2309);
+        return simBoard->IsOpen();
+    })) << "ports 4309 and 2309 stayed busy";
+    testsupport::SimBoard& board = *simBoard;
+    LibraryFolder folder({TAMBERLO_LIBRARY, PLAKORA_LIBRARY});
+    TrunForm form(nullptr, Settings(folder.Path()));
+    form.FormCreate(nullptr);
+    ASSERT_NE(form.Logic().scoreboard, nullptr);
+    // The library's exchange binds 4309 when its thread gets to it, which only the board's
+    // announcement being heard shows.
+    ASSERT_TRUE(SendUntil([&] { board.Send("SCOREBOARD:112", 4309); },
+                          [&] { return form.statusBar->Panel(1).Text == QStringLiteral("Табло: подключено, тип 112"); }));
+    while (board.Receive(200)) board.Send("SCOREBOARD:ACK", 4309);   // what the announcement brought
+
+    form.SetActiveRun(run.run.get());
+    form.ShowRun(run.run.get());
+    testsupport::SimRetranslator sim;
+    sim.SetTarget({0x7F000001, 1309});
+    const std::string datagram = testsupport::SimRetranslator::HitFrame(4711, kStartTime + 10000, 3700, 0) +
+                                 testsupport::SimRetranslator::HitFrame(4711, kStartTime + 72345, 3700, 0);
+    ASSERT_TRUE(SendUntil(sim, datagram, [&] { return run.run->GetLogCount() >= 3; }));
+
+    // The page goes out until the board acknowledges it; other commands may come first.
+    std::string page;
+    for (int i = 0; i < 20 && page.empty(); ++i) {
+        const std::optional<std::string> received = board.Receive();
+        ASSERT_TRUE(received) << "no results page reached the board";
+        if (received->rfind("SCOREBOARD:TEXTOUT,", 0) == 0 && received->find("\x04  7\x04") != std::string::npos)
+            page = *received;
+        board.Send("SCOREBOARD:ACK", 4309);
+    }
+    EXPECT_EQ(page.substr(0, page.find("\r\n") + 2),
+              "SCOREBOARD:TEXTOUT,0,0,3,16,1\x04  7\x04 1:02.35 \x04" "1:02.35\x04  1\r\n");
+    form.FormDestroy();
+}
+
 } // namespace
+

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -146,6 +147,18 @@ int ShowModal(QDialog* window)
             ->Answer({TDialogKind::Modal, QString(), window->windowTitle(), 0, QString(), QString(), window})
             .Result;
     return window->exec();
+}
+
+QAction* PopupMenu(QMenu* menu, QPoint globalPos)
+{
+    if (!g_responder)
+        return menu->exec(globalPos);
+    const int index = g_responder->Answer({TDialogKind::PopupMenu, QString(), menu->title(), 0, QString(), QString(), menu}).Result;
+    const QList<QAction*> actions = menu->actions();
+    if (index < 0 || index >= actions.size())
+        return nullptr;
+    actions[index]->trigger();
+    return actions[index];
 }
 
 } // namespace gui

@@ -3,12 +3,15 @@
 // responder seam can answer them without a person: a test installs a responder, which sees what was
 // asked (text, caption, icon, buttons) and gives the answer. Without one, the real dialogs show.
 // GUI thread only.
+#include <QPoint>
 #include <QString>
 #include <cstdint>
 
 #include "platform/window_handle.h"
 
+class QAction;
 class QDialog;
+class QMenu;
 class QWidget;
 
 namespace gui {
@@ -19,7 +22,7 @@ inline constexpr int kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5;
 // Modal results of the class library (mrOk = IDOK ...): 1 OK, 2 Cancel, 6 Yes, 7 No, 11 Close.
 inline constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7, mrClose = 11;
 
-enum class TDialogKind { MessageBox, InputBox, OpenFile, SaveFile, Modal };
+enum class TDialogKind { MessageBox, InputBox, OpenFile, SaveFile, Modal, PopupMenu };
 
 struct TDialogRequest {
     TDialogKind Kind = TDialogKind::MessageBox;
@@ -28,7 +31,7 @@ struct TDialogRequest {
     uint32_t Flags = 0; // message box: MB_ buttons | MB_ICON
     QString Value;      // input box: the text offered; file dialogs: the file name offered
     QString Filter;     // file dialogs
-    QWidget* Window = nullptr;  // modal: the window shown, for a responder to fill in
+    QWidget* Window = nullptr;  // modal: the window shown, for a responder to fill in; popup: the menu
 };
 
 struct TDialogAnswer {
@@ -62,5 +65,9 @@ bool OpenFileDialog(QWidget* parent, const QString& title, const QString& filter
 bool SaveFileDialog(QWidget* parent, const QString& title, const QString& filter, QString& fileName);
 // Shows a window modally and returns its modal result.
 int ShowModal(QDialog* window);
+// Pops a menu up at a point (global coordinates) and waits for the choice, whose action runs before
+// this returns; the action chosen, or null when the menu was closed without a choice. A responder
+// answers with the index of the action among the menu's actions (any other number: no choice).
+QAction* PopupMenu(QMenu* menu, QPoint globalPos);
 
 } // namespace gui

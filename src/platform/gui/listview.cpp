@@ -267,7 +267,8 @@ void TListView::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
     const QRect vg = viewport()->geometry();
-    const int h = header_->isVisible() ? header_->sizeHint().height() : 0;
+    // Not hidden, rather than visible: a list laid out inside a window not shown yet has its header too.
+    const int h = header_->isHidden() ? 0 : header_->sizeHint().height();
     header_->setGeometry(vg.left(), vg.top() - h, vg.width(), h);
     UpdateScrollBars();
 }

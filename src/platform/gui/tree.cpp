@@ -23,6 +23,16 @@ public:
         model->setData(index, text, Qt::EditRole);
     }
 
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!tree_->OnCustomDrawItem)
+            return;
+        tree_->OnCustomDrawItem(tree_->itemFromIndex(index), option->font);
+        option->fontMetrics = QFontMetrics(option->font);
+    }
+
 private:
     TTreeView* tree_;
 };

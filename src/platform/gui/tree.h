@@ -28,6 +28,8 @@ public:
     // The edited text as typed; the handler may change it, or set it back to refuse.
     std::function<void(TTreeNode* node, QString& text)> OnEdited;
     std::function<void(TTreeNode* node)> OnChange;
+    // Asked before a node is drawn: the window may change the font it is drawn in.
+    std::function<void(TTreeNode* node, QFont& font)> OnCustomDrawItem;
 
 private:
     bool readOnly_ = false;

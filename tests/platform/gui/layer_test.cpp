@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QVBoxLayout>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +18,7 @@
 #include "platform/gui/drag.h"
 #include "platform/gui/events.h"
 #include "platform/gui/imagelist.h"
+#include "platform/gui/listview.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/statusbar.h"
 #include "platform/gui/timer.h"
@@ -120,6 +123,21 @@ TEST(Align, TopBottomLeftRightThenClient)
     QApplication::sendEvent(splitter, &move);
     EXPECT_EQ(left->width(), 130);
     EXPECT_EQ(client->geometry(), QRect(134, 40, 216, 240));
+}
+
+TEST(ListView, TheHeaderStandsAboveTheRowsWhenTheListWasBuiltInsideAHiddenWindow)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* list = new gui::TListView(&window);
+    layout->addWidget(list);
+    list->AddColumn(QStringLiteral("No"), 60);
+    list->AddColumn(QStringLiteral("Pilot"), 400);
+    window.resize(300, 200);
+    window.show();
+    ShownWindow::Settle();
+    EXPECT_GT(list->Header()->height(), 0);
+    EXPECT_EQ(list->Header()->geometry().bottom() + 1, list->viewport()->geometry().top());
 }
 
 TEST(Panel, ColourCaptionAndAlignedChildrenInsideTheBevel)

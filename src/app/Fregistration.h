@@ -1,0 +1,123 @@
+#pragma once
+// The registration page: the classes and registered competitors of the open event, docked into the
+// main window's "Регистрация" tab. It keeps no copy of the registry: its lists are owner-data lists
+// whose rows are fetched from the main window's current event when they are drawn, and every edit
+// goes straight into the model. GUI thread only.
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/imagelist.h"
+#include "platform/gui/keys.h"
+
+class QGroupBox;
+class QMenu;
+class QAction;
+class QPushButton;
+
+class QTabWidget;
+class TEditableListView;
+class TRun;
+class TSportEvent;
+class TmainForm;
+namespace gui {
+class TDragObjectEx;
+class TListView;
+struct TListItem;
+}
+
+class TregistrationForm : public QWidget {
+public:
+    // Docks into dock (the main window's regPanel; a panel with an align layout) and tells the main
+    // window where its registration page is. Without a dock it stays a plain child of mainForm.
+    // When the groups-and-runs editor is there (it is created first), the page takes the editor's
+    // and its run settings dialog's calls for the pilots table, the competitor list and "Схемы".
+    TregistrationForm(TmainForm* mainForm, QWidget* dock);
+    ~TregistrationForm() override;
+
+    // The path of the event's registry file. Nothing on the page reads it: the registry is read
+    // through the event.
+    void SetRegistrationFile(const std::string& path);
+
+    // What opening an event does here: class rows, the class submenu, competitor rows. The pilots
+    // table (bResultsRecalcClick) is rebuilt by the caller after this.
+    void ShowEvent();
+    // Empties the class and competitor lists (no event is open for a while).
+    void ClearLists();
+    // Makes a row of the competitor list its only selected row, the cursor in column 1, scrolled
+    // into view; the page is not brought to the front (a line-up row's double click).
+    void SelectCompetitorRow(int row);
+    // Rebuilds the "Класс" submenu: one item per class row, then "Сбросить" (-1).
+    void RebuildClassMenu();
+
+    // The pilots table of the "Дополнительная" tab; it comes with its own issue and does nothing yet.
+    void bResultsRecalcClick();
+    // "Схемы": the points schemas dialog, which comes with its own issue; openPointsSchemas runs when set.
+    void bPointsSchemasClick();
+    std::function<void()> openPointsSchemas;
+
+    // Classes.
+    void lvClassesData(gui::TListItem& item);
+    void lvClassesDataChanged(int row, int column, const QString& text, int dataIndex);
+    void lvClassesGetDropDownListItems(int row, int column, QStringList* items);
+    void lvClassesKeyDown(int& key, gui::TShiftState shift);
+    void bAddClassClick();
+    void bRemoveClassClick();
+    void N1Click() { bAddClassClick(); }
+    void N2Click() { bRemoveClassClick(); }
+
+    // Competitors.
+    void lvCompetitorsData(gui::TListItem& item);
+    void lvCompetitorsDataChanged(int row, int column, const QString& text, int dataIndex);
+    void lvCompetitorsGetDropDownListItems(int row, int column, QStringList* items);
+    void lvCompetitorsKeyDown(int& key, gui::TShiftState shift);
+    void lvCompetitorsColumnClick(int column);
+    void lvCompetitorsStartDrag(gui::TListView* sender, std::unique_ptr<gui::TDragObjectEx>& dragObject);
+    void bAddCompetitorClick();
+    void bRemoveCompetitorClick();
+    void L1Click() { bAddCompetitorClick(); }
+    void N3Click() { bRemoveCompetitorClick(); }
+    void smSetClassClick(int32_t tag);
+
+    // One run per column of the pilots table; filled by its rebuild, refers to runs the event owns.
+    std::vector<TRun*> columnRuns;
+
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    QWidget* TabSheet2;
+    QGroupBox* gbClasses;
+    TEditableListView* lvClasses;
+    QPushButton* bAddClass;
+    QPushButton* bRemoveClass;
+    QPushButton* bPointsSchemas;
+    QGroupBox* gbCompetitors;
+    TEditableListView* lvCompetitors;
+    QPushButton* bAddCompetitor;
+    QPushButton* bRemoveCompetitor;
+    QMenu* mClassesPopup;
+    QAction* N1;
+    QAction* N2;
+    QMenu* mCompetitorsPopup;
+    QAction* L1;
+    QAction* N3;
+    QAction* N4;
+    QMenu* mSetClass;
+    gui::TImageList dummyImageList;
+
+private:
+    TSportEvent* Event() const;
+    // The class rows: every class but the built-in "Без класса", which sorts last.
+    int SortedClassRows() const;
+    QAction* AddClassMenuItem(const QString& caption, int32_t tag);
+    void RefreshCompetitorList();
+    // The groups-and-runs editor's line-up list: the row count again from the tree's selected run
+    // (nothing when a group or no node is selected), or only a repaint.
+    void RefreshLineUp();
+    void RepaintLineUp();
+
+    TmainForm* mainForm_;
+};

@@ -1,0 +1,517 @@
+#include "app/fEventForm.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "app/Frunsettingsform.h"
+#include "app/TmainForm.h"
+#include "controls/DragPayloads.h"
+#include "controls/TEditableListView.h"
+#include "engine/TRun.h"
+#include "model/TGroup.h"
+#include "model/TSportEvent.h"
+#include "platform/gui/align.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/events.h"
+#include "platform/gui/graphics.h"
+#include "platform/gui/keys.h"
+#include "platform/strings.h"
+
+namespace {
+
+QString Q(const std::string& cp1251) { return QString::fromStdString(platform::Cp1251ToUtf8(cp1251)); }
+std::string Ansi(const QString& text) { return platform::Utf16ToCp1251(text.toStdU16String()); }
+
+QPushButton* Button(QWidget* parent, const QString& caption, const char* name, int x)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(x, 20, 70, 23);
+    return b;
+}
+
+QAction* MenuAction(QWidget* owner, QMenu* menu, const QString& caption, const char* name, std::function<void()> handler)
+{
+    auto* action = new QAction(caption, owner);
+    action->setObjectName(QString::fromLatin1(name));
+    QObject::connect(action, &QAction::triggered, owner, gui::Guarded(std::move(handler)));
+    if (menu) menu->addAction(action);
+    else owner->addAction(action);
+    return action;
+}
+
+} // namespace
+
+void TEventTree::keyPressEvent(QKeyEvent* e)
+{
+    int key = gui::VirtualKey(*e);
+    if (OnKeyDown && key) {
+        gui::Guarded([&] { OnKeyDown(key); })();
+        if (key == 0) return;   // handled
+    }
+    gui::TTreeView::keyPressEvent(e);
+}
+
+void TEventTree::mousePressEvent(QMouseEvent* e)
+{
+    if (OnMouseDown) gui::Guarded([&] { OnMouseDown(e->position().toPoint()); })();
+    gui::TTreeView::mousePressEvent(e);
+}
+
+void TEventTree::mouseReleaseEvent(QMouseEvent* e)
+{
+    gui::TTreeView::mouseReleaseEvent(e);
+    if (OnClick) gui::Guarded(OnClick)();
+}
+
+void TEventTree::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    gui::TTreeView::mouseDoubleClickEvent(e);
+    if (OnDblClick) gui::Guarded(OnDblClick)();
+}
+
+TEventForm::TEventForm(TmainForm* mainForm) : QWidget(mainForm->eventPanel), main_(mainForm)
+{
+    setObjectName(QStringLiteral("EventForm"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    auto* layout = new gui::TAlignLayout(this);
+    BuildGroups();
+    layout->Add(gbGroups, gui::TAlign::alTop, 265);
+    (new gui::TSplitter(this, layout, gui::TAlign::alTop, 6))->setObjectName(QStringLiteral("Splitter1"));
+    BuildSchedule();
+    layout->Add(gbSchedule, gui::TAlign::alClient);
+
+    // Docked: borderless, filling the panel, visible from its creation.
+    if (auto* panelLayout = dynamic_cast<gui::TAlignLayout*>(mainForm->eventPanel->layout())) panelLayout->Add(this, gui::TAlign::alClient);
+    mainForm->eventForm = this;
+    show();
+}
+
+TEventForm::~TEventForm()
+{
+    // The lists ask nothing of an event that is going; the main window deletes the event.
+    lvSchedule->SetItemCount(0);
+    lvRunCompetitorsList->SetItemCount(0);
+    if (main_ && main_->eventForm == this) main_->eventForm = nullptr;
+}
+
+void TEventForm::ForgetMainWindow()
+{
+    Clear();
+    main_ = nullptr;
+}
+
+void TEventForm::BuildGroups()
+{
+    gbGroups = new QGroupBox(QStringLiteral("Группы и заезды"), this);
+    gbGroups->setObjectName(QStringLiteral("gbGroups"));
+    auto* layout = new gui::TAlignLayout(gbGroups);
+    layout->setContentsMargins(4, 16, 4, 4);
+
+    auto* buttons = new QWidget(gbGroups);
+    buttons->setObjectName(QStringLiteral("pnButtons"));
+    auto* buttonsLayout = new gui::TAlignLayout(buttons);
+    GroupBox2 = new QGroupBox(QStringLiteral("Группы"), buttons);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    bAddGroup = Button(GroupBox2, QStringLiteral("Добавить"), "bAddGroup", 8);
+    bEditGroup = Button(GroupBox2, QStringLiteral("Изменить"), "bEditGroup", 82);
+    bDeleteGroup = Button(GroupBox2, QStringLiteral("Удалить"), "bDeleteGroup", 156);
+    buttonsLayout->Add(GroupBox2, gui::TAlign::alLeft, 234);
+    GroupBox3 = new QGroupBox(QStringLiteral("Заезды"), buttons);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    bAddRun = Button(GroupBox3, QStringLiteral("Добавить"), "bAddRun", 8);
+    bEditRun = Button(GroupBox3, QStringLiteral("Свойства"), "bEditRun", 82);
+    bDeleteRun = Button(GroupBox3, QStringLiteral("Удалить"), "bDeleteRun", 156);
+    buttonsLayout->Add(GroupBox3, gui::TAlign::alLeft, 234);
+    layout->Add(buttons, gui::TAlign::alBottom, 54);
+
+    tvEvent = new TEventTree(gbGroups);
+    tvEvent->setObjectName(QStringLiteral("tvEvent"));
+    tvEvent->SetReadOnly(true);
+    tvEvent->setIndentation(19);
+    layout->Add(tvEvent, gui::TAlign::alLeft, 200);
+    (new gui::TSplitter(gbGroups, layout, gui::TAlign::alLeft, 4))->setObjectName(QStringLiteral("Splitter2"));
+    BuildLineUp();
+    layout->Add(lvRunCompetitorsList, gui::TAlign::alClient);
+
+    tvEvent->setContextMenuPolicy(Qt::ActionsContextMenu);
+    N1 = MenuAction(tvEvent, nullptr, QStringLiteral("Новая группа"), "N1", [this] { bAddGroupClick(); });
+    N2 = MenuAction(tvEvent, nullptr, QStringLiteral("Новый заезд"), "N2", [this] { bAddRunClick(); });
+    N3 = MenuAction(tvEvent, nullptr, QStringLiteral("Настройки заезда"), "N3", [this] { N3Click(); });
+    N4 = MenuAction(tvEvent, nullptr, QStringLiteral("Удалить"), "N4", [this] { N4Click(); });
+
+    tvEvent->OnChange = [this](gui::TTreeNode*) { gui::Guarded([this] { tvEventChange(); })(); };
+    tvEvent->OnEdited = [this](gui::TTreeNode* node, QString& text) { tvEventEdited(node, text); };
+    tvEvent->OnCustomDrawItem = [this](gui::TTreeNode* node, QFont& font) { tvEventCustomDrawItem(node, font); };
+    tvEvent->OnKeyDown = [this](int& key) { tvEventKeyDown(key); };
+    tvEvent->OnMouseDown = [this](QPoint pos) { tvEventMouseDown(pos); };
+    tvEvent->OnClick = [this] { tvEventClick(); };
+    tvEvent->OnDblClick = [this] { tvEventDblClick(); };
+    gui::SetDropTarget(tvEvent, {[this](gui::TDragObjectEx& p, QPoint pos) { return tvEventDragOver(p, pos); },
+                                 [this](gui::TDragObjectEx& p, QPoint pos) { gui::Guarded([&] { tvEventDragDrop(p, pos); })(); }});
+
+    gui::OnClick(bAddGroup, [this] { bAddGroupClick(); });
+    gui::OnClick(bEditGroup, [this] { bEditGroupClick(); });
+    gui::OnClick(bDeleteGroup, [this] { bDeleteGroupClick(); });
+    gui::OnClick(bAddRun, [this] { bAddRunClick(); });
+    gui::OnClick(bEditRun, [this] { bEditRunClick(); });
+    gui::OnClick(bDeleteRun, [this] { bDeleteRunClick(); });
+}
+
+void TEventForm::BuildSchedule()
+{
+    gbSchedule = new QGroupBox(QStringLiteral("Расписание"), this);
+    gbSchedule->setObjectName(QStringLiteral("gbSchedule"));
+    auto* layout = new gui::TAlignLayout(gbSchedule);
+    layout->setContentsMargins(4, 16, 4, 4);
+    GroupBox5 = new QGroupBox(QStringLiteral("Расписание"), gbSchedule);
+    GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
+    Button5 = Button(GroupBox5, QStringLiteral("Печать"), "Button5", 8);
+    layout->Add(GroupBox5, gui::TAlign::alRight, 90);
+    lvSchedule = new TEditableListView(gbSchedule);
+    lvSchedule->setObjectName(QStringLiteral("lvSchedule"));
+    layout->Add(lvSchedule, gui::TAlign::alClient);
+    lvSchedule->SetOwnerData(true);
+    lvSchedule->OwnerDraw = true;
+    lvSchedule->AddColumn(QStringLiteral("Время"), 60);
+    lvSchedule->AddColumn(QStringLiteral("Событие"), 90);
+    lvSchedule->AddColumn(QStringLiteral("Группа"), 90);
+    lvSchedule->OnData = [this](gui::TListItem& item) { ScheduleRowData(event_, item); };
+    lvSchedule->OnGetFontForItem = [this](int row, gui::TFont* font) { lvScheduleGetFontForItem(row, font); };
+    lvSchedule->OnSelectItem = [this](int row, bool selected) { lvScheduleSelectItem(row, selected); };
+    lvSchedule->OnDblClick = gui::Guarded([this] { lvScheduleDblClick(); });
+    // Nothing is dropped on the schedule.
+    gui::SetDropTarget(lvSchedule, {[](gui::TDragObjectEx&, QPoint) { return false; }, nullptr});
+    gui::OnClick(Button5, [this] { Button5Click(); });
+}
+
+// --- the event and the views ---
+
+void TEventForm::ScheduleRowData(const TSportEvent* event, gui::TListItem& item)
+{
+    if (!event || item.Index < 0 || item.Index >= event->GetScheduleCount()) return;
+    item.Caption = Q(event->GetScheduleTimeText(item.Index));
+    item.SubItems << Q(event->GetScheduleRunName(item.Index)) << Q(event->GetScheduleGroupName(item.Index));
+}
+
+void TEventForm::SetEvent(TSportEvent* event)
+{
+    editedCompetitor_ = nullptr;
+    editedRun_ = nullptr;
+    event_ = event;
+    tvEvent->clear();
+    if (!event_) {
+        Clear();
+        return;
+    }
+    for (int i = 0; i < event_->GetGroupCount(); ++i) {
+        Dravik::TGroup* group = event_->GetGroup(i);
+        gui::TTreeNode* node = tvEvent->AddChild(nullptr, Q(group->GetName()), group);
+        for (int j = 0; j < group->GetRunsCount(); ++j) {
+            TRun* run = group->GetRun(j);
+            tvEvent->AddChild(node, RunNodeText(run), run);
+        }
+    }
+    ScheduleRefresh(false);
+    tvEvent->expandAll();
+    tvEventChange();
+}
+
+void TEventForm::Clear()
+{
+    if (main_) main_->lvSchedule->SetItemCount(0);
+    lvSchedule->SetItemCount(0);
+    lvRunCompetitorsList->SetItemCount(0);
+    editedCompetitor_ = nullptr;
+    editedRun_ = nullptr;
+    event_ = nullptr;
+    tvEvent->clear();
+}
+
+void TEventForm::ScheduleRefresh(bool save)
+{
+    if (!event_) return;
+    event_->RebuildSchedule();
+    lvSchedule->SetItemCount(event_->GetScheduleCount());
+    if (fillSourceRuns) fillSourceRuns();
+    main_->lvSchedule->SetItemCount(lvSchedule->ItemCount());
+    lvSchedule->Repaint();
+    main_->lvSchedule->Repaint();
+    if (save) event_->Save(AnsiString(), false);
+}
+
+QString TEventForm::RunNodeText(const TRun* run) const
+{
+    return Q(platform::FormatDateTime("hh:nn", run->GetTime())) + QStringLiteral(" - ") + Q(run->GetName());
+}
+
+void TEventForm::RefreshGroupNode(gui::TTreeNode* groupNode)
+{
+    auto* group = static_cast<Dravik::TGroup*>(gui::TTreeView::Data(groupNode));
+    if (!group || groupNode->parent()) return;
+    group->SortRunsByStart();
+    for (int i = 0; i < group->GetRunsCount() && i < groupNode->childCount(); ++i) {
+        TRun* run = group->GetRun(i);
+        gui::TTreeNode* child = groupNode->child(i);
+        gui::TTreeView::SetData(child, run);
+        child->setText(0, RunNodeText(run));
+    }
+    if (event_) event_->Save(AnsiString(), false);
+}
+
+std::string TEventForm::GetRunScheduleTitle(const TRun* run) const
+{
+    return event_ ? event_->GetRunGroupName(run) : std::string();
+}
+
+TRun* TEventForm::SelectedRun() const
+{
+    gui::TTreeNode* node = tvEvent->Selected();
+    if (!node || !node->parent()) return nullptr;
+    return static_cast<TRun*>(gui::TTreeView::Data(node));
+}
+
+Dravik::TGroup* TEventForm::SelectedGroup() const
+{
+    gui::TTreeNode* node = tvEvent->Selected();
+    if (!node || node->parent()) return nullptr;
+    return static_cast<Dravik::TGroup*>(gui::TTreeView::Data(node));
+}
+
+TRun* TEventForm::TimedRun() const
+{
+    if (main_->runWindow.activeRun) return main_->runWindow.activeRun();
+    return event_ ? event_->GetActiveRun() : nullptr;
+}
+
+TRun* TEventForm::ShownRun() const { return main_->runWindow.shownRun ? main_->runWindow.shownRun() : nullptr; }
+
+int TEventForm::Ask(const QString& text, const QString& caption, unsigned flags) { return gui::MessageBox(this, text, caption, flags); }
+
+// --- the tree ---
+
+void TEventForm::tvEventChange()
+{
+    TRun* run = SelectedRun();
+    lvRunCompetitorsList->SetItemCount(run ? run->GetCompetitorCount() : 0);
+    lvRunCompetitorsList->ClearSelection();
+    lvRunCompetitorsList->Repaint();
+}
+
+void TEventForm::tvEventDblClick()
+{
+    if (SelectedRun()) bEditRunClick();
+}
+
+void TEventForm::tvEventKeyDown(int& key)
+{
+    if (key != gui::VK_F2 && key != gui::VK_RETURN) return;
+    gui::TTreeNode* node = tvEvent->Selected();
+    if (!node || node->parent()) return;
+    tvEvent->SetReadOnly(false);
+    tvEvent->EditNode(node);
+    key = 0;
+}
+
+void TEventForm::tvEventClick() { tvEvent->SetReadOnly(true); }
+
+void TEventForm::tvEventEdited(gui::TTreeNode* node, QString& text)
+{
+    tvEvent->SetReadOnly(true);
+    if (!node) return;
+    if (node->parent()) {
+        // A run's node keeps its text: runs are named in their settings.
+        if (auto* run = static_cast<TRun*>(gui::TTreeView::Data(node))) text = RunNodeText(run);
+        return;
+    }
+    auto* group = static_cast<Dravik::TGroup*>(gui::TTreeView::Data(node));
+    if (!group) return;
+    group->SetName(Ansi(text));
+    ScheduleRefresh(true);
+}
+
+void TEventForm::tvEventCustomDrawItem(gui::TTreeNode* node, QFont& font)
+{
+    TRun* timed = main_->runWindow.activeRun ? main_->runWindow.activeRun() : nullptr;
+    font.setBold(timed && node && node->parent() && gui::TTreeView::Data(node) == timed);
+}
+
+void TEventForm::tvEventMouseDown(QPoint pos)
+{
+    gui::TTreeNode* node = tvEvent->itemAt(pos);
+    tvEvent->SetSelected(node);
+    if (!node) tvEvent->clearSelection();
+}
+
+void TEventForm::N3Click()
+{
+    if (SelectedRun()) bEditRunClick();
+    else if (SelectedGroup()) bEditGroupClick();
+}
+
+void TEventForm::N4Click()
+{
+    if (SelectedRun()) bDeleteRunClick();
+    else if (SelectedGroup()) bDeleteGroupClick();
+}
+
+// --- groups ---
+
+void TEventForm::bAddGroupClick()
+{
+    if (!event_) return;
+    const QString name = QStringLiteral("Новая группа");
+    gui::TTreeNode* node = tvEvent->AddChild(nullptr, name);
+    tvEvent->setFocus();
+    tvEvent->SetReadOnly(false);
+    gui::TTreeView::SetData(node, event_->AddGroup(Ansi(name)));
+    tvEvent->SetSelected(node);
+    tvEvent->EditNode(node);
+}
+
+void TEventForm::bEditGroupClick()
+{
+    gui::TTreeNode* node = tvEvent->Selected();
+    if (!node || node->parent()) return;
+    tvEvent->setFocus();
+    tvEvent->SetReadOnly(false);
+    tvEvent->EditNode(node);
+}
+
+void TEventForm::bDeleteGroupClick()
+{
+    gui::TTreeNode* node = tvEvent->Selected();
+    Dravik::TGroup* group = SelectedGroup();
+    if (!event_ || !group) return;
+    TRun* timed = TimedRun();
+    if (timed && group->HasRun(timed)) {
+        gui::MessageBox(this, QStringLiteral("Нельзя удалить группу, в которой хронометрируется заезд '") + Q(timed->GetName()) + QStringLiteral("'"),
+                        QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (Ask(QStringLiteral("Удалить группу '") + Q(group->GetName()) + QStringLiteral("'?\r\nВсе данные этой группы будут утеряны!"),
+            QStringLiteral("Требуется подтверждение"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    TRun* shown = ShownRun();
+    if (shown && group->HasRun(shown) && main_->runWindow.showRun) main_->runWindow.showRun(nullptr);
+    if (editedRun_ && group->HasRun(editedRun_)) ForgetEditedCompetitor(editedRun_);
+    event_->DeleteGroup(group);
+    delete node;
+    ScheduleRefresh(true);
+    tvEventChange();
+    if (rebuildPilotsTable) rebuildPilotsTable();
+}
+
+// --- runs ---
+
+void TEventForm::bAddRunClick()
+{
+    for (;;) {
+        if (!event_) return;
+        gui::TTreeNode* selected = tvEvent->Selected();
+        if (!selected) {
+            gui::MessageBox(this, QStringLiteral("Укажите группу, в которую добавлять заезд"), QStringLiteral("Ошибка"),
+                            MB_OK | MB_ICONWARNING);
+            return;
+        }
+        gui::TTreeNode* groupNode = selected->parent() ? selected->parent() : selected;
+        auto* group = static_cast<Dravik::TGroup*>(gui::TTreeView::Data(groupNode));
+        if (!group) return;
+        if (!runSettingsForm) return;
+        if (!defaultStart_) defaultStart_ = platform::Now();
+        runSettingsForm->PrepareForNewRun(event_, *defaultStart_);
+        const int result = gui::ShowModal(runSettingsForm);
+        runSettingsForm->bAddContinue->hide();
+        if (result != gui::mrOk && result != gui::mrYes) return;
+
+        TRun* run = event_->AddRun(group, runSettingsForm->RunName());
+        runSettingsForm->WriteNewRun(*run);
+        gui::TTreeNode* node = tvEvent->AddChild(groupNode, QString(), run);
+        tvEvent->setFocus();
+        tvEvent->SetSelected(node);
+        node->setText(0, RunNodeText(run));
+        ScheduleRefresh(true);
+        defaultStart_ = runSettingsForm->NextDefaultStart();
+        if (result != gui::mrYes) return;
+    }
+}
+
+void TEventForm::bEditRunClick()
+{
+    TRun* run = SelectedRun();
+    if (!event_ || !run || !runSettingsForm) return;
+    gui::TTreeNode* node = tvEvent->Selected();
+    runSettingsForm->FillFromRun(*run, event_);
+    if (gui::ShowModal(runSettingsForm) != gui::mrOk) return;
+    runSettingsForm->WriteExistingRun(*run);
+    ScheduleRefresh(true);
+    node->setText(0, RunNodeText(run));
+    RefreshGroupNode(node->parent());
+    run->ApplyQualLapsSettings();
+    run->Recalculate(false);
+    run->CalculateResults();
+    if (main_->runWindow.refreshResults) main_->runWindow.refreshResults();
+    if (rebuildPilotsTable) rebuildPilotsTable();
+    // The re-sort may have put another run under the selected node.
+    tvEventChange();
+}
+
+void TEventForm::bDeleteRunClick()
+{
+    TRun* run = SelectedRun();
+    if (!event_ || !run) return;
+    gui::TTreeNode* node = tvEvent->Selected();
+    if (run == TimedRun()) {
+        gui::MessageBox(this, QStringLiteral("Нельзя удалить заезд '") + Q(run->GetName()) + QStringLiteral("': он хронометрируется"),
+                        QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (Ask(QStringLiteral("Удалить заезд '") + Q(run->GetName()) + QStringLiteral("'?\r\nВсе данные заезда будут утеряны!"),
+            QStringLiteral("Требуется подтверждение"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    if (run == ShownRun() && main_->runWindow.showRun) main_->runWindow.showRun(nullptr);
+    ForgetEditedCompetitor(run);
+    auto* group = static_cast<Dravik::TGroup*>(gui::TTreeView::Data(node->parent()));
+    group->DeleteRun(run);
+    delete node;
+    ScheduleRefresh(true);
+    tvEventChange();
+    if (rebuildPilotsTable) rebuildPilotsTable();
+}
+
+// --- schedule ---
+
+void TEventForm::lvScheduleGetFontForItem(int row, gui::TFont* font)
+{
+    if (!event_ || row < 0 || row >= event_->GetScheduleCount()) return;
+    TRun* timed = main_->runWindow.activeRun ? main_->runWindow.activeRun() : nullptr;
+    font->Font.setBold(timed && event_->GetScheduleRun(row) == timed);
+}
+
+void TEventForm::lvScheduleSelectItem(int row, bool)
+{
+    // The timing page's schedule follows this one.
+    main_->lvSchedule->SetItemIndex(row);
+}
+
+void TEventForm::lvScheduleDblClick()
+{
+    const int row = lvSchedule->ItemIndex();
+    if (!event_ || row < 0 || row >= event_->GetScheduleCount()) return;
+    TRun* run = event_->GetScheduleRun(row);
+    main_->mainPageControl->setCurrentWidget(main_->tsTimingPage);
+    if (main_->runWindow.showRun) main_->runWindow.showRun(run);
+    main_->lvSchedule->Repaint();
+}
+
+void TEventForm::Button5Click()
+{
+    if (!event_ || !showPrintPreview) return;
+    TSportEvent* event = event_;
+    showPrintPreview([event](TPrintPreview* preview) { event->PrintSchedule(preview); });
+}

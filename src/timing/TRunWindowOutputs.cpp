@@ -1,0 +1,156 @@
+#include "timing/TRunWindowOutputs.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "platform/cformat.h"
+#include "platform/clock.h"
+#include "platform/strings.h"
+#include "timing/RunWindowCodes.h"
+#include "timing/TRunWindowLogic.h"
+
+namespace {
+
+using namespace runwindow;
+
+constexpr int kPracticeTable = 0;
+constexpr int kStandingsTable = 1;
+constexpr int kSortByLapsAndTime = 1;
+constexpr uint32_t kNotShownOnBoards = hfExcluded | hfAfterFinish | hfDeleted | hfIgnored;
+
+// The local time of the PC clock, or false when the system cannot give it.
+bool LocalNow(std::tm& local)
+{
+    const platform::Clock& clock = platform::SystemClock();
+    return clock.LocalTime(clock.UnixSeconds(), local);
+}
+
+} // namespace
+
+void TRunWindowOutputs::bLightsOffClick()
+{
+    if (logic_.retranslator) logic_.retranslator->SetCommand(rcLightsOff, 0);
+}
+
+void TRunWindowOutputs::bStopLightsClick()
+{
+    if (logic_.retranslator) logic_.retranslator->SetCommand(rcSetLamps, kAllLamps);
+}
+
+void TRunWindowOutputs::bStartLightsClick()
+{
+    if (!logic_.retranslator) return;
+    if (logic_.ControllerMode() == kModeStartLights)
+        logic_.retranslator->SetCommand(rcStartSequence, kStartSequence);
+    else
+        logic_.retranslator->SetCommand(rcSetLamps, kNoLamps);
+}
+
+void TRunWindowOutputs::tbLightsBrightnessChange(int position)
+{
+    if (logic_.retranslator) logic_.retranslator->SetCommand(rcBrightness, static_cast<uint64_t>(position));
+}
+
+void TRunWindowOutputs::Button1Click()
+{
+    if (logic_.scoreboard) logic_.scoreboard->ResetResults(1);
+}
+
+void TRunWindowOutputs::Button2Click()
+{
+    if (!logic_.scoreboard) return;
+    logic_.scoreboard->ResetResults(1);
+    UpdateScoreboard();
+}
+
+void TRunWindowOutputs::tbScoreboardBrightnessChange(int position)
+{
+    if (logic_.scoreboard) logic_.scoreboard->SetBrightness(position);
+}
+
+void TRunWindowOutputs::ScoreboardStartSequence()
+{
+    if (logic_.scoreboard) logic_.scoreboard->SignalStart();
+}
+
+void TRunWindowOutputs::ScoreboardStop()
+{
+    if (logic_.scoreboard) logic_.scoreboard->StopRun();
+}
+
+int TRunWindowOutputs::PageMode(int model, const TRun& run)
+{
+    int page = run.GetRunMode() == kRaceMode && run.GetFinishMode() == kFinishByLaps ? 2 : 0;
+    if (model == kModelWithClock) {
+        if (run.GetRunMode() == kPracticeMode) page = 2;
+        else if (run.GetRunMode() == kQualificationMode) page = 3;
+        else if (run.GetRunMode() == kRaceMode) page = 4;
+    }
+    if (page == 0 && run.GetSortMode() == kSortByLapsAndTime) page = 1;
+    return page;
+}
+
+void TRunWindowOutputs::UpdateScoreboard()
+{
+    TRun* run = logic_.activeRun ? logic_.activeRun : logic_.shownRun;
+    IDynplakora* board = logic_.scoreboard;
+    if (!run || !board) return;
+    const int model = board->GetModel();
+    const int sortMode = run->GetSortMode();
+    const auto timed = [run](int index) -> TRunCompetitor* {
+        TRunCompetitor* c = run->GetCompetitor(index);
+        return c && c->GetState() != 0 ? c : nullptr;
+    };
+    board->ResetResults(0);
+    if (model == kModelWithClock) {
+        if (run->GetRunMode() == kPracticeMode) {
+            // Table 0: the newest passings first; table 1: the standings, as far as there are competitors.
+            // The whole log, so that a filter the operator set on the window's log changes no board.
+            const std::vector<TRunHit*>& log = run->GetRunLog();
+            int n = 0;
+            for (auto it = log.rbegin(); it != log.rend(); ++it) {
+                const TRunHit& hit = **it;
+                if (!hit.Has(hfPassing) || hit.Has(kNotShownOnBoards)) continue;
+                board->SetResult(kPracticeTable, n + 1, hit.GetNumber(), hit.lapTime, 0, hit.lapNumber, 0, 0);
+                if (TRunCompetitor* c = run->GetCompetitor(n))
+                    board->SetResult(kStandingsTable, n + 1, c->GetNumber(), c->GetBestLapTime(), c->GetLastLapTime(),
+                                     c->GetLaps(), c->GetTotalTime(), c->GetGapToReference(sortMode));
+                ++n;
+            }
+        } else if (run->GetRunMode() == kQualificationMode || run->GetRunMode() == kRaceMode) {
+            for (int j = 0; j < run->GetCompetitorCount(); ++j) {
+                TRunCompetitor* c = timed(j);
+                if (!c) continue;
+                for (int table : {kPracticeTable, kStandingsTable})
+                    board->SetResult(table, j + 1, c->GetNumber(), c->GetBestLapTime(), c->GetLastLapTime(),
+                                     c->GetLaps(), c->GetTotalTime(), c->GetGapToReference(sortMode));
+            }
+        }
+    } else {
+        for (int i = 0; i < run->GetCompetitorCount(); ++i) {
+            TRunCompetitor* c = timed(i);
+            if (!c) continue;
+            const int gap = c->GetGapToReference(sortMode);
+            const std::u16string name = platform::Cp1251ToUtf16(c->GetName());
+            for (int table : {kPracticeTable, kStandingsTable})
+                board->SetResultText(table, i + 1, c->GetNumber(), c->GetBestLapTime(), c->GetLastLapTime(), c->GetLaps(),
+                                     c->GetTotalTime(), gap, gap, name.c_str());
+        }
+    }
+    const int total = run->GetTotalLaps();
+    board->SetLaps(std::clamp(run->GetLeaderLap(), 0, std::max(total, 0)), total);
+    board->ShowResults(0, PageMode(model, *run));
+}
+
+void TRunWindowOutputs::ShowTimeOfDay()
+{
+    std::tm local{};
+    if (!LocalNow(local)) return;
+    if (logic_.scoreboard && logic_.scoreboard->GetModel() == kModelWithClock) {
+        const std::string text = platform::Format("              \t%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+        logic_.scoreboard->ShowText(platform::Utf8ToUtf16(text).c_str(), 0, 0, 1);
+    }
+    if (logic_.retranslator && logic_.ControllerMode() == kModeDisplay)
+        logic_.retranslator->SetCommand(rcShowText,
+                                        TRunWindowLogic::TextValue(platform::Format("%02d:%02d", local.tm_hour, local.tm_min).c_str()));
+}
