@@ -13,7 +13,11 @@
 #include "app/TnewEventForm.h"
 #include "app/TselectRaceForm.h"
 #include "app/fEventForm.h"
+#include "platform/gui/TPrinters.h"
 #include "platform/gui/application.h"
+#include "platform/gui/dialogs.h"
+#include "reportwindows/TprintGridPreview.h"
+#include "reportwindows/TprintPreview.h"
 #include "timing/Fscoreboardcustom.h"
 
 TmainForm* mainForm = nullptr;
@@ -23,6 +27,8 @@ TnewEventForm* newEventForm = nullptr;
 TselectRaceForm* selectRaceForm = nullptr;
 TregistrationForm* registrationForm = nullptr;
 TscoreboardCustom* scoreboardCustom = nullptr;
+TprintPreview* printPreview = nullptr;
+TprintGridPreview* printGridPreview = nullptr;
 
 namespace {
 
@@ -40,6 +46,8 @@ void OnStopSignal(int)
 int main(int argc, char** argv)
 {
     gui::TApplication application(argc, argv);
+    // The printers and the current printer of the whole program; the print windows share it.
+    std::unique_ptr<TPrinters> printers;
     // Every other window is a child of the main window (or of one of its panels) and goes with it.
     std::unique_ptr<TmainForm> owner;
     auto empty = [&](const char* name, QWidget* dockPanel = nullptr) {
@@ -47,12 +55,14 @@ int main(int argc, char** argv)
     };
 
     const int code = application.Run([&] {
+        printers = std::make_unique<TPrinters>();
         owner = std::make_unique<TmainForm>(app::PrepareDataRoot());
         mainForm = owner.get();
         EventForm = new TEventForm(mainForm);
         runSettingsForm = new TrunSettingsForm(mainForm->DataRoot(), mainForm);
         EventForm->runSettingsForm = runSettingsForm;
-        empty("printPreview");
+        printPreview = new TprintPreview(*printers, mainForm);
+        printPreview->shownRun = [] { return mainForm->runWindow.shownRun ? mainForm->runWindow.shownRun() : nullptr; };
         newEventForm = new TnewEventForm(mainForm);
         empty("runForm", mainForm->timingPanel);
         empty("protocolsForm", mainForm->protPanel);
@@ -67,10 +77,14 @@ int main(int argc, char** argv)
         empty("rMonitorSettingsForm");
         empty("penalizationListForm");
         empty("startingGridForm");
-        empty("printGridPreview");
+        printGridPreview = new TprintGridPreview(*printers, mainForm);
 
         mainForm->newEventForm = newEventForm;
         mainForm->selectRaceForm = selectRaceForm;
+        EventForm->showPrintPreview = [](reports::TDrawProc drawPages) {
+            printPreview->DrawProc = std::move(drawPages);
+            gui::ShowModal(printPreview);
+        };
         mainForm->showScoreboardImage = [](IDynplakora* controller) { scoreboardCustom->ShowWith(controller); };
         selectRaceForm->refuseDelete = [](const std::string& folder) { return mainForm->RefuseDeleteOpenEvent(folder); };
 
@@ -84,5 +98,7 @@ int main(int argc, char** argv)
     });
     owner.reset();
     mainForm = nullptr;
+    printPreview = nullptr;
+    printGridPreview = nullptr;
     return code;
 }

@@ -18,6 +18,7 @@ public:
     TPrinters();
     // Tests and machines without a print system: only the names given, plus the PDF printer.
     explicit TPrinters(std::vector<UnicodeString> systemPrinters);
+    virtual ~TPrinters() = default;
 
     int Count() const { return static_cast<int>(names_.size()); }
     UnicodeString Name(int index) const;
@@ -37,7 +38,8 @@ public:
 
     // Prints every page of the preview on the current printer, in the preview's orientation.
     // False when nothing was printed (no pages, no file name, a printer or file that failed).
-    bool Print(const TPrintPreview& preview);
+    // Virtual so that window tests can stand in for the print system.
+    virtual bool Print(const TPrintPreview& preview);
 
     // The save dialog of the PDF printer: gets a suggested name, answers the UTF-8 path or false.
     std::function<bool(std::string& fileName)> AskPdfFileName;

@@ -1,0 +1,162 @@
+#include "reportwindows/TprintPreview.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "engine/TRun.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/events.h"
+#include "platform/strings.h"
+#include "reports/ResultsWorkbook.h"
+#include "reports/RunResultsReport.h"
+#include "reportwindows/TRadioGroup.h"
+
+int TprintPreview::headerChanged = 0;
+
+namespace {
+
+// The memo holds lines joined by '\n'; the run keeps them joined by CR LF, as its file has them.
+QString MemoText(const AnsiString& cp1251)
+{
+    QString text = QString::fromStdString(platform::Cp1251ToUtf8(cp1251));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+AnsiString RunText(QString memo)
+{
+    memo.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return platform::Utf8ToCp1251(memo.toStdString());
+}
+
+AnsiString Cp1251Of(const QString& text) { return platform::Utf8ToCp1251(text.toStdString()); }
+
+} // namespace
+
+TprintPreview::TprintPreview(TPrinters& printers, QWidget* owner)
+    : TPreviewForm(QStringLiteral("printPreview"), printers, owner)
+{
+    QWidget* column = cbReportTemplate->parentWidget();
+    lSortType = new QLabel(QStringLiteral("Сортировка"), column);
+    cbSortType = new QComboBox(column);
+    cbSortType->addItems({QStringLiteral("По лучшему кругу"), QStringLiteral("По кругам/общему времени"),
+                          QStringLiteral("По сумме кругов")});
+    cbSortType->setCurrentIndex(0);
+    lSortType->setBuddy(cbSortType);
+    lRunHeader = new QLabel(QStringLiteral("Заголовок протокола"), column);
+    mRunHeader = new QPlainTextEdit(column);
+    mRunHeader->setFixedHeight(90);
+    lRunHeader->setBuddy(mRunHeader);
+    cbSplitClasses = new QCheckBox(QStringLiteral("Разбить по классам"), column);
+    rgWhatPrint = new TRadioGroup(QStringLiteral("Печатать"),
+                                  {QStringLiteral("Результаты"), QStringLiteral("Результаты с покруговкой"),
+                                   QStringLiteral("Только покруговка")},
+                                  column);
+    rgWhatPrint->SetItemIndex(0);
+    Button2 = new QPushButton(QStringLiteral("Экспорт XLS"), column);
+    for (QWidget* w : std::initializer_list<QWidget*>{lSortType, cbSortType, lRunHeader, mRunHeader, cbSplitClasses,
+                                                      rgWhatPrint, Button2})
+        Controls()->addWidget(w);
+    FinishControls();
+
+    gui::OnChange(cbSortType, [this] { cbSortTypeChange(); });
+    gui::OnChange(mRunHeader, [this] { mRunHeaderChange(); });
+    gui::OnExit(mRunHeader, [this] { mRunHeaderExit(); });
+    gui::OnChange(cbReportTemplate, [this] { cbReportTemplateChange(); });
+    gui::OnClick(cbSplitClasses, [this] { cbSplitClassesClick(); });
+    rgWhatPrint->OnClick = [this] { rgWhatPrintClick(); };
+    gui::OnClick(Button2, [this] { Button2Click(); });
+}
+
+void TprintPreview::showEvent(QShowEvent* event)
+{
+    TPreviewForm::showEvent(event);
+    gui::Guarded([this] { FormShow(); })();
+}
+
+void TprintPreview::FormShow()
+{
+    RememberPrinterIndex();
+    TRun* run = ShownRun();
+    FillTemplateList(nullptr, true);
+    if (run) {
+        const int mode = run->GetSortMode();
+        cbSortType->setCurrentIndex(mode >= 0 && mode <= 2 ? mode : -1);
+        const QString header = MemoText(run->GetPrintHeader());
+        if (mRunHeader->toPlainText() != header) mRunHeader->setPlainText(header);
+        SelectRunTemplate(*run);
+        cbSplitClasses->setChecked(run->GetSplitClasses() != 0);
+    }
+    FillPrinterList();
+    rgWhatPrintClick();
+    CallDrawProc();
+}
+
+void TprintPreview::DrawRunResults(TRun& run) { reports::PrintResults(run, &ppMain); }
+
+void TprintPreview::cbSortTypeChange()
+{
+    TRun* run = ShownRun();
+    if (!run) return;
+    run->SetSortMode(cbSortType->currentIndex());
+    run->CalculateResults();
+    DrawRunResults(*run);
+}
+
+void TprintPreview::mRunHeaderChange() { headerChanged = 1; }
+
+void TprintPreview::mRunHeaderExit()
+{
+    TRun* run = ShownRun();
+    if (!run || !headerChanged) return;
+    run->SetPrintHeader(RunText(mRunHeader->toPlainText()));
+    DrawRunResults(*run);
+}
+
+void TprintPreview::cbReportTemplateChange()
+{
+    TRun* run = ShownRun();
+    if (!run) return;
+    run->SetReportTemplate(Cp1251Of(cbReportTemplate->currentText()));
+    DrawRunResults(*run);
+}
+
+void TprintPreview::cbSplitClassesClick()
+{
+    TRun* run = ShownRun();
+    if (!run) return;
+    run->SetSplitClasses(cbSplitClasses->isChecked() ? 1 : 0);
+    if (run->GetSplitClasses())
+        run->ComputeAllClassGaps();
+    else
+        run->ClearGaps();
+    DrawRunResults(*run);
+}
+
+void TprintPreview::rgWhatPrintClick()
+{
+    TRun* run = ShownRun();
+    if (!run) return;
+    // "Результаты", "Результаты с покруговкой", "Только покруговка".
+    const int choice = rgWhatPrint->ItemIndex();
+    run->lapsOnly = choice == 2 ? 1 : 0;
+    run->SetPrintDetailedLaps(choice == 1 || choice == 2 ? 1 : 0);
+    DrawRunResults(*run);
+}
+
+void TprintPreview::Button2Click()
+{
+    TRun* run = ShownRun();
+    if (!run) return;
+    QString fileName = QString::fromStdString(reports::ProposedWorkbookName(*run));
+    if (!gui::SaveFileDialog(this, QStringLiteral("Экспорт XLS"), QStringLiteral("Excel|*.xlsx"), fileName)) return;
+    if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".xlsx");
+    std::string error;
+    if (!reports::WriteResultsWorkbook(*run, fileName.toStdString(), error))
+        gui::MessageBox(this, QString::fromStdString(error), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+}
