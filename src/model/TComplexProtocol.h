@@ -9,6 +9,7 @@
 #include "model/TPC.h"
 #include "platform/strings.h"
 
+class TPrintPreview;
 class TRun;
 class TSportEvent;
 namespace platform {
@@ -25,6 +26,11 @@ public:
 
     // Deletes the lines; the run name and id stay.
     void Clear() { lines.clear(); }
+    // Rebuilds the lines from the run's competitors in results order (loading and calculating the
+    // run first); a null run leaves the item without lines and with its old run name.
+    void Build(TRun* run, const TSportEvent* event);
+    // The first line with this competitor id; null when there is none.
+    TPC* FindLine(int32_t id) const;
 
     AnsiString runName;
     int32_t runId;
@@ -64,6 +70,25 @@ public:
     // Reads on after the "PROTOCOL:" line up to and including "ENDPROTOCOL" (or the end of the file).
     void Load(platform::TextReader& file);
 
+    // Computes the protocol afresh from its source runs as they are: the lines of every source,
+    // merged per competitor, ordered by the sort mode, grouped by class, given gaps and moved by
+    // position penalties. Nothing of it is stored in the event file.
+    void Compute();
+    // Computes the protocol and draws it onto the preview; the drawing belongs to the report
+    // library (src/reports), which defines this and the Print operations.
+    void MakeReport(TPrintPreview* preview);
+    // Adds one source line into the merged lines and, for a competitor new to them, its class group.
+    void MergeCompetitor(const TPC& source);
+    // Writes every line's gap to the list's first line by the sort mode.
+    void ComputeGaps(std::vector<TPC*> list) const;
+    // Moves the lines that carry a position penalty, smallest companion value first; gaps and class
+    // groups stay as they are.
+    void ShiftPositions();
+
+    // The text of a report field key. list: the lines of the table (null for header and footer
+    // texts, where row keys give the empty text); a row outside the list throws std::out_of_range.
+    AnsiString GetFieldValue(const AnsiString& key, int row, const std::vector<TPC*>* list) const;
+
     // The sources and what the protocol computation keeps here. The class groups point into the
     // lines: declared after them, they go first.
     TOwnedList<TComplexProtocolItem> sources;
@@ -80,3 +105,9 @@ private:
     int32_t splitClasses_ = 0;
     int32_t printAllLaps_ = 0;
 };
+
+// A line's gap as the protocol prints it: "+" and the time behind, or "+N кр" laps behind; the empty
+// text for no gap and for a line without a result of its own under the sort mode.
+AnsiString FormatGap(const TPC& line, int32_t sortMode);
+// The line's lap count, with its laps penalty as "(%+d)"; the empty text without laps.
+AnsiString FormatLapCount(const TPC& line);
