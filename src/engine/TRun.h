@@ -192,7 +192,8 @@ public:
     const AnsiString& GetPrintHeader() const { return printHeader_; }
     void SetPrintHeader(const AnsiString& v) { printHeader_ = v; }
     const AnsiString& GetReportTemplate() const { return reportTemplate_; }
-    void SetReportTemplate(const AnsiString& v) { reportTemplate_ = v; }
+    // An empty name picks the template every run starts with.
+    void SetReportTemplate(const AnsiString& v) { reportTemplate_ = v.empty() ? AnsiString("default.xml") : v; }
     void SetUseRunDate(int v) { useRunDate_ = v; }
     int GetUseRunDate() const { return useRunDate_; }
     const AnsiString& GetPointsSchemaName() const { return pointsSchemaName_; }
@@ -218,8 +219,10 @@ public:
 
     // Lists that other units read and write directly.
     std::vector<TCommentItem>& Comments() { return comments_; }
+    const std::vector<TCommentItem>& Comments() const { return comments_; }
     std::vector<TRunCompetitor*>& StartingGrid() { return startingGrid_; }
     int gridVariant = 0;
+    int lapsOnly = 0;   // the results report draws only the lap tables
     int poleOnLeft = 1;
     TOpaquePicture reportImage;
     TOpaquePicture reportBitmap;

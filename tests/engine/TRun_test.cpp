@@ -33,6 +33,20 @@ TEST(TRun, NewRunIsEmpty)
     EXPECT_EQ(run.GetId(), 3);
 }
 
+TEST(TRun, AnEmptyTemplateNamePicksTheDefaultTemplate)
+{
+    TempFolder folder;
+    TRun run(3, "Heat", folder.Path(), nullptr, nullptr);
+    const struct {
+        const char* name;
+        const char* stored;
+    } cases[] = {{"race.xml", "race.xml"}, {"", "default.xml"}, {"  ", "  "}, {"Default.XML", "Default.XML"}};
+    for (const auto& c : cases) {
+        run.SetReportTemplate(c.name);
+        EXPECT_EQ(run.GetReportTemplate(), c.stored) << '"' << c.name << '"';
+    }
+}
+
 TEST(TRun, IndexesOutOfRangeGiveNothing)
 {
     TempFolder folder;
