@@ -9,7 +9,6 @@
 #include "model/TPC.h"
 #include "platform/strings.h"
 
-class TPrintPreview;
 class TRun;
 class TSportEvent;
 namespace platform {
@@ -72,11 +71,9 @@ public:
 
     // Computes the protocol afresh from its source runs as they are: the lines of every source,
     // merged per competitor, ordered by the sort mode, grouped by class, given gaps and moved by
-    // position penalties. Nothing of it is stored in the event file.
+    // position penalties. Nothing of it is stored in the event file. The report library computes
+    // and draws a protocol in one step (reports::MakeReport).
     void Compute();
-    // Computes the protocol and draws it onto the preview; the drawing belongs to the report
-    // library (src/reports), which defines this and the Print operations.
-    void MakeReport(TPrintPreview* preview);
     // Adds one source line into the merged lines and, for a competitor new to them, its class group.
     void MergeCompetitor(const TPC& source);
     // Writes every line's gap to the list's first line by the sort mode.
