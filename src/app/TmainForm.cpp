@@ -22,11 +22,21 @@
 #include "platform/gui/events.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/PrintPicture.h"
 #include "platform/datetime.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "reports/DefaultTemplate.h"
+#include "reports/ReportTemplate.h"
 
 namespace {
+
+// Pictures of report templates, read by Qt for the Qt-free reports.
+std::shared_ptr<const TGraphic> ReadReportPicture(const std::string& path)
+{
+    auto picture = std::make_shared<TPrintPicture>();
+    return picture->LoadFromFile(path) ? picture : nullptr;
+}
 
 QString Q(const std::string& cp1251) { return QString::fromStdString(platform::Cp1251ToUtf8(cp1251)); }
 
@@ -240,6 +250,8 @@ void TmainForm::FormShow()
     platform::CreateDirectory(dataRoot + "/Data/Events");
     platform::CreateDirectory(dataRoot + "/Data/Events/Default");
     eventsFolder = dataRoot + "/Data/Events";
+    reports::PrepareReportTemplates(dataRoot);
+    reports::SetPictureReader(ReadReportPicture);
     CloseEvent();
     LoadConfig();
     if (runWindow.setSerialPort) runWindow.setSerialPort(rMonitorPort, rMonitorBaud);

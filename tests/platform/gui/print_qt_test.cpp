@@ -19,6 +19,7 @@
 #include "platform/gui/TPrinters.h"
 #include "platform/gui/TQtCanvas.h"
 #include "support/qt/scripted_responder.h"
+#include "support/shell_output.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -37,29 +38,6 @@ QImage White(int w, int h)
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
     return image;
-}
-
-// Runs a command on a file of our own temp folder and gives its standard output.
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
-// The value of one "Key:   value" line of pdfinfo.
-std::string InfoField(const std::string& info, const std::string& key)
-{
-    const size_t at = info.find(key + ":");
-    if (at == std::string::npos) return std::string();
-    size_t begin = info.find_first_not_of(' ', at + key.size() + 1);
-    const size_t end = info.find('\n', begin);
-    return info.substr(begin, end - begin);
 }
 
 TEST(QtCanvas, DrawsTextOnlyInsideItsRectangle)
@@ -190,11 +168,11 @@ TEST_F(SchedulePdf, ThePdfPrinterWritesTheFileTheSaveDialogNames)
     ASSERT_TRUE(printers.Print(preview));
     EXPECT_EQ(suggested, "Varnetik.pdf");
 
-    const std::string info = Shell("pdfinfo '" + pdf + "'");
-    EXPECT_EQ(InfoField(info, "Pages"), "1") << info;
-    EXPECT_EQ(InfoField(info, "Page size"), "595 x 842 pts (A4)") << info;
-    EXPECT_EQ(InfoField(info, "Title"), "Varnetik") << info;   // the job title
-    const std::string text = Shell("pdftotext '" + pdf + "' -");
+    const std::string info = testsupport::ShellOutput("pdfinfo '" + pdf + "'");
+    EXPECT_EQ(testsupport::PdfInfoField(info, "Pages"), "1") << info;
+    EXPECT_EQ(testsupport::PdfInfoField(info, "Page size"), "595 x 842 pts (A4)") << info;
+    EXPECT_EQ(testsupport::PdfInfoField(info, "Title"), "Varnetik") << info;   // the job title
+    const std::string text = testsupport::ShellOutput("pdftotext '" + pdf + "' -");
     for (const char* expected : {"Кубок осени", "Расписание", "09:30", "Финал Б", "Картинг"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
@@ -210,10 +188,10 @@ TEST_F(SchedulePdf, EveryPageReachesThePdfAndACancelledDialogWritesNothing)
     preview.EndDoc();
     const std::string pdf = folder.File("three.pdf");
     ASSERT_TRUE(WritePreviewToPdf(preview, pdf, u"Varnetik"));
-    const std::string info = Shell("pdfinfo '" + pdf + "'");
-    EXPECT_EQ(InfoField(info, "Pages"), "3") << info;
-    EXPECT_EQ(InfoField(info, "Page size"), "842 x 595 pts (A4)") << info;
-    EXPECT_NE(Shell("pdftotext '" + pdf + "' -").find("Страница 3"), std::string::npos);
+    const std::string info = testsupport::ShellOutput("pdfinfo '" + pdf + "'");
+    EXPECT_EQ(testsupport::PdfInfoField(info, "Pages"), "3") << info;
+    EXPECT_EQ(testsupport::PdfInfoField(info, "Page size"), "842 x 595 pts (A4)") << info;
+    EXPECT_NE(testsupport::ShellOutput("pdftotext '" + pdf + "' -").find("Страница 3"), std::string::npos);
 
     // By default the PDF printer asks the save dialog through the responder seam.
     testsupport::ScriptedResponder responder;
@@ -226,7 +204,7 @@ TEST_F(SchedulePdf, EveryPageReachesThePdfAndACancelledDialogWritesNothing)
     ASSERT_EQ(responder.Asked().size(), 2u);
     EXPECT_EQ(responder.Asked()[1].Kind, gui::TDialogKind::SaveFile);
     EXPECT_EQ(responder.Asked()[1].Value, QStringLiteral("Varnetik.pdf"));
-    EXPECT_EQ(InfoField(Shell("pdfinfo '" + chosen + "'"), "Pages"), "3");
+    EXPECT_EQ(testsupport::PdfInfoField(testsupport::ShellOutput("pdfinfo '" + chosen + "'"), "Pages"), "3");
     printers.AskPdfFileName = nullptr;
     EXPECT_FALSE(printers.Print(preview));
     TPrintPreview empty;

@@ -1,0 +1,60 @@
+// The shipped template and the templates folder made ready at start.
+#include "reports/DefaultTemplate.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/paths.h"
+#include "reports/ReportTemplate.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class DefaultTemplateTest : public ::testing::Test {
+protected:
+    void TearDown() override { reports::SetReportTemplatesFolder(std::string()); }
+    std::string Folder() const { return root.Path() + "/Data/Reports"; }
+    testsupport::TempFolder root;
+};
+
+TEST_F(DefaultTemplateTest, AFolderWithoutTemplatesGetsTheShippedOneInCodePage1251)
+{
+    ASSERT_TRUE(reports::PrepareReportTemplates(root.Path()));
+    EXPECT_EQ(reports::ReportTemplatesFolder(), Folder());
+    const std::string bytes = testsupport::ReadFileBytes(Folder() + "/default.xml");
+    EXPECT_NE(bytes.find(platform::Ansi("Лучший круг")), std::string::npos);
+    EXPECT_EQ(bytes.find("Лучший"), std::string::npos);   // no UTF-8 left
+
+    const reports::TReportTemplate report("default.xml");
+    ASSERT_TRUE(report.HasReport());
+    const reports::TReportData data = report.ReadData({});
+    std::vector<std::string> keys;
+    for (const auto& column : data.columns) keys.push_back(column.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"pos", "num", "pilot_name", "pilot_class_short", "lap_count", "total_time",
+                                              "best_lap_time", "diff"}));
+    // The table fits between the margins of the portrait page.
+    const reports::TPageSetup setup = report.PageSetup();
+    EXPECT_LE(data.TableWidth(), 21000 - setup.leftMargin - setup.rightMargin);
+}
+
+TEST_F(DefaultTemplateTest, TemplatesOfTheOperatorAreLeftAlone)
+{
+    const struct {
+        const char* name;
+        bool writesDefault;
+    } cases[] = {{"Race.XML", false}, {"default.xml", false}, {"notes.txt", true}};
+    for (const auto& c : cases) {
+        testsupport::TempFolder fresh;
+        const std::string folder = fresh.Path() + "/Data/Reports";
+        platform::ForceDirectories(folder);
+        testsupport::WriteFileBytes(folder + "/" + c.name, "mine");
+        ASSERT_TRUE(reports::PrepareReportTemplates(fresh.Path())) << c.name;
+        EXPECT_EQ(testsupport::ReadFileBytes(folder + "/" + c.name), "mine") << c.name;
+        EXPECT_EQ(platform::FileExists(folder + "/default.xml") && c.name != std::string("default.xml"), c.writesDefault)
+            << c.name;
+    }
+    platform::ForceDirectories(root.Path() + "/Data");
+    testsupport::WriteFileBytes(root.Path() + "/Data/file", "");
+    EXPECT_FALSE(reports::PrepareReportTemplates(root.Path() + "/Data/file"));   // no folder can be made there
+}
+
+} // namespace
