@@ -253,9 +253,14 @@ void TComplexProtocol::ComputeGaps(std::vector<TPC*> list) const
         } else if (sortMode_ == 2) {
             gap = LapSumKey(*l) - LapSumKey(f);
         } else {
-            // Laps behind as a negative count, else the time behind.
+            // Laps behind as a negative count, else the time behind. A gap keeps positive numbers
+            // for time and negative ones for laps, so it cannot say "ahead": a line ahead of the
+            // first on laps or time (the order by points allows it) gets no gap rather than one
+            // that would read as a time or as laps behind.
             const int64_t laps = LapCount(*l);
-            gap = laps != LapCount(f) ? laps - LapCount(f) : TotalTimeKey(*l) - TotalTimeKey(f);
+            const int64_t firstLaps = LapCount(f);
+            const int64_t time = TotalTimeKey(*l) - TotalTimeKey(f);
+            gap = laps < firstLaps ? laps - firstLaps : laps > firstLaps || time < 0 ? 0 : time;
         }
         l->gap = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(gap)));
     }
