@@ -82,10 +82,6 @@ public:
     // groups stay as they are.
     void ShiftPositions();
 
-    // The text of a report field key. list: the lines of the table (null for header and footer
-    // texts, where row keys give the empty text); a row outside the list throws std::out_of_range.
-    AnsiString GetFieldValue(const AnsiString& key, int row, const std::vector<TPC*>* list) const;
-
     // The sources and what the protocol computation keeps here. The class groups point into the
     // lines: declared after them, they go first.
     TOwnedList<TComplexProtocolItem> sources;
@@ -103,8 +99,3 @@ private:
     int32_t printAllLaps_ = 0;
 };
 
-// A line's gap as the protocol prints it: "+" and the time behind, or "+N кр" laps behind; the empty
-// text for no gap and for a line without a result of its own under the sort mode.
-AnsiString FormatGap(const TPC& line, int32_t sortMode);
-// The line's lap count, with its laps penalty as "(%+d)"; the empty text without laps.
-AnsiString FormatLapCount(const TPC& line);

@@ -2,6 +2,7 @@
 
 #include "model/TComplexProtocol.h"
 #include "model/TSportEvent.h"
+#include "reports/ProtocolReportFields.h"
 #include "reports/ReportTable.h"
 
 namespace reports {
@@ -20,7 +21,7 @@ void PrintReport(const TComplexProtocol& protocol, TPrintPreview* preview)
     const TReportTemplate report(protocol.GetTemplate());
     if (!report.HasReport()) return;
     const TPageSetup setup = report.ApplyPageSetup(*preview);
-    const TFieldText fieldText = [&protocol](const AnsiString& key) { return protocol.GetFieldValue(key, 0, nullptr); };
+    const TFieldText fieldText = [&protocol](const AnsiString& key) { return GetFieldValue(protocol, key, 0, nullptr); };
 
     // The tables read copies of the lists: one per class group in split mode, else all lines.
     std::vector<std::vector<TPC*>> lists;
@@ -40,7 +41,7 @@ void PrintReport(const TComplexProtocol& protocol, TPrintPreview* preview)
         table.sections.push_back({false, UnicodeString(), static_cast<int>(lists.back().size())});
     }
     table.cell = [&protocol, &lists](const AnsiString& key, int section, int row) {
-        return protocol.GetFieldValue(key, row, &lists[static_cast<size_t>(section)]);
+        return GetFieldValue(protocol, key, row, &lists[static_cast<size_t>(section)]);
     };
     for (const auto& source : protocol.sources) table.multiColumnNames.push_back(source->runName);
 

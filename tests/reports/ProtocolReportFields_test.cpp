@@ -1,4 +1,4 @@
-// The texts of a protocol's report field keys, and the gap and lap count texts.
+// The texts of a protocol report's field keys, and the gap and lap count texts.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -8,6 +8,7 @@
 #include "model/TCompetitorInfo.h"
 #include "model/TComplexProtocol.h"
 #include "model/TSportEvent.h"
+#include "reports/ProtocolReportFields.h"
 #include "support/clock.h"
 #include "support/event_fixture.h"
 
@@ -117,7 +118,7 @@ class FieldKeys : public ProtocolFields, public ::testing::WithParamInterface<Fi
 TEST_P(FieldKeys, GiveTheirText)
 {
     const FieldCase& c = GetParam();
-    EXPECT_EQ(protocol->GetFieldValue(c.key, c.row, c.withList ? &list : nullptr), platform::Ansi(c.text));
+    EXPECT_EQ(reports::GetFieldValue(*protocol, c.key, c.row, c.withList ? &list : nullptr), platform::Ansi(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,16 +191,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProtocolFields, TotalTimeIsTheSumOfLapTimesInModeTwo)
 {
     protocol->SetSortMode(2);
-    EXPECT_EQ(protocol->GetFieldValue("total_time", 0, &list), "6:07.700");
+    EXPECT_EQ(reports::GetFieldValue(*protocol, "total_time", 0, &list), "6:07.700");
 }
 
 TEST_F(ProtocolFields, ARowOutsideTheListIsAnError)
 {
-    EXPECT_THROW(protocol->GetFieldValue("pilot_name", 4, &list), std::out_of_range);
-    EXPECT_THROW(protocol->GetFieldValue("diff", -1, &list), std::out_of_range);
+    EXPECT_THROW(reports::GetFieldValue(*protocol, "pilot_name", 4, &list), std::out_of_range);
+    EXPECT_THROW(reports::GetFieldValue(*protocol, "diff", -1, &list), std::out_of_range);
     // Source keys test their index before they look at the row.
-    EXPECT_EQ(protocol->GetFieldValue("points:7", 9, &list), "");
-    EXPECT_EQ(protocol->GetFieldValue("pos", 9, &list), "10");
+    EXPECT_EQ(reports::GetFieldValue(*protocol, "points:7", 9, &list), "");
+    EXPECT_EQ(reports::GetFieldValue(*protocol, "pos", 9, &list), "10");
 }
 
 struct GapCase {
@@ -224,7 +225,7 @@ class GapText : public ::testing::TestWithParam<GapCase> {};
 
 TEST_P(GapText, PrintsTimeOrLapsBehind)
 {
-    EXPECT_EQ(FormatGap(GetParam().line, GetParam().mode), platform::Ansi(GetParam().text));
+    EXPECT_EQ(reports::FormatGap(GetParam().line, GetParam().mode), platform::Ansi(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -244,15 +245,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LapCountText, LapsWithTheirPenalty)
 {
     TPC line;
-    EXPECT_EQ(FormatLapCount(line), "");
+    EXPECT_EQ(reports::FormatLapCount(line), "");
     line.lapsPenalty = -1;
-    EXPECT_EQ(FormatLapCount(line), "");
+    EXPECT_EQ(reports::FormatLapCount(line), "");
     line.allLaps.resize(12);
-    EXPECT_EQ(FormatLapCount(line), "12(-1)");
+    EXPECT_EQ(reports::FormatLapCount(line), "12(-1)");
     line.lapsPenalty = 2;
-    EXPECT_EQ(FormatLapCount(line), "12(+2)");
+    EXPECT_EQ(reports::FormatLapCount(line), "12(+2)");
     line.lapsPenalty = 0;
-    EXPECT_EQ(FormatLapCount(line), "12");
+    EXPECT_EQ(reports::FormatLapCount(line), "12");
 }
 
 } // namespace
