@@ -284,4 +284,9 @@ void PrintResults(const TRun& run, TPrintPreview* preview)
     TResultsDrawing(run, *preview, report).Draw();
 }
 
+TDrawProc ResultsDrawProc(const TRun& run)
+{
+    return [&run](TPrintPreview* preview) { PrintResults(run, preview); };
+}
+
 } // namespace reports

@@ -80,6 +80,7 @@ TEST_F(MainWindow, FreshDataRootGetsItsFoldersAndOpensTheDefaultEvent)
     ASSERT_NE(form->CurrentEvent(), nullptr);
     EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/Default");
     EXPECT_TRUE(platform::FileExists(Events() + "/Default/default.evt"));
+    EXPECT_TRUE(platform::FileExists(data.Root() + "/Data/Reports/default.xml"));   // the shipped template
     EXPECT_EQ(Title(), "Varnetik - ");
     EXPECT_EQ(form->mainPageControl->currentWidget(), form->tsRegPage);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 
 #include "report_fixture.h"
@@ -143,6 +144,20 @@ TEST_F(ResultsReportTest, ARunWithoutCompetitorsPrintsTheHeaderRow)
     ASSERT_EQ(Print(Template("")), 1);
     EXPECT_EQ(CountText(Page(1), "Место"), 1);
     EXPECT_EQ(CountText(Page(1), "Подвал"), 1);
+}
+
+TEST_F(ResultsReportTest, TheDrawProcDrawsTheRunsResultsAnewEachTime)
+{
+    SeatMany(45);
+    Start();
+    folder.Write("default.xml", Template(""));
+    const reports::TDrawProc draw = reports::ResultsDrawProc(*run);
+    draw(&preview);
+    EXPECT_EQ(preview.PageCount(), 3);
+    folder.Write("default.xml", Template("lines_per_page=\"10\""));
+    draw(&preview);
+    EXPECT_EQ(preview.PageCount(), 5);
+    draw(nullptr);   // no preview: nothing to draw on
 }
 
 TEST_F(ResultsReportTest, ClassesAreTablesOfTheirOwn)
@@ -348,6 +363,27 @@ TEST_F(LapTablesTest, CompetitorsWithLapsUpToTheFirstWithoutGetATable)
     const int w = 4 * kChar10 + 2 * 9 * kChar10;
     EXPECT_EQ(first.rect.Right - first.rect.Left, w);
     EXPECT_TRUE(first.bold);
+}
+
+TEST_F(LapTablesTest, TheSecondHeadingLineNamesTheClassOfRegisteredCompetitorsOnly)
+{
+    const int32_t juniors = Class("Юниоры", "ЮН");
+    SeatMany(1, juniors);
+    SeatMany(1);   // no class
+    Start();
+    Drive(1, {61000}, false);
+    Drive(2, {62000}, false);
+    testsupport::FeedLaps(*run, 555, 10000, {63000});   // a transponder nobody registered
+    run->SetSortMode(0);
+    ASSERT_EQ(Print(Template("", 28000)), 1);
+    const auto texts = Page(1);
+    EXPECT_EQ(CountText(texts, "1 (ЮН)"), 1);
+    EXPECT_EQ(CountText(texts, "2 ()"), 1);
+    EXPECT_EQ(CountText(texts, "Время"), 3);
+    int withClass = 0;   // second lines: a number, then the class in brackets
+    for (const DrawnText& t : texts) withClass += !t.text.empty() && std::isdigit(static_cast<unsigned char>(t.text[0])) &&
+                                                  t.text.find(" (") != std::string::npos;
+    EXPECT_EQ(withClass, 2);   // the unregistered entry shows its number alone
 }
 
 TEST_F(LapTablesTest, SectorColumnsBestTimesInBoldAndTheTheoreticalLap)
