@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/TRunHit.h"
-#include "model/TCompetitorInfo.h"
 #include "model/TComplexProtocol.h"
 #include "model/TSportEvent.h"
 #include "platform/cformat.h"
+#include "reports/LapTableDrawing.h"
 #include "reports/ProtocolReport.h"
 #include "reports/ReportTable.h"
 
@@ -15,36 +15,9 @@ namespace reports {
 
 namespace {
 
-constexpr TTextFormat kLeftFormats = tfLeft | tfSingleLine | tfEndEllipsis;
-constexpr TTextFormat kRightFormats = tfRight | tfSingleLine;
 constexpr int kMaxSectorColumns = 3;
 
 UnicodeString Wide(const AnsiString& text) { return platform::Cp1251ToUtf16(text); }
-
-// The widths of one drawing: number column, time column (and each sector column), whole table.
-struct TLapTableLayout {
-    int line = 0;
-    int sectors = 0;
-    int numberWidth = 0;
-    int timeWidth = 0;
-    int width = 0;
-    UnicodeString lapCountText;   // the largest lap count, which sizes the number cell
-};
-
-void Outline(TCanvas& canvas, int left, int top, int right, int bottom)
-{
-    canvas.MoveTo(left, top);
-    canvas.LineTo(left, bottom);
-    canvas.LineTo(right, bottom);
-    canvas.LineTo(right, top);
-    canvas.LineTo(left, top);
-}
-
-void VerticalLine(TCanvas& canvas, int x, int top, int bottom)
-{
-    canvas.MoveTo(x, top);
-    canvas.LineTo(x, bottom);
-}
 
 // The sum of the best sectors when they cover every sector of the best lap; 0 otherwise.
 int32_t TheoreticalLap(const TPC& line)
@@ -55,73 +28,26 @@ int32_t TheoreticalLap(const TPC& line)
     return static_cast<int32_t>(sum);
 }
 
-// The two title lines, the box and the column labels of a competitor's table.
-void DrawTitle(TCanvas& canvas, TReportDrawState& state, const TLapTableLayout& g, const TPC& line, int index,
+void DrawTitle(TCanvas& canvas, TReportDrawState& state, const TLapTableColumns& g, const TPC& line, int index,
                const TSportEvent* event)
 {
-    const int h = g.line;
-    const int left = state.pageLeft;
-    const int right = left + g.width;
-    canvas.Font.Style |= fsBold;
-    canvas.TextRect(TRect{left, state.pageCursor, right, state.pageCursor + h},
-                    Wide(platform::Format("#%d ", index + 1) + line.name), kLeftFormats);
-    state.pageCursor += h;
-
-    AnsiString second = line.numberText;
-    if (const TCompetitorInfo* info = event ? event->FindCompetitorById(line.registryId) : nullptr)
-        second += " (" + event->GetClassShortName(info->GetClassId()) + ")";
-    const int top = state.pageCursor;
-    Outline(canvas, left, top, right, top + 2 * h);
-    const TRect secondLine{left + 100, top, right - 100, top + h};
-    canvas.TextRect(secondLine, Wide(second), kLeftFormats);
-    if (const int32_t theoretical = TheoreticalLap(line))
-        canvas.TextRect(secondLine, Wide(platform::Ansi("Теор: ") + FormatLapTime(static_cast<uint32_t>(theoretical))),
-                        kLeftFormats | tfRight);   // at the right end of the line
-    canvas.Font.Style &= ~fsBold;
-
-    canvas.MoveTo(left, top + h);
-    canvas.LineTo(right, top + h);
-    VerticalLine(canvas, left + g.numberWidth, top + h, top + 2 * h);
-    canvas.TextOut(left + 200, top + h, u"#");
-    const int timeEnd = left + g.numberWidth + g.timeWidth;
-    VerticalLine(canvas, timeEnd, top + h, top + 2 * h);
-    canvas.TextOut(left + g.numberWidth + 200, top + h, u"Время");
-    for (int s = 0; s < g.sectors; ++s) {
-        const int x = timeEnd + s * g.timeWidth;
-        VerticalLine(canvas, x, top + h, top + 2 * h);
-        canvas.TextOut(x + 200, top + h, Wide(platform::Format("S%d", s + 1)));
-    }
-    state.pageCursor += 2 * h;
+    DrawLapHeading(canvas, g, state.pageLeft, state.pageCursor, Wide(platform::Format("#%d ", index + 1) + line.name),
+                   LapHeadingSecondLine(event, line.numberText, line.registryId), TheoreticalLap(line));
+    state.pageCursor += 3 * g.line;
 }
 
-void DrawLapRow(TCanvas& canvas, TReportDrawState& state, const TLapTableLayout& g, const TPC& line,
-                const TLapItem& lap)
+void DrawRow(TCanvas& canvas, TReportDrawState& state, const TLapTableColumns& g, const UnicodeString& lapCountText,
+             const TPC& line, const TLapItem& lap)
 {
-    const int h = g.line;
-    const int left = state.pageLeft;
-    const int top = state.pageCursor;
-    Outline(canvas, left, top, left + g.width, top + h);
-    VerticalLine(canvas, left + g.numberWidth, top, top + h);
-    canvas.TextRect(TRect{left + 100, top, left + 100 + canvas.TextWidth(g.lapCountText) + 400, top + h},
-                    lap.lapNumber != 0 ? Wide(platform::Format("%d", lap.lapNumber)) : UnicodeString(), kLeftFormats);
-
-    if (lap.time == line.bestLap) canvas.Font.Style |= fsBold;
-    canvas.TextRect(TRect{left + g.numberWidth, top, left + g.numberWidth + g.timeWidth - 50, top + h},
-                    Wide(FormatLapTime(static_cast<uint32_t>(lap.time))), kRightFormats);
-    canvas.Font.Style &= ~fsBold;
-
-    for (int s = 0; s < g.sectors; ++s) {
-        VerticalLine(canvas, left + g.numberWidth + g.timeWidth + s * g.timeWidth, top, top + h);
-        const size_t at = static_cast<size_t>(s);
-        const bool has = at < lap.sectors.size();
-        if (has && at < line.bestSectors.size() && lap.sectors[at] == line.bestSectors[at]) canvas.Font.Style |= fsBold;
-        canvas.TextRect(TRect{left + g.numberWidth + (s + 1) * g.timeWidth, top,
-                              left + g.numberWidth + (s + 2) * g.timeWidth - 50, top + h},
-                        has ? Wide(FormatLapTime(static_cast<uint32_t>(lap.sectors[at]))) : UnicodeString(),
-                        kRightFormats);
-        canvas.Font.Style &= ~fsBold;
+    std::vector<TLapTableCell> sectors;
+    for (size_t s = 0; s < static_cast<size_t>(g.sectors) && s < lap.sectors.size(); ++s) {
+        const int32_t t = lap.sectors[s];
+        sectors.push_back({Wide(FormatLapTime(static_cast<uint32_t>(t))), s < line.bestSectors.size() && t == line.bestSectors[s]});
     }
-    state.pageCursor += h;
+    DrawLapRow(canvas, g, state.pageLeft, state.pageCursor, lapCountText,
+               lap.lapNumber != 0 ? Wide(platform::Format("%d", lap.lapNumber)) : UnicodeString(),
+               {Wide(FormatLapTime(static_cast<uint32_t>(lap.time))), lap.time == line.bestLap}, sectors);
+    state.pageCursor += g.line;
 }
 
 } // namespace
@@ -131,7 +57,7 @@ void PrintAllLaps(const TComplexProtocol& protocol, TPrintPreview& preview, cons
 {
     TCanvas* canvas = preview.Canvas();
     if (!canvas) return;
-    TLapTableLayout g;
+    TLapTableColumns g;
     g.line = canvas->TextHeight(u" ");
     // Without a font of the data element the tables keep the size the canvas has now.
     if (state.dataFontSize == 0) state.dataFontSize = canvas->Font.Size();
@@ -142,7 +68,6 @@ void PrintAllLaps(const TComplexProtocol& protocol, TPrintPreview& preview, cons
     canvas->Font.Style |= fsBold;
     g.timeWidth = canvas->TextWidth(u" 0:00.000");
     canvas->Font.Style &= ~fsBold;
-    g.width = g.numberWidth + g.timeWidth + std::max(g.timeWidth * g.sectors, g.timeWidth);
     state.pageCursor += 2 * g.line;
 
     std::vector<const TPC*> withLaps;
@@ -152,7 +77,7 @@ void PrintAllLaps(const TComplexProtocol& protocol, TPrintPreview& preview, cons
         withLaps.push_back(line.get());
         mostLaps = std::max(mostLaps, line->allLaps.size());
     }
-    g.lapCountText = Wide(std::to_string(mostLaps));
+    const UnicodeString lapCountText = Wide(std::to_string(mostLaps));
     bool newPage = state.pageCursor + 6 * g.line >= state.dataBottom;
     int columnTop = state.pageCursor;
     if (withLaps.empty()) return;
@@ -174,24 +99,24 @@ void PrintAllLaps(const TComplexProtocol& protocol, TPrintPreview& preview, cons
         const TPC& line = *withLaps[competitor];
         if (lap == 0 || repeatTitle) {
             if (state.pageCursor + 4 * g.line >= state.dataBottom && !freshPage) {
-                state.pageLeft += g.width + 100;
+                state.pageLeft += g.Width() + 100;
                 state.pageCursor = columnTop;
-                if (state.pageLeft + g.width >= state.pageRight) newPage = repeatTitle = true;
+                if (state.pageLeft + g.Width() >= state.pageRight) newPage = repeatTitle = true;
                 continue;
             }
             repeatTitle = false;
             DrawTitle(*canvas, state, g, line, static_cast<int>(competitor), event);
         }
         freshPage = false;
-        DrawLapRow(*canvas, state, g, line, line.allLaps[lap]);
+        DrawRow(*canvas, state, g, lapCountText, line, line.allLaps[lap]);
         if (++lap == line.allLaps.size()) {
             lap = 0;
             if (++competitor == withLaps.size()) return;
         }
         if (state.pageCursor + 3 * g.line >= state.dataBottom) {
-            state.pageLeft += g.width + 300;
+            state.pageLeft += g.Width() + 300;
             state.pageCursor = columnTop;
-            if (state.pageLeft + g.width + 50 >= state.pageRight) newPage = repeatTitle = true;
+            if (state.pageLeft + g.Width() + 50 >= state.pageRight) newPage = repeatTitle = true;
         }
     }
 }
