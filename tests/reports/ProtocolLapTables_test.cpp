@@ -306,3 +306,38 @@ TEST_F(LapTablesTest, OffWhenTheProtocolDoesNotPrintAllLaps)
 }
 
 } // namespace
+
+namespace {
+
+struct NoTableCase {
+    const char* name;
+    const char* data;   // the data element, or none
+};
+
+class WithoutATable : public LapTablesTest, public ::testing::WithParamInterface<NoTableCase> {};
+
+TEST_P(WithoutATable, OnePageOfHeaderAndFooterThenTheLapTables)
+{
+    folder.Write("p.xml", std::string("<report><header font=\"10\"><text value=\"Протокол\"/></header>"
+                                      "<footer><text ypos=\"28000\" value=\"Подпись\"/></footer>") +
+                              GetParam().data + "</report>");
+    Line("Анна", Register(-1), {30000, 31000});
+    Print();
+    ASSERT_EQ(preview.PageCount(), 1);
+    const auto texts = PageTexts(1);
+    EXPECT_EQ(CountText(texts, "Протокол"), 1);
+    EXPECT_EQ(CountText(texts, "Подпись"), 1);
+    EXPECT_EQ(CountText(texts, "Пилот"), 0);
+    // The lap tables begin two lines below the header.
+    EXPECT_EQ(FindText(texts, "#1 Анна").rect.Top, 1853 + 2 * h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WithoutATable,
+                         ::testing::Values(NoTableCase{"NoDataElement", ""},
+                                           NoTableCase{"DataWithoutChildren", "<data font=\"10\"/>"},
+                                           NoTableCase{"LinesPerPageZero",
+                                                       "<data font=\"10\" lines_per_page=\"0\"><column header=\"Пилот\" "
+                                                       "ref=\"pilot_name\"/></data>"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
