@@ -25,6 +25,11 @@ public:
 
     // Deletes the lines; the run name and id stay.
     void Clear() { lines.clear(); }
+    // Rebuilds the lines from the run's competitors in results order (loading and calculating the
+    // run first); a null run leaves the item without lines and with its old run name.
+    void Build(TRun* run, const TSportEvent* event);
+    // The first line with this competitor id; null when there is none.
+    TPC* FindLine(int32_t id) const;
 
     AnsiString runName;
     int32_t runId;
@@ -64,6 +69,19 @@ public:
     // Reads on after the "PROTOCOL:" line up to and including "ENDPROTOCOL" (or the end of the file).
     void Load(platform::TextReader& file);
 
+    // Computes the protocol afresh from its source runs as they are: the lines of every source,
+    // merged per competitor, ordered by the sort mode, grouped by class, given gaps and moved by
+    // position penalties. Nothing of it is stored in the event file. The report library computes
+    // and draws a protocol in one step (reports::MakeReport).
+    void Compute();
+    // Adds one source line into the merged lines and, for a competitor new to them, its class group.
+    void MergeCompetitor(const TPC& source);
+    // Writes every line's gap to the list's first line by the sort mode.
+    void ComputeGaps(std::vector<TPC*> list) const;
+    // Moves the lines that carry a position penalty, smallest companion value first; gaps and class
+    // groups stay as they are.
+    void ShiftPositions();
+
     // The sources and what the protocol computation keeps here. The class groups point into the
     // lines: declared after them, they go first.
     TOwnedList<TComplexProtocolItem> sources;
@@ -80,3 +98,4 @@ private:
     int32_t splitClasses_ = 0;
     int32_t printAllLaps_ = 0;
 };
+

@@ -40,6 +40,21 @@ struct TPC {
     std::vector<int32_t> bestSectors;
     int32_t gap = 0;
     int32_t positionPenaltyTarget = 0;
+
+    // Accumulates a line of the same competitor from another source run; null does nothing.
+    void Add(const TPC* source);
+};
+
+// Laps not excluded first, then the faster.
+bool CompareLaps(const TLapItem& a, const TLapItem& b);
+// Position shifts go in the order of the penalty's companion value, smallest first.
+bool ComparePCPriority(const TPC* a, const TPC* b);
+
+// The order of protocol lines by a sort mode: 0 best lap, 1 laps then time, 2 sum of lap times,
+// 3 points (most first), 4 points (fewest first); any other mode leaves the order to chance.
+struct TPCComparer {
+    int32_t mode = 0;
+    bool operator()(const TPC* a, const TPC* b) const;
 };
 
 // One class group of a computed protocol; its lines belong to the protocol.

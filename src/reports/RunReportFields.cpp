@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <stdexcept>
-#include <strings.h>
 
 #include "engine/PointsToStr.h"
 #include "engine/TRun.h"
@@ -10,17 +9,11 @@
 #include "model/TSportEvent.h"
 #include "platform/cformat.h"
 #include "platform/datetime.h"
+#include "reports/ReportFieldKeys.h"
 
 namespace reports {
 
 namespace {
-
-enum class TKeyTest {
-    Exact,          // the whole key, any letter case
-    Pattern,        // read with the pattern alone: its prefix in exact case, then a number
-    PrefixNumber,   // the prefix in any case decides; the number is read with the exact-case pattern
-    Prefix,         // the key begins with the word, any letter case
-};
 
 struct TFieldContext {
     const TRun& run;
@@ -42,12 +35,7 @@ struct TFieldContext {
 };
 
 using TFieldValue = std::function<AnsiString(const TFieldContext&)>;
-
-struct TFieldKey {
-    const char* word;      // the key, the prefix, or the pattern's prefix
-    TKeyTest test;
-    TFieldValue value;
-};
+using TRunFieldKey = TFieldKey<TFieldContext>;
 
 // A value of the row's competitor; "" without a list.
 TFieldValue OfCompetitor(std::function<AnsiString(const TRunCompetitor&)> value)
@@ -58,54 +46,36 @@ TFieldValue OfCompetitor(std::function<AnsiString(const TRunCompetitor&)> value)
     };
 }
 
-TFieldValue OfEvent(AnsiString (TSportEvent::*get)() const)
-{
-    return [get](const TFieldContext& c) { return c.event ? (c.event->*get)() : AnsiString(); };
-}
-
-TFieldValue CurrentTime(const char* format)
-{
-    return [format](const TFieldContext&) { return platform::FormatDateTime(format, platform::Now()); };
-}
-
 // The class of the registered competitor behind the row's competitor, by name or short name.
 TFieldValue ClassOf(AnsiString (TSportEvent::*name)(int32_t) const)
 {
     return [name](const TFieldContext& c) {
         const TRunCompetitor* competitor = c.Competitor();
-        if (!competitor || !c.event) return AnsiString();
-        const TCompetitorInfo* info = c.event->FindCompetitorById(competitor->GetRegistryId());
-        return info ? (c.event->*name)(info->GetClassId()) : AnsiString();
+        return competitor ? RegisteredClassText(c.event, competitor->GetRegistryId(), name) : AnsiString();
     };
-}
-
-AnsiString Marshal(const TFieldContext& c)
-{
-    return c.event && c.n >= 1 ? c.event->GetMarshal(c.n - 1) : AnsiString();
 }
 
 AnsiString LapTimeText(const TRunHit* hit) { return hit ? FormatLapTime(static_cast<uint32_t>(hit->lapTime)) : AnsiString(); }
 
-const std::vector<TFieldKey>& Keys()
+const std::vector<TRunFieldKey>& Keys()
 {
-    static const std::vector<TFieldKey> keys{
+    static const std::vector<TRunFieldKey> keys{
         {"total_time", TKeyTest::Exact, OfCompetitor([](const TRunCompetitor& r) { return r.GetTimeText(1); })},
-        {"race_marshall_caption_", TKeyTest::Pattern,
-         [](const TFieldContext& c) { return Marshal(c).empty() ? AnsiString() : platform::Ansi("Спорт. комиссар:"); }},
-        {"race_marshall_name_", TKeyTest::Pattern, Marshal},
-        {"current_datetime", TKeyTest::Exact, CurrentTime("dd.mm.yyyy hh:nn")},
-        {"current_date", TKeyTest::Exact, CurrentTime("dd.mm.yyyy")},
-        {"current_time", TKeyTest::Exact, CurrentTime("hh:nn")},
-        {"race_name", TKeyTest::Exact, OfEvent(&TSportEvent::GetName)},
-        {"race_place", TKeyTest::Exact, OfEvent(&TSportEvent::GetPlace)},
+        {"race_marshall_caption_", TKeyTest::Pattern, [](const TFieldContext& c) { return MarshalCaption(c.event, c.n); }},
+        {"race_marshall_name_", TKeyTest::Pattern, [](const TFieldContext& c) { return MarshalName(c.event, c.n); }},
+        {"current_datetime", TKeyTest::Exact, CurrentTime<TFieldContext>("dd.mm.yyyy hh:nn")},
+        {"current_date", TKeyTest::Exact, CurrentTime<TFieldContext>("dd.mm.yyyy")},
+        {"current_time", TKeyTest::Exact, CurrentTime<TFieldContext>("hh:nn")},
+        {"race_name", TKeyTest::Exact, OfEvent<TFieldContext>(&TSportEvent::GetName)},
+        {"race_place", TKeyTest::Exact, OfEvent<TFieldContext>(&TSportEvent::GetPlace)},
         {"race_date", TKeyTest::Exact,
          [](const TFieldContext& c) {
              if (c.run.GetUseRunDate()) return platform::FormatDateTime("dd.mm.yyyy", c.run.GetDate());
-             return c.event ? platform::FormatDateTime("dd.mm.yyyy", c.event->GetStartDate()) : AnsiString();
+             return EventDateText(c.event);
          }},
         {"run_name", TKeyTest::Exact, [](const TFieldContext& c) { return c.run.GetName(); }},
         {"group_name", TKeyTest::Exact, [](const TFieldContext& c) { return c.run.GetGroupName(); }},
-        {"organizators", TKeyTest::Exact, OfEvent(&TSportEvent::GetOrganizer)},
+        {"organizators", TKeyTest::Exact, OfEvent<TFieldContext>(&TSportEvent::GetOrganizer)},
         {"runheader", TKeyTest::Exact, [](const TFieldContext& c) { return c.run.GetPrintHeader(); }},
         {"pos", TKeyTest::Exact, [](const TFieldContext& c) { return platform::Format("%i", c.row + 1); }},
         {"num", TKeyTest::Exact, OfCompetitor([](const TRunCompetitor& r) { return platform::Format("%d", r.GetNumber()); })},
@@ -152,26 +122,11 @@ const std::vector<TFieldKey>& Keys()
              const TRunCompetitor* r = c.Competitor();
              return r ? LapTimeText(r->FindNthValidPassing(c.n)) : AnsiString();
          }},
-        {"race_chief_name", TKeyTest::Exact, OfEvent(&TSportEvent::GetRaceChief)},
-        {"race_main_secr_name", TKeyTest::Exact, OfEvent(&TSportEvent::GetMainSecretary)},
-        {"race_main_arbiter_name", TKeyTest::Exact, OfEvent(&TSportEvent::GetMainArbiter)},
+        {"race_chief_name", TKeyTest::Exact, OfEvent<TFieldContext>(&TSportEvent::GetRaceChief)},
+        {"race_main_secr_name", TKeyTest::Exact, OfEvent<TFieldContext>(&TSportEvent::GetMainSecretary)},
+        {"race_main_arbiter_name", TKeyTest::Exact, OfEvent<TFieldContext>(&TSportEvent::GetMainArbiter)},
     };
     return keys;
-}
-
-bool StartsNoCase(const AnsiString& key, const char* word, size_t n)
-{
-    return key.size() >= n && strncasecmp(key.data(), word, n) == 0;
-}
-
-// The number after the exact-case prefix; false when the key does not read with the pattern.
-bool ReadNumber(const AnsiString& key, const char* prefix, int& n)
-{
-    const std::string pattern = std::string(prefix) + "%d";
-    int32_t value = 0;
-    if (platform::Scan(key, pattern.c_str(), value) != 1) return false;
-    n = value;
-    return true;
 }
 
 } // namespace
@@ -182,26 +137,7 @@ AnsiString ExpandReportVariable(const TRun& run, const AnsiString& key, int row,
                                 const std::vector<const TRun*>& extraRuns)
 {
     TFieldContext context{run, EventOf(run), row, list, extraRuns};
-    for (const TFieldKey& entry : Keys()) {
-        const size_t n = std::char_traits<char>::length(entry.word);
-        switch (entry.test) {
-        case TKeyTest::Exact:
-            if (key.size() != n || !StartsNoCase(key, entry.word, n)) continue;
-            break;
-        case TKeyTest::Prefix:
-            if (!StartsNoCase(key, entry.word, n)) continue;
-            break;
-        case TKeyTest::Pattern:
-            if (!ReadNumber(key, entry.word, context.n)) continue;
-            break;
-        case TKeyTest::PrefixNumber:
-            if (!StartsNoCase(key, entry.word, n)) continue;
-            if (!ReadNumber(key, entry.word, context.n)) return AnsiString();
-            break;
-        }
-        return entry.value(context);
-    }
-    return AnsiString();
+    return ExpandFieldKey(Keys(), key, context);
 }
 
 } // namespace reports

@@ -8,6 +8,7 @@
 #include "model/TSportEvent.h"
 #include "platform/cformat.h"
 #include "platform/clock.h"
+#include "reports/LapTableDrawing.h"
 #include "reports/ReportTable.h"
 #include "reports/RunReportFields.h"
 
@@ -78,15 +79,6 @@ private:
 
     TCanvas& Canvas() { return *preview_.Canvas(); }
 
-    // The start number, and the short class name when the registry knows the competitor once.
-    UnicodeString SecondHeadingLine(const TRunCompetitor& c) const
-    {
-        AnsiString text = c.GetNumberText();
-        if (const TCompetitorInfo* info = event_ ? event_->FindCompetitorById(c.GetRegistryId()) : nullptr)
-            text += " (" + event_->GetClassShortName(info->GetClassId()) + ")";
-        return platform::Cp1251ToUtf16(text);
-    }
-
     // The sum of the best sector times when the first counted lap has no more sectors than those.
     static int TheoreticalBestLap(const TRunCompetitor& c)
     {
@@ -102,12 +94,13 @@ private:
     {
         const int lh = Canvas().TextHeight(u" ");
         Canvas().Font.SetSize(state_.dataFontSize);
-        const int k = std::min(run_.GetMaxSectorCount(), 3);
+        TLapTableColumns columns;
+        columns.line = lh;
+        columns.sectors = std::min(run_.GetMaxSectorCount(), 3);
         Canvas().Font.Style = fsBold;
-        const int w1 = Canvas().TextWidth(u" 000");
-        const int w2 = Canvas().TextWidth(u" 0:00.000");
-        const int w3 = std::max(k * w2, w2);
-        const int w = w1 + w2 + w3;
+        columns.numberWidth = Canvas().TextWidth(u" 000");
+        columns.timeWidth = Canvas().TextWidth(u" 0:00.000");
+        const int w = columns.Width();
         Canvas().Font.Style = 0;
 
         state_.pageCursor += lh;
@@ -123,8 +116,7 @@ private:
         }
         if (state_.pageCursor + 6 * lh >= state_.dataBottom) pageFull_ = true;
 
-        const TTextFormat a = tfLeft | tfSingleLine | tfEndEllipsis;
-        const TTextFormat b = tfRight | tfSingleLine;
+        const UnicodeString lapCountText = platform::Utf8ToUtf16(std::to_string(mostLaps));
         size_t current = 0;
         int lap = 0;
         bool moved = false;
@@ -153,69 +145,24 @@ private:
                     continue;
                 }
                 moved = false;
-                canvas.Font.Style = fsBold;
-                const int y0 = state_.pageCursor;
-                canvas.TextRect(TRect{left, y0, left + w, y0 + lh},
-                                platform::Cp1251ToUtf16(platform::Format("#%d ", c.GetPlace()) + c.GetName()), a);
-                state_.pageCursor += lh;
-                const int y1 = state_.pageCursor;
-                canvas.MoveTo(left, y1);
-                canvas.LineTo(left, y1 + 2 * lh);
-                canvas.LineTo(left + w, y1 + 2 * lh);
-                canvas.LineTo(left + w, y1);
-                canvas.LineTo(left, y1);
-                const TRect second{left + 100, y1, left + w - 100, y1 + lh};
-                canvas.TextRect(second, SecondHeadingLine(c), a);
-                if (const int theoretical = TheoreticalBestLap(c))
-                    canvas.TextRect(second,
-                                    u"Теор: " + platform::Cp1251ToUtf16(FormatLapTime(static_cast<uint32_t>(theoretical))),
-                                    tfRight | tfSingleLine | tfEndEllipsis);
-                canvas.Font.Style = 0;
-                canvas.MoveTo(left, y1 + lh);
-                canvas.LineTo(left + w, y1 + lh);
-                canvas.MoveTo(left + w1, y1 + lh);
-                canvas.LineTo(left + w1, y1 + 2 * lh);
-                canvas.TextOut(left + 200, y1 + lh, u"#");
-                canvas.MoveTo(left + w1 + w2, y1 + lh);
-                canvas.LineTo(left + w1 + w2, y1 + 2 * lh);
-                canvas.TextOut(left + w1 + 200, y1 + lh, u"Время");
-                for (int s = 0; s < k; ++s) {
-                    const int x = left + w1 + w2 + s * w2;
-                    canvas.MoveTo(x, y1 + lh);
-                    canvas.LineTo(x, y1 + 2 * lh);
-                    canvas.TextOut(x + 200, y1 + lh, platform::Utf8ToUtf16(platform::Format("S%d", s + 1)));
-                }
-                state_.pageCursor += 2 * lh;
+                DrawLapHeading(canvas, columns, left, state_.pageCursor,
+                               platform::Cp1251ToUtf16(platform::Format("#%d ", c.GetPlace()) + c.GetName()),
+                               LapHeadingSecondLine(event_, c.GetNumberText(), c.GetRegistryId()), TheoreticalBestLap(c));
+                state_.pageCursor += 3 * lh;
             }
 
-            const int y = state_.pageCursor;
             const TRunHit* hit = c.GetLapHit(lap);
-            canvas.MoveTo(left, y);
-            canvas.LineTo(left, y + lh);
-            canvas.LineTo(left + w, y + lh);
-            canvas.LineTo(left + w, y);
-            canvas.LineTo(left, y);
-            const int numberWidth = canvas.TextWidth(platform::Utf8ToUtf16(std::to_string(mostLaps)));
-            canvas.TextRect(TRect{left + 100, y, left + 100 + numberWidth + 400, y + lh},
-                            hit ? platform::Utf8ToUtf16(std::to_string(hit->lapNumber)) : UnicodeString(), a);
-            canvas.MoveTo(left + w1, y);
-            canvas.LineTo(left + w1, y + lh);
-            TRect cell{left + w1, y, left + w1 + w2 - 50, y + lh};
-            if (hit && hit->lapTime == c.GetBestLapTime()) canvas.Font.Style = fsBold;
-            canvas.TextRect(cell, hit ? platform::Cp1251ToUtf16(FormatLapTime(static_cast<uint32_t>(hit->lapTime))) : UnicodeString(),
-                            b);
-            canvas.Font.Style = 0;
-            for (int s = 0; s < k; ++s) {
-                const int x = left + w1 + w2 + s * w2;
-                canvas.MoveTo(x, y);
-                canvas.LineTo(x, y + lh);
-                cell.Left += w2;
-                cell.Right += w2;
+            std::vector<TLapTableCell> sectors;
+            for (int s = 0; s < columns.sectors; ++s) {
                 const bool has = hit && s < hit->sectorCount;
-                if (has && hit->sectorTimes[s] == c.bestSectors[s]) canvas.Font.Style = fsBold;
-                canvas.TextRect(cell, has ? platform::Cp1251ToUtf16(hit->GetColumnText(-(s + 1))) : UnicodeString(), b);
-                canvas.Font.Style = 0;
+                sectors.push_back({has ? platform::Cp1251ToUtf16(hit->GetColumnText(-(s + 1))) : UnicodeString(),
+                                   has && hit->sectorTimes[s] == c.bestSectors[s]});
             }
+            DrawLapRow(canvas, columns, left, state_.pageCursor, lapCountText,
+                       hit ? platform::Utf8ToUtf16(std::to_string(hit->lapNumber)) : UnicodeString(),
+                       {hit ? platform::Cp1251ToUtf16(FormatLapTime(static_cast<uint32_t>(hit->lapTime))) : UnicodeString(),
+                        hit && hit->lapTime == c.GetBestLapTime()},
+                       sectors);
             ++lap;
             state_.pageCursor += lh;
             if (lap >= c.GetLaps()) {
