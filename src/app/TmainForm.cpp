@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 
 #include "app/EventFolders.h"
+#include "app/Frmonitorsettings.h"
 #include "app/TnewEventForm.h"
 #include "app/TselectRaceForm.h"
 #include "controls/TEditableListView.h"
@@ -95,8 +97,14 @@ public:
     {
         if (form_.runWindow.checkboxShowSectors) form_.runWindow.checkboxShowSectors->setChecked(ticked);
     }
-    void SetSerialPort(const std::string& text) override { form_.rMonitorPort = text; }
-    void SetBaudRate(const std::string& text) override { form_.rMonitorBaud = text; }
+    void SetSerialPort(const std::string& text) override
+    {
+        if (form_.rMonitorSettingsForm) form_.rMonitorSettingsForm->cbPortName->setEditText(Q(text));
+    }
+    void SetBaudRate(const std::string& text) override
+    {
+        if (form_.rMonitorSettingsForm) form_.rMonitorSettingsForm->cbBaudrate->setEditText(Q(text));
+    }
 
 private:
     TmainForm& form_;
@@ -242,7 +250,19 @@ void TmainForm::FormShow()
     eventsFolder = dataRoot + "/Data/Events";
     CloseEvent();
     LoadConfig();
-    if (runWindow.setSerialPort) runWindow.setSerialPort(rMonitorPort, rMonitorBaud);
+    if (runWindow.setSerialPort) runWindow.setSerialPort(RMonitorPortText(), RMonitorBaudText());
+}
+
+std::string TmainForm::RMonitorPortText() const
+{
+    if (!rMonitorSettingsForm) return "COM1";
+    return platform::Utf8ToCp1251(rMonitorSettingsForm->cbPortName->currentText().toStdString());
+}
+
+std::string TmainForm::RMonitorBaudText() const
+{
+    if (!rMonitorSettingsForm) return "9600";
+    return platform::Utf8ToCp1251(rMonitorSettingsForm->cbBaudrate->currentText().toStdString());
 }
 
 void TmainForm::FormClose() { SaveConfig(); }
@@ -291,8 +311,8 @@ void TmainForm::SaveConfig()
         data.blocks.push_back({control->objectName().toStdString(), {r.x(), r.y(), r.width(), r.height()}});
     }
     data.showSectors = runWindow.checkboxShowSectors && runWindow.checkboxShowSectors->isChecked();
-    data.serialPort = rMonitorPort;
-    data.baudRate = rMonitorBaud;
+    data.serialPort = RMonitorPortText();
+    data.baudRate = RMonitorBaudText();
     app::SaveConfigFile(ConfigPath(), data);
 }
 
@@ -490,5 +510,7 @@ void TmainForm::N8Click()
 
 void TmainForm::Y1Click()
 {
-    // The RMonitor settings dialog comes with its own issue.
+    if (!rMonitorSettingsForm || gui::ShowModal(rMonitorSettingsForm) != gui::mrOk) return;
+    if (runWindow.setSerialPort) runWindow.setSerialPort(RMonitorPortText(), RMonitorBaudText());
+    SaveConfig();
 }

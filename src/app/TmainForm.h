@@ -19,6 +19,7 @@ class TRun;
 class TSportEvent;
 class TselectRaceForm;
 class TnewEventForm;
+class TrMonitorSettingsForm;
 namespace gui {
 class TAlignLayout;
 struct TFont;
@@ -74,11 +75,14 @@ public:
     void actionExecute(int key);
 
     TRunWindowLink runWindow;
-    // The RMonitor settings' texts until that dialog is built ("COM1", "9600" by design).
-    std::string rMonitorPort = "COM1", rMonitorBaud = "9600";
     // Other windows reached by the main window; set by main when they are created.
     TselectRaceForm* selectRaceForm = nullptr;
     TnewEventForm* newEventForm = nullptr;
+    // The RMonitor serial settings live in this dialog's two lists; without it the design values.
+    TrMonitorSettingsForm* rMonitorSettingsForm = nullptr;
+    // The texts of the dialog's lists (CP1251), "COM1" and "9600" without the dialog.
+    std::string RMonitorPortText() const;
+    std::string RMonitorBaudText() const;
 
     QTabWidget* mainPageControl;
     QWidget* tsRegPage;

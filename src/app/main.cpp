@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "app/EventFolders.h"
+#include "app/Frmonitorsettings.h"
+#include "app/RunFormDock.h"
 #include "app/TEmptyWindow.h"
 #include "app/TmainForm.h"
 #include "app/TnewEventForm.h"
@@ -15,6 +17,8 @@
 TmainForm* mainForm = nullptr;
 TnewEventForm* newEventForm = nullptr;
 TselectRaceForm* selectRaceForm = nullptr;
+TrunForm* runForm = nullptr;
+TrMonitorSettingsForm* rMonitorSettingsForm = nullptr;
 
 namespace {
 
@@ -45,7 +49,7 @@ int main(int argc, char** argv)
         empty("runSettingsForm");
         empty("printPreview");
         newEventForm = new TnewEventForm(mainForm);
-        empty("runForm", mainForm->timingPanel);
+        runForm = app::CreateRunForm(*mainForm);
         empty("protocolsForm", mainForm->protPanel);
         empty("scoreboardCustom");
         empty("selectManualPassForm");
@@ -55,12 +59,13 @@ int main(int argc, char** argv)
         empty("selectPointsSchemaForm");
         empty("competitorPenalizationForm");
         empty("registrationForm", mainForm->regPanel);
-        empty("rMonitorSettingsForm");
+        rMonitorSettingsForm = new TrMonitorSettingsForm(mainForm);
         empty("penalizationListForm");
         empty("startingGridForm");
         empty("printGridPreview");
 
         mainForm->newEventForm = newEventForm;
+        mainForm->rMonitorSettingsForm = rMonitorSettingsForm;
         mainForm->selectRaceForm = selectRaceForm;
         selectRaceForm->refuseDelete = [](const std::string& folder) { return mainForm->RefuseDeleteOpenEvent(folder); };
 
@@ -72,6 +77,9 @@ int main(int argc, char** argv)
         }
         mainForm->show();
     });
+    // The controllers and feeds stop while the runs they were timing still exist.
+    if (runForm) app::DestroyRunForm(*mainForm, runForm);
+    runForm = nullptr;
     owner.reset();
     mainForm = nullptr;
     return code;

@@ -1,20 +1,29 @@
 #include "timing/Frunform.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <chrono>
 #include <thread>
 
 #include "platform/clock.h"
-#include "platform/gui/events.h"
-
+#include "platform/gui/align.h"
 #include "platform/gui/colors.h"
+#include "platform/gui/events.h"
+#include "platform/gui/keys.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "timing/ResultsFeedHeader.h"
+#include "timing/RunButtonPictures.h"
 
 namespace {
 
+using namespace runwindow;
+
 constexpr int kRunStateWidth = 205;
+constexpr int kRunStateHeight = 48;
+constexpr int kBigFontSize = 16;
+constexpr int kCaptionFontSize = 8;
 
 QString ToQ(const std::u16string& text) { return QString::fromStdU16String(text); }
 
@@ -22,21 +31,28 @@ QString ToQ(const std::u16string& text) { return QString::fromStdU16String(text)
 
 TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
     : QWidget(owner),
+      settings_(settings),
       rmonitor_(std::make_unique<TRMonitorThread>(settings.rmonitorPort, nullptr, settings.startFeedThreads)),
       logic_(rmonitor_.get(), this),
       libraries_(settings.libraryFolder.empty() ? platform::ProgramFolder() : settings.libraryFolder),
       bridge_(this, [this](uint32_t m, uintptr_t w, intptr_t l) { Dispatch(m, w, l); })
 {
+    setObjectName(QStringLiteral("runForm"));
     setWindowTitle(QStringLiteral("Хронометраж"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    FillButtonPictures(buttonImages);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     gbTiming = new QGroupBox(QStringLiteral("Заезд"), this);
+    gbTiming->setObjectName(QStringLiteral("gbTiming"));
     auto* timingLayout = new QVBoxLayout(gbTiming);
     auto* controls = new QHBoxLayout();
     const auto button = [&](QPushButton*& b, const char* hint, std::function<void()> click) {
         b = new QPushButton(gbTiming);
         b->setToolTip(QString::fromUtf8(hint));
-        b->setFixedSize(48, 48);
+        b->setFixedSize(kButtonPictureSize, kButtonPictureSize);
+        b->setIconSize(QSize(kButtonPictureSize - 8, kButtonPictureSize - 8));
+        b->setFocusPolicy(Qt::NoFocus);
         controls->addWidget(b);
         gui::OnClick(b, std::move(click));
     };
@@ -48,16 +64,28 @@ TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
     button(sbStop, "F9 - Закрыть заезд", [this] { sbStopClick(); });
     button(sbShowActive, "Переключиться в активный заезд", [this] { ShowRun(logic_.activeRun); });
     button(sbClearRun, "Очистить заезд", [] {});
-    sbShowActive->setEnabled(false);
-    sbClearRun->setEnabled(false);
+    SetButton(sbShowActive, false, bpGreyedShowActive);
+    SetButton(sbClearRun, false, bpGreyedClearRun);
     pbRunState1 = new QLabel(gbTiming);
-    pbRunState1->setFixedSize(kRunStateWidth, 48);
+    pbRunState1->setFixedSize(kRunStateWidth, kRunStateHeight);
     controls->addWidget(pbRunState1);
-    lCurrentTime = new QLabel(QStringLiteral("00:00:00"), gbTiming);
-    controls->addWidget(lCurrentTime);
+    pDateTimePanel = new QWidget(gbTiming);
+    auto* dateTime = new QVBoxLayout(pDateTimePanel);
+    dateTime->setContentsMargins(8, 0, 8, 0);
+    dateTime->setSpacing(0);
+    auto* dateTimeCaption = new QLabel(QStringLiteral("Время дня"), pDateTimePanel);
+    dateTimeCaption->setAlignment(Qt::AlignHCenter);
+    dateTime->addWidget(dateTimeCaption);
+    lCurrentTime = new QLabel(QStringLiteral("00:00:00"), pDateTimePanel);
+    QFont clockFont = lCurrentTime->font();
+    clockFont.setPointSize(kBigFontSize);
+    lCurrentTime->setFont(clockFont);
+    dateTime->addWidget(lCurrentTime);
+    controls->addWidget(pDateTimePanel);
     controls->addStretch(1);
     timingLayout->addLayout(controls);
     lvRun = new TRunListView(gbTiming);
+    lvRun->setObjectName(QStringLiteral("lvRun"));
     lvRun->SetOwnerData(true);
     // The log's basic columns; the sector columns and the results list come with the lists' own page.
     const std::pair<const char*, int> columns[] = {{"Поз.", rlcPosition},      {"Номер", rlcNumber},
@@ -80,6 +108,7 @@ TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
     layout->addWidget(gbTiming, 1);
 
     statusBar = new gui::TStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("statusBar"));
     statusBar->AddPanel(250, gui::TStatusPanelStyle::psOwnerDraw).Text = ToQ(logic_.ControllerText());
     statusBar->AddPanel(180, gui::TStatusPanelStyle::psOwnerDraw).Text = ToQ(logic_.ScoreboardText());
     statusBar->AddPanel(50);
@@ -94,6 +123,8 @@ TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
     Timer1 = std::make_unique<gui::TTimer>(nullptr, 1000);
     Timer1->OnTimer = [this] { Timer1Timer(); };
     updateRunTimer->OnTimer = [this] { updateRunTimerTimer(); };
+    runState_ = QPixmap(kRunStateWidth, kRunStateHeight);
+    DrawRunState();
     ShowRun(nullptr);
 }
 
@@ -108,9 +139,14 @@ void TrunForm::FormCreate(QWidget* dock)
     created_ = true;
     if (dock) {
         setParent(dock);
-        if (dock->layout()) dock->layout()->addWidget(this);
+        if (auto* align = dynamic_cast<gui::TAlignLayout*>(dock->layout()))
+            align->Add(this, gui::TAlign::alClient);
+        else if (dock->layout())
+            dock->layout()->addWidget(this);
+        show();
     }
-    if (CreateResultsFeed) CreateResultsFeed(Handle());
+    resultsSender_ = std::make_unique<ResultsSender>(Handle(), settings_.resultsDiscoveryPort, settings_.resultsPort,
+                                                     settings_.startFeedThreads);
     libraries_.Create(Handle());
     logic_.retranslator = libraries_.retranslator;
     logic_.second = libraries_.second;
@@ -138,7 +174,11 @@ void TrunForm::FormDestroy()
     logic_.scoreboard = nullptr;
     rmonitor_->Terminate();
     rmonitor_->WaitFor();
-    if (DestroyResultsFeed) DestroyResultsFeed();
+    if (resultsSender_) {
+        resultsSender_->Terminate();
+        resultsSender_->WaitFor();
+        resultsSender_.reset();
+    }
 }
 
 void TrunForm::Dispatch(uint32_t msg, uintptr_t wParam, intptr_t lParam)
@@ -163,7 +203,42 @@ void TrunForm::Dispatch(uint32_t msg, uintptr_t wParam, intptr_t lParam)
 void TrunForm::SetActiveRun(TRun* run)
 {
     logic_.activeRun = run;
-    if (run) sbShowActive->setEnabled(true);
+    if (run) SetButton(sbShowActive, true, bpShowActive);
+}
+
+void TrunForm::ReleaseRuns()
+{
+    logic_.activeRun = nullptr;
+    SetButton(sbShowActive, false, bpGreyedShowActive);
+    ShowRun(nullptr);
+}
+
+void TrunForm::SetButton(QPushButton* button, bool enabled, int picture)
+{
+    button->setEnabled(enabled);
+    // The picture given is the one shown, enabled or not: the greyed ones are pictures of their own.
+    const QPixmap pixmap = buttonImages.Picture(picture);
+    QIcon icon;
+    icon.addPixmap(pixmap, QIcon::Normal);
+    icon.addPixmap(pixmap, QIcon::Disabled);
+    button->setIcon(icon);
+    button->setProperty("picture", picture);
+}
+
+void TrunForm::FormKeyDown(int& key)
+{
+    if (!sbWarmup->isEnabled()) return;
+    switch (key) {
+    case gui::VK_F4: sbWarmupClick(); break;
+    case gui::VK_F5: sbGreenFlagClick(); break;
+    case gui::VK_F8: sbFinishClick(); break;
+    case gui::VK_F9: sbStopClick(); break;
+    case gui::VK_F10:
+        if (sbManualPassClick) sbManualPassClick();
+        break;
+    default: return;
+    }
+    key = 0;
 }
 
 void TrunForm::ShowRun(TRun* run)
@@ -171,8 +246,9 @@ void TrunForm::ShowRun(TRun* run)
     const bool isNew = run != logic_.shownRun;
     logic_.shownRun = run;
     if (!run) {
-        for (QPushButton* b : {sbWarmup, sbGreenFlag, sbYellowFlag, sbRedFlag, sbFinish, sbStop, sbClearRun})
-            b->setEnabled(false);
+        for (QPushButton* b : {sbWarmup, sbGreenFlag, sbYellowFlag, sbRedFlag, sbFinish}) SetButton(b, false, bpGreyedFlag);
+        SetButton(sbStop, false, bpGreyedCloseRun);
+        SetButton(sbClearRun, false, bpGreyedClearRun);
         lvRun->SetItemCount(0);
         RefreshResults();
         gbTiming->setTitle(QStringLiteral("Хронометраж"));
@@ -201,13 +277,14 @@ void TrunForm::UpdateButtons()
     TRun* shown = logic_.shownRun;
     const bool isActive = active && active == shown;
     const bool none = !active;
-    sbWarmup->setEnabled(isActive || none);
-    sbGreenFlag->setEnabled(isActive || none);
-    sbYellowFlag->setEnabled(isActive);
-    sbRedFlag->setEnabled(isActive);
-    sbFinish->setEnabled(isActive);
-    sbStop->setEnabled(isActive);
-    if (none) sbClearRun->setEnabled(true);
+    const auto flag = [this](QPushButton* b, bool on, int picture) { SetButton(b, on, on ? picture : bpGreyedFlag); };
+    flag(sbWarmup, isActive || none, bpWarmUp);
+    flag(sbGreenFlag, isActive || none, bpGreenFlag);
+    flag(sbYellowFlag, isActive, bpYellowFlag);
+    flag(sbRedFlag, isActive, bpRedFlag);
+    flag(sbFinish, isActive, bpFinishFlag);
+    SetButton(sbStop, isActive, isActive ? bpCloseRun : bpGreyedCloseRun);
+    if (none) SetButton(sbClearRun, true, bpClearRun);
 }
 
 void TrunForm::updateRunTimerTimer()
@@ -217,20 +294,50 @@ void TrunForm::updateRunTimerTimer()
     if (clock.LocalTime(clock.UnixSeconds(), local))
         lCurrentTime->setText(QString::asprintf("%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec));
     logic_.updateRunTimerTimer();
-    const TRunWindowLogic::TRunClock runClock = logic_.RunClock();
-    QString text = QString::fromStdString(runClock.elapsed);
-    if (!runClock.caption.empty())
-        text += QStringLiteral("  ") + QString::fromStdU16String(runClock.caption) + QStringLiteral(" ") +
-                QString::fromStdString(runClock.value);
-    pbRunState1->setText(text);
+    DrawRunState();
+}
+
+void TrunForm::DrawRunState()
+{
+    // Drawn off screen and shown in one step, so the paint box never flickers.
+    runState_.fill(gui::ToQColor(gui::clBtnFace));
+    if (logic_.activeRun) {
+        const TRunWindowLogic::TRunClock runClock = logic_.RunClock();
+        QPainter p(&runState_);
+        p.setPen(Qt::black);
+        QFont big = font();
+        big.setPointSize(kBigFontSize);
+        QFont small = font();
+        small.setPointSize(kCaptionFontSize);
+        const QFontMetrics bigMetrics(big, &runState_);
+        const QFontMetrics smallMetrics(small, &runState_);
+        // Texts are placed by their top edge.
+        const auto text = [&](const QFont& f, const QFontMetrics& m, int x, int y, const QString& t) {
+            p.setFont(f);
+            p.drawText(x, y + m.ascent(), t);
+        };
+        const QString elapsed = QString::fromStdString(runClock.elapsed);
+        const QString elapsedCaption = QStringLiteral("Время заезда");
+        const int elapsedWidth = bigMetrics.horizontalAdvance(elapsed);
+        text(big, bigMetrics, 4, 16, elapsed);
+        text(small, smallMetrics, 4 + elapsedWidth / 2 - smallMetrics.horizontalAdvance(elapsedCaption) / 2, 0, elapsedCaption);
+        if (!runClock.caption.empty()) {
+            const int x2 = elapsedWidth + 12;
+            const QString caption = ToQ(runClock.caption);
+            const QString value = QString::fromStdString(runClock.value);
+            const int captionWidth = smallMetrics.horizontalAdvance(caption);
+            text(small, smallMetrics, x2, 0, caption);
+            text(big, bigMetrics, x2 + captionWidth / 2 - bigMetrics.horizontalAdvance(value) / 2, 16, value);
+        }
+    }
+    pbRunState1->setPixmap(runState_);
 }
 
 void TrunForm::ActiveRunChanged(TRun* run)
 {
     if (OnActiveRunChanged) OnActiveRunChanged(run);
-    sbShowActive->setEnabled(run != nullptr);
-    if (run) sbClearRun->setEnabled(false);
-    else sbClearRun->setEnabled(true);
+    SetButton(sbShowActive, run != nullptr, run ? bpShowActive : bpGreyedShowActive);
+    SetButton(sbClearRun, run == nullptr, run ? bpGreyedClearRun : bpClearRun);
     ShowRun(logic_.shownRun);
 }
 
@@ -252,7 +359,7 @@ void TrunForm::WaitBeforeClose()
 
 void TrunForm::RunInfoChanged(TRun* run)
 {
-    if (OnRunInfo) OnRunInfo(run);
+    if (resultsSender_ && run) resultsSender_->SetRunInfo(RunInfoOf(*run), BestLapOf(*run));
 }
 
 void TrunForm::Timer1Timer()

@@ -1,6 +1,7 @@
 // Race control of the run window: activation, the flag events, closing, and the 500 ms timer.
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/cformat.h"
 #include "platform/clock.h"
@@ -202,7 +203,10 @@ void TRunWindowLogic::updateRunTimerTimer()
             LeaderRule();
         }
     }
-    if (!activeRun) return;
+    if (!activeRun) {
+        ShowTimeOfDay();
+        return;
+    }
     Countdowns();
     TRun& run = *activeRun;
     const int64_t second = platform::SystemClock().UnixSeconds();
@@ -265,6 +269,21 @@ void TRunWindowLogic::Countdowns()
         break;
     }
     }
+}
+
+void TRunWindowLogic::ShowTimeOfDay()
+{
+    const platform::Clock& clock = platform::SystemClock();
+    std::tm local{};
+    if (!clock.LocalTime(clock.UnixSeconds(), local)) return;
+    if (scoreboard && scoreboard->GetModel() == kModelWithClock) {
+        const std::u16string text =
+            u"              \t" +
+            platform::Utf8ToUtf16(platform::Format("%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec));
+        scoreboard->ShowText(text.c_str(), 0, 0, 1);
+    }
+    if (retranslator && controllerMode_ == kModeDisplay)
+        retranslator->SetCommand(rcShowText, TextValue(platform::Format("%02d:%02d", local.tm_hour, local.tm_min).c_str()));
 }
 
 TRunWindowLogic::TRunClock TRunWindowLogic::RunClock() const

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
+
 #include <QApplication>
 
 #include "fake_controller.h"
@@ -12,6 +14,7 @@
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
 #include "support/qt/widget_harness.h"
+#include "support/results_client.h"
 #include "support/rmonitor_client.h"
 #include "support/sim_retranslator.h"
 #include "support/temp_folder.h"
@@ -41,6 +44,8 @@ TrunFormSettings Settings(const std::string& folder)
     TrunFormSettings settings;
     settings.libraryFolder = folder;
     settings.rmonitorPort = 0;
+    settings.resultsPort = 0;
+    settings.resultsDiscoveryPort = 0;
     settings.startFeedThreads = false;
     return settings;
 }
@@ -167,20 +172,174 @@ TEST(RunForm, APassingOverUdpBecomesALapAndRMonitorRecords)
     ASSERT_TRUE(form.RMonitor().Pass());
     ASSERT_EQ(client.ReadRecords(2).size(), 2u);
 
+    testsupport::ShownWindow window(QSize(1000, 420));
+    form.setParent(window.Widget());
+    form.setGeometry(0, 0, 1000, 420);
+    form.show();
     testsupport::SimRetranslator sim;
     sim.SetTarget({0x7F000001, 1309});
     const std::string datagram = testsupport::SimRetranslator::HitFrame(4711, kStartTime + 10000, 3700, 0) +
                                  testsupport::SimRetranslator::HitFrame(4711, kStartTime + 72345, 3700, 0);
     ASSERT_TRUE(SendUntil(sim, datagram, [&] { return run.run->GetLogCount() >= 3; }));
     EXPECT_EQ(form.lvRun->ItemCount(), 3);
-    form.resize(900, 400);
+    clock.clock.Advance(75000);
     form.updateRunTimer->Tick();
+    testsupport::ShownWindow::Settle();
     testsupport::SaveScreen(&form, QStringLiteral("run_window"));
     ASSERT_TRUE(form.RMonitor().Pass());
     const std::string sent = client.ReadWaiting();
     EXPECT_NE(sent.find("$G,1,\"7\",1,\"00:01:12.345\"\r\n"), std::string::npos) << sent;
     EXPECT_NE(sent.find("$H,1,\"7\",1,\"00:01:02.345\"\r\n"), std::string::npos) << sent;
     form.FormDestroy();
+    form.setParent(nullptr);
+}
+
+// The race-control buttons by the state of the shown run: enabled or not, and the picture each
+// shows (the greyed pictures are pictures of their own).
+struct ButtonsCase {
+    const char* name;
+    bool showRun;
+    int active;   // 0 none, 1 the shown run, 2 another run
+    // sbWarmup, sbGreenFlag, sbYellowFlag, sbRedFlag, sbFinish, sbStop, sbClearRun: picture, or -1 disabled
+    // with the picture in disabledPictures.
+    std::array<int, 7> pictures;
+};
+
+class RunButtons : public testing::TestWithParam<ButtonsCase> {};
+
+TEST_P(RunButtons, FollowTheShownAndTheActiveRun)
+{
+    const ButtonsCase& c = GetParam();
+    testsupport::TempFolder empty;
+    testsupport::RunInFolder shown(26), other(27);
+    TrunForm form(nullptr, Settings(empty.Path()));
+    if (c.active == 1) form.SetActiveRun(shown.run.get());
+    if (c.active == 2) form.SetActiveRun(other.run.get());
+    form.ShowRun(c.showRun ? shown.run.get() : nullptr);
+    const QPushButton* buttons[] = {form.sbWarmup, form.sbGreenFlag, form.sbYellowFlag, form.sbRedFlag,
+                                    form.sbFinish,  form.sbStop,      form.sbClearRun};
+    // Greyed pictures: 5 the flags, 7 close, 11 clear.
+    const int greyed[] = {5, 5, 5, 5, 5, 7, 11};
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        const bool on = c.pictures[i] >= 0;
+        EXPECT_EQ(buttons[i]->isEnabled(), on) << "button " << i;
+        EXPECT_EQ(buttons[i]->property("picture").toInt(), on ? c.pictures[i] : greyed[i]) << "button " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunButtons,
+    testing::Values(ButtonsCase{"NoRunShown", false, 0, {-1, -1, -1, -1, -1, -1, -1}},
+                    ButtonsCase{"TheActiveRunShown", true, 1, {0, 1, 2, 3, 4, 6, -1}},
+                    ButtonsCase{"AnotherRunActive", true, 2, {-1, -1, -1, -1, -1, -1, -1}},
+                    ButtonsCase{"NoRunActive", true, 0, {0, 1, -1, -1, -1, -1, 10}}),
+    [](const testing::TestParamInfo<ButtonsCase>& info) { return std::string(info.param.name); });
+
+TEST(RunForm, ButtonPicturesAreSixteenAndTheGreyedOnesHaveNoColour)
+{
+    testsupport::TempFolder empty;
+    TrunForm form(nullptr, Settings(empty.Path()));
+    ASSERT_EQ(form.buttonImages.Count(), 16);
+    EXPECT_EQ(form.buttonImages.Width(), 48);
+    const auto saturated = [&](int index) {
+        const QImage image = form.buttonImages.Picture(index).toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0 && QColor(image.pixel(x, y)).saturation() > 80) ++n;
+        return n;
+    };
+    for (int coloured : {0, 1, 2, 3, 6, 8, 10}) EXPECT_GT(saturated(coloured), 0) << "picture " << coloured;
+    for (int greyed : {5, 7, 9, 11}) EXPECT_EQ(saturated(greyed), 0) << "picture " << greyed;
+}
+
+// The keys the main window hands over act while sbWarmup is enabled and are consumed; others pass.
+TEST(RunForm, FunctionKeysActWhileWarmUpIsEnabled)
+{
+    testsupport::ScopedClock clock;
+    testsupport::TempFolder empty;
+    testsupport::RunInFolder shown(26), other(27);
+    TrunForm form(nullptr, Settings(empty.Path()));
+    int manual = 0;
+    form.sbManualPassClick = [&] { ++manual; };
+
+    form.SetActiveRun(other.run.get());
+    form.ShowRun(shown.run.get());
+    int key = 116;
+    form.FormKeyDown(key);
+    EXPECT_EQ(key, 116) << "refused while another run is timed";
+    EXPECT_EQ(form.Logic().activeRun, other.run.get());
+
+    form.ReleaseRuns();
+    form.ShowRun(shown.run.get());
+    key = 116;
+    form.FormKeyDown(key);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(form.Logic().activeRun, shown.run.get());
+    EXPECT_TRUE(shown.run->HasStartHit());
+    key = 121;
+    form.FormKeyDown(key);
+    EXPECT_EQ(manual, 1);
+    EXPECT_EQ(key, 0);
+    key = 117;   // F6: not the window's
+    form.FormKeyDown(key);
+    EXPECT_EQ(key, 117);
+}
+
+TEST(RunForm, TheRunStatePictureShowsTheClockAndWhatIsLeftOnlyWithAnActiveRun)
+{
+    testsupport::ScopedClock clock;
+    testsupport::TempFolder empty;
+    testsupport::RunInFolder run(26);
+    run.Show();
+    run.run->SetFinishMode(2);
+    run.run->SetTotalTime(600000);
+    TrunForm form(nullptr, Settings(empty.Path()));
+    const QRect whole(0, 0, 205, 48);
+    const auto ink = [&](const QRect& area) {
+        const QImage image = form.RunStatePicture().toImage();
+        return area.width() * area.height() - testsupport::CountColour(image, area, gui::clBtnFace);
+    };
+    form.updateRunTimer->Tick();
+    EXPECT_EQ(ink(whole), 0) << "nothing but the face colour without an active run";
+    form.ShowRun(run.run.get());
+    form.sbGreenFlagClick();
+    clock.clock.Advance(61000);
+    form.updateRunTimer->Tick();
+    EXPECT_GT(ink(QRect(0, 16, 60, 32)), 0) << "the elapsed time";
+    EXPECT_GT(ink(QRect(110, 16, 95, 32)), 0) << "the time left";
+    EXPECT_EQ(form.pbRunState1->pixmap().toImage(), form.RunStatePicture().toImage());
+}
+
+// The run window owns the JSON feed: once a PC second the active run's header goes to its clients.
+TEST(RunForm, TheJsonFeedGetsTheActiveRunsHeaderOncePerSecond)
+{
+    testsupport::ScopedClock clock;
+    testsupport::TempFolder empty;
+    testsupport::RunInFolder run(26);
+    run.Show();
+    TrunForm form(nullptr, Settings(empty.Path()));
+    form.FormCreate(nullptr);
+    ResultsSender* feed = form.ResultsFeed();
+    ASSERT_NE(feed, nullptr);
+    ASSERT_TRUE(feed->Pass());
+    testsupport::ResultsFeedClient client(feed->ListeningPort());
+    ASSERT_TRUE(feed->WaitActivity(testsupport::kSafetyTimeoutMs));
+    ASSERT_TRUE(feed->Pass());
+    ASSERT_EQ(client.ReadFrames(1).size(), 1u) << "the greeting";
+
+    form.ShowRun(run.run.get());
+    form.sbGreenFlagClick();
+    clock.clock.Advance(2000);
+    form.updateRunTimer->Tick();
+    ASSERT_TRUE(feed->Pass());
+    const auto frames = client.ReadFrames(1);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].kind, "REFRESH");
+    EXPECT_NE(frames[0].body.find("\"runName\":\"       Race\""), std::string::npos) << frames[0].body;
+    EXPECT_NE(frames[0].body.find("\"elapsedTime\":2000"), std::string::npos) << frames[0].body;
+    form.FormDestroy();
+    EXPECT_EQ(form.ResultsFeed(), nullptr);
 }
 
 } // namespace

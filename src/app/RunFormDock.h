@@ -1,0 +1,19 @@
+#pragma once
+// The run window in the program: created sixth, docked into the main window's timing panel, and
+// joined to the main window both ways (TmainForm::runWindow on one side, the run window's hooks on
+// the other). The main window's library never sees the run window; this is the one place that
+// knows both. GUI thread only.
+#include "timing/Frunform.h"
+
+class TmainForm;
+
+namespace app {
+
+// Creates the run window as a child of the main window, fills both sides' links and docks it into
+// timingPanel (FormCreate: feeds and controller libraries).
+TrunForm* CreateRunForm(TmainForm& mainForm, TrunFormSettings settings = {});
+// Empties the main window's link and destroys the run window (controllers and feeds stop), before
+// the main window and its event go.
+void DestroyRunForm(TmainForm& mainForm, TrunForm* runForm);
+
+} // namespace app
