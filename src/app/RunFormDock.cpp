@@ -1,16 +1,32 @@
 #include "app/RunFormDock.h"
 
 #include "app/TmainForm.h"
+
+#include <memory>
+
 #include "controls/TEditableListView.h"
 #include "model/TSportEvent.h"
 #include "platform/strings.h"
 
 namespace app {
 
-TrunForm* CreateRunForm(TmainForm& mainForm, TrunFormSettings settings)
+TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
 {
-    auto* form = new TrunForm(&mainForm, std::move(settings));
+    auto* form = new TrunForm(&mainForm, settings.window);
     TmainForm* main = &mainForm;
+
+    // The window's JSON results feed, from its creation to its destruction.
+    auto feed = std::make_shared<std::unique_ptr<ResultsSender>>();
+    form->CreateResultsFeed = [feed, settings](HWND window) {
+        *feed = std::make_unique<ResultsSender>(window, settings.resultsDiscoveryPort, settings.resultsPort,
+                                                settings.window.startFeedThreads);
+    };
+    form->DestroyResultsFeed = [feed] {
+        if (!*feed) return;
+        (*feed)->Terminate();
+        (*feed)->WaitFor();
+        feed->reset();
+    };
 
     TRunWindowLink& link = mainForm.runWindow;
     link.activeRun = [form] { return form->Logic().activeRun; };

@@ -9,9 +9,16 @@ class TmainForm;
 
 namespace app {
 
+struct TRunFormDockSettings {
+    TrunFormSettings window;
+    // The JSON results feed's TCP and discovery ports; its thread runs when the window's feeds do.
+    uint16_t resultsPort = ResultsSender::kDefaultPort;
+    uint16_t resultsDiscoveryPort = ResultsSender::kDefaultPort;
+};
+
 // Creates the run window as a child of the main window, fills both sides' links and docks it into
-// timingPanel (FormCreate: feeds and controller libraries).
-TrunForm* CreateRunForm(TmainForm& mainForm, TrunFormSettings settings = {});
+// timingPanel (FormCreate: the JSON feed, made here for the window, and the controller libraries).
+TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings = {});
 // Empties the main window's link and destroys the run window (controllers and feeds stop), before
 // the main window and its event go.
 void DestroyRunForm(TmainForm& mainForm, TrunForm* runForm);

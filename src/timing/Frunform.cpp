@@ -1,29 +1,21 @@
 #include "timing/Frunform.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <chrono>
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/gui/events.h"
+
 #include "platform/gui/align.h"
 #include "platform/gui/colors.h"
-#include "platform/gui/events.h"
-#include "platform/gui/keys.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
-#include "timing/ResultsFeedHeader.h"
-#include "timing/RunButtonPictures.h"
 
 namespace {
 
-using namespace runwindow;
-
 constexpr int kRunStateWidth = 205;
-constexpr int kRunStateHeight = 48;
-constexpr int kBigFontSize = 16;
-constexpr int kCaptionFontSize = 8;
 
 QString ToQ(const std::u16string& text) { return QString::fromStdU16String(text); }
 
@@ -31,27 +23,23 @@ QString ToQ(const std::u16string& text) { return QString::fromStdU16String(text)
 
 TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
     : QWidget(owner),
-      settings_(settings),
       rmonitor_(std::make_unique<TRMonitorThread>(settings.rmonitorPort, nullptr, settings.startFeedThreads)),
       logic_(rmonitor_.get(), this),
       libraries_(settings.libraryFolder.empty() ? platform::ProgramFolder() : settings.libraryFolder),
       bridge_(this, [this](uint32_t m, uintptr_t w, intptr_t l) { Dispatch(m, w, l); })
 {
-    setObjectName(QStringLiteral("runForm"));
     setWindowTitle(QStringLiteral("Хронометраж"));
+    setObjectName(QStringLiteral("runForm"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    FillButtonPictures(buttonImages);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     gbTiming = new QGroupBox(QStringLiteral("Заезд"), this);
-    gbTiming->setObjectName(QStringLiteral("gbTiming"));
     auto* timingLayout = new QVBoxLayout(gbTiming);
     auto* controls = new QHBoxLayout();
     const auto button = [&](QPushButton*& b, const char* hint, std::function<void()> click) {
         b = new QPushButton(gbTiming);
         b->setToolTip(QString::fromUtf8(hint));
-        b->setFixedSize(kButtonPictureSize, kButtonPictureSize);
-        b->setIconSize(QSize(kButtonPictureSize - 8, kButtonPictureSize - 8));
+        b->setFixedSize(48, 48);
         b->setFocusPolicy(Qt::NoFocus);
         controls->addWidget(b);
         gui::OnClick(b, std::move(click));
@@ -64,28 +52,16 @@ TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
     button(sbStop, "F9 - Закрыть заезд", [this] { sbStopClick(); });
     button(sbShowActive, "Переключиться в активный заезд", [this] { ShowRun(logic_.activeRun); });
     button(sbClearRun, "Очистить заезд", [] {});
-    SetButton(sbShowActive, false, bpGreyedShowActive);
-    SetButton(sbClearRun, false, bpGreyedClearRun);
+    sbShowActive->setEnabled(false);
+    sbClearRun->setEnabled(false);
     pbRunState1 = new QLabel(gbTiming);
-    pbRunState1->setFixedSize(kRunStateWidth, kRunStateHeight);
+    pbRunState1->setFixedSize(kRunStateWidth, 48);
     controls->addWidget(pbRunState1);
-    pDateTimePanel = new QWidget(gbTiming);
-    auto* dateTime = new QVBoxLayout(pDateTimePanel);
-    dateTime->setContentsMargins(8, 0, 8, 0);
-    dateTime->setSpacing(0);
-    auto* dateTimeCaption = new QLabel(QStringLiteral("Время дня"), pDateTimePanel);
-    dateTimeCaption->setAlignment(Qt::AlignHCenter);
-    dateTime->addWidget(dateTimeCaption);
-    lCurrentTime = new QLabel(QStringLiteral("00:00:00"), pDateTimePanel);
-    QFont clockFont = lCurrentTime->font();
-    clockFont.setPointSize(kBigFontSize);
-    lCurrentTime->setFont(clockFont);
-    dateTime->addWidget(lCurrentTime);
-    controls->addWidget(pDateTimePanel);
+    lCurrentTime = new QLabel(QStringLiteral("00:00:00"), gbTiming);
+    controls->addWidget(lCurrentTime);
     controls->addStretch(1);
     timingLayout->addLayout(controls);
     lvRun = new TRunListView(gbTiming);
-    lvRun->setObjectName(QStringLiteral("lvRun"));
     lvRun->SetOwnerData(true);
     // The log's basic columns; the sector columns and the results list come with the lists' own page.
     const std::pair<const char*, int> columns[] = {{"Поз.", rlcPosition},      {"Номер", rlcNumber},
@@ -108,7 +84,6 @@ TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
     layout->addWidget(gbTiming, 1);
 
     statusBar = new gui::TStatusBar(this);
-    statusBar->setObjectName(QStringLiteral("statusBar"));
     statusBar->AddPanel(250, gui::TStatusPanelStyle::psOwnerDraw).Text = ToQ(logic_.ControllerText());
     statusBar->AddPanel(180, gui::TStatusPanelStyle::psOwnerDraw).Text = ToQ(logic_.ScoreboardText());
     statusBar->AddPanel(50);
@@ -117,14 +92,13 @@ TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
         statusBarDrawPanel(bar, panel, canvas, rect);
     };
     layout->addWidget(statusBar);
+    FinishControls();
 
     updateRunTimer = std::make_unique<gui::TTimer>(nullptr, 500);
     scBrightTimer = std::make_unique<gui::TTimer>(nullptr, 5000);
     Timer1 = std::make_unique<gui::TTimer>(nullptr, 1000);
     Timer1->OnTimer = [this] { Timer1Timer(); };
     updateRunTimer->OnTimer = [this] { updateRunTimerTimer(); };
-    runState_ = QPixmap(kRunStateWidth, kRunStateHeight);
-    DrawRunState();
     ShowRun(nullptr);
 }
 
@@ -145,8 +119,7 @@ void TrunForm::FormCreate(QWidget* dock)
             dock->layout()->addWidget(this);
         show();
     }
-    resultsSender_ = std::make_unique<ResultsSender>(Handle(), settings_.resultsDiscoveryPort, settings_.resultsPort,
-                                                     settings_.startFeedThreads);
+    if (CreateResultsFeed) CreateResultsFeed(Handle());
     libraries_.Create(Handle());
     logic_.retranslator = libraries_.retranslator;
     logic_.second = libraries_.second;
@@ -174,11 +147,7 @@ void TrunForm::FormDestroy()
     logic_.scoreboard = nullptr;
     rmonitor_->Terminate();
     rmonitor_->WaitFor();
-    if (resultsSender_) {
-        resultsSender_->Terminate();
-        resultsSender_->WaitFor();
-        resultsSender_.reset();
-    }
+    if (DestroyResultsFeed) DestroyResultsFeed();
 }
 
 void TrunForm::Dispatch(uint32_t msg, uintptr_t wParam, intptr_t lParam)
@@ -203,42 +172,7 @@ void TrunForm::Dispatch(uint32_t msg, uintptr_t wParam, intptr_t lParam)
 void TrunForm::SetActiveRun(TRun* run)
 {
     logic_.activeRun = run;
-    if (run) SetButton(sbShowActive, true, bpShowActive);
-}
-
-void TrunForm::ReleaseRuns()
-{
-    logic_.activeRun = nullptr;
-    SetButton(sbShowActive, false, bpGreyedShowActive);
-    ShowRun(nullptr);
-}
-
-void TrunForm::SetButton(QPushButton* button, bool enabled, int picture)
-{
-    button->setEnabled(enabled);
-    // The picture given is the one shown, enabled or not: the greyed ones are pictures of their own.
-    const QPixmap pixmap = buttonImages.Picture(picture);
-    QIcon icon;
-    icon.addPixmap(pixmap, QIcon::Normal);
-    icon.addPixmap(pixmap, QIcon::Disabled);
-    button->setIcon(icon);
-    button->setProperty("picture", picture);
-}
-
-void TrunForm::FormKeyDown(int& key)
-{
-    if (!sbWarmup->isEnabled()) return;
-    switch (key) {
-    case gui::VK_F4: sbWarmupClick(); break;
-    case gui::VK_F5: sbGreenFlagClick(); break;
-    case gui::VK_F8: sbFinishClick(); break;
-    case gui::VK_F9: sbStopClick(); break;
-    case gui::VK_F10:
-        if (sbManualPassClick) sbManualPassClick();
-        break;
-    default: return;
-    }
-    key = 0;
+    if (run) sbShowActive->setEnabled(true);
 }
 
 void TrunForm::ShowRun(TRun* run)
@@ -246,9 +180,8 @@ void TrunForm::ShowRun(TRun* run)
     const bool isNew = run != logic_.shownRun;
     logic_.shownRun = run;
     if (!run) {
-        for (QPushButton* b : {sbWarmup, sbGreenFlag, sbYellowFlag, sbRedFlag, sbFinish}) SetButton(b, false, bpGreyedFlag);
-        SetButton(sbStop, false, bpGreyedCloseRun);
-        SetButton(sbClearRun, false, bpGreyedClearRun);
+        for (QPushButton* b : {sbWarmup, sbGreenFlag, sbYellowFlag, sbRedFlag, sbFinish, sbStop, sbClearRun})
+            b->setEnabled(false);
         lvRun->SetItemCount(0);
         RefreshResults();
         gbTiming->setTitle(QStringLiteral("Хронометраж"));
@@ -277,14 +210,13 @@ void TrunForm::UpdateButtons()
     TRun* shown = logic_.shownRun;
     const bool isActive = active && active == shown;
     const bool none = !active;
-    const auto flag = [this](QPushButton* b, bool on, int picture) { SetButton(b, on, on ? picture : bpGreyedFlag); };
-    flag(sbWarmup, isActive || none, bpWarmUp);
-    flag(sbGreenFlag, isActive || none, bpGreenFlag);
-    flag(sbYellowFlag, isActive, bpYellowFlag);
-    flag(sbRedFlag, isActive, bpRedFlag);
-    flag(sbFinish, isActive, bpFinishFlag);
-    SetButton(sbStop, isActive, isActive ? bpCloseRun : bpGreyedCloseRun);
-    if (none) SetButton(sbClearRun, true, bpClearRun);
+    sbWarmup->setEnabled(isActive || none);
+    sbGreenFlag->setEnabled(isActive || none);
+    sbYellowFlag->setEnabled(isActive);
+    sbRedFlag->setEnabled(isActive);
+    sbFinish->setEnabled(isActive);
+    sbStop->setEnabled(isActive);
+    if (none) sbClearRun->setEnabled(true);
 }
 
 void TrunForm::updateRunTimerTimer()
@@ -294,50 +226,21 @@ void TrunForm::updateRunTimerTimer()
     if (clock.LocalTime(clock.UnixSeconds(), local))
         lCurrentTime->setText(QString::asprintf("%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec));
     logic_.updateRunTimerTimer();
+    const TRunWindowLogic::TRunClock runClock = logic_.RunClock();
+    QString text = QString::fromStdString(runClock.elapsed);
+    if (!runClock.caption.empty())
+        text += QStringLiteral("  ") + QString::fromStdU16String(runClock.caption) + QStringLiteral(" ") +
+                QString::fromStdString(runClock.value);
+    pbRunState1->setText(text);
     DrawRunState();
-}
-
-void TrunForm::DrawRunState()
-{
-    // Drawn off screen and shown in one step, so the paint box never flickers.
-    runState_.fill(gui::ToQColor(gui::clBtnFace));
-    if (logic_.activeRun) {
-        const TRunWindowLogic::TRunClock runClock = logic_.RunClock();
-        QPainter p(&runState_);
-        p.setPen(Qt::black);
-        QFont big = font();
-        big.setPointSize(kBigFontSize);
-        QFont small = font();
-        small.setPointSize(kCaptionFontSize);
-        const QFontMetrics bigMetrics(big, &runState_);
-        const QFontMetrics smallMetrics(small, &runState_);
-        // Texts are placed by their top edge.
-        const auto text = [&](const QFont& f, const QFontMetrics& m, int x, int y, const QString& t) {
-            p.setFont(f);
-            p.drawText(x, y + m.ascent(), t);
-        };
-        const QString elapsed = QString::fromStdString(runClock.elapsed);
-        const QString elapsedCaption = QStringLiteral("Время заезда");
-        const int elapsedWidth = bigMetrics.horizontalAdvance(elapsed);
-        text(big, bigMetrics, 4, 16, elapsed);
-        text(small, smallMetrics, 4 + elapsedWidth / 2 - smallMetrics.horizontalAdvance(elapsedCaption) / 2, 0, elapsedCaption);
-        if (!runClock.caption.empty()) {
-            const int x2 = elapsedWidth + 12;
-            const QString caption = ToQ(runClock.caption);
-            const QString value = QString::fromStdString(runClock.value);
-            const int captionWidth = smallMetrics.horizontalAdvance(caption);
-            text(small, smallMetrics, x2, 0, caption);
-            text(big, bigMetrics, x2 + captionWidth / 2 - bigMetrics.horizontalAdvance(value) / 2, 16, value);
-        }
-    }
-    pbRunState1->setPixmap(runState_);
 }
 
 void TrunForm::ActiveRunChanged(TRun* run)
 {
     if (OnActiveRunChanged) OnActiveRunChanged(run);
-    SetButton(sbShowActive, run != nullptr, run ? bpShowActive : bpGreyedShowActive);
-    SetButton(sbClearRun, run == nullptr, run ? bpGreyedClearRun : bpClearRun);
+    sbShowActive->setEnabled(run != nullptr);
+    if (run) sbClearRun->setEnabled(false);
+    else sbClearRun->setEnabled(true);
     ShowRun(logic_.shownRun);
 }
 
@@ -359,7 +262,7 @@ void TrunForm::WaitBeforeClose()
 
 void TrunForm::RunInfoChanged(TRun* run)
 {
-    if (resultsSender_ && run) resultsSender_->SetRunInfo(RunInfoOf(*run), BestLapOf(*run));
+    if (OnRunInfo) OnRunInfo(run);
 }
 
 void TrunForm::Timer1Timer()

@@ -27,10 +27,7 @@ struct TrunFormSettings {
     // Where the controller libraries are loaded from; empty: the program's folder.
     std::string libraryFolder;
     uint16_t rmonitorPort = TRMonitorThread::kDefaultPort;
-    // The JSON results feed's TCP and discovery ports.
-    uint16_t resultsPort = ResultsSender::kDefaultPort;
-    uint16_t resultsDiscoveryPort = ResultsSender::kDefaultPort;
-    // False: neither feed runs a thread and a test drives their Pass().
+    // False: the RMonitor feed runs no thread and a test drives its Pass().
     bool startFeedThreads = true;
 };
 
@@ -40,8 +37,8 @@ public:
     explicit TrunForm(QWidget* owner = nullptr, TrunFormSettings settings = {});
     ~TrunForm() override;
 
-    // Docks into dock (the main window's timing panel; may be null), creates the JSON feed thread,
-    // the controllers and the scoreboard closure.
+    // Docks into dock (the main window's timing panel; may be null), creates the JSON feed thread
+    // (see CreateResultsFeed), the controllers and the scoreboard closure.
     void FormCreate(QWidget* dock);
     // Destroys the controllers (retranslator first) after stopping the timers, then stops the feeds.
     void FormDestroy();
@@ -73,28 +70,28 @@ public:
     // The function keys the main window's actions hand over (F4 115, F5 116, F8 119, F9 120, F10
     // 121); they act only while sbWarmup is enabled. A handled key becomes 0.
     void FormKeyDown(int& key);
-    // Makes a button enabled or not and gives it its picture of buttonImages.
-    void SetButton(QPushButton* button, bool enabled, int picture);
+    // F10: the manual passing dialog (empty until it exists).
+    std::function<void()> sbManualPassClick;
+
+    // The JSON results feed is created here in FormCreate, step two; until it exists this hook is
+    // where a caller creates it (null: none).
+    std::function<void(HWND)> CreateResultsFeed;
+    std::function<void()> DestroyResultsFeed;
     // What the main window and the other pages do around race control (each may be empty): store
     // the active run in the event (null clears), assign a closed run's points, recalculate the
-    // pilots table.
+    // pilots table, hand the run header to the JSON feed.
     std::function<void(TRun*)> OnActiveRunChanged;
     std::function<void()> OnAssignPoints;
     std::function<void()> OnRecalcPilots;
+    std::function<void(TRun*)> OnRunInfo;
     // The schedule title of a run, for the caption of gbTiming.
     std::function<QString(TRun*)> GetRunScheduleTitle;
     std::function<void()> OnUpdateScoreboard;
     std::function<void()> OnRefreshResults;
-    // F10: the manual passing dialog.
-    std::function<void()> sbManualPassClick;
 
     TRunWindowLogic& Logic() { return logic_; }
     TControllerLibraries& Libraries() { return libraries_; }
     TRMonitorThread& RMonitor() { return *rmonitor_; }
-    // The JSON results feed; null before FormCreate and after FormDestroy.
-    ResultsSender* ResultsFeed() { return resultsSender_.get(); }
-    // The run-state picture as last drawn.
-    const QPixmap& RunStatePicture() const { return runState_; }
 
     QGroupBox* gbTiming;
     QPushButton* sbWarmup;
@@ -105,7 +102,6 @@ public:
     QPushButton* sbStop;
     QPushButton* sbShowActive;
     QPushButton* sbClearRun;
-    QWidget* pDateTimePanel;
     QLabel* lCurrentTime;
     QLabel* pbRunState1;
     TRunListView* lvRun;
@@ -114,7 +110,11 @@ public:
     std::unique_ptr<gui::TTimer> updateRunTimer;
     std::unique_ptr<gui::TTimer> scBrightTimer;
     std::unique_ptr<gui::TTimer> Timer1;
+    // The buttons' pictures by their fixed indexes; each button shows its greyed one while disabled.
     gui::TImageList buttonImages;
+    QWidget* pDateTimePanel = nullptr;
+    // The run-state picture as last drawn on pbRunState1.
+    const QPixmap& RunStatePicture() const { return runState_; }
 
 private:
     bool IsLogAtEnd() override;
@@ -130,16 +130,16 @@ private:
     void WaitBeforeClose() override;
     void RunInfoChanged(TRun* run) override;
     void UpdateButtons();
-    void DrawRunState();
 
-    const TrunFormSettings settings_;
     std::unique_ptr<TRMonitorThread> rmonitor_;
-    std::unique_ptr<ResultsSender> resultsSender_;
     TRunWindowLogic logic_;
     TControllerLibraries libraries_;
     // The retranslator shown by each panel from index 2 on, in panel order (the plain panel last: 0).
     std::vector<int> panelNumbers_;
     bool created_ = false;
+    // Looks of the controls (FrunformControls.cpp): names, pictures, the time of day panel.
+    void FinishControls();
+    void DrawRunState();
     QPixmap runState_;
     gui::TWindowBridge bridge_;
 };

@@ -116,9 +116,6 @@ public:
     // Every 500 ms: the automatic finish by time or laps, the countdowns, the feed heartbeat once
     // per PC second.
     void updateRunTimerTimer();
-    // While no run is active (every timer tick): the time of day to a model-99 scoreboard and, in
-    // display mode, to the lights display.
-    void ShowTimeOfDay();
     // The texts the run-state picture shows: elapsed, and the second column's caption and text.
     struct TRunClock {
         std::string elapsed;

@@ -1,7 +1,6 @@
 // Race control of the run window: activation, the flag events, closing, and the 500 ms timer.
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 #include "platform/cformat.h"
 #include "platform/clock.h"
@@ -203,10 +202,7 @@ void TRunWindowLogic::updateRunTimerTimer()
             LeaderRule();
         }
     }
-    if (!activeRun) {
-        ShowTimeOfDay();
-        return;
-    }
+    if (!activeRun) return;
     Countdowns();
     TRun& run = *activeRun;
     const int64_t second = platform::SystemClock().UnixSeconds();
@@ -269,21 +265,6 @@ void TRunWindowLogic::Countdowns()
         break;
     }
     }
-}
-
-void TRunWindowLogic::ShowTimeOfDay()
-{
-    const platform::Clock& clock = platform::SystemClock();
-    std::tm local{};
-    if (!clock.LocalTime(clock.UnixSeconds(), local)) return;
-    if (scoreboard && scoreboard->GetModel() == kModelWithClock) {
-        const std::u16string text =
-            u"              \t" +
-            platform::Utf8ToUtf16(platform::Format("%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec));
-        scoreboard->ShowText(text.c_str(), 0, 0, 1);
-    }
-    if (retranslator && controllerMode_ == kModeDisplay)
-        retranslator->SetCommand(rcShowText, TextValue(platform::Format("%02d:%02d", local.tm_hour, local.tm_min).c_str()));
 }
 
 TRunWindowLogic::TRunClock TRunWindowLogic::RunClock() const

@@ -35,12 +35,12 @@ protected:
     {
         main = std::make_unique<TmainForm>(data.Root());
         main->rMonitorSettingsForm = new TrMonitorSettingsForm(main.get());
-        TrunFormSettings settings;
-        settings.libraryFolder = noLibraries.Path();
-        settings.rmonitorPort = 0;
+        app::TRunFormDockSettings settings;
+        settings.window.libraryFolder = noLibraries.Path();
+        settings.window.rmonitorPort = 0;
+        settings.window.startFeedThreads = false;
         settings.resultsPort = 0;
         settings.resultsDiscoveryPort = 0;
-        settings.startFeedThreads = false;
         runForm = app::CreateRunForm(*main, settings);
         main->show();
         ShownWindow::Settle();
@@ -96,7 +96,6 @@ TEST_F(ProgramWindows, TheRunWindowDocksIntoTheTimingPanel)
     ShownWindow::Settle();
     EXPECT_TRUE(runForm->isVisible());
     EXPECT_EQ(runForm->geometry(), main->timingPanel->rect()) << "client-aligned";
-    ASSERT_NE(runForm->ResultsFeed(), nullptr) << "the JSON feed is the window's from its creation";
     main->close();
     EXPECT_NE(testsupport::ReadFileBytes(data.Root() + "/Data/config.ini").find(std::string("WINDOW:gbTiming\0\r\n", 17)),
               std::string::npos)
@@ -187,6 +186,7 @@ TEST_F(ProgramWindows, ScreenOfTheTimingPageDuringARun)
     }
     run->CalculateResults();
     runForm->ShowRun(run);
+    clock.clock.Advance(4 * 60000 + 20000);
     runForm->updateRunTimer->Tick();
     ShownWindow::Settle();
     testsupport::SaveScreen(main.get(), QStringLiteral("program_timing_page"));

@@ -31,8 +31,10 @@ struct TimingEventSpec {
     int64_t startTime = 0;
 };
 
-// Writes the event into dataRoot's events folder and returns its folder.
-inline std::string MakeTimingEvent(const std::string& dataRoot, const TimingEventSpec& spec)
+// Writes the event into dataRoot's events folder and returns its folder; the first run's hits file
+// goes to firstRunHitsFile when given.
+inline std::string MakeTimingEvent(const std::string& dataRoot, const TimingEventSpec& spec,
+                                   std::string* firstRunHitsFile = nullptr)
 {
     const std::string events = dataRoot + "/Data/Events";
     const std::string folder = events + "/" + spec.folderName;
@@ -52,6 +54,7 @@ inline std::string MakeTimingEvent(const std::string& dataRoot, const TimingEven
         TRun* run = event.AddRun(group, platform::Ansi(name));
         if (!first) first = run;
     }
+    if (first && firstRunHitsFile) *firstRunHitsFile = first->GetHitsFileName();
     if (spec.firstRunOpen && first) {
         first->GetLogCount();
         first->SetRunState(first->GetRunState() | 1);

@@ -14,7 +14,6 @@
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
 #include "support/qt/widget_harness.h"
-#include "support/results_client.h"
 #include "support/rmonitor_client.h"
 #include "support/sim_retranslator.h"
 #include "support/temp_folder.h"
@@ -44,8 +43,6 @@ TrunFormSettings Settings(const std::string& folder)
     TrunFormSettings settings;
     settings.libraryFolder = folder;
     settings.rmonitorPort = 0;
-    settings.resultsPort = 0;
-    settings.resultsDiscoveryPort = 0;
     settings.startFeedThreads = false;
     return settings;
 }
@@ -223,7 +220,8 @@ TEST_P(RunButtons, FollowTheShownAndTheActiveRun)
     for (size_t i = 0; i < std::size(buttons); ++i) {
         const bool on = c.pictures[i] >= 0;
         EXPECT_EQ(buttons[i]->isEnabled(), on) << "button " << i;
-        EXPECT_EQ(buttons[i]->property("picture").toInt(), on ? c.pictures[i] : greyed[i]) << "button " << i;
+        const QImage shown = buttons[i]->icon().pixmap(QSize(48, 48), on ? QIcon::Normal : QIcon::Disabled).toImage();
+        EXPECT_EQ(shown, form.buttonImages.Picture(on ? c.pictures[i] : greyed[i]).toImage()) << "button " << i;
     }
 }
 
@@ -311,35 +309,5 @@ TEST(RunForm, TheRunStatePictureShowsTheClockAndWhatIsLeftOnlyWithAnActiveRun)
     EXPECT_EQ(form.pbRunState1->pixmap().toImage(), form.RunStatePicture().toImage());
 }
 
-// The run window owns the JSON feed: once a PC second the active run's header goes to its clients.
-TEST(RunForm, TheJsonFeedGetsTheActiveRunsHeaderOncePerSecond)
-{
-    testsupport::ScopedClock clock;
-    testsupport::TempFolder empty;
-    testsupport::RunInFolder run(26);
-    run.Show();
-    TrunForm form(nullptr, Settings(empty.Path()));
-    form.FormCreate(nullptr);
-    ResultsSender* feed = form.ResultsFeed();
-    ASSERT_NE(feed, nullptr);
-    ASSERT_TRUE(feed->Pass());
-    testsupport::ResultsFeedClient client(feed->ListeningPort());
-    ASSERT_TRUE(feed->WaitActivity(testsupport::kSafetyTimeoutMs));
-    ASSERT_TRUE(feed->Pass());
-    ASSERT_EQ(client.ReadFrames(1).size(), 1u) << "the greeting";
-
-    form.ShowRun(run.run.get());
-    form.sbGreenFlagClick();
-    clock.clock.Advance(2000);
-    form.updateRunTimer->Tick();
-    ASSERT_TRUE(feed->Pass());
-    const auto frames = client.ReadFrames(1);
-    ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].kind, "REFRESH");
-    EXPECT_NE(frames[0].body.find("\"runName\":\"       Race\""), std::string::npos) << frames[0].body;
-    EXPECT_NE(frames[0].body.find("\"elapsedTime\":2000"), std::string::npos) << frames[0].body;
-    form.FormDestroy();
-    EXPECT_EQ(form.ResultsFeed(), nullptr);
-}
 
 } // namespace

@@ -483,26 +483,6 @@ INSTANTIATE_TEST_SUITE_P(
                     CountdownCase{"FlagModeStopsAt99And59", 0, 0, 7000000, "99:59"}),
     [](const testing::TestParamInfo<CountdownCase>& info) { return std::string(info.param.name); });
 
-TEST_F(RaceControl, WithoutAnActiveRunTheDisplayShowsTheTimeOfDay)
-{
-    Tick();
-    EXPECT_EQ(LastText(), "<none>") << "only in display mode";
-    logic.OnTimingMessage(xeControllerMode, 1);
-    AtMs(65000);
-    Tick();
-    std::tm local{};
-    ASSERT_TRUE(clock.clock.LocalTime(clock.clock.UnixSeconds(), local));
-    char expected[8];
-    std::snprintf(expected, sizeof expected, "%02d:%02d", local.tm_hour, local.tm_min);
-    EXPECT_EQ(LastText(), expected);
-    logic.shownRun = run.run.get();
-    logic.sbGreenFlagClick();
-    retranslator.commands.clear();
-    AtMs(130000);
-    Tick();
-    EXPECT_EQ(LastText(), "01:05") << "an active run's clock instead";
-}
-
 TEST_F(RaceControl, PassingsReachTheHitsFileWithinSecondsWhileTheRunIsActive)
 {
     logic.shownRun = run.run.get();
