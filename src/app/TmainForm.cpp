@@ -24,6 +24,7 @@
 #include "platform/gui/events.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/panel.h"
 #include "platform/datetime.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
@@ -158,10 +159,11 @@ TmainForm::~TmainForm() = default;
 
 QWidget* TmainForm::MakePanel(QWidget* parent, gui::TAlignLayout* layout, const char* name, int align, int width)
 {
-    auto* panel = new QWidget(parent);
+    // A panel of the class library without its outer bevel, in the button face colour.
+    auto* panel = new gui::TPanel(parent);
     panel->setObjectName(QString::fromLatin1(name));
+    panel->SetBevelOuter(gui::TBevel::bvNone);
     panel->setMinimumWidth(100);
-    new gui::TAlignLayout(panel);
     layout->Add(panel, static_cast<gui::TAlign>(align), width);
     return panel;
 }

@@ -19,6 +19,7 @@
 #include "controls/TEditableListView.h"
 #include "engine/TRun.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/panel.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
 #include "platform/paths.h"
@@ -463,6 +464,18 @@ TEST_F(MainWindow, CancelledSerialSettingsAreWrittenAtCloseAndHandedOnAtTheNextS
     Start();
     EXPECT_EQ(serialSettings, (std::vector<std::pair<std::string, std::string>>{{"COM3", "57600"}}));
     EXPECT_EQ(form->rMonitorSettingsForm->cbPortName->currentText(), QStringLiteral("COM3"));
+}
+
+TEST_F(MainWindow, PagePanelsAreClassLibraryPanelsWithoutOuterBevel)
+{
+    Start();
+    for (QWidget* widget : {form->regPanel, form->eventPanel, form->schedulePanel, form->timingPanel, form->protPanel}) {
+        auto* panel = dynamic_cast<gui::TPanel*>(widget);
+        ASSERT_NE(panel, nullptr) << widget->objectName().toStdString();
+        EXPECT_EQ(panel->frameShape(), QFrame::NoFrame) << widget->objectName().toStdString();
+        EXPECT_EQ(panel->minimumWidth(), 100);
+        EXPECT_NE(dynamic_cast<gui::TAlignLayout*>(panel->layout()), nullptr) << "page windows dock by alignment";
+    }
 }
 
 TEST_F(MainWindow, ScreenWithAnEventOpen)
