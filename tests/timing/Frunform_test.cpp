@@ -2,6 +2,7 @@
 // and the road of a passing from the simulated retranslator over UDP to the RMonitor client.
 #include "timing/Frunform.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -83,6 +84,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, ControllerLibraries,
                                          LoadCase{"ScoreboardOnly", false, true}, LoadCase{"Both", true, true}),
                          [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
+// A started run of one registered competitor (number 7, transponder 4711) on the manual clock.
+struct StartedRun {
+    StartedRun() : run(26, &event)
+    {
+        run.Show();
+        run.Event(kStartTime, testsupport::kStartEvent);
+    }
+    testsupport::TempDataRoot dataRoot;
+    testsupport::ScopedClock clock;
+    testsupport::FakeRunEvent event = Registered();
+    testsupport::RunInFolder run;
+
+    static testsupport::FakeRunEvent Registered()
+    {
+        testsupport::FakeRunEvent event;
+        event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
+        return event;
+    }
+};
+
+// The third library, found by its file name in the same folder: alone it delivers the passings, and
+// its destroy export frees its controller at the end.
+TEST(RunForm, TheThirdLibraryAloneDeliversThePassings)
+{
+    StartedRun started;
+    testsupport::RunInFolder& run = started.run;
+
+    LibraryFolder folder({NIVAREL_LIBRARY});
+    TrunForm form(nullptr, Settings(folder.Path()));
+    form.FormCreate(nullptr);
+    ASSERT_NE(form.Libraries().second, nullptr);
+    EXPECT_EQ(form.Libraries().retranslator, nullptr);
+    void* library = dlopen(NIVAREL_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr) << "the window loaded it through the folder's link";
+    auto queue = reinterpret_cast<void (*)(uint32_t, uint64_t, uint16_t, uint16_t)>(dlsym(library, "fake_nivarel_queue"));
+    auto destroyed = reinterpret_cast<int (*)()>(dlsym(library, "fake_nivarel_destroyed"));
+    ASSERT_TRUE(queue && destroyed);
+
+    form.SetActiveRun(run.run.get());
+    form.ShowRun(run.run.get());
+    queue(4711, kStartTime + 10000, 3700, 0);
+    queue(4711, kStartTime + 72345, 3700, 0);
+    form.Dispatch(WM_EXCHANGE_EVENT, xeHitsWaiting, 0);
+    EXPECT_EQ(run.run->GetLogCount(), 3);
+    EXPECT_EQ(form.lvRun->ItemCount(), 3);
+
+    const int before = destroyed();
+    form.FormDestroy();
+    EXPECT_EQ(destroyed(), before + 1);
+    EXPECT_EQ(form.Libraries().second, nullptr);
+    dlclose(library);
+}
+
 TEST(RunForm, DispatchRoutesTheFourMessagesAndIgnoresOthers)
 {
     testsupport::TempFolder empty;
@@ -149,13 +203,8 @@ bool SendUntil(testsupport::SimRetranslator& sim, const std::string& datagram, c
 
 TEST(RunForm, APassingOverUdpBecomesALapAndRMonitorRecords)
 {
-    testsupport::TempDataRoot dataRoot;
-    testsupport::ScopedClock clock;
-    testsupport::FakeRunEvent event;
-    event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
-    testsupport::RunInFolder run(26, &event);
-    run.Show();
-    run.Event(kStartTime, testsupport::kStartEvent);
+    StartedRun started;
+    testsupport::RunInFolder& run = started.run;
 
     LibraryFolder folder({TAMBERLO_LIBRARY, PLAKORA_LIBRARY});
     TrunForm form(nullptr, Settings(folder.Path()));
@@ -179,7 +228,7 @@ TEST(RunForm, APassingOverUdpBecomesALapAndRMonitorRecords)
                                  testsupport::SimRetranslator::HitFrame(4711, kStartTime + 72345, 3700, 0);
     ASSERT_TRUE(SendUntil(sim, datagram, [&] { return run.run->GetLogCount() >= 3; }));
     EXPECT_EQ(form.lvRun->ItemCount(), 3);
-    clock.clock.Advance(75000);
+    started.clock.clock.Advance(75000);
     form.updateRunTimer->Tick();
     testsupport::ShownWindow::Settle();
     testsupport::SaveScreen(&form, QStringLiteral("run_window"));
