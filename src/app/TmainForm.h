@@ -17,9 +17,9 @@ class QTabWidget;
 class TEditableListView;
 class TRun;
 class TSportEvent;
+class TrMonitorSettingsForm;
 class TselectRaceForm;
 class TnewEventForm;
-class TrMonitorSettingsForm;
 namespace gui {
 class TAlignLayout;
 struct TFont;
@@ -75,14 +75,14 @@ public:
     void actionExecute(int key);
 
     TRunWindowLink runWindow;
+    // The RMonitor serial settings live in this dialog's two lists (set by main when it is created);
+    // RMonitorPortText and RMonitorBaudText give their texts (CP1251), "COM1" and "9600" without it.
+    TrMonitorSettingsForm* rMonitorSettingsForm = nullptr;
+    std::string RMonitorPortText() const;
+    std::string RMonitorBaudText() const;
     // Other windows reached by the main window; set by main when they are created.
     TselectRaceForm* selectRaceForm = nullptr;
     TnewEventForm* newEventForm = nullptr;
-    // The RMonitor serial settings live in this dialog's two lists; without it the design values.
-    TrMonitorSettingsForm* rMonitorSettingsForm = nullptr;
-    // The texts of the dialog's lists (CP1251), "COM1" and "9600" without the dialog.
-    std::string RMonitorPortText() const;
-    std::string RMonitorBaudText() const;
 
     QTabWidget* mainPageControl;
     QWidget* tsRegPage;
