@@ -226,12 +226,6 @@ void TrunForm::updateRunTimerTimer()
     if (clock.LocalTime(clock.UnixSeconds(), local))
         lCurrentTime->setText(QString::asprintf("%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec));
     logic_.updateRunTimerTimer();
-    const TRunWindowLogic::TRunClock runClock = logic_.RunClock();
-    QString text = QString::fromStdString(runClock.elapsed);
-    if (!runClock.caption.empty())
-        text += QStringLiteral("  ") + QString::fromStdU16String(runClock.caption) + QStringLiteral(" ") +
-                QString::fromStdString(runClock.value);
-    pbRunState1->setText(text);
     DrawRunState();
 }
 
