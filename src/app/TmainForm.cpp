@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QScreen>
@@ -12,6 +13,7 @@
 
 #include "app/EventFolders.h"
 #include "app/Fregistration.h"
+#include "app/Frmonitorsettings.h"
 #include "app/TnewEventForm.h"
 #include "app/TselectRaceForm.h"
 #include "app/fEventForm.h"
@@ -25,6 +27,7 @@
 #include "platform/gui/graphics.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/PrintPicture.h"
+#include "platform/gui/panel.h"
 #include "platform/datetime.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
@@ -107,8 +110,14 @@ public:
     {
         if (form_.runWindow.checkboxShowSectors) form_.runWindow.checkboxShowSectors->setChecked(ticked);
     }
-    void SetSerialPort(const std::string& text) override { form_.rMonitorPort = text; }
-    void SetBaudRate(const std::string& text) override { form_.rMonitorBaud = text; }
+    void SetSerialPort(const std::string& text) override
+    {
+        if (form_.rMonitorSettingsForm) form_.rMonitorSettingsForm->cbPortName->setEditText(Q(text));
+    }
+    void SetBaudRate(const std::string& text) override
+    {
+        if (form_.rMonitorSettingsForm) form_.rMonitorSettingsForm->cbBaudrate->setEditText(Q(text));
+    }
 
 private:
     TmainForm& form_;
@@ -167,10 +176,11 @@ TmainForm::~TmainForm()
 
 QWidget* TmainForm::MakePanel(QWidget* parent, gui::TAlignLayout* layout, const char* name, int align, int width)
 {
-    auto* panel = new QWidget(parent);
+    // A panel of the class library without its outer bevel, in the button face colour.
+    auto* panel = new gui::TPanel(parent);
     panel->setObjectName(QString::fromLatin1(name));
+    panel->SetBevelOuter(gui::TBevel::bvNone);
     panel->setMinimumWidth(100);
-    new gui::TAlignLayout(panel);
     layout->Add(panel, static_cast<gui::TAlign>(align), width);
     return panel;
 }
@@ -262,7 +272,19 @@ void TmainForm::FormShow()
     reports::SetPictureReader(ReadReportPicture);
     CloseEvent();
     LoadConfig();
-    if (runWindow.setSerialPort) runWindow.setSerialPort(rMonitorPort, rMonitorBaud);
+    if (runWindow.setSerialPort) runWindow.setSerialPort(RMonitorPortText(), RMonitorBaudText());
+}
+
+std::string TmainForm::RMonitorPortText() const
+{
+    if (!rMonitorSettingsForm) return "COM1";
+    return platform::Utf8ToCp1251(rMonitorSettingsForm->cbPortName->currentText().toStdString());
+}
+
+std::string TmainForm::RMonitorBaudText() const
+{
+    if (!rMonitorSettingsForm) return "9600";
+    return platform::Utf8ToCp1251(rMonitorSettingsForm->cbBaudrate->currentText().toStdString());
 }
 
 void TmainForm::FormClose() { SaveConfig(); }
@@ -311,8 +333,8 @@ void TmainForm::SaveConfig()
         data.blocks.push_back({control->objectName().toStdString(), {r.x(), r.y(), r.width(), r.height()}});
     }
     data.showSectors = runWindow.checkboxShowSectors && runWindow.checkboxShowSectors->isChecked();
-    data.serialPort = rMonitorPort;
-    data.baudRate = rMonitorBaud;
+    data.serialPort = RMonitorPortText();
+    data.baudRate = RMonitorBaudText();
     app::SaveConfigFile(ConfigPath(), data);
 }
 
@@ -544,5 +566,7 @@ void TmainForm::N8Click()
 
 void TmainForm::Y1Click()
 {
-    // The RMonitor settings dialog comes with its own issue.
+    if (!rMonitorSettingsForm || gui::ShowModal(rMonitorSettingsForm) != gui::mrOk) return;
+    if (runWindow.setSerialPort) runWindow.setSerialPort(RMonitorPortText(), RMonitorBaudText());
+    SaveConfig();
 }

@@ -18,6 +18,7 @@ class TEditableListView;
 class TEventForm;
 class TRun;
 class TSportEvent;
+class TrMonitorSettingsForm;
 class TselectRaceForm;
 class TnewEventForm;
 class TregistrationForm;
@@ -85,8 +86,11 @@ public:
     void actionExecute(int key);
 
     TRunWindowLink runWindow;
-    // The RMonitor settings' texts until that dialog is built ("COM1", "9600" by design).
-    std::string rMonitorPort = "COM1", rMonitorBaud = "9600";
+    // The RMonitor serial settings live in this dialog's two lists (set by main when it is created);
+    // RMonitorPortText and RMonitorBaudText give their texts (CP1251), "COM1" and "9600" without it.
+    TrMonitorSettingsForm* rMonitorSettingsForm = nullptr;
+    std::string RMonitorPortText() const;
+    std::string RMonitorBaudText() const;
     // Other windows reached by the main window; set by main when they are created.
     TselectRaceForm* selectRaceForm = nullptr;
     TnewEventForm* newEventForm = nullptr;

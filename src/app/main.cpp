@@ -8,6 +8,8 @@
 #include "app/EventFolders.h"
 #include "app/Fregistration.h"
 #include "app/Frunsettingsform.h"
+#include "app/Frmonitorsettings.h"
+#include "app/RunFormDock.h"
 #include "app/TEmptyWindow.h"
 #include "app/TmainForm.h"
 #include "app/TnewEventForm.h"
@@ -29,6 +31,8 @@ TregistrationForm* registrationForm = nullptr;
 TscoreboardCustom* scoreboardCustom = nullptr;
 TprintPreview* printPreview = nullptr;
 TprintGridPreview* printGridPreview = nullptr;
+TrunForm* runForm = nullptr;
+TrMonitorSettingsForm* rMonitorSettingsForm = nullptr;
 
 namespace {
 
@@ -64,7 +68,7 @@ int main(int argc, char** argv)
         printPreview = new TprintPreview(*printers, mainForm);
         printPreview->shownRun = [] { return mainForm->runWindow.shownRun ? mainForm->runWindow.shownRun() : nullptr; };
         newEventForm = new TnewEventForm(mainForm);
-        empty("runForm", mainForm->timingPanel);
+        runForm = app::CreateRunForm(*mainForm);
         empty("protocolsForm", mainForm->protPanel);
         scoreboardCustom = new TscoreboardCustom(mainForm);
         empty("selectManualPassForm");
@@ -74,12 +78,13 @@ int main(int argc, char** argv)
         empty("selectPointsSchemaForm");
         empty("competitorPenalizationForm");
         registrationForm = new TregistrationForm(mainForm, mainForm->regPanel);
-        empty("rMonitorSettingsForm");
+        rMonitorSettingsForm = new TrMonitorSettingsForm(mainForm);
         empty("penalizationListForm");
         empty("startingGridForm");
         printGridPreview = new TprintGridPreview(*printers, mainForm);
 
         mainForm->newEventForm = newEventForm;
+        mainForm->rMonitorSettingsForm = rMonitorSettingsForm;
         mainForm->selectRaceForm = selectRaceForm;
         EventForm->showPrintPreview = [](reports::TDrawProc drawPages) {
             printPreview->DrawProc = std::move(drawPages);
@@ -96,6 +101,9 @@ int main(int argc, char** argv)
         }
         mainForm->show();
     });
+    // The controllers and feeds stop while the runs they were timing still exist.
+    if (runForm) app::DestroyRunForm(*mainForm, runForm);
+    runForm = nullptr;
     owner.reset();
     mainForm = nullptr;
     printPreview = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/gui/events.h"
 
+#include "platform/gui/align.h"
 #include "platform/gui/colors.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
@@ -29,6 +30,8 @@ TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
       bridge_(this, [this](uint32_t m, uintptr_t w, intptr_t l) { Dispatch(m, w, l); })
 {
     setWindowTitle(QStringLiteral("Хронометраж"));
+    setObjectName(QStringLiteral("runForm"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     gbTiming = new QGroupBox(QStringLiteral("Заезд"), this);
@@ -38,6 +41,7 @@ TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
         b = new QPushButton(gbTiming);
         b->setToolTip(QString::fromUtf8(hint));
         b->setFixedSize(48, 48);
+        b->setFocusPolicy(Qt::NoFocus);
         controls->addWidget(b);
         gui::OnClick(b, std::move(click));
     };
@@ -70,6 +74,7 @@ TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
         statusBarDrawPanel(bar, panel, canvas, rect);
     };
     layout->addWidget(statusBar);
+    FinishControls();
 
     updateRunTimer = std::make_unique<gui::TTimer>(nullptr, 500);
     scBrightTimer = std::make_unique<gui::TTimer>(nullptr, 5000);
@@ -91,7 +96,11 @@ void TrunForm::FormCreate(QWidget* dock)
     created_ = true;
     if (dock) {
         setParent(dock);
-        if (dock->layout()) dock->layout()->addWidget(this);
+        if (auto* align = dynamic_cast<gui::TAlignLayout*>(dock->layout()))
+            align->Add(this, gui::TAlign::alClient);
+        else if (dock->layout())
+            dock->layout()->addWidget(this);
+        show();
     }
     if (CreateResultsFeed) CreateResultsFeed(Handle());
     libraries_.Create(Handle());
@@ -204,12 +213,7 @@ void TrunForm::updateRunTimerTimer()
         lCurrentTime->setText(QString::asprintf("%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec));
     if (!logic_.activeRun) ShowTimeOfDay();
     logic_.updateRunTimerTimer();
-    const TRunWindowLogic::TRunClock runClock = logic_.RunClock();
-    QString text = QString::fromStdString(runClock.elapsed);
-    if (!runClock.caption.empty())
-        text += QStringLiteral("  ") + QString::fromStdU16String(runClock.caption) + QStringLiteral(" ") +
-                QString::fromStdString(runClock.value);
-    pbRunState1->setText(text);
+    DrawRunState();
 }
 
 void TrunForm::ActiveRunChanged(TRun* run)

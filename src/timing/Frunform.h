@@ -17,6 +17,7 @@
 #include "controls/TRunListView.h"
 #include "feeds/Trmonitorthread.h"
 #include "feeds/tresultssender.h"
+#include "platform/gui/imagelist.h"
 #include "platform/gui/statusbar.h"
 #include "platform/gui/timer.h"
 #include "platform/gui/window_bridge.h"
@@ -52,6 +53,9 @@ public:
 
     HWND Handle() const { return bridge_.Handle(); }
     void SetActiveRun(TRun* run);
+    // Lets go of the active and the shown run (their event is about to be freed): no event is
+    // added and nothing is stored.
+    void ReleaseRuns();
     int GetPendingHitCount() { return logic_.GetPendingHitCount(); }
     void PopHit(THitRecord& record) { logic_.PopHit(record); }
 
@@ -69,6 +73,11 @@ public:
     void updateRunTimerTimer();
     void lvRunGetItemType(int index, uint32_t& flags);
     void statusBarDrawPanel(gui::TStatusBar* bar, int panel, gui::TPaintCanvas& canvas, const QRect& rect);
+    // The function keys the main window's actions hand over (F4 115, F5 116, F8 119, F9 120, F10
+    // 121); they act only while sbWarmup is enabled. A handled key becomes 0.
+    void FormKeyDown(int& key);
+    // F10: the manual passing dialog (empty until it exists).
+    std::function<void()> sbManualPassClick;
 
     // The JSON results feed is created here in FormCreate, step two; until it exists this hook is
     // where a caller creates it (null: none).
@@ -186,6 +195,11 @@ public:
     std::unique_ptr<gui::TTimer> updateRunTimer;
     std::unique_ptr<gui::TTimer> scBrightTimer;
     std::unique_ptr<gui::TTimer> Timer1;
+    // The buttons' pictures by their fixed indexes; each button shows its greyed one while disabled.
+    gui::TImageList buttonImages;
+    QWidget* pDateTimePanel = nullptr;
+    // The run-state picture as last drawn on pbRunState1.
+    const QPixmap& RunStatePicture() const { return runState_; }
 
 private:
     bool IsLogAtEnd() override;
@@ -219,5 +233,9 @@ private:
     // The retranslator shown by each panel from index 2 on, in panel order (the plain panel last: 0).
     std::vector<int> panelNumbers_;
     bool created_ = false;
+    // Looks of the controls (FrunformControls.cpp): names, pictures, the time of day panel.
+    void FinishControls();
+    void DrawRunState();
+    QPixmap runState_;
     gui::TWindowBridge bridge_;
 };

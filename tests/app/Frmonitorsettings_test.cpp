@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "platform/gui/dialogs.h"
+#include "serial_settings_answer.h"
 #include "support/qt/scripted_responder.h"
 
 namespace {
@@ -22,18 +23,6 @@ QStringList Items(const QComboBox* list)
     return items;
 }
 
-// What the operator does in the shown dialog: types into the two lists and presses a button; the
-// dialog's own button gives the modal result.
-ScriptedResponder::Script TypeAndPress(const QString& port, const QString& baudRate, bool ok)
-{
-    return [=](const gui::TDialogRequest& request) {
-        auto* form = static_cast<TrMonitorSettingsForm*>(request.Window);
-        form->cbPortName->lineEdit()->setText(port);
-        form->cbBaudrate->lineEdit()->setText(baudRate);
-        (ok ? form->Button1 : form->Button2)->click();
-        return gui::TDialogAnswer{form->result(), QString()};
-    };
-}
 
 TEST(TrMonitorSettingsForm, HasTheLayoutTextsAndChoicesOfTheDialog)
 {

@@ -3,22 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <regex>
 
 #include "app/EventFolders.h"
+#include "app/Frmonitorsettings.h"
 #include "app/TEmptyWindow.h"
 #include "app/TnewEventForm.h"
 #include "app/TselectRaceForm.h"
 #include "controls/TEditableListView.h"
 #include "engine/TRun.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/panel.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "serial_settings_answer.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
 #include "support/temp_folder.h"
@@ -44,6 +50,10 @@ protected:
         form->newEventForm = new TnewEventForm(form.get());
         form->selectRaceForm = new TselectRaceForm(form.get());
         form->selectRaceForm->refuseDelete = [this](const std::string& f) { return form->RefuseDeleteOpenEvent(f); };
+        form->rMonitorSettingsForm = new TrMonitorSettingsForm(form.get());
+        form->runWindow.setSerialPort = [this](const std::string& port, const std::string& baud) {
+            serialSettings.emplace_back(port, baud);
+        };
         form->show();
         ShownWindow::Settle();
     }
@@ -70,6 +80,8 @@ protected:
     TempDataRoot data;
     ScriptedResponder responder;
     std::unique_ptr<TmainForm> form;
+    // What the run window's RMonitor feed was handed, in order.
+    std::vector<std::pair<std::string, std::string>> serialSettings;
 };
 
 TEST_F(MainWindow, FreshDataRootGetsItsFoldersAndOpensTheDefaultEvent)
@@ -431,6 +443,53 @@ TEST_F(MainWindow, ScheduleDoubleClickShowsTheRunOnTheTimingPage)
     form->lvSchedule->OnKeyDown(enter, gui::TShiftState());
     EXPECT_EQ(form->mainPageControl->currentWidget(), form->tsTimingPage);
     EXPECT_EQ(shown, form->CurrentEvent()->GetScheduleRun(0));
+}
+
+TEST_F(MainWindow, SerialSettingsGoToTheFeedAndTheConfigurationOnOkOnly)
+{
+    Start();
+    using Settings = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(serialSettings, (Settings{{"COM1", "9600"}})) << "the design values at start";
+    form->SaveConfig();
+    const std::string before = ReadFileBytes(Config());
+
+    responder.Queue(TypeAndPress(QStringLiteral("COM3"), QStringLiteral("57600"), false));
+    form->Y1->trigger();
+    EXPECT_EQ(serialSettings.size(), 1u) << "Cancel hands nothing to the feed";
+    EXPECT_EQ(ReadFileBytes(Config()), before) << "Cancel writes nothing";
+
+    responder.Queue(TypeAndPress(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("115200"), true));
+    form->Y1->trigger();
+    EXPECT_EQ(serialSettings.back(), (std::pair<std::string, std::string>{"/dev/ttyUSB0", "115200"}));
+    EXPECT_NE(ReadFileBytes(Config()).find("RMONITORSERIALPORT:/dev/ttyUSB0" + N + "RMONITORBAUDRATE:115200" + N),
+              std::string::npos);
+    EXPECT_TRUE(responder.AllAnswered());
+}
+
+TEST_F(MainWindow, CancelledSerialSettingsAreWrittenAtCloseAndHandedOnAtTheNextStart)
+{
+    Start();
+    responder.Queue(TypeAndPress(QStringLiteral("COM3"), QStringLiteral("57600"), false));
+    form->Y1->trigger();
+    form->close();
+    EXPECT_NE(ReadFileBytes(Config()).find("RMONITORSERIALPORT:COM3" + N + "RMONITORBAUDRATE:57600" + N), std::string::npos);
+    form.reset();
+    serialSettings.clear();
+    Start();
+    EXPECT_EQ(serialSettings, (std::vector<std::pair<std::string, std::string>>{{"COM3", "57600"}}));
+    EXPECT_EQ(form->rMonitorSettingsForm->cbPortName->currentText(), QStringLiteral("COM3"));
+}
+
+TEST_F(MainWindow, PagePanelsAreClassLibraryPanelsWithoutOuterBevel)
+{
+    Start();
+    for (QWidget* widget : {form->regPanel, form->eventPanel, form->schedulePanel, form->timingPanel, form->protPanel}) {
+        auto* panel = dynamic_cast<gui::TPanel*>(widget);
+        ASSERT_NE(panel, nullptr) << widget->objectName().toStdString();
+        EXPECT_EQ(panel->frameShape(), QFrame::NoFrame) << widget->objectName().toStdString();
+        EXPECT_EQ(panel->minimumWidth(), 100);
+        EXPECT_NE(dynamic_cast<gui::TAlignLayout*>(panel->layout()), nullptr) << "page windows dock by alignment";
+    }
 }
 
 TEST_F(MainWindow, ScreenWithAnEventOpen)

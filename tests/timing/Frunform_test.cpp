@@ -2,8 +2,11 @@
 // and the road of a passing from the simulated retranslator over UDP to the RMonitor client.
 #include "timing/Frunform.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <array>
 
 #include <QApplication>
 
@@ -83,6 +86,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, ControllerLibraries,
                                          LoadCase{"ScoreboardOnly", false, true}, LoadCase{"Both", true, true}),
                          [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
+// A started run of one registered competitor (number 7, transponder 4711) on the manual clock.
+struct StartedRun {
+    StartedRun() : run(26, &event)
+    {
+        run.Show();
+        run.Event(kStartTime, testsupport::kStartEvent);
+    }
+    testsupport::TempDataRoot dataRoot;
+    testsupport::ScopedClock clock;
+    testsupport::FakeRunEvent event = Registered();
+    testsupport::RunInFolder run;
+
+    static testsupport::FakeRunEvent Registered()
+    {
+        testsupport::FakeRunEvent event;
+        event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
+        return event;
+    }
+};
+
+// The third library, found by its file name in the same folder: alone it delivers the passings, and
+// its destroy export frees its controller at the end.
+TEST(RunForm, TheThirdLibraryAloneDeliversThePassings)
+{
+    StartedRun started;
+    testsupport::RunInFolder& run = started.run;
+
+    LibraryFolder folder({NIVAREL_LIBRARY});
+    TrunForm form(nullptr, Settings(folder.Path()));
+    form.FormCreate(nullptr);
+    ASSERT_NE(form.Libraries().second, nullptr);
+    EXPECT_EQ(form.Libraries().retranslator, nullptr);
+    void* library = dlopen(NIVAREL_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr) << "the window loaded it through the folder's link";
+    auto queue = reinterpret_cast<void (*)(uint32_t, uint64_t, uint16_t, uint16_t)>(dlsym(library, "fake_nivarel_queue"));
+    auto destroyed = reinterpret_cast<int (*)()>(dlsym(library, "fake_nivarel_destroyed"));
+    ASSERT_TRUE(queue && destroyed);
+
+    form.SetActiveRun(run.run.get());
+    form.ShowRun(run.run.get());
+    queue(4711, kStartTime + 10000, 3700, 0);
+    queue(4711, kStartTime + 72345, 3700, 0);
+    form.Dispatch(WM_EXCHANGE_EVENT, xeHitsWaiting, 0);
+    EXPECT_EQ(run.run->GetLogCount(), 3);
+    EXPECT_EQ(form.lvRun->ItemCount(), 3);
+
+    const int before = destroyed();
+    form.FormDestroy();
+    EXPECT_EQ(destroyed(), before + 1);
+    EXPECT_EQ(form.Libraries().second, nullptr);
+    dlclose(library);
+}
+
 TEST(RunForm, DispatchRoutesTheFourMessagesAndIgnoresOthers)
 {
     testsupport::TempFolder empty;
@@ -155,13 +211,8 @@ bool SendUntil(testsupport::SimRetranslator& sim, const std::string& datagram, c
 
 TEST(RunForm, APassingOverUdpBecomesALapAndRMonitorRecords)
 {
-    testsupport::TempDataRoot dataRoot;
-    testsupport::ScopedClock clock;
-    testsupport::FakeRunEvent event;
-    event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
-    testsupport::RunInFolder run(26, &event);
-    run.Show();
-    run.Event(kStartTime, testsupport::kStartEvent);
+    StartedRun started;
+    testsupport::RunInFolder& run = started.run;
 
     LibraryFolder folder({TAMBERLO_LIBRARY, PLAKORA_LIBRARY});
     TrunForm form(nullptr, Settings(folder.Path()));
@@ -175,20 +226,26 @@ TEST(RunForm, APassingOverUdpBecomesALapAndRMonitorRecords)
     ASSERT_TRUE(form.RMonitor().Pass());
     ASSERT_EQ(client.ReadRecords(2).size(), 2u);
 
+    testsupport::ShownWindow window(QSize(1000, 420));
+    form.setParent(window.Widget());
+    form.setGeometry(0, 0, 1000, 420);
+    form.show();
     testsupport::SimRetranslator sim;
     sim.SetTarget({0x7F000001, 1309});
     const std::string datagram = testsupport::SimRetranslator::HitFrame(4711, kStartTime + 10000, 3700, 0) +
                                  testsupport::SimRetranslator::HitFrame(4711, kStartTime + 72345, 3700, 0);
     ASSERT_TRUE(SendUntil(sim, datagram, [&] { return run.run->GetLogCount() >= 3; }));
     EXPECT_EQ(form.lvRun->ItemCount(), 3);
-    form.resize(900, 400);
+    started.clock.clock.Advance(75000);
     form.updateRunTimer->Tick();
+    testsupport::ShownWindow::Settle();
     testsupport::SaveScreen(&form, QStringLiteral("run_window"));
     ASSERT_TRUE(form.RMonitor().Pass());
     const std::string sent = client.ReadWaiting();
     EXPECT_NE(sent.find("$G,1,\"7\",1,\"00:01:12.345\"\r\n"), std::string::npos) << sent;
     EXPECT_NE(sent.find("$H,1,\"7\",1,\"00:01:02.345\"\r\n"), std::string::npos) << sent;
     form.FormDestroy();
+    form.setParent(nullptr);
 }
 
 // The live road with a scoreboard: passings from the simulated retranslator over UDP reach a
@@ -247,6 +304,125 @@ TEST(RunForm, PassingsReachABoardAsItsResultsPage)
               "SCOREBOARD:TEXTOUT,0,0,3,16,1\x04  7\x04 1:02.35 \x04" "1:02.35\x04  1\r\n");
     form.FormDestroy();
 }
+
+// The race-control buttons by the state of the shown run: enabled or not, and the picture each
+// shows (the greyed pictures are pictures of their own).
+struct ButtonsCase {
+    const char* name;
+    bool showRun;
+    int active;   // 0 none, 1 the shown run, 2 another run
+    // sbWarmup, sbGreenFlag, sbYellowFlag, sbRedFlag, sbFinish, sbStop, sbClearRun: picture, or -1 disabled
+    // with the picture in disabledPictures.
+    std::array<int, 7> pictures;
+};
+
+class RunButtons : public testing::TestWithParam<ButtonsCase> {};
+
+TEST_P(RunButtons, FollowTheShownAndTheActiveRun)
+{
+    const ButtonsCase& c = GetParam();
+    testsupport::TempFolder empty;
+    testsupport::RunInFolder shown(26), other(27);
+    TrunForm form(nullptr, Settings(empty.Path()));
+    if (c.active == 1) form.SetActiveRun(shown.run.get());
+    if (c.active == 2) form.SetActiveRun(other.run.get());
+    form.ShowRun(c.showRun ? shown.run.get() : nullptr);
+    const QPushButton* buttons[] = {form.sbWarmup, form.sbGreenFlag, form.sbYellowFlag, form.sbRedFlag,
+                                    form.sbFinish,  form.sbStop,      form.sbClearRun};
+    // Greyed pictures: 5 the flags, 7 close, 11 clear.
+    const int greyed[] = {5, 5, 5, 5, 5, 7, 11};
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        const bool on = c.pictures[i] >= 0;
+        EXPECT_EQ(buttons[i]->isEnabled(), on) << "button " << i;
+        const QImage shown = buttons[i]->icon().pixmap(QSize(48, 48), on ? QIcon::Normal : QIcon::Disabled).toImage();
+        EXPECT_EQ(shown, form.buttonImages.Picture(on ? c.pictures[i] : greyed[i]).toImage()) << "button " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunButtons,
+    testing::Values(ButtonsCase{"NoRunShown", false, 0, {-1, -1, -1, -1, -1, -1, -1}},
+                    ButtonsCase{"TheActiveRunShown", true, 1, {0, 1, 2, 3, 4, 6, -1}},
+                    ButtonsCase{"AnotherRunActive", true, 2, {-1, -1, -1, -1, -1, -1, -1}},
+                    ButtonsCase{"NoRunActive", true, 0, {0, 1, -1, -1, -1, -1, 10}}),
+    [](const testing::TestParamInfo<ButtonsCase>& info) { return std::string(info.param.name); });
+
+TEST(RunForm, ButtonPicturesAreSixteenAndTheGreyedOnesHaveNoColour)
+{
+    testsupport::TempFolder empty;
+    TrunForm form(nullptr, Settings(empty.Path()));
+    ASSERT_EQ(form.buttonImages.Count(), 16);
+    EXPECT_EQ(form.buttonImages.Width(), 48);
+    const auto saturated = [&](int index) {
+        const QImage image = form.buttonImages.Picture(index).toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0 && QColor(image.pixel(x, y)).saturation() > 80) ++n;
+        return n;
+    };
+    for (int coloured : {0, 1, 2, 3, 6, 8, 10}) EXPECT_GT(saturated(coloured), 0) << "picture " << coloured;
+    for (int greyed : {5, 7, 9, 11}) EXPECT_EQ(saturated(greyed), 0) << "picture " << greyed;
+}
+
+// The keys the main window hands over act while sbWarmup is enabled and are consumed; others pass.
+TEST(RunForm, FunctionKeysActWhileWarmUpIsEnabled)
+{
+    testsupport::ScopedClock clock;
+    testsupport::TempFolder empty;
+    testsupport::RunInFolder shown(26), other(27);
+    TrunForm form(nullptr, Settings(empty.Path()));
+    int manual = 0;
+    form.sbManualPassClick = [&] { ++manual; };
+
+    form.SetActiveRun(other.run.get());
+    form.ShowRun(shown.run.get());
+    int key = 116;
+    form.FormKeyDown(key);
+    EXPECT_EQ(key, 116) << "refused while another run is timed";
+    EXPECT_EQ(form.Logic().activeRun, other.run.get());
+
+    form.ReleaseRuns();
+    form.ShowRun(shown.run.get());
+    key = 116;
+    form.FormKeyDown(key);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(form.Logic().activeRun, shown.run.get());
+    EXPECT_TRUE(shown.run->HasStartHit());
+    key = 121;
+    form.FormKeyDown(key);
+    EXPECT_EQ(manual, 1);
+    EXPECT_EQ(key, 0);
+    key = 117;   // F6: not the window's
+    form.FormKeyDown(key);
+    EXPECT_EQ(key, 117);
+}
+
+TEST(RunForm, TheRunStatePictureShowsTheClockAndWhatIsLeftOnlyWithAnActiveRun)
+{
+    testsupport::ScopedClock clock;
+    testsupport::TempFolder empty;
+    testsupport::RunInFolder run(26);
+    run.Show();
+    run.run->SetFinishMode(2);
+    run.run->SetTotalTime(600000);
+    TrunForm form(nullptr, Settings(empty.Path()));
+    const QRect whole(0, 0, 205, 48);
+    const auto ink = [&](const QRect& area) {
+        const QImage image = form.RunStatePicture().toImage();
+        return area.width() * area.height() - testsupport::CountColour(image, area, gui::clBtnFace);
+    };
+    form.updateRunTimer->Tick();
+    EXPECT_EQ(ink(whole), 0) << "nothing but the face colour without an active run";
+    form.ShowRun(run.run.get());
+    form.sbGreenFlagClick();
+    clock.clock.Advance(61000);
+    form.updateRunTimer->Tick();
+    EXPECT_GT(ink(QRect(0, 16, 60, 32)), 0) << "the elapsed time";
+    EXPECT_GT(ink(QRect(110, 16, 95, 32)), 0) << "the time left";
+    EXPECT_EQ(form.pbRunState1->pixmap().toImage(), form.RunStatePicture().toImage());
+}
+
 
 } // namespace
 

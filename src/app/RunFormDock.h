@@ -1,0 +1,26 @@
+#pragma once
+// The run window in the program: created sixth, docked into the main window's timing panel, and
+// joined to the main window both ways (TmainForm::runWindow on one side, the run window's hooks on
+// the other). The main window's library never sees the run window; this is the one place that
+// knows both. GUI thread only.
+#include "timing/Frunform.h"
+
+class TmainForm;
+
+namespace app {
+
+struct TRunFormDockSettings {
+    TrunFormSettings window;
+    // The JSON results feed's TCP and discovery ports; its thread runs when the window's feeds do.
+    uint16_t resultsPort = ResultsSender::kDefaultPort;
+    uint16_t resultsDiscoveryPort = ResultsSender::kDefaultPort;
+};
+
+// Creates the run window as a child of the main window, fills both sides' links and docks it into
+// timingPanel (FormCreate: the JSON feed, made here for the window, and the controller libraries).
+TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings = {});
+// Empties the main window's link and destroys the run window (controllers and feeds stop), before
+// the main window and its event go.
+void DestroyRunForm(TmainForm& mainForm, TrunForm* runForm);
+
+} // namespace app

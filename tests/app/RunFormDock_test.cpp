@@ -1,0 +1,195 @@
+// The run window in the program: docked into the main window's timing page and joined to it both
+// ways. Race control from the schedule and the F-keys reaches the open event and its file; opening
+// another event lets go of the runs; the schedule title names the group.
+#include "app/RunFormDock.h"
+
+#include <gtest/gtest.h>
+
+#include <QTabWidget>
+
+#include "app/Frmonitorsettings.h"
+#include "app/TmainForm.h"
+#include "controls/TEditableListView.h"
+#include "platform/gui/graphics.h"
+#include "support/clock.h"
+#include "support/qt/scripted_responder.h"
+#include "support/qt/widget_harness.h"
+#include "support/timing_event.h"
+
+namespace {
+
+using testsupport::ShownWindow;
+
+// One group, two runs, two registered competitors.
+testsupport::TimingEventSpec TwoRuns()
+{
+    testsupport::TimingEventSpec spec;
+    spec.runNames = {"Заезд 1", "Заезд 2"};
+    spec.competitors = {{7, "Иванов Иван", 4711}, {12, "Петров Петр", 4712}};
+    return spec;
+}
+
+class ProgramWindows : public testing::Test {
+protected:
+    void Start()
+    {
+        main = std::make_unique<TmainForm>(data.Root());
+        main->rMonitorSettingsForm = new TrMonitorSettingsForm(main.get());
+        app::TRunFormDockSettings settings;
+        settings.window.libraryFolder = noLibraries.Path();
+        settings.window.rmonitorPort = 0;
+        settings.window.startFeedThreads = false;
+        settings.resultsPort = 0;
+        settings.resultsDiscoveryPort = 0;
+        runForm = app::CreateRunForm(*main, settings);
+        main->show();
+        ShownWindow::Settle();
+    }
+    void Stop()
+    {
+        app::DestroyRunForm(*main, runForm);
+        runForm = nullptr;
+        main.reset();
+    }
+    ~ProgramWindows() override
+    {
+        if (main) Stop();
+    }
+    // Double click on a schedule row.
+    void ShowRow(int row)
+    {
+        main->lvSchedule->SetItemIndex(row);
+        main->lvScheduleDblClick();
+    }
+    void Key(int key) { main->actionExecute(key); }
+    TRun* Run(int row) const { return main->CurrentEvent()->GetScheduleRun(row); }
+    // The run that the event file holds open, read by an event of its own.
+    std::string OpenRunInFile() const
+    {
+        TSportEvent reread(AnsiString(), data.Root() + "/Data/Events", nullptr, folder);
+        return reread.GetActiveRun() ? reread.GetActiveRun()->GetName() : "<none>";
+    }
+    int Flags(TRun* run, uint32_t flag) const
+    {
+        int n = 0;
+        for (int i = 0; i < run->GetLogCount(); ++i)
+            if (run->GetLogHit(i)->flags & flag) ++n;
+        return n;
+    }
+
+    testsupport::ScopedClock clock;
+    testsupport::TempDataRoot data;
+    testsupport::TempFolder noLibraries;
+    testsupport::ScriptedResponder responder;
+    std::string folder = testsupport::MakeTimingEvent(data.Root(), TwoRuns());
+    std::unique_ptr<TmainForm> main;
+    TrunForm* runForm = nullptr;
+};
+
+TEST_F(ProgramWindows, TheRunWindowDocksIntoTheTimingPanel)
+{
+    testsupport::WriteConfigOpening(data.Root(), folder);
+    Start();
+    EXPECT_EQ(runForm->parentWidget(), main->timingPanel);
+    EXPECT_TRUE(runForm->isVisible() || !main->tsTimingPage->isVisible());
+    main->mainPageControl->setCurrentWidget(main->tsTimingPage);
+    ShownWindow::Settle();
+    EXPECT_TRUE(runForm->isVisible());
+    EXPECT_EQ(runForm->geometry(), main->timingPanel->rect()) << "client-aligned";
+    main->close();
+    EXPECT_NE(testsupport::ReadFileBytes(data.Root() + "/Data/config.ini").find(std::string("WINDOW:gbTiming\0\r\n", 17)),
+              std::string::npos)
+        << "the run window's top-level controls are written with the layout";
+}
+
+TEST_F(ProgramWindows, TheShownRunsCaptionNamesItsGroup)
+{
+    testsupport::WriteConfigOpening(data.Root(), folder);
+    Start();
+    ShowRow(1);
+    EXPECT_EQ(runForm->gbTiming->title(), QStringLiteral("Хронометраж - Заезд 2 (Группа A)"));
+    EXPECT_EQ(runForm->Logic().shownRun, Run(1));
+}
+
+TEST_F(ProgramWindows, FKeysTimeTheShownRunAndTheEventFileKeepsItOpenUntilClosed)
+{
+    testsupport::WriteConfigOpening(data.Root(), folder);
+    Start();
+    ShowRow(0);
+    Key(115);   // F4: warm-up activates the shown run
+    EXPECT_EQ(runForm->Logic().activeRun, Run(0));
+    EXPECT_EQ(main->CurrentEvent()->GetActiveRun(), Run(0));
+    EXPECT_EQ(OpenRunInFile(), platform::Ansi("Заезд 1"));
+    gui::TFont font;
+    main->lvScheduleGetFontForItem(0, &font);
+    EXPECT_TRUE(font.Font.bold()) << "the timed run is bold in the schedule";
+
+    ShowRow(1);
+    Key(116);   // F5 while another run is timed: refused
+    EXPECT_EQ(Flags(Run(1), hfStartCmd), 0);
+    EXPECT_EQ(Flags(Run(0), hfStartCmd), 0);
+
+    ShowRow(0);
+    clock.clock.Advance(6000);   // race events closer than 5 s are one event to the run
+    Key(120);   // F9 closes the active run
+    EXPECT_EQ(runForm->Logic().activeRun, nullptr);
+    EXPECT_EQ(Flags(Run(0), hfClosed), 1);
+    EXPECT_EQ(OpenRunInFile(), "<none>");
+}
+
+TEST_F(ProgramWindows, ANewStartTimesTheRunTheEventFileHeldOpen)
+{
+    testsupport::WriteConfigOpening(data.Root(), folder);
+    Start();
+    ShowRow(0);
+    Key(116);
+    Stop();
+    Start();
+    EXPECT_EQ(runForm->Logic().activeRun, Run(0));
+    EXPECT_EQ(runForm->Logic().shownRun, Run(0));
+    EXPECT_TRUE(runForm->sbShowActive->isEnabled());
+    EXPECT_TRUE(runForm->sbFinish->isEnabled());
+}
+
+TEST_F(ProgramWindows, OpeningAnotherEventLetsGoOfTheRuns)
+{
+    testsupport::WriteConfigOpening(data.Root(), folder);
+    testsupport::TimingEventSpec otherSpec;
+    otherSpec.folderName = "{OTHER}";
+    otherSpec.eventName = "Другой";
+    const std::string other = testsupport::MakeTimingEvent(data.Root(), otherSpec);
+    Start();
+    ShowRow(0);
+    Key(116);
+    main->OpenEvent(other);
+    EXPECT_EQ(runForm->Logic().activeRun, nullptr);
+    EXPECT_EQ(runForm->Logic().shownRun, nullptr);
+    EXPECT_EQ(runForm->gbTiming->title(), QStringLiteral("Хронометраж"));
+    // The timers go on: nothing of the freed event may be reached.
+    runForm->updateRunTimer->Tick();
+    runForm->Timer1->Tick();
+}
+
+TEST_F(ProgramWindows, ScreenOfTheTimingPageDuringARun)
+{
+    testsupport::WriteConfigOpening(data.Root(), folder);
+    Start();
+    main->resize(1100, 560);
+    main->mainPageControl->setCurrentWidget(main->tsTimingPage);
+    ShowRow(0);
+    Key(116);
+    TRun* run = Run(0);
+    const int64_t start = run->GetStartHitTime();
+    for (int lap = 0; lap < 4; ++lap) {
+        run->AddHit(static_cast<int64_t>(start) + 12000 + lap * 61000, 4711, hfPassing, "", 1, 3700, 0, 0);
+        run->AddHit(static_cast<int64_t>(start) + 15500 + lap * 63500, 4712, hfPassing, "", 1, 3650, 0, 0);
+    }
+    run->CalculateResults();
+    runForm->ShowRun(run);
+    clock.clock.Advance(4 * 60000 + 20000);
+    runForm->updateRunTimer->Tick();
+    ShownWindow::Settle();
+    testsupport::SaveScreen(main.get(), QStringLiteral("program_timing_page"));
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+// The built program timing a run with the real retranslator library, fed by the simulated
+// retranslator over UDP, is killed outright (SIGKILL) mid-run and started again: the run still
+// holds every passing that had arrived, and the restarted program goes on timing it and feeding
+// the RMonitor and JSON clients.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "support/program_process.h"
+#include "support/results_client.h"
+#include "support/rmonitor_client.h"
+#include "support/sim_retranslator.h"
+#include "support/timing_event.h"
+#include "support/wait.h"
+
+namespace {
+
+constexpr uint16_t kLinkPort = 1309;
+constexpr uint16_t kRMonitorPort = 50000;
+constexpr uint16_t kResultsPort = 10309;
+constexpr uint16_t kTransponder = 4711;
+
+// The times of the transponder's passings in a hits file, in file order.
+std::vector<uint64_t> PassingsInFile(const std::string& path)
+{
+    std::vector<uint64_t> times;
+    std::istringstream lines(testsupport::ReadFileBytes(path));
+    for (std::string line; std::getline(lines, line);) {
+        unsigned flags = 0, transponder = 0;
+        int reserved = 0, number = 0, registryId = 0;
+        unsigned long long time = 0;
+        if (std::sscanf(line.c_str(), "HIT:%u,%llu,%d,%d,%d,%u", &flags, &time, &reserved, &number, &registryId,
+                        &transponder) == 6 &&
+            transponder == kTransponder && (flags & hfPassing))
+            times.push_back(time);
+    }
+    return times;
+}
+
+// The program's link binds its port when its thread gets to it, which nothing outside shows: send
+// again after each short wait until done (the link drops the duplicates).
+bool SendUntil(testsupport::SimRetranslator& sim, const std::string& datagram, const std::function<bool()>& done)
+{
+    return testsupport::WaitUntil([&] {
+        sim.Send(datagram);
+        return testsupport::WaitUntil(done, 100);
+    });
+}
+
+// A client of one of the program's feeds, once the program listens.
+template <typename Client>
+std::unique_ptr<Client> Connect(uint16_t port)
+{
+    std::unique_ptr<Client> client;
+    testsupport::WaitUntil([&] {
+        client = std::make_unique<Client>(port);
+        return client->Connected();
+    });
+    return client;
+}
+
+TEST(ProgramCrash, AKilledProgramKeepsThePassingsThatArrivedAndTimesTheRunAfterARestart)
+{
+    testsupport::TempDataRoot data;
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    const int64_t start = (now - 600) * 1000;
+    testsupport::TimingEventSpec spec;
+    spec.competitors = {{7, "Иванов Иван", kTransponder}};
+    spec.firstRunOpen = true;
+    spec.startTime = start;
+    std::string hitsFile;
+    const std::string folder = testsupport::MakeTimingEvent(data.Root(), spec, &hitsFile);
+    testsupport::WriteConfigOpening(data.Root(), folder);
+
+    std::vector<uint64_t> sent;
+    std::string datagram;
+    for (int i = 0; i < 5; ++i) {
+        sent.push_back(static_cast<uint64_t>(start + 10000 + 30000 * i));
+        datagram += testsupport::SimRetranslator::HitFrame(kTransponder, sent.back(), 3700, 0);
+    }
+    testsupport::SimRetranslator sim;
+    sim.SetTarget({0x7F000001, kLinkPort});
+    {
+        testsupport::ProgramProcess program(VARNETIK_PROGRAM, data.Home());
+        ASSERT_TRUE(program.Started());
+        // The program writes the passings of the timed run while it runs, not only at its moments.
+        ASSERT_TRUE(SendUntil(sim, datagram, [&] { return PassingsInFile(hitsFile) == sent; }))
+            << "the hits file holds " << PassingsInFile(hitsFile).size() << " passings";
+        const int status = program.Stop(SIGKILL);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    EXPECT_EQ(PassingsInFile(hitsFile), sent);
+
+    testsupport::ProgramProcess program(VARNETIK_PROGRAM, data.Home());
+    ASSERT_TRUE(program.Started());
+    auto rmonitor = Connect<testsupport::RMonitorClient>(kRMonitorPort);
+    ASSERT_TRUE(rmonitor->Connected());
+    auto results = Connect<testsupport::ResultsFeedClient>(kResultsPort);
+    ASSERT_TRUE(results->Connected());
+    const auto greeting = results->ReadFrames(1);
+    ASSERT_EQ(greeting.size(), 1u) << results->StreamError();
+    EXPECT_EQ(greeting[0].kind, "REFRESH");
+
+    // One more passing: the run that the restarted program times holds all the earlier ones, so this
+    // is the competitor's fifth lap, 2:40 after the start.
+    const std::string next = testsupport::SimRetranslator::HitFrame(kTransponder, static_cast<uint64_t>(start + 160000), 3700, 0);
+    const std::string expected = "$G,1,\"7\",5,\"00:02:40.000\"\r\n";
+    std::string received;
+    EXPECT_TRUE(SendUntil(sim, next, [&] {
+        received += rmonitor->ReadWaiting();
+        return received.find(expected) != std::string::npos;
+    })) << received;
+    EXPECT_TRUE(program.Running());
+    const int status = program.Stop(SIGTERM);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(PassingsInFile(hitsFile).size(), 6u) << "written when the program closed";
+}
+
+} // namespace
