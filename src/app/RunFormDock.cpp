@@ -17,11 +17,13 @@ TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
 
     // The window's JSON results feed, from its creation to its destruction.
     auto feed = std::make_shared<std::unique_ptr<ResultsSender>>();
-    form->CreateResultsFeed = [feed, settings](HWND window) {
+    form->CreateResultsFeed = [feed, settings, form](HWND window) {
         *feed = std::make_unique<ResultsSender>(window, settings.resultsDiscoveryPort, settings.resultsPort,
                                                 settings.window.startFeedThreads);
+        form->resultsFeed = feed->get();
     };
-    form->DestroyResultsFeed = [feed] {
+    form->DestroyResultsFeed = [feed, form] {
+        form->resultsFeed = nullptr;
         if (!*feed) return;
         (*feed)->Terminate();
         (*feed)->WaitFor();
@@ -36,6 +38,10 @@ TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
     link.formKeyDown = [form](int key) { form->FormKeyDown(key); };
     link.releaseRuns = [form] { form->ReleaseRuns(); };
     link.setSerialPort = [form](const std::string& port, const std::string& baud) { form->RMonitor().SetSerialPort(port, baud); };
+    link.refreshResults = [form] { form->RefreshResults(); };
+    link.refreshLog = [form] { form->SetLogCount(); };
+    link.updateScoreboard = [form] { form->UpdateScoreboard(); };
+    link.scoreboard = [form] { return form->Logic().scoreboard; };
 
     // The run being timed is stored in the event; the schedule shows it bold.
     form->OnActiveRunChanged = [main](TRun* run) {
@@ -47,7 +53,10 @@ TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
         return event ? QString::fromStdString(platform::Cp1251ToUtf8(event->GetRunGroupName(run))) : QString();
     };
 
+    form->OnScheduleChanged = [main] { main->lvSchedule->Repaint(); };
+
     form->FormCreate(mainForm.timingPanel);
+    link.checkboxShowSectors = form->checkboxShowSectors;
     return form;
 }
 
