@@ -18,6 +18,8 @@
 #include "platform/gui/TPrinters.h"
 #include "platform/gui/application.h"
 #include "platform/gui/dialogs.h"
+#include "reports/RunResultsReport.h"
+#include "reports/StartingGridReport.h"
 #include "reportwindows/TprintGridPreview.h"
 #include "reportwindows/TprintPreview.h"
 #include "timing/Fscoreboardcustom.h"
@@ -83,6 +85,13 @@ int main(int argc, char** argv)
         empty("startingGridForm");
         printGridPreview = new TprintGridPreview(*printers, mainForm);
 
+        printGridPreview->PrintStartingGrid = [](const TRun& run, TPrintPreview* preview) {
+            reports::PrintStartingGrid(run, preview);
+        };
+        runForm->OnPrintRunResults = [](TRun* run) {
+            printPreview->DrawProc = reports::ResultsDrawProc(*run);
+            gui::ShowModal(printPreview);
+        };
         mainForm->newEventForm = newEventForm;
         mainForm->rMonitorSettingsForm = rMonitorSettingsForm;
         mainForm->selectRaceForm = selectRaceForm;

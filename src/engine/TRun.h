@@ -223,6 +223,7 @@ public:
     std::vector<TCommentItem>& Comments() { return comments_; }
     const std::vector<TCommentItem>& Comments() const { return comments_; }
     std::vector<TRunCompetitor*>& StartingGrid() { return startingGrid_; }
+    const std::vector<TRunCompetitor*>& StartingGrid() const { return startingGrid_; }
     int gridVariant = 0;
     int lapsOnly = 0;   // the results report draws only the lap tables
     int poleOnLeft = 1;

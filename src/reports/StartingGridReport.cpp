@@ -76,7 +76,7 @@ bool PlaceThreeTwo(TCanvas& canvas, const TGridLayout& g, TReportDrawState& stat
 
 } // namespace
 
-void PrintStartingGrid(TRun& run, TPrintPreview* preview)
+void PrintStartingGrid(const TRun& run, TPrintPreview* preview)
 {
     if (!preview) return;
     const TReportTemplate report(run.GetReportTemplate());

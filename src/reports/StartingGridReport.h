@@ -10,6 +10,6 @@ namespace reports {
 // Draws the run's grid (its StartingGrid, gridVariant and poleOnLeft) as a new document of the
 // preview. A template that cannot be used leaves the preview as it was; a number in the header or
 // footer that is not whole raises EConvertError after the document has been ended.
-void PrintStartingGrid(TRun& run, TPrintPreview* preview);
+void PrintStartingGrid(const TRun& run, TPrintPreview* preview);
 
 } // namespace reports
