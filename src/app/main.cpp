@@ -19,6 +19,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/dialogs.h"
 #include "reportwindows/TprintGridPreview.h"
+#include "reports/RunResultsReport.h"
 #include "reportwindows/TprintPreview.h"
 #include "timing/Fscoreboardcustom.h"
 
@@ -91,6 +92,9 @@ int main(int argc, char** argv)
             gui::ShowModal(printPreview);
         };
         mainForm->showScoreboardImage = [](IDynplakora* controller) { scoreboardCustom->ShowWith(controller); };
+        runForm->OnPrintRunResults = [](TRun* run) {
+            EventForm->showPrintPreview([run](TPrintPreview* preview) { reports::PrintResults(*run, preview); });
+        };
         selectRaceForm->refuseDelete = [](const std::string& folder) { return mainForm->RefuseDeleteOpenEvent(folder); };
 
         if (::pipe(closePipe) == 0) {
