@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "app/Fregistration.h"
+#include "app/fEventForm.h"
 #include "controls/TEditableListView.h"
 #include "model/TSportEvent.h"
 #include "platform/strings.h"
@@ -17,12 +19,12 @@ TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
 
     // The window's JSON results feed, from its creation to its destruction.
     auto feed = std::make_shared<std::unique_ptr<ResultsSender>>();
-    form->CreateResultsFeed = [feed, settings, form](HWND window) {
+    form->CreateResultsFeed = [form, feed, settings](HWND window) {
         *feed = std::make_unique<ResultsSender>(window, settings.resultsDiscoveryPort, settings.resultsPort,
                                                 settings.window.startFeedThreads);
         form->resultsFeed = feed->get();
     };
-    form->DestroyResultsFeed = [feed, form] {
+    form->DestroyResultsFeed = [form, feed] {
         form->resultsFeed = nullptr;
         if (!*feed) return;
         (*feed)->Terminate();
@@ -38,25 +40,40 @@ TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
     link.formKeyDown = [form](int key) { form->FormKeyDown(key); };
     link.releaseRuns = [form] { form->ReleaseRuns(); };
     link.setSerialPort = [form](const std::string& port, const std::string& baud) { form->RMonitor().SetSerialPort(port, baud); };
+    link.checkboxShowSectors = form->checkboxShowSectors;
     link.refreshResults = [form] { form->RefreshResults(); };
-    link.refreshLog = [form] { form->SetLogCount(); };
+    link.refreshLog = [form] {
+        TRun* shown = form->Logic().shownRun;
+        form->lvRun->SetItemCount(shown ? shown->GetLogCount() : 0);
+        form->lvRun->Repaint();
+    };
     link.updateScoreboard = [form] { form->UpdateScoreboard(); };
-    link.scoreboard = [form] { return form->Logic().scoreboard; };
+    link.scoreboard = [form] { return form->Libraries().scoreboard; };
 
-    // The run being timed is stored in the event; the schedule shows it bold.
-    form->OnActiveRunChanged = [main](TRun* run) {
-        main->SetActiveRun(run);
+    // The schedule lists and the editor's tree show the timed run bold and the shown one green.
+    const auto repaintSchedules = [main] {
         main->lvSchedule->Repaint();
+        if (TEventForm* editor = main->eventForm) {
+            editor->lvSchedule->Repaint();
+            editor->tvEvent->update();
+        }
+    };
+    // The run being timed is stored in the event.
+    form->OnActiveRunChanged = [main, repaintSchedules](TRun* run) {
+        main->SetActiveRun(run);
+        repaintSchedules();
+    };
+    form->OnScheduleChanged = repaintSchedules;
+    // A closed run's results reach the pilots table.
+    form->OnRecalcPilots = [main] {
+        if (main->registrationForm) main->registrationForm->bResultsRecalcClick();
     };
     form->GetRunScheduleTitle = [main](TRun* run) {
         const TSportEvent* event = main->CurrentEvent();
         return event ? QString::fromStdString(platform::Cp1251ToUtf8(event->GetRunGroupName(run))) : QString();
     };
 
-    form->OnScheduleChanged = [main] { main->lvSchedule->Repaint(); };
-
     form->FormCreate(mainForm.timingPanel);
-    link.checkboxShowSectors = form->checkboxShowSectors;
     return form;
 }
 

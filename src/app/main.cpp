@@ -21,6 +21,7 @@
 #include "reports/RunResultsReport.h"
 #include "reports/StartingGridReport.h"
 #include "reportwindows/TprintGridPreview.h"
+#include "reports/RunResultsReport.h"
 #include "reportwindows/TprintPreview.h"
 #include "timing/Fscoreboardcustom.h"
 
@@ -88,10 +89,6 @@ int main(int argc, char** argv)
         printGridPreview->PrintStartingGrid = [](const TRun& run, TPrintPreview* preview) {
             reports::PrintStartingGrid(run, preview);
         };
-        runForm->OnPrintRunResults = [](TRun* run) {
-            printPreview->DrawProc = reports::ResultsDrawProc(*run);
-            gui::ShowModal(printPreview);
-        };
         mainForm->newEventForm = newEventForm;
         mainForm->rMonitorSettingsForm = rMonitorSettingsForm;
         mainForm->selectRaceForm = selectRaceForm;
@@ -100,6 +97,9 @@ int main(int argc, char** argv)
             gui::ShowModal(printPreview);
         };
         mainForm->showScoreboardImage = [](IDynplakora* controller) { scoreboardCustom->ShowWith(controller); };
+        runForm->OnPrintRunResults = [](TRun* run) {
+            EventForm->showPrintPreview([run](TPrintPreview* preview) { reports::PrintResults(*run, preview); });
+        };
         selectRaceForm->refuseDelete = [](const std::string& folder) { return mainForm->RefuseDeleteOpenEvent(folder); };
 
         if (::pipe(closePipe) == 0) {

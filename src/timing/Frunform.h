@@ -150,8 +150,6 @@ public:
     void ScoreboardStartSequence() { outputs_.ScoreboardStartSequence(); }
     void ShowTimeOfDay() { outputs_.ShowTimeOfDay(); }
     void UpdateScoreboard() override;
-    // The log's row count from the shown run, repainted (after its line-up changed elsewhere).
-    void SetLogCount();
 
     QCheckBox* checkboxShowSectors;
     QPushButton* sbUnfilter;
@@ -222,6 +220,7 @@ private:
     // The lists, their menu and the group "Табло и светофор", built into the timing group.
     void BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls);
     void BuildBoardControls(QBoxLayout* controls);
+    void SetLogCount();
     void FilterLog(int transponder);
 
     std::unique_ptr<TRMonitorThread> rmonitor_;

@@ -2,6 +2,7 @@
 // the sizes of the named ones), the buttons' pictures, the time of day panel and the run-state
 // picture; and the function keys the main window hands over.
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QIcon>
 #include <QPainter>
 
@@ -49,12 +50,27 @@ void TrunForm::FinishControls()
     // The clock stands under its caption "Время дня", in a panel of its own where the label was.
     pDateTimePanel = new QWidget(gbTiming);
     pDateTimePanel->setObjectName(QStringLiteral("pDateTimePanel"));
-    for (QObject* child : gbTiming->layout()->children()) {
-        auto* row = qobject_cast<QBoxLayout*>(child);
+    auto* timingLayout = static_cast<QBoxLayout*>(gbTiming->layout());
+    for (int r = 0; r < timingLayout->count(); ++r) {
+        auto* row = qobject_cast<QBoxLayout*>(timingLayout->itemAt(r)->layout());
         const int at = row ? row->indexOf(lCurrentTime) : -1;
         if (at < 0) continue;
         row->removeWidget(lCurrentTime);
         row->insertWidget(at, pDateTimePanel);
+        // Race control, the run state and the clock fill the first row of a page 750 pixels wide; the
+        // sectors box and the scoreboard and lights group go to a row of their own below it.
+        auto* second = new QHBoxLayout();
+        for (QWidget* w : {static_cast<QWidget*>(checkboxShowSectors), static_cast<QWidget*>(sbUnfilter)}) {
+            if (!w || row->indexOf(w) < 0) continue;
+            row->removeWidget(w);
+            second->addWidget(w);
+        }
+        second->addStretch(1);
+        if (gbOutputs && row->indexOf(gbOutputs) >= 0) {
+            row->removeWidget(gbOutputs);
+            second->addWidget(gbOutputs);
+        }
+        timingLayout->insertLayout(r + 1, second);
         break;
     }
     auto* panel = new QVBoxLayout(pDateTimePanel);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QTabWidget>
 
 #include "app/Frmonitorsettings.h"
@@ -96,10 +97,27 @@ TEST_F(ProgramWindows, TheRunWindowDocksIntoTheTimingPanel)
     ShownWindow::Settle();
     EXPECT_TRUE(runForm->isVisible());
     EXPECT_EQ(runForm->geometry(), main->timingPanel->rect()) << "client-aligned";
+    EXPECT_NE(runForm->resultsFeed, nullptr) << "the JSON feed is made for the window at its creation";
+    EXPECT_EQ(main->runWindow.scoreboard(), nullptr) << "no scoreboard library in the window's folder";
     main->close();
     EXPECT_NE(testsupport::ReadFileBytes(data.Root() + "/Data/config.ini").find(std::string("WINDOW:gbTiming\0\r\n", 17)),
               std::string::npos)
         << "the run window's top-level controls are written with the layout";
+}
+
+TEST_F(ProgramWindows, TheConfigurationTicksTheRunWindowsSectorsBox)
+{
+    testsupport::WriteConfigOpening(data.Root(), folder);
+    testsupport::WriteFileBytes(data.Root() + "/Data/config.ini",
+                                testsupport::ReadFileBytes(data.Root() + "/Data/config.ini") +
+                                    std::string("SHOWSECTORSCB:1\0\r\n", 18));
+    Start();
+    EXPECT_EQ(main->runWindow.checkboxShowSectors, runForm->checkboxShowSectors);
+    EXPECT_TRUE(runForm->checkboxShowSectors->isChecked());
+    runForm->checkboxShowSectors->setChecked(false);
+    main->close();
+    EXPECT_NE(testsupport::ReadFileBytes(data.Root() + "/Data/config.ini").find(std::string("SHOWSECTORSCB:0\0\r\n", 18)),
+              std::string::npos);
 }
 
 TEST_F(ProgramWindows, TheShownRunsCaptionNamesItsGroup)
@@ -174,7 +192,7 @@ TEST_F(ProgramWindows, ScreenOfTheTimingPageDuringARun)
 {
     testsupport::WriteConfigOpening(data.Root(), folder);
     Start();
-    main->resize(1100, 560);
+    // The main window's design size.
     main->mainPageControl->setCurrentWidget(main->tsTimingPage);
     ShowRow(0);
     Key(116);

@@ -168,10 +168,10 @@ TEST(RunForm, StatusPanelsAreColouredByTheirState)
 {
     testsupport::ScopedClock clock;
     testsupport::TempFolder empty;
-    testsupport::ShownWindow window(QSize(900, 300));
+    testsupport::ShownWindow window(QSize(900, 480));
     TrunForm form(nullptr, Settings(empty.Path()));
     form.FormCreate(window.Widget());
-    form.resize(900, 300);
+    form.resize(900, 480);
     form.Dispatch(WM_EXCHANGE_EVENT, xeRetranslatorState, (7 << 16) | 1);
     form.Dispatch(WM_EXCHANGE_EVENT, xeRetranslatorState, (2 << 16) | 2);
     form.Dispatch(WM_EXCHANGE_EVENT, xeConnected, 0);
