@@ -16,26 +16,12 @@
 #include "platform/gui/TPrintPreview.h"
 #include "reports/ProtocolReport.h"
 #include "reports/ReportTemplate.h"
+#include "templates_folder.h"
 #include "reports/StartingGridReport.h"
 
 namespace {
 
-struct TFolder {
-    TFolder()
-    {
-        char pattern[] = "/tmp/varnetik-fuzz-protocol-XXXXXX";
-        path = mkdtemp(pattern);
-        reports::SetReportTemplatesFolder(path);
-    }
-    ~TFolder() { std::filesystem::remove_all(path); }
-    std::string path;
-};
-
-const std::string& Folder()
-{
-    static const TFolder folder;
-    return folder.path;
-}
+const std::string& Folder() { return fuzzsupport::TemplatesFolder(); }
 
 // Three source runs and eight lines in two classes; some lines without laps, laps with up to five
 // sectors, one long line that runs over columns.

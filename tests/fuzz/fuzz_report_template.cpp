@@ -13,26 +13,12 @@
 #include "platform/datetime.h"
 #include "platform/gui/TPrintPreview.h"
 #include "reports/ReportTemplate.h"
+#include "templates_folder.h"
 #include "reports/RunResultsReport.h"
 
 namespace {
 
-struct TFolder {
-    TFolder()
-    {
-        char pattern[] = "/tmp/varnetik-fuzz-report-XXXXXX";
-        path = mkdtemp(pattern);
-        reports::SetReportTemplatesFolder(path);
-    }
-    ~TFolder() { std::filesystem::remove_all(path); }
-    std::string path;
-};
-
-const std::string& Folder()
-{
-    static const TFolder folder;
-    return folder.path;
-}
+const std::string& Folder() { return fuzzsupport::TemplatesFolder(); }
 
 // A run with six competitors over a few laps with two sector loops, and some comments.
 std::unique_ptr<TRun> MakeRun()

@@ -13,6 +13,7 @@
 #include "support/event_fixture.h"
 #include "support/shell_output.h"
 
+#include "autumn_cup.h"
 #include "platform/gui/TPrinters.h"
 #include "platform/gui/TQtCanvas.h"
 #include "reports/ProtocolReport.h"
@@ -62,24 +63,7 @@ protected:
         testsupport::WriteFileBytes(temp.File("protocol.xml"), platform::Utf8ToCp1251(kProtocolTemplate));
         testsupport::WriteFileBytes(temp.File("grid.xml"), platform::Utf8ToCp1251(kGridTemplate));
         event = MakeEvent();
-        event->SetName(platform::Ansi("Кубок осени"));
-        event->SetPlace(platform::Ansi("Картодром «Мячково»"));
-        event->SetDates(platform::EncodeDate(2024, 9, 14), platform::EncodeDate(2024, 9, 15));
-        event->SetRaceChief(platform::Ansi("Сидоров А. В."));
-        event->SetMainSecretary(platform::Ansi("Орлова Е. Н."));
-        const int32_t juniors = event->AddClass(platform::Ansi("Юниоры"));
-        const int32_t seniors = event->AddClass(platform::Ansi("Взрослые"));
-        event->SetClassField(0, platform::Ansi("ЮН"), 2, 0);
-        event->SetClassField(1, platform::Ansi("ВЗ"), 2, 0);
-        int number = 0;
-        for (const char* name : kNames) {
-            event->AddCompetitor();
-            TCompetitorInfo* info = event->GetCompetitor(event->GetCompetitorCount() - 1);
-            info->SetNumber(++number);
-            info->SetName(platform::Utf8ToUtf16(name));
-            info->SetClassId(number % 3 ? seniors : juniors);
-            info->SetTransponder(100 + number);
-        }
+        reporttest::FillAutumnCup(*event, kNames);
         group = event->AddGroup(platform::Ansi("Картинг"));
         const char* runs[] = {"Заезд 1", "Заезд 2", "Финал"};
         for (int r = 0; r < 3; ++r) heats.push_back(Heat(runs[r], r));

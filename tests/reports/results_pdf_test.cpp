@@ -12,6 +12,7 @@
 #include "support/event_fixture.h"
 #include "support/shell_output.h"
 
+#include "autumn_cup.h"
 #include "platform/gui/TPrinters.h"
 #include "platform/gui/TQtCanvas.h"
 #include "reports/DefaultTemplate.h"
@@ -31,26 +32,12 @@ protected:
     {
         ASSERT_TRUE(reports::PrepareReportTemplates(temp.Path()));
         event = MakeEvent();
-        event->SetName(platform::Ansi("Кубок осени"));
-        event->SetPlace(platform::Ansi("Картодром «Мячково»"));
-        event->SetDates(platform::EncodeDate(2024, 9, 14), platform::EncodeDate(2024, 9, 15));
-        event->SetRaceChief(platform::Ansi("Сидоров А. В."));
-        event->SetMainSecretary(platform::Ansi("Орлова Е. Н."));
-        const int32_t juniors = event->AddClass(platform::Ansi("Юниоры"));
-        const int32_t seniors = event->AddClass(platform::Ansi("Взрослые"));
+        reporttest::FillAutumnCup(*event, kNames);
         Dravik::TGroup* group = event->AddGroup(platform::Ansi("Картинг"));
         run = event->AddRun(group, platform::Ansi("Финал А"));
         run->GetLogCount();
-        int number = 0;
-        for (const char* name : kNames) {
-            event->AddCompetitor();
-            TCompetitorInfo* info = event->GetCompetitor(event->GetCompetitorCount() - 1);
-            info->SetNumber(++number);
-            info->SetName(platform::Utf8ToUtf16(name));
-            info->SetClassId(number % 3 ? seniors : juniors);
-            info->SetTransponder(100 + number);
-            run->AddCompetitor(info->GetId(), platform::Ansi(name));
-        }
+        const int number = event->GetCompetitorCount();
+        for (int i = 0; i < number; ++i) run->AddCompetitor(event->GetCompetitor(i)->GetId(), platform::Ansi(kNames[i]));
         run->AddHit(testsupport::kStartTime, 0, testsupport::kStartEvent, "", 0, 0, 0, 0);
         std::vector<testsupport::TimedHit> hits;
         for (int lap = 0; lap <= 20; ++lap)
