@@ -17,7 +17,7 @@ packages=(
   poppler-utils                     # print tests read the PDF back (pdfinfo, pdftotext)
   libtinyxml-dev                    # report templates (TinyXML 2.6)
   libxlsxwriter-dev                 # results workbook export
-  libzip-dev zlib1g-dev             # race archives
+  libzip-dev                        # tests read the workbook back
 )
 
 sudo=""
