@@ -88,6 +88,9 @@ struct ReadCase {
     std::vector<std::string> calls;
 };
 
+// Test listings name a case instead of dumping its bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class ConfigRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ConfigRead, AppliesEachLine)
