@@ -143,7 +143,10 @@ AnsiString FormatGap(const TPC& line, int32_t sortMode)
                                           : line.allLaps.empty() && line.lapsPenalty == 0 && line.totalTime == 0 &&
                                                 line.timePenalty == 0;
     if (noResult || line.gap == 0) return AnsiString();
-    if (line.gap > 0) return "+" + LapTimeText(line.gap);
+    if (line.gap > 0) {
+        AnsiString text = "+";
+        return text += LapTimeText(line.gap);
+    }
     return platform::Format("+%lld ", -static_cast<long long>(line.gap)) + platform::Ansi("кр");
 }
 
