@@ -22,12 +22,12 @@ namespace {
 using testsupport::ShownWindow;
 
 // One group, two runs, two registered competitors.
-testsupport::TimingEventSpec TwoRuns()
+testsupport::TimingEventSetup TwoRuns()
 {
-    testsupport::TimingEventSpec spec;
-    spec.runNames = {"Заезд 1", "Заезд 2"};
-    spec.competitors = {{7, "Иванов Иван", 4711}, {12, "Петров Петр", 4712}};
-    return spec;
+    testsupport::TimingEventSetup setup;
+    setup.runNames = {"Заезд 1", "Заезд 2"};
+    setup.competitors = {{7, "Иванов Иван", 4711}, {12, "Петров Петр", 4712}};
+    return setup;
 }
 
 class ProgramWindows : public testing::Test {
@@ -172,7 +172,7 @@ TEST_F(ProgramWindows, ANewStartTimesTheRunTheEventFileHeldOpen)
 TEST_F(ProgramWindows, OpeningAnotherEventLetsGoOfTheRuns)
 {
     testsupport::WriteConfigOpening(data.Root(), folder);
-    testsupport::TimingEventSpec otherSpec;
+    testsupport::TimingEventSetup otherSpec;
     otherSpec.folderName = "{OTHER}";
     otherSpec.eventName = "Другой";
     const std::string other = testsupport::MakeTimingEvent(data.Root(), otherSpec);

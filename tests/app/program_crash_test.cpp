@@ -71,12 +71,12 @@ TEST(ProgramCrash, AKilledProgramKeepsThePassingsThatArrivedAndTimesTheRunAfterA
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
     const int64_t start = (now - 600) * 1000;
-    testsupport::TimingEventSpec spec;
-    spec.competitors = {{7, "Иванов Иван", kTransponder}};
-    spec.firstRunOpen = true;
-    spec.startTime = start;
+    testsupport::TimingEventSetup setup;
+    setup.competitors = {{7, "Иванов Иван", kTransponder}};
+    setup.firstRunOpen = true;
+    setup.startTime = start;
     std::string hitsFile;
-    const std::string folder = testsupport::MakeTimingEvent(data.Root(), spec, &hitsFile);
+    const std::string folder = testsupport::MakeTimingEvent(data.Root(), setup, &hitsFile);
     testsupport::WriteConfigOpening(data.Root(), folder);
 
     std::vector<uint64_t> sent;

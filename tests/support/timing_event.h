@@ -20,7 +20,7 @@ struct TimingCompetitor {
     int transponder;
 };
 
-struct TimingEventSpec {
+struct TimingEventSetup {
     std::string folderName = "{TIMING}";
     std::string eventName = "Кубок";              // UTF-8
     std::string groupName = "Группа A";           // UTF-8
@@ -33,32 +33,32 @@ struct TimingEventSpec {
 
 // Writes the event into dataRoot's events folder and returns its folder; the first run's hits file
 // goes to firstRunHitsFile when given.
-inline std::string MakeTimingEvent(const std::string& dataRoot, const TimingEventSpec& spec,
+inline std::string MakeTimingEvent(const std::string& dataRoot, const TimingEventSetup& setup,
                                    std::string* firstRunHitsFile = nullptr)
 {
     const std::string events = dataRoot + "/Data/Events";
-    const std::string folder = events + "/" + spec.folderName;
+    const std::string folder = events + "/" + setup.folderName;
     platform::ForceDirectories(folder);
-    TSportEvent event(platform::Ansi(spec.eventName), events, nullptr, folder);
-    for (size_t i = 0; i < spec.competitors.size(); ++i) {
-        const TimingCompetitor& c = spec.competitors[i];
+    TSportEvent event(platform::Ansi(setup.eventName), events, nullptr, folder);
+    for (size_t i = 0; i < setup.competitors.size(); ++i) {
+        const TimingCompetitor& c = setup.competitors[i];
         event.AddCompetitor();
         const int index = static_cast<int>(i);
         event.SetCompetitorField(index, std::to_string(c.number), 1, -1);
         event.SetCompetitorField(index, platform::Ansi(c.name), 2, -1);
         event.SetCompetitorField(index, std::to_string(c.transponder), 5, -1);
     }
-    Dravik::TGroup* group = event.AddGroup(platform::Ansi(spec.groupName));
+    Dravik::TGroup* group = event.AddGroup(platform::Ansi(setup.groupName));
     TRun* first = nullptr;
-    for (const std::string& name : spec.runNames) {
+    for (const std::string& name : setup.runNames) {
         TRun* run = event.AddRun(group, platform::Ansi(name));
         if (!first) first = run;
     }
     if (first && firstRunHitsFile) *firstRunHitsFile = first->GetHitsFileName();
-    if (spec.firstRunOpen && first) {
+    if (setup.firstRunOpen && first) {
         first->GetLogCount();
         first->SetRunState(first->GetRunState() | 1);
-        first->AddHit(spec.startTime, 0, hfStartCmd | hfGreen, platform::Ansi("Старт"), 1, 0, 0, 0);
+        first->AddHit(setup.startTime, 0, hfStartCmd | hfGreen, platform::Ansi("Старт"), 1, 0, 0, 0);
         event.SetActiveRun(first);
     }
     event.Save(AnsiString(), false);
