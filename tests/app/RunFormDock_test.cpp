@@ -207,7 +207,12 @@ TEST_F(ProgramWindows, ScreenOfTheTimingPageDuringARun)
     clock.clock.Advance(4 * 60000 + 20000);
     runForm->updateRunTimer->Tick();
     ShownWindow::Settle();
-    testsupport::SaveScreen(main.get(), QStringLiteral("program_timing_page"));
+    EXPECT_FALSE(testsupport::IsBlank(testsupport::SaveScreen(main.get(), QStringLiteral("program_timing_page"))));
+    // The run window fills the timing page and lists the start and the eight passings.
+    EXPECT_TRUE(runForm->isVisible());
+    EXPECT_EQ(runForm->geometry(), main->timingPanel->rect());
+    EXPECT_EQ(runForm->lvRun->ItemCount(), 9);
+    EXPECT_EQ(testsupport::HeadersCutShort(main.get()).join(QStringLiteral(", ")).toStdString(), "");
 }
 
 } // namespace

@@ -500,7 +500,11 @@ TEST_F(MainWindow, ScreenWithAnEventOpen)
     Start();
     form->mainPageControl->setCurrentWidget(form->tsTimingPage);
     ShownWindow::Settle();
-    testsupport::SaveScreen(form.get(), QStringLiteral("main_window"));
+    EXPECT_FALSE(testsupport::IsBlank(testsupport::SaveScreen(form.get(), QStringLiteral("main_window"))));
+    // The schedule beside the timing page lists the event's one run.
+    EXPECT_TRUE(form->lvSchedule->isVisible());
+    EXPECT_EQ(form->lvSchedule->ItemCount(), 1);
+    EXPECT_EQ(testsupport::HeadersCutShort(form.get()).join(QStringLiteral(", ")).toStdString(), "");
 }
 
 } // namespace
