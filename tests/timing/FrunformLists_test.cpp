@@ -364,7 +364,7 @@ TEST_F(RunWindowLists, TheJsonFeedCarriesTheActiveRunOnly)
     // The client's request comes to the window as a message: no run is active, so no rows.
     testsupport::ShownWindow::Settle();
     ASSERT_TRUE(feed.Pass());
-    EXPECT_TRUE(client.ReadFrames(1, 200).empty()) << "no active run: nothing to send";
+    EXPECT_EQ(client.ReadWaiting(), "") << "no active run: nothing to send";
 
     Timed(*run.run, {{10000, 4711}, {70000, 4711}});
     testsupport::RunInFolder other(27, &event);
