@@ -38,7 +38,6 @@ TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
     link.setActiveRun = [form](TRun* run) { form->SetActiveRun(run); };
     link.showRun = [form](TRun* run) { form->ShowRun(run); };
     link.formKeyDown = [form](int key) { form->FormKeyDown(key); };
-    link.releaseRuns = [form] { form->ReleaseRuns(); };
     link.setSerialPort = [form](const std::string& port, const std::string& baud) { form->RMonitor().SetSerialPort(port, baud); };
     link.checkboxShowSectors = form->checkboxShowSectors;
     link.refreshResults = [form] { form->RefreshResults(); };
@@ -73,6 +72,8 @@ TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
         return event ? QString::fromStdString(platform::Cp1251ToUtf8(event->GetRunGroupName(run))) : QString();
     };
 
+    // The window lets go of the runs, competitors and the event that go.
+    form->ListenTo(mainForm.Notices());
     form->FormCreate(mainForm.timingPanel);
     return form;
 }
@@ -80,6 +81,7 @@ TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
 void DestroyRunForm(TmainForm& mainForm, TrunForm* runForm)
 {
     mainForm.runWindow = TRunWindowLink{};
+    if (runForm) runForm->StopListening(mainForm.Notices());
     delete runForm;
 }
 

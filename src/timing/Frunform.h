@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "controls/TRunListView.h"
+#include "engine/TEventNotices.h"
 #include "feeds/Trmonitorthread.h"
 #include "feeds/tresultssender.h"
 #include "platform/gui/imagelist.h"
@@ -37,7 +38,7 @@ struct TrunFormSettings {
 
 class QBoxLayout;
 
-class TrunForm : public QWidget, private TRunWindowView {
+class TrunForm : public QWidget, private TRunWindowView, private TEventObserver {
 public:
     // Creates the form and the RMonitor feed thread.
     explicit TrunForm(QWidget* owner = nullptr, TrunFormSettings settings = {});
@@ -53,9 +54,10 @@ public:
 
     HWND Handle() const { return bridge_.Handle(); }
     void SetActiveRun(TRun* run);
-    // Lets go of the active and the shown run (their event is about to be freed): no event is
-    // added and nothing is stored.
-    void ReleaseRuns();
+    // What the window hears of the event model: it lets go of a run, a competitor or every run of
+    // the event before they go (no event is added to a run and nothing is stored).
+    void ListenTo(TEventNotices& notices) { notices.Add(this); }
+    void StopListening(TEventNotices& notices) { notices.Remove(this); }
     int GetPendingHitCount() { return logic_.GetPendingHitCount(); }
     void PopHit(THitRecord& record) { logic_.PopHit(record); }
 
@@ -217,6 +219,9 @@ private:
     void StopLights() override { outputs_.bStopLightsClick(); }
     void ScoreboardStop() override { outputs_.ScoreboardStop(); }
     void UpdateButtons();
+    void RunAboutToGo(TRun& run) override;
+    void CompetitorAboutToGo(TRunCompetitor& competitor) override;
+    void EventAboutToClose(TRunEventServices& event) override;
     // The lists, their menu and the group "Табло и светофор", built into the timing group.
     void BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls);
     void BuildBoardControls(QBoxLayout* controls);

@@ -142,8 +142,28 @@ void TrunForm::FormKeyDown(int& key)
     key = 0;
 }
 
-void TrunForm::ReleaseRuns()
+void TrunForm::RunAboutToGo(TRun& run)
 {
+    // Its competitors go with it, unannounced.
+    for (int i = 0; i < run.GetCompetitorCount(); ++i) CompetitorAboutToGo(*run.GetCompetitor(i));
+    if (logic_.activeRun == &run) {
+        logic_.activeRun = nullptr;
+        sbShowActive->setEnabled(false);
+    }
+    if (logic_.shownRun == &run) ShowRun(nullptr);
+    else if (!logic_.activeRun) UpdateButtons();
+}
+
+void TrunForm::CompetitorAboutToGo(TRunCompetitor& competitor)
+{
+    if (editedCompetitor_ == &competitor) editedCompetitor_ = nullptr;
+    if (penalizedCompetitor == &competitor) penalizedCompetitor = nullptr;
+}
+
+void TrunForm::EventAboutToClose(TRunEventServices&)
+{
+    editedCompetitor_ = nullptr;
+    penalizedCompetitor = nullptr;
     logic_.activeRun = nullptr;
     sbShowActive->setEnabled(false);
     ShowRun(nullptr);

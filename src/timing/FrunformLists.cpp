@@ -483,15 +483,8 @@ void TrunForm::mDeleteCompetitorClick()
     for (int i = 0; i < lvResults->ItemCount(); ++i)
         if (lvResults->IsSelected(i))
             if (TRunCompetitor* c = shown->GetCompetitor(i)) ids.push_back(c->GetRegistryId());
+    // The event announces each competitor that goes; the window lets go of it there.
     for (int id : ids) shown->RemoveCompetitor(id);
-    // Pointers the window keeps must not outlive a removed competitor.
-    bool editedStays = false, penalizedStays = false;
-    for (int i = 0; i < shown->GetCompetitorCount(); ++i) {
-        editedStays = editedStays || shown->GetCompetitor(i) == editedCompetitor_;
-        penalizedStays = penalizedStays || shown->GetCompetitor(i) == penalizedCompetitor;
-    }
-    if (!editedStays) editedCompetitor_ = nullptr;
-    if (!penalizedStays) penalizedCompetitor = nullptr;
     shown->SaveEvent();
     RefreshResults();
     lvResults->ClearSelection();

@@ -60,6 +60,9 @@ protected:
         event.Register({1, 7, "Ivanov Ivan", "Kart", 5}, 4711);
         event.Register({2, 12, "Petrov Petr", "Kart", -1}, 4712);
         event.Register({3, 21, "Sidorov Semen", "Kart", 9}, 4713);
+        // The window hears of the competitors that go, as the program's event tells it.
+        event.notices = &notices;
+        form.ListenTo(notices);
         run.Show();
         form.FormCreate(window.Widget());
         form.resize(1400, 600);
@@ -127,6 +130,7 @@ protected:
     testsupport::TempDataRoot dataRoot;
     testsupport::TempFolder noLibraries;
     testsupport::FakeRunEvent event;
+    TEventNotices notices;
     testsupport::RunInFolder run;
     testsupport::ShownWindow window{QSize(1400, 600)};
     TrunForm form;

@@ -382,7 +382,10 @@ TEST(RunForm, FunctionKeysActWhileWarmUpIsEnabled)
     EXPECT_EQ(key, 116) << "refused while another run is timed";
     EXPECT_EQ(form.Logic().activeRun, other.run.get());
 
-    form.ReleaseRuns();
+    TEventNotices notices;
+    form.ListenTo(notices);
+    testsupport::FakeRunEvent closing;
+    notices.EventAboutToClose(closing);   // the window lets go of both runs
     form.ShowRun(shown.run.get());
     key = 116;
     form.FormKeyDown(key);
