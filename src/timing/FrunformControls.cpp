@@ -93,8 +93,8 @@ void TrunForm::DrawRunState()
 {
     // Drawn off screen and shown in one step, so the paint box never flickers.
     runState_.fill(gui::ToQColor(gui::clBtnFace));
-    if (logic_.activeRun) {
-        const TRunWindowLogic::TRunClock runClock = logic_.RunClock();
+    if (session_.ActiveRun()) {
+        const TRunSession::TRunClock runClock = session_.RunClock();
         QPainter p(&runState_);
         p.setPen(Qt::black);
         QFont big = font();
@@ -140,31 +140,4 @@ void TrunForm::FormKeyDown(int& key)
     default: return;
     }
     key = 0;
-}
-
-void TrunForm::RunAboutToGo(TRun& run)
-{
-    // Its competitors go with it, unannounced.
-    for (int i = 0; i < run.GetCompetitorCount(); ++i) CompetitorAboutToGo(*run.GetCompetitor(i));
-    if (logic_.activeRun == &run) {
-        logic_.activeRun = nullptr;
-        sbShowActive->setEnabled(false);
-    }
-    if (logic_.shownRun == &run) ShowRun(nullptr);
-    else if (!logic_.activeRun) UpdateButtons();
-}
-
-void TrunForm::CompetitorAboutToGo(TRunCompetitor& competitor)
-{
-    if (editedCompetitor_ == &competitor) editedCompetitor_ = nullptr;
-    if (penalizedCompetitor == &competitor) penalizedCompetitor = nullptr;
-}
-
-void TrunForm::EventAboutToClose(TRunEventServices&)
-{
-    editedCompetitor_ = nullptr;
-    penalizedCompetitor = nullptr;
-    logic_.activeRun = nullptr;
-    sbShowActive->setEnabled(false);
-    ShowRun(nullptr);
 }

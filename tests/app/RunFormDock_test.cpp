@@ -106,7 +106,7 @@ TEST_F(ProgramWindows, TheRunWindowDocksIntoTheTimingPanel)
     ShownWindow::Settle();
     EXPECT_TRUE(runForm->isVisible());
     EXPECT_EQ(runForm->geometry(), main->timingPanel->rect()) << "client-aligned";
-    EXPECT_NE(runForm->resultsFeed, nullptr) << "the JSON feed is made for the window at its creation";
+    EXPECT_NE(runForm->Session().ResultsFeed(), nullptr) << "the JSON feed is made for the window at its creation";
     EXPECT_EQ(main->runWindow.scoreboard(), nullptr) << "no scoreboard library in the window's folder";
     main->close();
     EXPECT_NE(testsupport::ReadFileBytes(data.Root() + "/Data/config.ini").find(std::string("WINDOW:gbTiming\0\r\n", 17)),
@@ -135,7 +135,7 @@ TEST_F(ProgramWindows, TheShownRunsCaptionNamesItsGroup)
     Start();
     ShowRow(1);
     EXPECT_EQ(runForm->gbTiming->title(), QStringLiteral("Хронометраж - Заезд 2 (Группа A)"));
-    EXPECT_EQ(runForm->Logic().shownRun, Run(1));
+    EXPECT_EQ(runForm->Session().ShownRun(), Run(1));
 }
 
 TEST_F(ProgramWindows, FKeysTimeTheShownRunAndTheEventFileKeepsItOpenUntilClosed)
@@ -144,7 +144,7 @@ TEST_F(ProgramWindows, FKeysTimeTheShownRunAndTheEventFileKeepsItOpenUntilClosed
     Start();
     ShowRow(0);
     Key(115);   // F4: warm-up activates the shown run
-    EXPECT_EQ(runForm->Logic().activeRun, Run(0));
+    EXPECT_EQ(runForm->Session().ActiveRun(), Run(0));
     EXPECT_EQ(main->CurrentEvent()->GetActiveRun(), Run(0));
     EXPECT_EQ(OpenRunInFile(), platform::Ansi("Заезд 1"));
     gui::TFont font;
@@ -159,7 +159,7 @@ TEST_F(ProgramWindows, FKeysTimeTheShownRunAndTheEventFileKeepsItOpenUntilClosed
     ShowRow(0);
     clock.clock.Advance(6000);   // race events closer than 5 s are one event to the run
     Key(120);   // F9 closes the active run
-    EXPECT_EQ(runForm->Logic().activeRun, nullptr);
+    EXPECT_EQ(runForm->Session().ActiveRun(), nullptr);
     EXPECT_EQ(Flags(Run(0), hfClosed), 1);
     EXPECT_EQ(OpenRunInFile(), "<none>");
 }
@@ -172,8 +172,8 @@ TEST_F(ProgramWindows, ANewStartTimesTheRunTheEventFileHeldOpen)
     Key(116);
     Stop();
     Start();
-    EXPECT_EQ(runForm->Logic().activeRun, Run(0));
-    EXPECT_EQ(runForm->Logic().shownRun, Run(0));
+    EXPECT_EQ(runForm->Session().ActiveRun(), Run(0));
+    EXPECT_EQ(runForm->Session().ShownRun(), Run(0));
     EXPECT_TRUE(runForm->sbShowActive->isEnabled());
     EXPECT_TRUE(runForm->sbFinish->isEnabled());
 }
@@ -189,8 +189,8 @@ TEST_F(ProgramWindows, OpeningAnotherEventLetsGoOfTheRuns)
     ShowRow(0);
     Key(116);
     main->OpenEvent(other);
-    EXPECT_EQ(runForm->Logic().activeRun, nullptr);
-    EXPECT_EQ(runForm->Logic().shownRun, nullptr);
+    EXPECT_EQ(runForm->Session().ActiveRun(), nullptr);
+    EXPECT_EQ(runForm->Session().ShownRun(), nullptr);
     EXPECT_EQ(runForm->gbTiming->title(), QStringLiteral("Хронометраж"));
     // The timers go on: nothing of the freed event may be reached.
     runForm->updateRunTimer->Tick();
@@ -332,11 +332,11 @@ TEST_P(EveryWindowShowingARun, LetsGoWhenItGoes)
     }
     EXPECT_EQ(runForm->penalizedCompetitor, nullptr);
     if (c.what == DeletionCase::kCompetitor) {
-        EXPECT_EQ(runForm->Logic().shownRun, run) << "the run itself stays shown";
+        EXPECT_EQ(runForm->Session().ShownRun(), run) << "the run itself stays shown";
         EXPECT_EQ(page->columnRuns.size(), 1u);
         EXPECT_EQ(preview->drawnRun, run);
     } else {
-        EXPECT_EQ(runForm->Logic().shownRun, nullptr);
+        EXPECT_EQ(runForm->Session().ShownRun(), nullptr);
         EXPECT_EQ(runForm->gbTiming->title(), QStringLiteral("Хронометраж"));
         EXPECT_TRUE(page->columnRuns.empty());
         EXPECT_EQ(preview->drawnRun, nullptr);
