@@ -21,6 +21,7 @@ class QPushButton;
 
 class QTabWidget;
 class TEditableListView;
+class TPilotsSheet;
 class TRun;
 class TSportEvent;
 class TmainForm;
@@ -43,9 +44,11 @@ public:
     // through the event.
     void SetRegistrationFile(const std::string& path);
 
-    // What opening an event does here: class rows, the class submenu, competitor rows. The pilots
-    // table (bResultsRecalcClick) is rebuilt by the caller after this.
+    // What opening an event does here: class rows, the class submenu, competitor rows, and last the
+    // pilots table, rebuilt before its rows are set.
     void ShowEvent();
+    // The open event is about to go: nothing on the page may name one of its runs afterwards.
+    void EventClosing();
     // Empties the class and competitor lists (no event is open for a while).
     void ClearLists();
     // Makes a row of the competitor list its only selected row, the cursor in column 1, scrolled
@@ -54,7 +57,7 @@ public:
     // Rebuilds the "Класс" submenu: one item per class row, then "Сбросить" (-1).
     void RebuildClassMenu();
 
-    // The pilots table of the "Дополнительная" tab; it comes with its own issue and does nothing yet.
+    // Rebuilds the pilots table of the "Дополнительная" tab (TPilotsSheet::bResultsRecalcClick).
     void bResultsRecalcClick();
     // "Схемы": the points schemas dialog, which comes with its own issue; openPointsSchemas runs when set.
     void bPointsSchemasClick();
@@ -83,12 +86,10 @@ public:
     void N3Click() { bRemoveCompetitorClick(); }
     void smSetClassClick(int32_t tag);
 
-    // One run per column of the pilots table; filled by its rebuild, refers to runs the event owns.
-    std::vector<TRun*> columnRuns;
-
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
     QWidget* TabSheet2;
+    TPilotsSheet* pilots;   // the pilots table, on TabSheet2
     QGroupBox* gbClasses;
     TEditableListView* lvClasses;
     QPushButton* bAddClass;
