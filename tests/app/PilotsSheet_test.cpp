@@ -22,13 +22,18 @@
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
 #include "platform/datetime.h"
+#include "platform/gui/align.h"
 #include "platform/gui/clipboard.h"
+#include "platform/gui/drag.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "support/engine_run.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
 #include "support/temp_folder.h"
+
+// Rows read in failure messages.
+static void PrintTo(const QStringList& list, std::ostream* out) { *out << list.join(QStringLiteral("|")).toStdString(); }
 
 using namespace std::string_literals;
 using testsupport::ReadFileBytes;
@@ -321,6 +326,39 @@ TEST_F(PilotsPage, DragCarriesTheSelectedPilots)
     EXPECT_EQ(pilots->pilotIds, (std::vector<int32_t>{1, 3}));
     EXPECT_EQ(pilots->names, (std::vector<UnicodeString>{u"Иванов", u"Сидоров"}));
     EXPECT_EQ(pilots->sourceList, nullptr);
+}
+
+TEST_F(PilotsPage, APilotDraggedByMouseOntoALineUpTakesTheSeatUnderThePointer)
+{
+    // "Заезд 1" with its two seats empty, listed in the editor.
+    TRun* run = Event()->GetGroup(0)->GetRun(0);
+    for (int i = 0; i < run->GetCompetitorCount(); ++i) {
+        run->GetCompetitor(i)->SetName(AnsiString());
+        run->GetCompetitor(i)->freeCompetitorId = -1;
+    }
+    editor->tvEvent->SetSelected(editor->tvEvent->topLevelItem(0)->child(0));
+    editor->tvEventChange();
+    // Drops find their target on the screen: the whole window lies on the offscreen screen.
+    form->move(0, 0);
+    form->resize(800, 560);
+    static_cast<gui::TAlignLayout*>(form->tsRegPage->layout())->SetSize(form->regPanel, 330);
+    ShownWindow::Settle();
+
+    TEditableListView* lineUp = editor->lvRunCompetitorsList;
+    QRect source, target;
+    ASSERT_TRUE(list->GetSubItemRect(2, 1, source));
+    ASSERT_TRUE(lineUp->GetSubItemRect(1, 3, target));   // the seat of transponder 12, Петров's before
+    const QPoint to = list->viewport()->mapFromGlobal(lineUp->viewport()->mapToGlobal(target.center()));
+    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, source.center());
+    QTest::mouseMove(list->viewport(), source.center() + QPoint(0, 12));
+    ASSERT_TRUE(gui::TDragSession::Active());
+    QTest::mouseMove(list->viewport(), to);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    ShownWindow::Settle();
+
+    EXPECT_EQ(SeatNames("Заезд 1"), (std::vector<std::string>{"#-1", "Сидоров#3"}));
+    EXPECT_EQ(Rows(), (std::vector<QStringList>{{"1", "Иванов", "18", "59.900"}, {"2", "Петров", "25", ""}, {"3", "Сидоров", "", "1:02.000"}}))
+        << "the table is rebuilt after the drop";
 }
 
 TEST_F(PilotsPage, DeletingAGroupThenRepaintingDrawsOnlyRunsThatAreThere)
