@@ -156,6 +156,8 @@ TregistrationForm::TregistrationForm(TmainForm* mainForm, QWidget* dock)
     // FormCreate: the page docks itself into the main window's panel.
     if (auto* layout = dock ? dynamic_cast<gui::TAlignLayout*>(dock->layout()) : nullptr) layout->Add(this, gui::TAlign::alClient);
     mainForm_->registrationForm = this;
+    // The pilots table names runs of the event: it lets go of them when they are announced to go.
+    mainForm_->Notices().Add(pilots);
     if (TEventForm* editor = mainForm_->eventForm) {
         editor->rebuildPilotsTable = [this] { bResultsRecalcClick(); };
         editor->selectRegisteredCompetitor = [this](int row) { SelectCompetitorRow(row); };
@@ -192,7 +194,6 @@ void TregistrationForm::ShowEvent()
     pilots->ShowEvent();
 }
 
-void TregistrationForm::EventClosing() { pilots->EventClosing(); }
 
 void TregistrationForm::ClearLists()
 {

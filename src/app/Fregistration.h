@@ -47,8 +47,6 @@ public:
     // What opening an event does here: class rows, the class submenu, competitor rows, and last the
     // pilots table, rebuilt before its rows are set.
     void ShowEvent();
-    // The open event is about to go: nothing on the page may name one of its runs afterwards.
-    void EventClosing();
     // Empties the class and competitor lists (no event is open for a while).
     void ClearLists();
     // Makes a row of the competitor list its only selected row, the cursor in column 1, scrolled
@@ -89,7 +87,7 @@ public:
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
     QWidget* TabSheet2;
-    TPilotsSheet* pilots;   // the pilots table, on TabSheet2
+    TPilotsSheet* pilots;   // the pilots table, on TabSheet2; it hears the event's announcements
     QGroupBox* gbClasses;
     TEditableListView* lvClasses;
     QPushButton* bAddClass;

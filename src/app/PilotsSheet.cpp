@@ -120,6 +120,14 @@ void TPilotsSheet::EventClosing()
     lvFreeCompetitors->Repaint();
 }
 
+void TPilotsSheet::RunAboutToGo(TRun& run)
+{
+    std::erase(table.columnRuns, &run);
+    SyncRunColumns();
+}
+
+void TPilotsSheet::EventAboutToClose(TRunEventServices&) { EventClosing(); }
+
 void TPilotsSheet::lvFreeCompetitorsData(gui::TListItem& item)
 {
     TSportEvent* event = event_();

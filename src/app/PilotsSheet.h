@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/PilotsTable.h"
+#include "engine/TEventNotices.h"
 #include "platform/gui/keys.h"
 
 class QAction;
@@ -16,6 +17,8 @@ class QMenu;
 class QPushButton;
 class QString;
 class TEditableListView;
+class TRun;
+class TRunEventServices;
 class TSportEvent;
 namespace gui {
 class TDragObjectEx;
@@ -24,7 +27,7 @@ class TListView;
 struct TListItem;
 }
 
-class TPilotsSheet : public QWidget {
+class TPilotsSheet : public QWidget, public TEventObserver {
 public:
     // Fills sheet, the registration page's tab; event answers the open event (null for none).
     TPilotsSheet(QWidget* sheet, std::function<TSportEvent*()> event, gui::TImageList* images);
@@ -35,6 +38,10 @@ public:
     void ShowEvent();
     // The open event is about to go: its run columns and its rows go first.
     void EventClosing();
+    // Announcements of the open event: a run about to go leaves the columns; the event's close is
+    // EventClosing.
+    void RunAboutToGo(TRun& run) override;
+    void EventAboutToClose(TRunEventServices& event) override;
     // A removal emptied seats of run line-ups (their names changed).
     std::function<void()> seatsEmptied;
 
