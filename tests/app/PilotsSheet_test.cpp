@@ -371,6 +371,14 @@ TEST_F(PilotsPage, DeletingAGroupThenRepaintingDrawsOnlyRunsThatAreThere)
     EXPECT_EQ(Rows()[0], (QStringList{"1", "Иванов", "59.900"}));
 }
 
+TEST_F(PilotsPage, AGroupDeletedWithoutARebuildLeavesTheColumnsBeforeItsRunsGo)
+{
+    Event()->DeleteGroup(Event()->GetGroup(1));   // "Гонка" with "Финал"; nobody asks for a rebuild
+    testsupport::Render(list->viewport());
+    EXPECT_EQ(Captions(), (QStringList{"#", "ФИО", "Заезд"}));
+    EXPECT_EQ(Rows()[0], (QStringList{"1", "Иванов", "59.900"}));
+}
+
 TEST_F(PilotsPage, OpeningAnotherEventThenRepaintingDrawsTheNewEvent)
 {
     const std::string other = MakeEvent("{OTHER}", {{"Тренировка", "Тренировка 1", kPractice, 8, {{3, 13, {70000}, 0}}}});
