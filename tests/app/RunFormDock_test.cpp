@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include "app/Fregistration.h"
+#include "app/PilotsSheet.h"
 #include "app/Frmonitorsettings.h"
 #include "app/TmainForm.h"
 #include "app/fEventForm.h"
@@ -262,7 +263,7 @@ protected:
         editor->tvEvent->SetSelected(editor->tvEvent->topLevelItem(0)->child(0));
         editor->tvEventChange();
         editor->lvRunCompetitorsListBeforeEdit(0, 3);
-        page->columnRuns = {run};
+        page->pilots->table.columnRuns = {run};
         preview->DrawProc = [run](TPrintPreview* p) { reports::PrintResults(*run, p); };
         preview->drawnRun = run;
         gridPreview->Run = run;
@@ -338,12 +339,12 @@ TEST_P(EveryWindowShowingARun, LetsGoWhenItGoes)
     EXPECT_EQ(runForm->penalizedCompetitor, nullptr);
     if (c.what == DeletionCase::kCompetitor) {
         EXPECT_EQ(runForm->Session().ShownRun(), run) << "the run itself stays shown";
-        EXPECT_EQ(page->columnRuns.size(), 1u);
+        EXPECT_EQ(page->pilots->table.columnRuns.size(), 1u);
         EXPECT_EQ(preview->drawnRun, run);
     } else {
         EXPECT_EQ(runForm->Session().ShownRun(), nullptr);
         EXPECT_EQ(runForm->gbTiming->title(), QStringLiteral("Хронометраж"));
-        EXPECT_TRUE(page->columnRuns.empty());
+        EXPECT_TRUE(page->pilots->table.columnRuns.empty());
         EXPECT_EQ(preview->drawnRun, nullptr);
         EXPECT_FALSE(preview->DrawProc);
         EXPECT_EQ(gridPreview->Run, nullptr);
