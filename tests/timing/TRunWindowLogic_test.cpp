@@ -399,6 +399,69 @@ TEST_F(RaceControl, FinishByTimeIsStampedAtStartPlusTotalTime)
     EXPECT_EQ(run.run->GetFinishHitTime(), static_cast<uint64_t>(kStartTime + 600000));
 }
 
+// The automatic close after a finish by time: the operator's second passes on the test's clock.
+class WaitingView : public FakeView {
+public:
+    explicit WaitingView(platform::ManualClock& clock) : clock_(clock) {}
+    void WaitBeforeClose() override
+    {
+        ++waits;
+        clock_.Advance(1000);
+    }
+    int waits = 0;
+
+private:
+    platform::ManualClock& clock_;
+};
+
+struct CloseCase {
+    const char* name;
+    int closeImmediately;
+    bool closed;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class AutomaticClose : public RaceControl, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(AutomaticClose, AfterAFinishByTime)
+{
+    WaitingView waiting(clock.clock);
+    TRunWindowLogic timed(&feed, &waiting);
+    timed.retranslator = &retranslator;
+    run.run->SetFinishMode(2);
+    run.run->SetTotalTime(600000);
+    run.run->SetCloseImmediately(GetParam().closeImmediately);
+    timed.shownRun = run.run.get();
+    AtMs(0);
+    timed.sbGreenFlagClick();
+    retranslator.Queue(4711, kStartTime + 10000);
+    AtMs(10000);
+    timed.OnTimingMessage(xeHitsWaiting, 0);
+    AtMs(600400);
+    timed.updateRunTimerTimer();
+    timed.updateRunTimerTimer();
+
+    EXPECT_EQ(CountFlag(hfFinishCmd), 1);
+    EXPECT_EQ(run.run->GetFinishHitTime(), static_cast<uint64_t>(kStartTime + 600000));
+    const bool closed = GetParam().closed;
+    EXPECT_EQ(CountFlag(hfClosed), closed ? 1 : 0) << "the close is in the run log a second after the finish";
+    EXPECT_EQ(waiting.waits, closed ? 1 : 0);
+    EXPECT_EQ(timed.activeRun, closed ? nullptr : run.run.get());
+    EXPECT_EQ((run.run->GetRunState() & 1) != 0, !closed);
+    EXPECT_EQ(retranslator.clockFrames, closed ? 1 : 0) << "the retranslator gets the PC's time at the close";
+    // The closed run keeps its passing and both events in its hits file.
+    if (closed) {
+        TRun reloaded(26, "Race", run.folder.Path(), &event, nullptr);
+        ASSERT_EQ(reloaded.GetLogCount(), 4);
+        EXPECT_TRUE(reloaded.GetLogHit(3)->Has(hfClosed));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutomaticClose,
+                         testing::Values(CloseCase{"CloseImmediatelySet", 1, true}, CloseCase{"CloseImmediatelyNotSet", 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RaceControl, ExtraLapsAddTimeOverOnceThenFinishJustBeforeTheLeadersPassing)
 {
     run.run->SetFinishMode(2);
