@@ -135,6 +135,7 @@ private:
     void CloseEvent();
     void CarryGroupsAndRuns(const std::string& sourceFolder, const std::string& targetFolder);
     std::vector<QWidget*> ConfigControls() const;   // both passes, in walk order
+    void LayOutHiddenPages();
     TRun* SelectedScheduleRun() const;
 
     std::string dataRoot;
