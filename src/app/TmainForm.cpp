@@ -6,11 +6,13 @@
 #include <QFileInfo>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTabWidget>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 
 #include "app/EventFolders.h"
 #include "app/RaceArchive.h"
@@ -115,8 +117,14 @@ public:
     }
     void SetState(int state) override
     {
-        if (target_ != &form_) return;
-        form_.setWindowState(state == 2 ? Qt::WindowMaximized : state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
+        if (target_ == &form_) state_ = state;
+    }
+    // The state goes on last: the bounds in the file are the normal ones, and bounds set on a
+    // maximised window would take the maximise back.
+    void ApplyState()
+    {
+        if (state_ < 0) return;
+        form_.setWindowState(state_ == 2 ? Qt::WindowMaximized : state_ == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
     }
     void SetShowSectors(bool ticked) override
     {
@@ -134,6 +142,7 @@ public:
 private:
     TmainForm& form_;
     QWidget* target_ = nullptr;
+    int state_ = -1;   // none read
 };
 
 TmainForm::TmainForm(const std::string& dataRoot_, QWidget* owner)
@@ -310,10 +319,11 @@ void TmainForm::SetActiveRun(TRun* run)
 std::vector<QWidget*> TmainForm::ConfigControls() const
 {
     std::vector<QWidget*> controls;
+    // Popup menus and dialogs owned by a page are windows of their own, not controls of the page.
     auto widgetChildren = [](const QWidget* parent) {
         std::vector<QWidget*> out;
         for (QObject* child : parent->children()) {
-            if (auto* w = qobject_cast<QWidget*>(child); w && !w->objectName().isEmpty()) out.push_back(w);
+            if (auto* w = qobject_cast<QWidget*>(child); w && !w->objectName().isEmpty() && !w->isWindow()) out.push_back(w);
         }
         return out;
     };
@@ -339,6 +349,13 @@ void TmainForm::SaveConfig()
     data.state = windowState() & Qt::WindowMaximized ? 2 : windowState() & Qt::WindowMinimized ? 1 : 0;
     data.position = kPositionScreenCenter;
     data.mainBounds = {x(), y(), width(), height()};
+    if (data.state != 0) {
+        // The bounds to come back to: those the window has when it is neither maximised nor minimised.
+        const QRect normal = normalGeometry();
+        const QPoint frame = geometry().topLeft() - pos();
+        if (normal.isValid()) data.mainBounds = {normal.x() - frame.x(), normal.y() - frame.y(), normal.width(), normal.height()};
+    }
+    LayOutHiddenPages();
     for (QWidget* control : ConfigControls()) {
         const QRect r = control->geometry();
         data.blocks.push_back({control->objectName().toStdString(), {r.x(), r.y(), r.width(), r.height()}});
@@ -349,10 +366,32 @@ void TmainForm::SaveConfig()
     app::SaveConfigFile(ConfigPath(), data);
 }
 
+void TmainForm::LayOutHiddenPages()
+{
+    // A page that was never shown was never laid out: its controls still have the bounds they were
+    // made with. Each is laid out at the size the shown page has, as showing it would.
+    QWidget* current = mainPageControl->currentWidget();
+    if (!current) return;
+    const QSize size = current->size();
+    std::function<void(QWidget*)> layOut = [&layOut](QWidget* widget) {
+        if (QLayout* layout = widget->layout()) layout->setGeometry(widget->contentsRect());
+        for (QObject* child : widget->children()) {
+            if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) layOut(w);
+        }
+    };
+    for (int p = 0; p < mainPageControl->count(); ++p) {
+        QWidget* page = mainPageControl->widget(p);
+        if (page == current || page->isVisible()) continue;
+        page->resize(size);
+        layOut(page);
+    }
+}
+
 void TmainForm::LoadConfig()
 {
     ConfigTarget target(*this);
     std::string folder = app::ReadConfig(ConfigPath(), eventsFolder + "/Default", target);
+    target.ApplyState();
     // One fallback folder, the one FormShow made: a case-sensitive file system must not get two.
     if (!platform::FileExists(platform::FindNoCase(folder, "default.evt"))) folder = eventsFolder + "/Default";
     OpenEvent(folder);

@@ -147,6 +147,7 @@ private:
     void ShowArchiveError(const app::TArchiveError& error);
     void CarryGroupsAndRuns(const std::string& sourceFolder, const std::string& targetFolder);
     std::vector<QWidget*> ConfigControls() const;   // both passes, in walk order
+    void LayOutHiddenPages();
     TRun* SelectedScheduleRun() const;
 
     std::string dataRoot;
