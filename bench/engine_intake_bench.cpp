@@ -1,6 +1,8 @@
 // Live intake as the run window drives it: every passing goes through TRun::AddHit, then the run's
 // results are calculated and the class gaps computed. The cost per passing must stay flat however
-// many hits the run already holds.
+// many hits the run already holds, the every-1000th save of the hits file included: the run writes
+// again only the new lines of the file's text and the program's writer thread writes the file.
+// At the end the program prints each case with 40,000 hits held beside the case with 1,000.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <queue>
 #include <string>
 
+#include "bench_figures.h"
 #include "engine/TRun.h"
 
 namespace {
@@ -74,8 +77,7 @@ struct LiveRun {
     RaceFeed feed;
 };
 
-// Exactly as the run window does it, with the hits file rewritten whole on every 1000th passing:
-// that rewrite is the one part whose cost follows the hits held (spread over 1000 passings).
+// Exactly as the run window does it, with the hits file saved on every 1000th passing.
 void BM_LivePassing(benchmark::State& state)
 {
     LiveRun live(static_cast<int>(state.range(0)));
@@ -100,4 +102,15 @@ BENCHMARK(BM_LivePassingWithoutSaves)->Arg(1000)->Arg(40000)->Unit(benchmark::kM
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The program's writer of the hits files.
+    platform::TBackgroundFileWriter writer;
+    HitsFileWriter() = &writer;
+    benchmark::Initialize(&argc, argv);
+    benchfigures::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    HitsFileWriter() = nullptr;
+    return 0;
+}

@@ -15,6 +15,7 @@
 #include "app/TnewEventForm.h"
 #include "app/TselectRaceForm.h"
 #include "app/fEventForm.h"
+#include "engine/TRun.h"
 #include "platform/gui/TPrinters.h"
 #include "platform/gui/application.h"
 #include "platform/gui/dialogs.h"
@@ -53,6 +54,10 @@ void OnStopSignal(int)
 int main(int argc, char** argv)
 {
     gui::TApplication application(argc, argv);
+    // The runs' hits files are written by this writer's thread; it outlives every run and writes
+    // what is still waiting before it goes.
+    platform::TBackgroundFileWriter hitsFileWriter;
+    HitsFileWriter() = &hitsFileWriter;
     // The printers and the current printer of the whole program; the print windows share it.
     std::unique_ptr<TPrinters> printers;
     // Every other window is a child of the main window (or of one of its panels) and goes with it.
@@ -120,6 +125,7 @@ int main(int argc, char** argv)
     if (runForm) app::DestroyRunForm(*mainForm, runForm);
     runForm = nullptr;
     owner.reset();
+    HitsFileWriter() = nullptr;
     mainForm = nullptr;
     printPreview = nullptr;
     printGridPreview = nullptr;

@@ -10,8 +10,12 @@ TRun::TRun(int id, const AnsiString& name, const AnsiString& eventFolder, TRunEv
 TRun::~TRun()
 {
     // The hits and competitors go with their lists; neither looks at the other when freed.
-    if (hitsLoaded_)
+    if (hitsLoaded_) {
         SaveHitsFile();
+        // The file is final once its run is gone.
+        if (platform::TBackgroundFileWriter* writer = HitsFileWriter())
+            writer->Settle(GetHitsFileName());
+    }
 }
 
 void TRun::DeleteAllHits()
@@ -19,7 +23,14 @@ void TRun::DeleteAllHits()
     // Every list that points into the hits goes with them, so nothing can read a deleted hit.
     runLog_.clear();
     filteredLog_.clear();
+    for (const auto& hit : hits_)
+        hit->SetRun(nullptr);
     hits_.clear();
+    startMark_ = TLatestMark{startMark_.bits};
+    finishMark_ = TLatestMark{finishMark_.bits};
+    startCommands_ = 0;
+    finishCommands_ = 0;
+    TouchHitLine(0);
 }
 
 TRunCompetitor* TRun::SeatCompetitor(std::unique_ptr<TRunCompetitor> competitor)
@@ -94,6 +105,12 @@ int32_t& HitsSaveCounter()
 {
     static int32_t counter = 0;
     return counter;
+}
+
+platform::TBackgroundFileWriter*& HitsFileWriter()
+{
+    static platform::TBackgroundFileWriter* writer = nullptr;
+    return writer;
 }
 
 int32_t& TieBreakColumnKey()

@@ -1,6 +1,7 @@
 #pragma once
 // One run (a heat) of a group: its settings, its hits in time order, the run log, its competitors
 // and the result orders derived from them. Runs live on the GUI thread only.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/TRunEventServices.h"
 #include "engine/TRunHit.h"
 #include "platform/datetime.h"
+#include "platform/filesnapshot.h"
 #include "platform/strings.h"
 
 namespace platform {
@@ -73,7 +75,10 @@ public:
     void UpdateLeaderLaps(int startPosition, int lapNumber);
     void WithdrawHit(TRunHit* hit);
 
-    // Hits file.
+    // Hits file. The run keeps the file's text and, at a save, writes again only the lines from the
+    // first one that changed; the file itself is written whole (the crash-safe write), by the hits
+    // file writer when there is one (HitsFileWriter), else on this thread. A save that changes
+    // nothing writes nothing while the file holds the text.
     AnsiString GetHitsFileName() const;
     void SaveHitsFile();
     void LoadHits();
@@ -93,6 +98,9 @@ public:
     uint32_t GetElapsedTime() const;
     int GetRemainingTime() const;
     int HasNoHits() const { return hits_.empty() ? 1 : 0; }
+
+    // Told by a hit's flag word of every write to it (THitFlagWord); GUI thread, like the run.
+    void HitFlagsWritten(TRunHit& hit, uint32_t before, uint32_t after);
 
     // Class groups of the last results calculation and their points (TRunQueries.cpp).
     int GetClassResultsCount() const { return static_cast<int>(classGroups_.size()); }
@@ -234,6 +242,28 @@ public:
     TOpaquePicture reportBitmap;
 
 private:
+    // The latest hit of the list that carries any of the bits, kept as hits arrive, change and go:
+    // a write that adds the bits to the last hit names it, and only what may have moved the latest
+    // one elsewhere (the bits taken off it, one added further back, hits sorted) sends the next
+    // question back to a walk from the end.
+    struct TLatestMark {
+        uint32_t bits;
+        TRunHit* hit = nullptr;
+        bool known = true;
+    };
+    const TRunHit* LatestMark(TLatestMark& mark) const;
+    void MarkWritten(TLatestMark& mark, TRunHit& hit, uint32_t before, uint32_t after);
+    // A hit enters the list at position (after it has been sorted in), or leaves it from there.
+    void AttachHit(TRunHit* hit, size_t position);
+    void DetachHit(TRunHit* hit, size_t position);
+    // The order or the times of hits changed from position on.
+    void HitsReordered(size_t position);
+    // The hits file's line of the hit at position may have changed.
+    void TouchHitLine(size_t position) { touchedFrom_ = std::min(touchedFrom_, position); }
+    // Brings the text of the hits file up to the hits; true when it changed.
+    bool UpdateHitsText();
+    void WriteHitsText();
+
     void DeleteAllHits();
     int LiveLeaderLapsStart(int startPosition, int lapNumber) const;
     // Leader laps from `from`, standings from `startPosition`, to the last hit.
@@ -296,6 +326,17 @@ private:
     std::vector<TRunCompetitor*> lapsOrder_;
     std::vector<TRunCompetitor*> bestLapOrder_;
     int32_t hitsLoaded_ = 0;
+
+    mutable TLatestMark startMark_{hfWarmUp | hfStartCmd};
+    mutable TLatestMark finishMark_{hfFinishCmd};
+    int32_t startCommands_ = 0;    // hits with hfStartCmd
+    int32_t finishCommands_ = 0;   // hits with hfFinishCmd
+
+    platform::TBlockText hitsText_;        // the hits file as the last save left it
+    std::vector<size_t> hitsLineEnds_;     // byte offset after each line of hitsText_
+    size_t touchedFrom_ = 0;               // first line that may differ from the hits
+    bool diskHasText_ = false;             // the file holds hitsText_ (or a write of it is under way)
+    std::shared_ptr<platform::TWriteTicket> lastWrite_;
 };
 
 // Time order of the hit list and the run log (unsigned 64-bit times).
@@ -303,6 +344,10 @@ bool CompareHitsByTime(const TRunHit* a, const TRunHit* b);
 
 // The save counter shared by every run of the process (saving intakes since the last save).
 int32_t& HitsSaveCounter();
+
+// The writer of every run's hits file; null (as in tests) writes on the calling thread. The
+// program sets one with a worker; it must outlive every run.
+platform::TBackgroundFileWriter*& HitsFileWriter();
 
 // The program-wide tie-break column key of every results order; 0 at start, never saved.
 int32_t& TieBreakColumnKey();

@@ -3,11 +3,20 @@
 #include <algorithm>
 #include <ctime>
 
+#include "engine/TRun.h"
 #include "engine/TRunCompetitor.h"
 #include "platform/cformat.h"
 #include "platform/clock.h"
 
 TRunHit::TRunHit(uint64_t t) : time(t) {}
+
+void THitFlagWord::Write(uint32_t bits)
+{
+    const uint32_t before = bits_;
+    bits_ = bits;
+    if (TRun* run = hit_.GetRun())
+        run->HitFlagsWritten(hit_, before, bits);
+}
 
 AnsiString FormatLapTime(uint32_t ms)
 {
@@ -163,8 +172,9 @@ bool CompareStandingEntries(const TRunHit* a, const TRunHit* b)
 
 void TRunHit::UpdateStandings()
 {
+    TStandings::List& list = standings.Write();
     bool replaced = false;
-    for (TRunHit*& entry : standings) {
+    for (TRunHit*& entry : list) {
         if (entry->transponder == transponder && entry->time < time) {
             entry = this;
             replaced = true;
@@ -172,10 +182,10 @@ void TRunHit::UpdateStandings()
         }
     }
     if (!replaced)
-        standings.push_back(this);
-    std::sort(standings.begin(), standings.end(), CompareStandingEntries);
-    for (size_t i = 0; i < standings.size(); ++i) {
-        if (standings[i]->position == 0)
-            standings[i]->position = static_cast<int32_t>(i + 1);
+        list.push_back(this);
+    std::sort(list.begin(), list.end(), CompareStandingEntries);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i]->position == 0)
+            list[i]->position = static_cast<int32_t>(i + 1);
     }
 }

@@ -1,12 +1,91 @@
 #pragma once
 // One entry of a run's time-ordered hit list: a transponder passing or a race-control event,
 // with the flag word that the run window, the run list view, the feeds and the protocols read.
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/strings.h"
 
+class TRun;
 class TRunCompetitor;
+class TRunHit;
+
+// A standings snapshot: pointers into the run's hit list, owned by nobody here. Copies share one
+// list until one of them is changed, so the hits whose snapshot is the previous hit's (events,
+// sector passings) cost a pointer, not a list.
+class TStandings {
+public:
+    using List = std::vector<TRunHit*>;
+    TStandings() = default;
+    TStandings(std::initializer_list<TRunHit*> entries) : list_(std::make_shared<List>(entries)) {}
+
+    List::const_iterator begin() const { return Read().begin(); }
+    List::const_iterator end() const { return Read().end(); }
+    size_t size() const { return list_ ? list_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    TRunHit* operator[](size_t i) const { return (*list_)[i]; }
+    operator const List&() const { return Read(); }
+    friend bool operator==(const TStandings& a, const TStandings& b) { return a.Read() == b.Read(); }
+    friend bool operator==(const TStandings& a, const List& b) { return a.Read() == b; }
+
+    void clear() { list_.reset(); }
+    void push_back(TRunHit* hit) { Write().push_back(hit); }
+    void Erase(const TRunHit* hit)
+    {
+        if (std::find(begin(), end(), hit) != end())
+            std::erase(Write(), hit);
+    }
+    // The list to change, this snapshot's own from now on.
+    List& Write()
+    {
+        if (!list_)
+            list_ = std::make_shared<List>();
+        else if (list_.use_count() > 1)
+            list_ = std::make_shared<List>(*list_);
+        return *list_;
+    }
+
+private:
+    const List& Read() const
+    {
+        static const List kEmpty;
+        return list_ ? *list_ : kEmpty;
+    }
+    std::shared_ptr<List> list_;
+};
+
+// The flag word of a hit. It reads as the 32-bit word; every write goes through here, so the run
+// that holds the hit hears of it and keeps what it derives from the flags (the start, the finish,
+// the lines of its hits file that must be written again).
+class THitFlagWord {
+public:
+    explicit THitFlagWord(TRunHit& hit) : hit_(hit) {}
+    THitFlagWord(const THitFlagWord&) = delete;
+    THitFlagWord& operator=(const THitFlagWord& other) { return *this = static_cast<uint32_t>(other); }
+    operator uint32_t() const { return bits_; }
+    THitFlagWord& operator=(uint32_t bits)
+    {
+        Write(bits);
+        return *this;
+    }
+    THitFlagWord& operator|=(uint32_t bits)
+    {
+        Write(bits_ | bits);
+        return *this;
+    }
+    THitFlagWord& operator&=(uint32_t bits)
+    {
+        Write(bits_ & bits);
+        return *this;
+    }
+
+private:
+    void Write(uint32_t bits);
+    TRunHit& hit_;
+    uint32_t bits_ = 0;
+};
 
 // Hit flag word. Commands are recorded by the run window together with their state bit;
 // state bits carry the race-control state after the hit; kinds and edits come with the hit;
@@ -99,13 +178,17 @@ public:
     // Cell colours as 0x00BBGGRR; the caller passes -1 (default) in both and keeps what comes back.
     void GetColumnColors(int columnId, uint32_t& background, uint32_t& textColor) const;
 
+    // The run that holds the hit and hears of its flag writes; null for a hit of no run.
+    TRun* GetRun() const { return run_; }
+    void SetRun(TRun* run) { run_ = run; }
+
     // Enters this hit into its own standings snapshot and numbers the entries that have no position.
     void UpdateStandings();
 
     // Fields the engine reads and writes directly.
     int32_t position = 0;
     int32_t lapTime = 0;
-    std::vector<TRunHit*> standings;   // not owned
+    TStandings standings;
     int32_t index = -1;
     int32_t transponder = 0;
     int32_t sectorCount = 0;
@@ -114,13 +197,15 @@ public:
     int32_t lapInProgress = 0;
     int32_t lapNumber = 0;
     uint64_t time = 0;
-    uint32_t flags = 0;
+    THitFlagWord flags{*this};
     int32_t loop = 0;
     int32_t voltage = 0;
     TRunCompetitor* competitor = nullptr;
 
 private:
     int SectorLabelNumber() const;
+
+    TRun* run_ = nullptr;
 
     int32_t reserved_ = -1;
     int32_t number_ = 0;

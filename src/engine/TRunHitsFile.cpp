@@ -81,49 +81,100 @@ void AppendNumber(std::string& out, T value)
     out.append(buffer, result.ptr);
 }
 
+// "HIT:%d,%llu,%d,%d,%d,%lu,%lu,%d" NUL text NUL ",%d,%d\n", built without printf, as the text-mode
+// file holds it (each LF as CR LF).
+void AppendHitLine(const TRunHit& hit, std::string& line, platform::TextWriter& textMode)
+{
+    line.assign("HIT:");
+    AppendNumber(line, static_cast<int32_t>(hit.flags));
+    line += ',';
+    AppendNumber(line, hit.time);
+    line += ',';
+    AppendNumber(line, hit.GetReserved());
+    line += ',';
+    AppendNumber(line, hit.GetNumber());
+    line += ',';
+    AppendNumber(line, hit.GetRegistryId());
+    line += ',';
+    AppendNumber(line, static_cast<uint32_t>(hit.transponder));
+    line += ',';
+    AppendNumber(line, static_cast<uint32_t>(hit.lapTime));
+    line += ',';
+    AppendNumber(line, hit.lapNumber);
+    line += '\0';
+    line += hit.GetText();
+    line += '\0';
+    line += ',';
+    AppendNumber(line, hit.voltage);
+    line += ',';
+    AppendNumber(line, hit.loop);
+    line += '\n';
+    textMode.Clear();
+    textMode.Write(line);
+}
+
+constexpr size_t kNothingTouched = static_cast<size_t>(-1);
+
 } // namespace
+
+bool TRun::UpdateHitsText()
+{
+    const size_t count = hits_.size();
+    size_t i = std::min({touchedFrom_, hitsLineEnds_.size(), count});
+    touchedFrom_ = kNothingTouched;
+    platform::TextWriter textMode;
+    std::string line;
+    // Lines written again with the same bytes change nothing: find the first that differs.
+    for (; i < hitsLineEnds_.size() && i < count; ++i) {
+        AppendHitLine(*hits_[i], line, textMode);
+        const size_t begin = i == 0 ? 0 : hitsLineEnds_[i - 1];
+        if (hitsLineEnds_[i] - begin != textMode.Bytes().size() || !hitsText_.Matches(begin, textMode.Bytes()))
+            break;
+    }
+    bool changed = false;
+    if (i < hitsLineEnds_.size()) {
+        hitsText_.Truncate(i == 0 ? 0 : hitsLineEnds_[i - 1]);
+        hitsLineEnds_.resize(i);
+        changed = true;
+    }
+    for (; i < count; ++i) {
+        AppendHitLine(*hits_[i], line, textMode);
+        hitsText_.Append(textMode.Bytes());
+        hitsLineEnds_.push_back(hitsText_.Size());
+        changed = true;
+    }
+    return changed;
+}
+
+void TRun::WriteHitsText()
+{
+    // A file that cannot be written is left as it was; nothing is reported.
+    platform::TFileSnapshot bytes = hitsText_.Snapshot();
+    if (platform::TBackgroundFileWriter* writer = HitsFileWriter()) {
+        lastWrite_ = writer->Submit(GetHitsFileName(), std::move(bytes));
+    } else {
+        lastWrite_ = std::make_shared<platform::TWriteTicket>();
+        lastWrite_->state.store(platform::WriteFileAtomic(GetHitsFileName(), bytes) ? platform::TWriteState::Written
+                                                                                      : platform::TWriteState::Failed);
+    }
+    diskHasText_ = true;
+}
 
 void TRun::SaveHitsFile()
 {
-    // "HIT:%d,%llu,%d,%d,%d,%lu,%lu,%d" NUL text NUL ",%d,%d\n", built without printf: the file is
-    // rewritten whole during a run and long runs hold tens of thousands of hits.
-    platform::TextWriter writer;
-    std::string line;
-    for (const TRunHit* hit : Hits()) {
-        line.assign("HIT:");
-        AppendNumber(line, static_cast<int32_t>(hit->flags));
-        line += ',';
-        AppendNumber(line, hit->time);
-        line += ',';
-        AppendNumber(line, hit->GetReserved());
-        line += ',';
-        AppendNumber(line, hit->GetNumber());
-        line += ',';
-        AppendNumber(line, hit->GetRegistryId());
-        line += ',';
-        AppendNumber(line, static_cast<uint32_t>(hit->transponder));
-        line += ',';
-        AppendNumber(line, static_cast<uint32_t>(hit->lapTime));
-        line += ',';
-        AppendNumber(line, hit->lapNumber);
-        line += '\0';
-        line += hit->GetText();
-        line += '\0';
-        line += ',';
-        AppendNumber(line, hit->voltage);
-        line += ',';
-        AppendNumber(line, hit->loop);
-        line += '\n';
-        writer.Write(line);
-    }
-    // A file that cannot be written is left as it was; nothing is reported.
-    writer.Save(GetHitsFileName());
+    const bool changed = UpdateHitsText();
+    const bool lastWriteFailed = lastWrite_ && lastWrite_->state.load() == platform::TWriteState::Failed;
+    if (changed || !diskHasText_ || lastWriteFailed)
+        WriteHitsText();
 }
 
 void TRun::LoadHits()
 {
     hitsLoaded_ = 1;
 
+    // A write of this file still under way is finished first.
+    if (platform::TBackgroundFileWriter* writer = HitsFileWriter())
+        writer->Settle(GetHitsFileName());
     platform::TextReader reader;
     if (!reader.Open(GetHitsFileName())) {
         // An unreadable file leaves the run with what it had.
@@ -157,4 +208,14 @@ void TRun::LoadHits()
         hits_[i]->index = static_cast<int32_t>(i);
     UpdateLog(nullptr);
     RebuildFilteredLog();
+
+    // The text the hits give; when the file holds just that, a save with nothing new writes nothing.
+    hitsText_.Clear();
+    hitsLineEnds_.clear();
+    TouchHitLine(0);
+    UpdateHitsText();
+    std::string onDisk;
+    diskHasText_ = platform::ReadWholeFile(GetHitsFileName(), onDisk) && onDisk.size() == hitsText_.Size()
+                   && hitsText_.Matches(0, onDisk);
+    lastWrite_.reset();
 }

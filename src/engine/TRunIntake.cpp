@@ -33,6 +33,17 @@ bool CompareHitsByTime(const TRunHit* a, const TRunHit* b)
 
 void TRun::SortHitsByTime(size_t first, size_t last)
 {
+    if (first >= last)
+        return;
+    TouchHitLine(first);
+    // A new hit at the end (not in the run yet) only finds its place; anything else that moves
+    // may change which hit is the latest of a kind.
+    const size_t held = hits_[last - 1]->GetRun() ? last : last - 1;
+    if (!std::is_sorted(hits_.begin() + static_cast<std::ptrdiff_t>(first), hits_.begin() + static_cast<std::ptrdiff_t>(held),
+                        [](const std::unique_ptr<TRunHit>& a, const std::unique_ptr<TRunHit>& b) {
+                            return CompareHitsByTime(a.get(), b.get());
+                        }))
+        HitsReordered(first);
     std::stable_sort(hits_.begin() + static_cast<std::ptrdiff_t>(first), hits_.begin() + static_cast<std::ptrdiff_t>(last),
                      [](const std::unique_ptr<TRunHit>& a, const std::unique_ptr<TRunHit>& b) {
                          return CompareHitsByTime(a.get(), b.get());
@@ -70,6 +81,7 @@ TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const A
         }
         hit = *it;
         hit->time = static_cast<uint64_t>(time);
+        HitsReordered(0);
         movedStart = true;
     } else {
         // 3. Now.
@@ -125,6 +137,10 @@ TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const A
     // 7. Order; arrival order is kept among equal times.
     if (!loading)
         SortHitsByTime(insertAt, hits_.size());
+    if (!movedStart) {
+        // The new hit is in place: from here on the run hears of every write to its flags.
+        AttachHit(hit, insertAt);
+    }
 
     // 8. Hand-over.
     if (hit->Has(hfPassing)) {

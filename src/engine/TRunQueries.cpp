@@ -27,24 +27,16 @@ int TRun::GetLapsLeft() const
 
 uint64_t TRun::GetStartHitTime() const
 {
-    for (size_t i = hits_.size(); i-- > 0;) {
-        const TRunHit* hit = hits_[i].get();
-        // No start counts that comes before the latest warm-up.
-        if (hit->Has(hfWarmUp))
-            return 0;
-        if (hit->Has(hfStartCmd))
-            return hit->time;
-    }
-    return 0;
+    // The latest hit with a start or a warm-up; no start counts that comes before the latest
+    // warm-up, and a hit with both is a warm-up.
+    const TRunHit* mark = LatestMark(startMark_);
+    return mark && !mark->Has(hfWarmUp) ? mark->time : 0;
 }
 
 uint64_t TRun::GetFinishHitTime() const
 {
-    for (size_t i = hits_.size(); i-- > 0;) {
-        if (hits_[i]->Has(hfFinishCmd))
-            return hits_[i]->time;
-    }
-    return 0;
+    const TRunHit* mark = LatestMark(finishMark_);
+    return mark ? static_cast<uint64_t>(mark->time) : 0;
 }
 
 uint32_t TRun::GetElapsedTime() const

@@ -266,6 +266,7 @@ void TRun::SetStartHitTime(uint64_t time)
         return;
     TRunHit* start = hits_.back().get();
     start->time = time;
+    HitsReordered(hits_.size() - 1);
     for (TRunCompetitor* competitor : Competitors())
         competitor->AddHit(start, minLapTime_, zeroLap_);
 }

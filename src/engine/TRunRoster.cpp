@@ -172,14 +172,12 @@ void TRun::UndeleteHit(int index)
 
 int TRun::HasStartHit() const
 {
-    const TPointerView<TRunHit> hits = Hits();
-    return std::any_of(hits.begin(), hits.end(), [](const TRunHit* h) { return h->Has(hfStartCmd); }) ? 1 : 0;
+    return startCommands_ > 0 ? 1 : 0;
 }
 
 int TRun::HasFinishHit() const
 {
-    const TPointerView<TRunHit> hits = Hits();
-    return std::any_of(hits.begin(), hits.end(), [](const TRunHit* h) { return h->Has(hfFinishCmd); }) ? 1 : 0;
+    return finishCommands_ > 0 ? 1 : 0;
 }
 
 void TRun::DestroyCompetitor(TRunCompetitor* competitor, TRunCompetitor* replacement)
@@ -221,6 +219,7 @@ void TRun::DestroyHit(TRunHit* hit)
 {
     std::unique_ptr<TRunHit> owned;
     if (auto held = FindOwned(hits_, hit); held != hits_.end()) {
+        DetachHit(hit, static_cast<size_t>(held - hits_.begin()));
         owned = std::move(*held);
         hits_.erase(held);
     }
@@ -229,7 +228,7 @@ void TRun::DestroyHit(TRunHit* hit)
     // The positions of the later hits go down by one.
     for (size_t i = 0; i < hits_.size(); ++i) {
         hits_[i]->index = static_cast<int32_t>(i);
-        std::erase(hits_[i]->standings, hit);
+        hits_[i]->standings.Erase(hit);
     }
     for (TRunCompetitor* competitor : Competitors())
         competitor->ForgetHit(hit);

@@ -12,9 +12,16 @@ namespace platform {
 
 void TextWriter::Write(std::string_view text)
 {
-    for (const char c : text) {
-        if (c == '\n') bytes_ += '\r';
-        bytes_ += c;
+    // Whole runs of bytes between line ends at once.
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        if (end == std::string_view::npos) {
+            bytes_.append(text);
+            return;
+        }
+        bytes_.append(text.data(), end);
+        bytes_.append("\r\n", 2);
+        text.remove_prefix(end + 1);
     }
 }
 
