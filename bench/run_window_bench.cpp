@@ -117,11 +117,13 @@ public:
         TrunFormSettings settings;
         settings.libraryFolder = noLibraries_;
         settings.rmonitorPort = 0;
+        settings.resultsFeed = true;
+        settings.resultsPort = 0;
+        settings.resultsDiscoveryPort = 0;
         form_ = std::make_unique<TrunForm>(nullptr, settings);
         form_->FormCreate(nullptr);
-        form_->Logic().retranslator = &controller_;
-        results_ = std::make_unique<ResultsSender>(form_->Handle(), 0, 0, true);
-        form_->resultsFeed = results_.get();
+        form_->Session().controllers.retranslator = &controller_;
+        results_ = form_->Session().ResultsFeed();
         form_->SetActiveRun(run_.get());
         form_->ShowRun(run_.get());
         form_->show();
@@ -142,11 +144,10 @@ public:
     {
         rmonitor_.reset();
         json_.reset();
-        form_->resultsFeed = nullptr;
         form_->SetActiveRun(nullptr);
         form_->ShowRun(nullptr);
         form_.reset();
-        results_.reset();
+        results_ = nullptr;
         run_.reset();
         platform::SetClock(previousClock_);
         std::filesystem::remove_all(folder_);
@@ -200,7 +201,7 @@ private:
     std::unique_ptr<TRun> run_;
     QueuedController controller_;
     std::unique_ptr<TrunForm> form_;
-    std::unique_ptr<ResultsSender> results_;
+    ResultsSender* results_ = nullptr;
     std::unique_ptr<testsupport::RMonitorClient> rmonitor_;
     std::unique_ptr<testsupport::TcpTestClient> json_;
 };
