@@ -358,6 +358,7 @@ void TmainForm::CloseEvent()
     if (eventForm) eventForm->Clear();
     currentEvent.reset();
     lvSchedule->SetItemCount(0);
+    if (protocolsPage.eventChanged) protocolsPage.eventChanged();
 }
 
 void TmainForm::UpdateCaption()
@@ -386,6 +387,7 @@ void TmainForm::OpenEvent(const std::string& folder)
         registrationForm->ShowEvent();
         registrationForm->bResultsRecalcClick();
     }
+    if (protocolsPage.eventChanged) protocolsPage.eventChanged();
 }
 
 TRun* TmainForm::SelectedScheduleRun() const
@@ -445,6 +447,7 @@ void TmainForm::mainPageControlChange()
 {
     // Back on the registration page the editor shows the selected run's line-up again.
     if (mainPageControl->currentWidget() == tsRegPage && eventForm) eventForm->tvEventChange();
+    if (mainPageControl->currentWidget() == tsReports && protocolsPage.show) protocolsPage.show();
 }
 
 void TmainForm::actionExecute(int key)
@@ -556,6 +559,7 @@ void TmainForm::N8Click()
         if (eventForm) eventForm->Clear();
         currentEvent.reset();
         lvSchedule->SetItemCount(0);
+        if (protocolsPage.eventChanged) protocolsPage.eventChanged();
         CarryGroupsAndRuns(source, folder);
     }
     CloseEvent();

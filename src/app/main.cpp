@@ -21,8 +21,8 @@
 #include "reports/RunResultsReport.h"
 #include "reports/StartingGridReport.h"
 #include "reportwindows/TprintGridPreview.h"
-#include "reports/RunResultsReport.h"
 #include "reportwindows/TprintPreview.h"
+#include "reportwindows/TprotocolsForm.h"
 #include "timing/Fscoreboardcustom.h"
 
 TmainForm* mainForm = nullptr;
@@ -34,6 +34,7 @@ TregistrationForm* registrationForm = nullptr;
 TscoreboardCustom* scoreboardCustom = nullptr;
 TprintPreview* printPreview = nullptr;
 TprintGridPreview* printGridPreview = nullptr;
+TprotocolsForm* protocolsForm = nullptr;
 TrunForm* runForm = nullptr;
 TrMonitorSettingsForm* rMonitorSettingsForm = nullptr;
 
@@ -72,7 +73,7 @@ int main(int argc, char** argv)
         printPreview->shownRun = [] { return mainForm->runWindow.shownRun ? mainForm->runWindow.shownRun() : nullptr; };
         newEventForm = new TnewEventForm(mainForm);
         runForm = app::CreateRunForm(*mainForm);
-        empty("protocolsForm", mainForm->protPanel);
+        protocolsForm = new TprotocolsForm(*printers, [] { return mainForm->CurrentEvent(); }, mainForm->protPanel);
         scoreboardCustom = new TscoreboardCustom(mainForm);
         empty("selectManualPassForm");
         empty("assignPointsForm");
@@ -96,6 +97,10 @@ int main(int argc, char** argv)
             printPreview->DrawProc = std::move(drawPages);
             gui::ShowModal(printPreview);
         };
+        // The protocols page follows the open event and its schedule.
+        mainForm->protocolsPage.eventChanged = [] { protocolsForm->EventChanged(); };
+        mainForm->protocolsPage.show = [] { protocolsForm->FormShow(); };
+        EventForm->fillSourceRuns = [] { protocolsForm->FillSourceRuns(); };
         mainForm->showScoreboardImage = [](IDynplakora* controller) { scoreboardCustom->ShowWith(controller); };
         runForm->OnPrintRunResults = [](TRun* run) {
             EventForm->showPrintPreview([run](TPrintPreview* preview) { reports::PrintResults(*run, preview); });
@@ -117,5 +122,6 @@ int main(int argc, char** argv)
     mainForm = nullptr;
     printPreview = nullptr;
     printGridPreview = nullptr;
+    protocolsForm = nullptr;
     return code;
 }

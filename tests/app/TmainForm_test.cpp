@@ -480,6 +480,34 @@ TEST_F(MainWindow, CancelledSerialSettingsAreWrittenAtCloseAndHandedOnAtTheNextS
     EXPECT_EQ(form->rMonitorSettingsForm->cbPortName->currentText(), QStringLiteral("COM3"));
 }
 
+TEST_F(MainWindow, TheProtocolsPageFollowsTheOpenEventAndIsShownOnItsPage)
+{
+    std::vector<std::string> opened;   // the open event's folder at every call, "" for none
+    int shows = 0;
+    form = std::make_unique<TmainForm>(app::PrepareDataRoot());
+    form->protocolsPage.eventChanged = [&] { opened.push_back(form->CurrentEvent() ? form->CurrentEvent()->GetFolder() : ""); };
+    form->protocolsPage.show = [&] { ++shows; };
+    form->show();
+    ShownWindow::Settle();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back(), Events() + "/Default");
+
+    form->mainPageControl->setCurrentWidget(form->tsTimingPage);
+    EXPECT_EQ(shows, 0);
+    form->mainPageControl->setCurrentWidget(form->tsReports);
+    EXPECT_EQ(shows, 1);
+    form->mainPageControl->setCurrentWidget(form->tsRegPage);
+    EXPECT_EQ(shows, 1);
+
+    // An event that cannot be read: the old one is closed and the page is told that none is open.
+    platform::ForceDirectories(Events() + "/bad");
+    WriteFileBytes(Events() + "/bad/default.evt", "STARTDATE:31.02.2024" + N);
+    opened.clear();
+    EXPECT_THROW(form->OpenEvent(Events() + "/bad"), EConvertError);
+    EXPECT_EQ(form->CurrentEvent(), nullptr);
+    EXPECT_EQ(opened, (std::vector<std::string>{""}));
+}
+
 TEST_F(MainWindow, PagePanelsAreClassLibraryPanelsWithoutOuterBevel)
 {
     Start();
