@@ -212,6 +212,14 @@ TEST_F(ProtocolsPage, TickingLinesThreeThenOneGivesSourcesInLineOrder)
     Tick(0, true);
     EXPECT_EQ(SourceIds(1), (std::vector<int32_t>{Run(0)->GetId(), Run(2)->GetId()}));
     EXPECT_EQ(event->GetProtocol(0)->sources.size(), 2u) << "the other protocol is left alone";
+
+    // The final is deleted and the schedule loses its row before the list is refilled: the line
+    // left over adds nothing.
+    const int32_t first = Run(0)->GetId();
+    event->GetGroup(0)->DeleteRun(Run(2));
+    event->RebuildSchedule();
+    Tick(1, true);
+    EXPECT_EQ(SourceIds(1), (std::vector<int32_t>{first, Run(1)->GetId()}));
 }
 
 TEST_F(ProtocolsPage, DefinitionChangesGoIntoTheSelectedProtocolAndDrawNothing)
