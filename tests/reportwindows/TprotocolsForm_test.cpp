@@ -245,6 +245,13 @@ TEST_F(ProtocolsPage, DefinitionChangesGoIntoTheSelectedProtocolAndDrawNothing)
     QTest::mouseClick(page->bMakeReport, Qt::LeftButton);
     EXPECT_NE(EventFile(), saved) << "\"Сформировать\" saves the event";
     EXPECT_TRUE(HasDrawn(u"Первая"));
+
+    // Another printer: made current, then saved and drawn again as "Сформировать" does.
+    page->mReportHeader->setPlainText(Q("Третья"));
+    Choose(page->cbPrintersList, 1);
+    EXPECT_EQ(printers.Index(), 1);
+    EXPECT_TRUE(HasDrawn(u"Третья"));
+    EXPECT_NE(EventFile().find(platform::Ansi("Третья")), std::string::npos);
 }
 
 TEST_F(ProtocolsPage, RefillingTheSourceListKeepsTheSelectedProtocolsTicks)
