@@ -357,7 +357,6 @@ void TmainForm::CloseEvent()
     currentEvent->Save(AnsiString(), false);
     currentEvent.reset();
     lvSchedule->SetItemCount(0);
-    if (protocolsPage.eventChanged) protocolsPage.eventChanged();
 }
 
 void TmainForm::UpdateCaption()
@@ -387,7 +386,7 @@ void TmainForm::OpenEvent(const std::string& folder)
         registrationForm->ShowEvent();
         registrationForm->bResultsRecalcClick();
     }
-    if (protocolsPage.eventChanged) protocolsPage.eventChanged();
+    if (protocolsPage.eventOpened) protocolsPage.eventOpened();
 }
 
 TRun* TmainForm::SelectedScheduleRun() const
@@ -559,7 +558,6 @@ void TmainForm::N8Click()
         currentEvent->Save(folder + "/default.evt", false);
         currentEvent.reset();
         lvSchedule->SetItemCount(0);
-        if (protocolsPage.eventChanged) protocolsPage.eventChanged();
         CarryGroupsAndRuns(source, folder);
     }
     CloseEvent();

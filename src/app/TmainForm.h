@@ -49,7 +49,7 @@ struct TRunWindowLink {
 // What the main window asks of the protocols page (docked into protPanel); main fills it in when it
 // creates the page. Every entry may stay empty.
 struct TProtocolsPageLink {
-    std::function<void()> eventChanged;   // an event was opened or closed: the protocol rows follow it
+    std::function<void()> eventOpened;    // an event was opened: the protocol rows follow it (its close is announced)
     std::function<void()> show;           // the page "Протоколы" came to the front (TprotocolsForm::FormShow)
 };
 

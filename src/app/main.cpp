@@ -98,8 +98,8 @@ int main(int argc, char** argv)
             printPreview->drawnRun = nullptr;
             gui::ShowModal(printPreview);
         };
-        // The protocols page follows the open event and its schedule.
-        mainForm->protocolsPage.eventChanged = [] { protocolsForm->EventChanged(); };
+        // The protocols page follows the open event and its schedule, and lets go of a closing event.
+        mainForm->protocolsPage.eventOpened = [] { protocolsForm->EventOpened(); };
         mainForm->protocolsPage.show = [] { protocolsForm->FormShow(); };
         EventForm->fillSourceRuns = [] { protocolsForm->FillSourceRuns(); };
         mainForm->showScoreboardImage = [](IDynplakora* controller) { scoreboardCustom->ShowWith(controller); };
@@ -111,6 +111,7 @@ int main(int argc, char** argv)
         // The previews let go of a run or an event that goes while they show it.
         mainForm->Notices().Add(printPreview);
         mainForm->Notices().Add(printGridPreview);
+        mainForm->Notices().Add(protocolsForm);
         selectRaceForm->refuseDelete = [](const std::string& folder) { return mainForm->RefuseDeleteOpenEvent(folder); };
 
         if (::pipe(closePipe) == 0) {

@@ -250,15 +250,29 @@ void TprotocolsForm::FormShow()
     lvProtocols->SelectItem(lvProtocols->ItemIndex(), 0);
 }
 
-void TprotocolsForm::EventChanged()
+void TprotocolsForm::ClearRows()
 {
-    TSportEvent* event = Event();
-    // The rows go first, so letting go of the selection tells nobody (and saves nothing).
+    // The rows go first, so letting go of the selection tells nobody.
     lvProtocols->SetItemCount(0);
     lvProtocols->SelectItem(-1, 0);
+}
+
+void TprotocolsForm::EventOpened()
+{
+    TSportEvent* event = Event();
+    ClearRows();
     lvProtocols->SetItemCount(event ? event->GetProtocolCount() : 0);
     lvProtocols->Repaint();
     FillSourceRuns();
+    LoadProtocol(nullptr);
+}
+
+void TprotocolsForm::EventAboutToClose(TRunEventServices&)
+{
+    ClearRows();
+    lvProtocols->Repaint();
+    const QSignalBlocker hold(cbDataForuse);
+    cbDataForuse->clear();
     LoadProtocol(nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/TEventNotices.h"
 #include "platform/gui/TPrintPreview.h"
 
 class QAction;
@@ -29,7 +30,7 @@ namespace gui {
 struct TListItem;
 }
 
-class TprotocolsForm : public QWidget {
+class TprotocolsForm : public QWidget, public TEventObserver {
 public:
     // printers: the program's printers, whose current printer every print window shares. event: the
     // main window's open event, asked at every use (null when none is open). dock: the main
@@ -44,9 +45,12 @@ public:
     // The page is brought to the front: the templates and printers are listed again, and the
     // selected protocol is computed and drawn again.
     void FormShow();
-    // The main window opened another event, or closed it: the rows follow its protocols, nothing
-    // is selected and the controls are empty.
-    void EventChanged();
+    // The main window opened an event (or failed to): the rows follow its protocols, nothing is
+    // selected and the controls are empty.
+    void EventOpened();
+    // The open event is about to close: the page lets go of it (no rows, no source lines, empty
+    // controls) and saves nothing.
+    void EventAboutToClose(TRunEventServices& event) override;
 
     // Protocol list.
     void lvProtocolsData(gui::TListItem& item);
@@ -104,6 +108,8 @@ private:
     // Ticks the source lines as given, holding the list's change signal.
     void ShowTicks(const std::vector<bool>& ticks);
     void FillTemplateList();
+    // No rows and no selection, without telling the selection handler (which would save).
+    void ClearRows();
     void BuildParameters(QWidget* panel);
     void BuildPreview(QWidget* panel);
 

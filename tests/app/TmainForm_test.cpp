@@ -482,11 +482,17 @@ TEST_F(MainWindow, CancelledSerialSettingsAreWrittenAtCloseAndHandedOnAtTheNextS
 
 TEST_F(MainWindow, TheProtocolsPageFollowsTheOpenEventAndIsShownOnItsPage)
 {
-    std::vector<std::string> opened;   // the open event's folder at every call, "" for none
+    std::vector<std::string> opened;   // the open event's folder at every call
     int shows = 0;
+    // What the page hears of a closing event, as main adds it to the notices.
+    struct CloseListener : TEventObserver {
+        int closes = 0;
+        void EventAboutToClose(TRunEventServices&) override { ++closes; }
+    } listener;
     form = std::make_unique<TmainForm>(app::PrepareDataRoot());
-    form->protocolsPage.eventChanged = [&] { opened.push_back(form->CurrentEvent() ? form->CurrentEvent()->GetFolder() : ""); };
+    form->protocolsPage.eventOpened = [&] { opened.push_back(form->CurrentEvent() ? form->CurrentEvent()->GetFolder() : ""); };
     form->protocolsPage.show = [&] { ++shows; };
+    form->Notices().Add(&listener);
     form->show();
     ShownWindow::Settle();
     ASSERT_FALSE(opened.empty());
@@ -499,13 +505,16 @@ TEST_F(MainWindow, TheProtocolsPageFollowsTheOpenEventAndIsShownOnItsPage)
     form->mainPageControl->setCurrentWidget(form->tsRegPage);
     EXPECT_EQ(shows, 1);
 
-    // An event that cannot be read: the old one is closed and the page is told that none is open.
+    // An event that cannot be read: the open one is announced closing, and no opening follows.
     platform::ForceDirectories(Events() + "/bad");
     WriteFileBytes(Events() + "/bad/default.evt", "STARTDATE:31.02.2024" + N);
     opened.clear();
+    const int closes = listener.closes;
     EXPECT_THROW(form->OpenEvent(Events() + "/bad"), EConvertError);
     EXPECT_EQ(form->CurrentEvent(), nullptr);
-    EXPECT_EQ(opened, (std::vector<std::string>{""}));
+    EXPECT_EQ(listener.closes, closes + 1);
+    EXPECT_TRUE(opened.empty());
+    form->Notices().Remove(&listener);
 }
 
 TEST_F(MainWindow, PagePanelsAreClassLibraryPanelsWithoutOuterBevel)

@@ -105,7 +105,7 @@ protected:
         new gui::TAlignLayout(window.Widget());
         page = new TprotocolsForm(printers, [this] { return event.get(); }, window.Widget());
         page->FillSourceRuns();
-        page->EventChanged();
+        page->EventOpened();
         page->FormShow();
         ShownWindow::Settle();
     }
@@ -357,12 +357,18 @@ TEST_F(ProtocolsPage, PrintingTakesTheCopiesWhenTheyAreANumber)
 TEST_F(ProtocolsPage, WithNoEventOpenNothingIsComputedOrSaved)
 {
     Select(0);
-    event.reset();   // saved on its way out
+    // The event announces its close, is saved and goes; opening the next one fails.
     const std::string saved = EventFile();
-    page->EventChanged();
+    page->EventAboutToClose(*event);
+    EXPECT_EQ(EventFile(), saved) << "letting go saves nothing";
     EXPECT_EQ(page->lvProtocols->ItemCount(), 0);
+    EXPECT_EQ(page->lvProtocols->ItemIndex(), -1);
     EXPECT_EQ(page->cbDataForuse->count(), 0);
     EXPECT_TRUE(page->mReportHeader->toPlainText().isEmpty());
+    EXPECT_FALSE(page->cbSplitClasses->isChecked());
+    event.reset();
+    page->EventOpened();
+    EXPECT_EQ(page->lvProtocols->ItemCount(), 0);
 
     ScriptedResponder responder;   // nothing may ask
     page->FormShow();
@@ -388,7 +394,7 @@ TEST_F(ProtocolsPage, AProtocolOverThreeRunsPrintsFromThePageToThePdfPrinter)
     page = new TprotocolsForm(pdfPrinters, [this] { return event.get(); }, window.Widget());
     page->show();
     page->FillSourceRuns();
-    page->EventChanged();
+    page->EventOpened();
     page->FormShow();
     Select(0);
     // All three heats, by points, no class split.
