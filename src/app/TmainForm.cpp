@@ -434,6 +434,7 @@ void TmainForm::OpenEvent(const std::string& folder)
     currentEvent->Save(AnsiString(), false);
     // Last, as the pilots table reads the runs of the event.
     if (registrationForm) registrationForm->ShowEvent();
+    if (protocolsPage.eventOpened) protocolsPage.eventOpened();
 }
 
 TRun* TmainForm::SelectedScheduleRun() const
@@ -493,6 +494,7 @@ void TmainForm::mainPageControlChange()
 {
     // Back on the registration page the editor shows the selected run's line-up again.
     if (mainPageControl->currentWidget() == tsRegPage && eventForm) eventForm->tvEventChange();
+    if (mainPageControl->currentWidget() == tsReports && protocolsPage.show) protocolsPage.show();
 }
 
 void TmainForm::actionExecute(int key)

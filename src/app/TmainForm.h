@@ -49,6 +49,13 @@ struct TRunWindowLink {
     std::function<IDynplakora*()> scoreboard;         // the scoreboard controller; null without its library
 };
 
+// What the main window asks of the protocols page (docked into protPanel); main fills it in when it
+// creates the page. Every entry may stay empty.
+struct TProtocolsPageLink {
+    std::function<void()> eventOpened;    // an event was opened: the protocol rows follow it (its close is announced)
+    std::function<void()> show;           // the page "Протоколы" came to the front (TprotocolsForm::FormShow)
+};
+
 class TmainForm : public QMainWindow {
 public:
     // dataRoot: the data root ("…/Varnetik"), made by PrepareDataRoot.
@@ -97,6 +104,7 @@ public:
     void actionExecute(int key);
 
     TRunWindowLink runWindow;
+    TProtocolsPageLink protocolsPage;
     // The RMonitor serial settings live in this dialog's two lists (set by main when it is created);
     // RMonitorPortText and RMonitorBaudText give their texts (CP1251), "COM1" and "9600" without it.
     TrMonitorSettingsForm* rMonitorSettingsForm = nullptr;

@@ -22,8 +22,8 @@
 #include "reports/RunResultsReport.h"
 #include "reports/StartingGridReport.h"
 #include "reportwindows/TprintGridPreview.h"
-#include "reports/RunResultsReport.h"
 #include "reportwindows/TprintPreview.h"
+#include "reportwindows/TprotocolsForm.h"
 #include "timing/Fscoreboardcustom.h"
 
 TmainForm* mainForm = nullptr;
@@ -35,6 +35,7 @@ TregistrationForm* registrationForm = nullptr;
 TscoreboardCustom* scoreboardCustom = nullptr;
 TprintPreview* printPreview = nullptr;
 TprintGridPreview* printGridPreview = nullptr;
+TprotocolsForm* protocolsForm = nullptr;
 TrunForm* runForm = nullptr;
 TrMonitorSettingsForm* rMonitorSettingsForm = nullptr;
 
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
         printPreview->shownRun = [] { return mainForm->runWindow.shownRun ? mainForm->runWindow.shownRun() : nullptr; };
         newEventForm = new TnewEventForm(mainForm);
         runForm = app::CreateRunForm(*mainForm);
-        empty("protocolsForm", mainForm->protPanel);
+        protocolsForm = new TprotocolsForm(*printers, [] { return mainForm->CurrentEvent(); }, mainForm->protPanel);
         scoreboardCustom = new TscoreboardCustom(mainForm);
         empty("selectManualPassForm");
         empty("assignPointsForm");
@@ -102,6 +103,10 @@ int main(int argc, char** argv)
             printPreview->drawnRun = nullptr;
             gui::ShowModal(printPreview);
         };
+        // The protocols page follows the open event and its schedule, and lets go of a closing event.
+        mainForm->protocolsPage.eventOpened = [] { protocolsForm->EventOpened(); };
+        mainForm->protocolsPage.show = [] { protocolsForm->FormShow(); };
+        EventForm->fillSourceRuns = [] { protocolsForm->FillSourceRuns(); };
         mainForm->showScoreboardImage = [](IDynplakora* controller) { scoreboardCustom->ShowWith(controller); };
         runForm->OnPrintRunResults = [](TRun* run) {
             printPreview->DrawProc = [run](TPrintPreview* preview) { reports::PrintResults(*run, preview); };
@@ -111,6 +116,7 @@ int main(int argc, char** argv)
         // The previews let go of a run or an event that goes while they show it.
         mainForm->Notices().Add(printPreview);
         mainForm->Notices().Add(printGridPreview);
+        mainForm->Notices().Add(protocolsForm);
         selectRaceForm->refuseDelete = [](const std::string& folder) { return mainForm->RefuseDeleteOpenEvent(folder); };
 
         if (::pipe(closePipe) == 0) {
@@ -129,5 +135,6 @@ int main(int argc, char** argv)
     mainForm = nullptr;
     printPreview = nullptr;
     printGridPreview = nullptr;
+    protocolsForm = nullptr;
     return code;
 }

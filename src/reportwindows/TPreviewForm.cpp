@@ -21,6 +21,7 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "reports/ReportTemplate.h"
+#include "reportwindows/PrinterBox.h"
 
 namespace {
 
@@ -165,57 +166,15 @@ void TPreviewForm::SelectRunTemplate(const TRun& run)
     cbReportTemplate->setCurrentIndex(found);
 }
 
-void TPreviewForm::FillPrinterList()
-{
-    cbPrintersList->clear();
-    for (int i = 0; i < printers.Count(); ++i) cbPrintersList->addItem(FromUtf16(printers.Name(i)));
-    if (rememberedPrinter_ >= 0 && rememberedPrinter_ < printers.Count()) {
-        cbPrintersList->setCurrentIndex(rememberedPrinter_);
-        MakeCurrentPrinter(rememberedPrinter_);
-    } else {
-        // First showing: the printer that is current for the whole program.
-        cbPrintersList->setCurrentIndex(printers.Index());
-        MakeCurrentPrinter(printers.Index());
-    }
-}
-
-void TPreviewForm::MakeCurrentPrinter(int index)
-{
-    if (!printers.SetIndex(index)) return;
-    // The document is laid out on the paper of the printer it goes to.
-    ppMain.SetPaper(printers.Paper());
-}
+void TPreviewForm::FillPrinterList() { FillPrinterBox(cbPrintersList, printers, rememberedPrinter_, ppMain); }
 
 void TPreviewForm::cbPrintersListChange()
 {
-    MakeCurrentPrinter(cbPrintersList->currentIndex());
+    MakePrinterCurrent(printers, cbPrintersList->currentIndex(), ppMain);
     CallDrawProc();
 }
 
-bool TPreviewForm::PrintPages()
-{
-    if (ppMain.PageCount() == 0) return true;
-    // A declined file name (the PDF printer's dialog cancelled) is the operator's choice, not a failure.
-    bool declined = false;
-    bool printed = false;
-    {
-        // The printers' own dialog is put back on every way out.
-        struct Restore {
-            TPrinters& printers;
-            std::function<bool(std::string&)> ask;
-            ~Restore() { printers.AskPdfFileName = std::move(ask); }
-        } restore{printers, printers.AskPdfFileName};
-        printers.AskPdfFileName = [&restore, &declined](std::string& fileName) {
-            declined = !restore.ask || !restore.ask(fileName) || fileName.empty();
-            return !declined;
-        };
-        printed = printers.Print(ppMain);
-    }
-    if (printed || declined) return true;
-    gui::MessageBox(this, QStringLiteral("Не удалось напечатать на принтере \"%1\"").arg(FromUtf16(printers.Name(printers.Index()))),
-                    QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
-    return false;
-}
+bool TPreviewForm::PrintPages() { return PrintPreviewPages(printers, ppMain, this); }
 
 void TPreviewForm::Button1Click()
 {

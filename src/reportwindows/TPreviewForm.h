@@ -85,7 +85,6 @@ private:
     // Prints every page on the current printer. False when it failed, which the operator has been
     // told; a declined file name (the PDF printer's dialog cancelled) is no failure.
     bool PrintPages();
-    void MakeCurrentPrinter(int index);
 
     bool sortedTemplates_ = false;
     int rememberedPrinter_ = -1;

@@ -538,6 +538,43 @@ TEST_F(MainWindow, CancelledSerialSettingsAreWrittenAtCloseAndHandedOnAtTheNextS
     EXPECT_EQ(form->rMonitorSettingsForm->cbPortName->currentText(), QStringLiteral("COM3"));
 }
 
+TEST_F(MainWindow, TheProtocolsPageFollowsTheOpenEventAndIsShownOnItsPage)
+{
+    std::vector<std::string> opened;   // the open event's folder at every call
+    int shows = 0;
+    // What the page hears of a closing event, as main adds it to the notices.
+    struct CloseListener : TEventObserver {
+        int closes = 0;
+        void EventAboutToClose(TRunEventServices&) override { ++closes; }
+    } listener;
+    form = std::make_unique<TmainForm>(app::PrepareDataRoot());
+    form->protocolsPage.eventOpened = [&] { opened.push_back(form->CurrentEvent() ? form->CurrentEvent()->GetFolder() : ""); };
+    form->protocolsPage.show = [&] { ++shows; };
+    form->Notices().Add(&listener);
+    form->show();
+    ShownWindow::Settle();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back(), Events() + "/Default");
+
+    form->mainPageControl->setCurrentWidget(form->tsTimingPage);
+    EXPECT_EQ(shows, 0);
+    form->mainPageControl->setCurrentWidget(form->tsReports);
+    EXPECT_EQ(shows, 1);
+    form->mainPageControl->setCurrentWidget(form->tsRegPage);
+    EXPECT_EQ(shows, 1);
+
+    // An event that cannot be read: the open one is announced closing, and no opening follows.
+    platform::ForceDirectories(Events() + "/bad");
+    WriteFileBytes(Events() + "/bad/default.evt", "STARTDATE:31.02.2024" + N);
+    opened.clear();
+    const int closes = listener.closes;
+    EXPECT_THROW(form->OpenEvent(Events() + "/bad"), EConvertError);
+    EXPECT_EQ(form->CurrentEvent(), nullptr);
+    EXPECT_EQ(listener.closes, closes + 1);
+    EXPECT_TRUE(opened.empty());
+    form->Notices().Remove(&listener);
+}
+
 TEST_F(MainWindow, PagePanelsAreClassLibraryPanelsWithoutOuterBevel)
 {
     Start();

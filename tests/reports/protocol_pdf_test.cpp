@@ -9,11 +9,11 @@
 #include "model/TComplexProtocol.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
+#include "support/autumn_cup.h"
 #include "support/engine_run.h"
 #include "support/event_fixture.h"
 #include "support/shell_output.h"
 
-#include "autumn_cup.h"
 #include "platform/gui/TPrinters.h"
 #include "platform/gui/TQtCanvas.h"
 #include "reports/ProtocolReport.h"
@@ -63,48 +63,15 @@ protected:
         testsupport::WriteFileBytes(temp.File("protocol.xml"), platform::Utf8ToCp1251(kProtocolTemplate));
         testsupport::WriteFileBytes(temp.File("grid.xml"), platform::Utf8ToCp1251(kGridTemplate));
         event = MakeEvent();
-        reporttest::FillAutumnCup(*event, kNames);
+        testsupport::FillAutumnCup(*event, kNames);
         group = event->AddGroup(platform::Ansi("Картинг"));
         const char* runs[] = {"Заезд 1", "Заезд 2", "Финал"};
-        for (int r = 0; r < 3; ++r) heats.push_back(Heat(runs[r], r));
+        for (int r = 0; r < 3; ++r) heats.push_back(testsupport::DriveHeat(*event, group, runs[r], r));
     }
     void TearDown() override
     {
         event.reset();
         reports::SetReportTemplatesFolder(std::string());
-    }
-
-    // A run of twelve laps in which every competitor drives; the order changes from run to run.
-    // Each lap carries three sector times.
-    TRun* Heat(const char* name, int shift)
-    {
-        TRun* run = event->AddRun(group, platform::Ansi(name));
-        run->GetLogCount();
-        for (int i = 0; i < event->GetCompetitorCount(); ++i) {
-            const TCompetitorInfo* info = event->GetCompetitor(i);
-            run->AddCompetitor(info->GetId(), platform::Utf16ToCp1251(info->GetName()));
-        }
-        run->AddHit(testsupport::kStartTime, 0, testsupport::kStartEvent, "", 0, 0, 0, 0);
-        std::vector<testsupport::TimedHit> hits;
-        for (int lap = 0; lap <= 12; ++lap)
-            for (int n = 1; n <= 8; ++n) {
-                const int pace = ((n + shift * 3) % 8) * 400 + (lap * n * 37) % 700;
-                hits.push_back({10000 + lap * 60000 + lap * pace / 10 + n * 300, 100 + n, 0, 0});
-            }
-        std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.ms < b.ms; });
-        testsupport::FeedHits(*run, hits);
-        run->CalculateResults();
-        for (TRunCompetitor* c : run->Competitors()) {
-            c->SetPoints(static_cast<float>(c->GetPlace() > 0 ? 10 - c->GetPlace() : 0));
-            for (TRunHit* hit : c->lapHits) {
-                if (!hit) continue;
-                hit->sectorCount = 3;
-                hit->sectorTimes[0] = hit->lapTime / 3 - 500;
-                hit->sectorTimes[1] = hit->lapTime / 3;
-                hit->sectorTimes[2] = hit->lapTime - 2 * (hit->lapTime / 3) + 500;
-            }
-        }
-        return run;
     }
 
     std::string Print(const TPrintPreview& preview, const std::string& name)

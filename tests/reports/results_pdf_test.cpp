@@ -12,7 +12,7 @@
 #include "support/event_fixture.h"
 #include "support/shell_output.h"
 
-#include "autumn_cup.h"
+#include "support/autumn_cup.h"
 #include "platform/gui/TPrinters.h"
 #include "platform/gui/TQtCanvas.h"
 #include "reports/DefaultTemplate.h"
@@ -32,7 +32,7 @@ protected:
     {
         ASSERT_TRUE(reports::PrepareReportTemplates(temp.Path()));
         event = MakeEvent();
-        reporttest::FillAutumnCup(*event, kNames);
+        testsupport::FillAutumnCup(*event, kNames);
         Dravik::TGroup* group = event->AddGroup(platform::Ansi("Картинг"));
         run = event->AddRun(group, platform::Ansi("Финал А"));
         run->GetLogCount();
