@@ -11,8 +11,11 @@
 #include "app/Frmonitorsettings.h"
 #include "app/RunFormDock.h"
 #include "app/TEmptyWindow.h"
+#include "app/TassignPointsForm.h"
 #include "app/TmainForm.h"
 #include "app/TnewEventForm.h"
+#include "app/TnewSchemaDialog.h"
+#include "app/TselectPointsSchemaForm.h"
 #include "app/TselectRaceForm.h"
 #include "app/fEventForm.h"
 #include "platform/gui/TPrinters.h"
@@ -36,6 +39,9 @@ TprintPreview* printPreview = nullptr;
 TprintGridPreview* printGridPreview = nullptr;
 TrunForm* runForm = nullptr;
 TrMonitorSettingsForm* rMonitorSettingsForm = nullptr;
+TassignPointsForm* assignPointsForm = nullptr;
+TnewSchemaDialog* newSchemaDialog = nullptr;
+TselectPointsSchemaForm* selectPointsSchemaForm = nullptr;
 
 namespace {
 
@@ -75,10 +81,10 @@ int main(int argc, char** argv)
         empty("protocolsForm", mainForm->protPanel);
         scoreboardCustom = new TscoreboardCustom(mainForm);
         empty("selectManualPassForm");
-        empty("assignPointsForm");
-        empty("newSchemaDialog");
+        assignPointsForm = new TassignPointsForm(mainForm);
+        newSchemaDialog = new TnewSchemaDialog(mainForm);
         selectRaceForm = new TselectRaceForm(mainForm);
-        empty("selectPointsSchemaForm");
+        selectPointsSchemaForm = new TselectPointsSchemaForm(mainForm);
         empty("competitorPenalizationForm");
         registrationForm = new TregistrationForm(mainForm, mainForm->regPanel);
         rMonitorSettingsForm = new TrMonitorSettingsForm(mainForm);
@@ -88,6 +94,17 @@ int main(int argc, char** argv)
 
         printGridPreview->PrintStartingGrid = [](const TRun& run, TPrintPreview* preview) {
             reports::PrintStartingGrid(run, preview);
+        };
+        assignPointsForm->currentEvent = [] { return mainForm->CurrentEvent(); };
+        assignPointsForm->refreshResults = [] {
+            if (mainForm->runWindow.refreshResults) mainForm->runWindow.refreshResults();
+        };
+        assignPointsForm->newSchemaDialog = newSchemaDialog;
+        assignPointsForm->selectPointsSchemaForm = selectPointsSchemaForm;
+        // "Схемы" of the registration page and of the run settings dialog: the schemas alone.
+        registrationForm->openPointsSchemas = [] {
+            assignPointsForm->run = nullptr;
+            gui::ShowModal(assignPointsForm);
         };
         mainForm->newEventForm = newEventForm;
         mainForm->rMonitorSettingsForm = rMonitorSettingsForm;

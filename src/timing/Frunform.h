@@ -21,11 +21,10 @@
 #include "platform/gui/statusbar.h"
 #include "platform/gui/timer.h"
 #include "platform/gui/window_bridge.h"
+#include "timing/RunWindowCodes.h"
 #include "timing/TControllerLibraries.h"
 #include "timing/TRunWindowLogic.h"
 #include "timing/TRunWindowOutputs.h"
-
-#define WM_PENALTY_CHANGED (WM_USER + 6000)
 
 struct TrunFormSettings {
     // Where the controller libraries are loaded from; empty: the program's folder.
