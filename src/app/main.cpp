@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "app/EventFolders.h"
+#include "app/PointsAssignment.h"
 #include "app/Fregistration.h"
 #include "app/Frunsettingsform.h"
 #include "app/Frmonitorsettings.h"
@@ -27,6 +28,8 @@
 #include "reports/RunResultsReport.h"
 #include "reportwindows/TprintPreview.h"
 #include "timing/Fscoreboardcustom.h"
+#include "timing/TcompetitorPenalizationForm.h"
+#include "timing/TpenalizationListForm.h"
 
 TmainForm* mainForm = nullptr;
 TEventForm* EventForm = nullptr;
@@ -42,6 +45,8 @@ TrMonitorSettingsForm* rMonitorSettingsForm = nullptr;
 TassignPointsForm* assignPointsForm = nullptr;
 TnewSchemaDialog* newSchemaDialog = nullptr;
 TselectPointsSchemaForm* selectPointsSchemaForm = nullptr;
+TcompetitorPenalizationForm* competitorPenalizationForm = nullptr;
+TpenalizationListForm* penalizationListForm = nullptr;
 
 namespace {
 
@@ -85,10 +90,10 @@ int main(int argc, char** argv)
         newSchemaDialog = new TnewSchemaDialog(mainForm);
         selectRaceForm = new TselectRaceForm(mainForm);
         selectPointsSchemaForm = new TselectPointsSchemaForm(mainForm);
-        empty("competitorPenalizationForm");
+        competitorPenalizationForm = new TcompetitorPenalizationForm(mainForm);
         registrationForm = new TregistrationForm(mainForm, mainForm->regPanel);
         rMonitorSettingsForm = new TrMonitorSettingsForm(mainForm);
-        empty("penalizationListForm");
+        penalizationListForm = new TpenalizationListForm(mainForm);
         empty("startingGridForm");
         printGridPreview = new TprintGridPreview(*printers, mainForm);
 
@@ -104,6 +109,30 @@ int main(int argc, char** argv)
         // "Схемы" of the registration page and of the run settings dialog: the schemas alone.
         registrationForm->openPointsSchemas = [] {
             assignPointsForm->run = nullptr;
+            gui::ShowModal(assignPointsForm);
+        };
+        // The run window's penalties, comments and points.
+        runForm->penalizationForm = competitorPenalizationForm;
+        penalizationListForm->comments.shownRun = [] { return runForm->Logic().shownRun; };
+        runForm->OnShowComments = [] {
+            penalizationListForm->ShowComments();
+            penalizationListForm->show();
+            penalizationListForm->raise();
+        };
+        // What follows the run window's results: the open penalty editor, the comment list and an
+        // open points window.
+        runForm->OnRefreshResults = [] {
+            competitorPenalizationForm->ResultsChanged();
+            penalizationListForm->ShowComments();
+            if (assignPointsForm->isVisible()) assignPointsForm->RunChanged();
+        };
+        runForm->OnAssignPoints = [] {
+            TRun* shown = runForm->Logic().shownRun;
+            if (app::AssignRunSchemePoints(shown, mainForm->CurrentEvent())) {
+                runForm->lvResults->Repaint();
+                return;
+            }
+            assignPointsForm->run = shown;
             gui::ShowModal(assignPointsForm);
         };
         mainForm->newEventForm = newEventForm;

@@ -227,7 +227,7 @@ void TrunForm::ActiveRunChanged(TRun* run)
 
 void TrunForm::AssignPoints()
 {
-    if (OnAssignPoints) OnAssignPoints();
+    bAssignPointsClick();
 }
 
 void TrunForm::RecalcPilots()

@@ -35,6 +35,7 @@ struct TrunFormSettings {
 };
 
 class QBoxLayout;
+class TcompetitorPenalizationForm;
 
 class TrunForm : public QWidget, private TRunWindowView {
 public:
@@ -125,6 +126,13 @@ public:
     void sbUnfilterClick();
     void bPrintRunResultsClick();
     void bStartingGridClick();
+    // Penalties, comments and points (FrunformPenalties.cpp).
+    // "Пенализация": the penalty editor for the competitor under the results' cell cursor.
+    void mCompetiorPenalizationClick();
+    // "Начислить очки", and the close of a run that names a points schema: OnAssignPoints.
+    void bAssignPointsClick();
+    // The penalty editor the command opens (null: the command does nothing).
+    TcompetitorPenalizationForm* penalizationForm = nullptr;
     // The JSON results feed that CreateResultsFeed made (null: none); the window hands it the active
     // run's header and rows.
     ResultsSender* resultsFeed = nullptr;
@@ -157,6 +165,8 @@ public:
     QLabel* lBestLapName;
     QPushButton* bPrintRunResults;
     QPushButton* bStartingGrid;
+    QPushButton* bAssignPoints;
+    QAction* mCompetiorPenalization;
     QMenu* puCompetitors;
     QAction* mDeleteCompetitor;
     QAction* N2;
