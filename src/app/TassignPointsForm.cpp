@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "app/PointsAssignment.h"
 #include "app/PointsInput.h"
 #include "app/TnewSchemaDialog.h"
 #include "app/TselectPointsSchemaForm.h"
@@ -190,6 +191,16 @@ void TassignPointsForm::RunChanged()
     lvCompetitorsList->SetItemCount(run ? run->GetCompetitorCount() : 0);
     lvClassesList->Repaint();
     lvCompetitorsList->Repaint();
+}
+
+void TassignPointsForm::AssignRunPoints(TRun* shown, const std::function<void()>& repaintResults)
+{
+    if (app::AssignRunSchemePoints(shown, Event())) {
+        if (repaintResults) repaintResults();
+        return;
+    }
+    run = shown;
+    gui::ShowModal(this);
 }
 
 void TassignPointsForm::ForgetRun(const TRun* gone)

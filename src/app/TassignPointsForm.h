@@ -30,6 +30,9 @@ public:
     TnewSchemaDialog* newSchemaDialog = nullptr;
     TselectPointsSchemaForm* selectPointsSchemaForm = nullptr;
 
+    // The run window's "Начислить очки": the points of the schema the run names, at once, with a
+    // repaint of the results; without such a schema this window opens for the run (which may be none).
+    void AssignRunPoints(TRun* shown, const std::function<void()>& repaintResults);
     // The run is about to go: nothing of it is touched from now on.
     void ForgetRun(const TRun* gone);
     // The run's results were recalculated behind the window: the lists follow its counts.

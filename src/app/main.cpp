@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "app/EventFolders.h"
-#include "app/PointsAssignment.h"
 #include "app/Fregistration.h"
 #include "app/Frunsettingsform.h"
 #include "app/Frmonitorsettings.h"
@@ -127,13 +126,7 @@ int main(int argc, char** argv)
             if (assignPointsForm->isVisible()) assignPointsForm->RunChanged();
         };
         runForm->OnAssignPoints = [] {
-            TRun* shown = runForm->Logic().shownRun;
-            if (app::AssignRunSchemePoints(shown, mainForm->CurrentEvent())) {
-                runForm->lvResults->Repaint();
-                return;
-            }
-            assignPointsForm->run = shown;
-            gui::ShowModal(assignPointsForm);
+            assignPointsForm->AssignRunPoints(runForm->Logic().shownRun, [] { runForm->lvResults->Repaint(); });
         };
         mainForm->newEventForm = newEventForm;
         mainForm->rMonitorSettingsForm = rMonitorSettingsForm;

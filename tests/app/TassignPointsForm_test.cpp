@@ -414,6 +414,37 @@ TEST_F(PointsWindows, PointsTypedByHandGoToTheCompetitorWhoseCellWasOpened)
     EXPECT_TRUE(responder.AllAnswered());
 }
 
+TEST_F(PointsWindows, TheRunWindowsButtonGivesTheSchemasPointsOrOpensTheWindowForTheRun)
+{
+    int repaints = 0;
+    const auto repaint = [&] { ++repaints; };
+    run->SetPointsSchemaName(platform::Ansi("Чемпионат"));
+    form->AssignRunPoints(run, repaint);
+    EXPECT_EQ(run->GetCompetitor(0)->GetPoints(), 25.0f);
+    EXPECT_EQ(run->GetCompetitor(1)->GetPoints(), 18.0f);
+    EXPECT_EQ(run->GetCompetitor(4)->GetPoints(), 0.0f);
+    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(files.saves, 0);   // nothing saved, nothing more refreshed
+    EXPECT_EQ(refreshes, 0);
+
+    // The schema was deleted from the event: the window opens for the run.
+    run->SetPointsSchemaName(platform::Ansi("Удалённая"));
+    responder.Queue([this](const gui::TDialogRequest& r) {
+        EXPECT_EQ(r.Window, form.get());
+        EXPECT_EQ(form->run, run);
+        return gui::TDialogAnswer{gui::mrClose, QString()};
+    });
+    form->AssignRunPoints(run, repaint);
+    // No run shown: the window opens with none.
+    responder.Queue([this](const gui::TDialogRequest&) {
+        EXPECT_EQ(form->run, nullptr);
+        return gui::TDialogAnswer{gui::mrClose, QString()};
+    });
+    form->AssignRunPoints(nullptr, repaint);
+    EXPECT_EQ(repaints, 1);
+    EXPECT_TRUE(responder.AllAnswered());
+}
+
 TEST_F(PointsWindows, Screens)
 {
     form->lvClassesList->ClearSelection();
