@@ -212,6 +212,11 @@ void TassignPointsForm::ForgetRun(const TRun* gone)
     RunChanged();
 }
 
+void TassignPointsForm::CompetitorAboutToGo(TRunCompetitor& gone)
+{
+    if (editedCompetitor_ == &gone) editedCompetitor_ = nullptr;
+}
+
 void TassignPointsForm::SaveEvent()
 {
     if (TSportEvent* event = Event()) event->Save(AnsiString(), false);

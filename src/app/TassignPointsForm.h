@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "engine/TEventNotices.h"
+
 class QGroupBox;
 class QPushButton;
 class TEditableListView;
@@ -17,7 +19,7 @@ namespace gui {
 class TDragObjectEx;
 }
 
-class TassignPointsForm : public QDialog {
+class TassignPointsForm : public QDialog, public TEventObserver {
 public:
     explicit TassignPointsForm(QWidget* owner = nullptr);
 
@@ -35,6 +37,11 @@ public:
     void AssignRunPoints(TRun* shown, const std::function<void()>& repaintResults);
     // The run is about to go: nothing of it is touched from now on.
     void ForgetRun(const TRun* gone);
+    // What the window hears of the event model: the run, a competitor whose points cell is open, or
+    // the whole event about to go.
+    void RunAboutToGo(TRun& gone) override { ForgetRun(&gone); }
+    void CompetitorAboutToGo(TRunCompetitor& gone) override;
+    void EventAboutToClose(TRunEventServices&) override { ForgetRun(run); }
     // The run's results were recalculated behind the window: the lists follow its counts.
     void RunChanged();
 

@@ -111,34 +111,24 @@ int main(int argc, char** argv)
             gui::ShowModal(assignPointsForm);
         };
         // The run window's penalties, comments and points.
-        runForm->penalizationForm = competitorPenalizationForm;
-        penalizationListForm->comments.shownRun = [] { return runForm->Logic().shownRun; };
-        runForm->OnShowComments = [] {
-            penalizationListForm->ShowComments();
-            penalizationListForm->show();
-            penalizationListForm->raise();
-        };
-        // What follows the run window's results: the open penalty editor, the comment list and an
-        // open points window.
-        runForm->OnRefreshResults = [] {
-            competitorPenalizationForm->ResultsChanged();
-            penalizationListForm->ShowComments();
-            if (assignPointsForm->isVisible()) assignPointsForm->RunChanged();
-        };
-        runForm->OnAssignPoints = [] {
-            assignPointsForm->AssignRunPoints(runForm->Logic().shownRun, [] { runForm->lvResults->Repaint(); });
-        };
+        app::ConnectRunWindowDialogs(*mainForm, *runForm, {assignPointsForm, competitorPenalizationForm, penalizationListForm});
         mainForm->newEventForm = newEventForm;
         mainForm->rMonitorSettingsForm = rMonitorSettingsForm;
         mainForm->selectRaceForm = selectRaceForm;
         EventForm->showPrintPreview = [](reports::TDrawProc drawPages) {
             printPreview->DrawProc = std::move(drawPages);
+            printPreview->drawnRun = nullptr;
             gui::ShowModal(printPreview);
         };
         mainForm->showScoreboardImage = [](IDynplakora* controller) { scoreboardCustom->ShowWith(controller); };
         runForm->OnPrintRunResults = [](TRun* run) {
-            EventForm->showPrintPreview([run](TPrintPreview* preview) { reports::PrintResults(*run, preview); });
+            printPreview->DrawProc = [run](TPrintPreview* preview) { reports::PrintResults(*run, preview); };
+            printPreview->drawnRun = run;
+            gui::ShowModal(printPreview);
         };
+        // The previews let go of a run or an event that goes while they show it.
+        mainForm->Notices().Add(printPreview);
+        mainForm->Notices().Add(printGridPreview);
         selectRaceForm->refuseDelete = [](const std::string& folder) { return mainForm->RefuseDeleteOpenEvent(folder); };
 
         if (::pipe(closePipe) == 0) {

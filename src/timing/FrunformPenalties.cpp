@@ -11,7 +11,7 @@
 
 void TrunForm::mCompetiorPenalizationClick()
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     if (!shown || !penalizationForm) return;
     const int row = lvResults->getSelectedItem();
     TRunCompetitor* competitor = shown->GetCompetitor(row);
@@ -34,8 +34,8 @@ void TrunForm::mCompetiorPenalizationClick()
             run->Comments().push_back({static_cast<uint32_t>(platform::SystemClock().UnixSeconds()), text});
     }
     if (!run) return;
-    // The results list and whatever follows it (the comment list, an open points window).
-    RefreshResults();
+    // The results are published again: the lists, the comment list and the feeds follow.
+    session_.ResultsEdited();
     run->SaveEvent();
 }
 

@@ -38,8 +38,9 @@ public:
     bool CommitEdit(const AnsiString& text);
     // Erases the target's comment; false when it is gone.
     bool Erase(const TTarget& target);
-    // The run is about to go.
+    // The run is about to go; or every run (the event closes).
     void Forget(const TRun* run);
+    void ForgetAll() { edit_ = {}; }
 
 private:
     TRun* Shown() const { return shownRun ? shownRun() : nullptr; }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <functional>
 
+#include "engine/TEventNotices.h"
 #include "platform/window_handle.h"
 #include "timing/TPenaltyEditor.h"
 
@@ -22,7 +23,7 @@ public:
     QToolButton* DownButton;
 };
 
-class TcompetitorPenalizationForm : public QDialog {
+class TcompetitorPenalizationForm : public QDialog, public TEventObserver {
 public:
     explicit TcompetitorPenalizationForm(QWidget* owner = nullptr);
 
@@ -34,6 +35,11 @@ public:
     void UpdateView();
     // The run's results moved behind the dialog: the place and the fields follow.
     void ResultsChanged();
+
+    // What the dialog hears of the event model: the run or the competitor it edits lets go of them.
+    void RunAboutToGo(TRun& run) override { editor.Forget(&run); }
+    void CompetitorAboutToGo(TRunCompetitor& competitor) override { editor.ForgetCompetitor(&competitor); }
+    void EventAboutToClose(TRunEventServices&) override { editor.Forget(editor.Run()); }
 
     void FormShow();
     void Button1Click();

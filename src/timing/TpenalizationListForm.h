@@ -3,12 +3,14 @@
 // TCommentList; this is its widgets. GUI thread only.
 #include <QWidget>
 
+#include "engine/TEventNotices.h"
+
 #include "timing/TCommentList.h"
 
 class QPushButton;
 class TEditableListView;
 
-class TpenalizationListForm : public QWidget {
+class TpenalizationListForm : public QWidget, public TEventObserver {
 public:
     explicit TpenalizationListForm(QWidget* owner = nullptr);
 
@@ -18,6 +20,8 @@ public:
     void ShowComments();
     // The run is about to go: an edit begun on it is dropped.
     void ForgetRun(const TRun* run);
+    void RunAboutToGo(TRun& run) override { ForgetRun(&run); }
+    void EventAboutToClose(TRunEventServices&) override { comments.ForgetAll(); }
 
     void lvPenalizationsBeforeEdit(int row, int column);
     void lvPenalizationsDataChanged(int row, int column, const QString& text);

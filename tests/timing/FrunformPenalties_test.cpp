@@ -23,6 +23,22 @@
 namespace {
 
 using testsupport::kStartTime;
+
+// The penalty editor and the comment list follow the session as the program joins them.
+class FollowResults : public TRunSessionListener {
+public:
+    FollowResults(TcompetitorPenalizationForm& dialog, TpenalizationListForm& comments) : dialog_(dialog), comments_(comments) {}
+    void ShownRunChanged(TRun*, bool) override { comments_.ShowComments(); }
+    void ResultsChanged() override
+    {
+        dialog_.ResultsChanged();
+        comments_.ShowComments();
+    }
+
+private:
+    TcompetitorPenalizationForm& dialog_;
+    TpenalizationListForm& comments_;
+};
 using testsupport::ShownWindow;
 
 class RunWindowPenalties : public testing::Test {
@@ -40,16 +56,14 @@ protected:
         form.resize(1400, 600);
         form.show();
         form.penalizationForm = &dialog;
-        comments.comments.shownRun = [this] { return form.Logic().shownRun; };
-        form.OnRefreshResults = [this] {
-            dialog.ResultsChanged();
-            comments.ShowComments();
-        };
+        comments.comments.shownRun = [this] { return form.Session().ShownRun(); };
+        form.Session().AddListener(&follow);
         form.SetActiveRun(run.run.get());
         form.ShowRun(run.run.get());
         ShownWindow::Settle();
         event.saves = 0;
     }
+    ~RunWindowPenalties() override { form.Session().RemoveListener(&follow); }
     std::vector<int> Order()
     {
         std::vector<int> numbers;
@@ -68,6 +82,7 @@ protected:
     TrunForm form;
     TcompetitorPenalizationForm dialog;
     TpenalizationListForm comments;
+    FollowResults follow{dialog, comments};
     testsupport::ScriptedResponder responder;
 };
 
@@ -120,7 +135,7 @@ TEST_F(RunWindowPenalties, CancelRestoresTheOrderOfTwoPositionPenalties)
     run.run->GetCompetitor(3)->SetPositionPenalty(-2);
     run.run->GetCompetitor(3)->SetPositionPenaltyTarget(2);
     run.run->CalculateResults();
-    form.RefreshResults();
+    form.Session().ResultsEdited();
     const std::vector<int> before = Order();
     ASSERT_EQ(before, (std::vector<int>{7, 10, 9, 8}));
     Cursor(3);   // 8
