@@ -57,7 +57,7 @@ public:
 
     // Rebuilds the pilots table of the "Дополнительная" tab (TPilotsSheet::bResultsRecalcClick).
     void bResultsRecalcClick();
-    // "Схемы": the points schemas dialog, which comes with its own issue; openPointsSchemas runs when set.
+    // "Схемы": the points schemas window without a run (openPointsSchemas, set by the program).
     void bPointsSchemasClick();
     std::function<void()> openPointsSchemas;
 

@@ -5,10 +5,14 @@
 #include <QObject>
 
 #include "app/Fregistration.h"
+#include "app/TassignPointsForm.h"
 #include "app/fEventForm.h"
 #include "controls/TEditableListView.h"
 #include "model/TSportEvent.h"
+#include "platform/gui/dialogs.h"
 #include "platform/strings.h"
+#include "timing/TcompetitorPenalizationForm.h"
+#include "timing/TpenalizationListForm.h"
 
 namespace app {
 
@@ -45,7 +49,56 @@ private:
     TmainForm& main_;
 };
 
+// The penalty editor, the comment list and the points window follow the session's shown run and its
+// results; a closed run that names a points schema is given its points.
+class TDialogsSide : public QObject, public TRunSessionListener {
+public:
+    TDialogsSide(TrunForm& form, const TRunWindowDialogs& dialogs) : QObject(&form), form_(form), dialogs_(dialogs) {}
+
+    void ShownRunChanged(TRun*, bool) override { Follow(); }
+    void ResultsChanged() override { Follow(); }
+    void RunClosed(TRun& run, bool withPoints) override
+    {
+        if (withPoints) AssignPoints(&run);
+    }
+    void AssignPoints(TRun* run)
+    {
+        if (dialogs_.assignPoints) dialogs_.assignPoints->AssignRunPoints(run, [this] { form_.lvResults->Repaint(); });
+    }
+
+private:
+    void Follow()
+    {
+        if (dialogs_.penalization) dialogs_.penalization->ResultsChanged();
+        if (dialogs_.comments) dialogs_.comments->ShowComments();
+        if (dialogs_.assignPoints && dialogs_.assignPoints->isVisible()) dialogs_.assignPoints->RunChanged();
+    }
+    TrunForm& form_;
+    TRunWindowDialogs dialogs_;
+};
+
 } // namespace
+
+void ConnectRunWindowDialogs(TmainForm& mainForm, TrunForm& runForm, const TRunWindowDialogs& dialogs)
+{
+    TRunSession& session = runForm.Session();
+    auto* side = new TDialogsSide(runForm, dialogs);
+    session.AddListener(side);
+    runForm.penalizationForm = dialogs.penalization;
+    runForm.OnAssignPoints = [side, &session] { side->AssignPoints(session.ShownRun()); };
+    if (TpenalizationListForm* comments = dialogs.comments) {
+        comments->comments.shownRun = [&session] { return session.ShownRun(); };
+        runForm.OnShowComments = [comments] {
+            comments->ShowComments();
+            comments->show();
+            comments->raise();
+        };
+    }
+    // They let go of a run, a competitor or the event that goes while they hold it.
+    if (dialogs.assignPoints) mainForm.Notices().Add(dialogs.assignPoints);
+    if (dialogs.penalization) mainForm.Notices().Add(dialogs.penalization);
+    if (dialogs.comments) mainForm.Notices().Add(dialogs.comments);
+}
 
 TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
 {

@@ -6,6 +6,9 @@
 #include "timing/Frunform.h"
 
 class TmainForm;
+class TassignPointsForm;
+class TcompetitorPenalizationForm;
+class TpenalizationListForm;
 
 namespace app {
 
@@ -19,6 +22,15 @@ struct TRunFormDockSettings {
 // Creates the run window as a child of the main window, fills both sides' links and docks it into
 // timingPanel (FormCreate: the JSON feed, made here for the window, and the controller libraries).
 TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings = {});
+// The windows the run window's results open: the points window, the penalty editor, the comment list.
+struct TRunWindowDialogs {
+    TassignPointsForm* assignPoints = nullptr;
+    TcompetitorPenalizationForm* penalization = nullptr;
+    TpenalizationListForm* comments = nullptr;
+};
+// Joins them to the run window, its session (they follow its results; a closed run that names a
+// points schema gets its points) and the main window's announcements of what goes.
+void ConnectRunWindowDialogs(TmainForm& mainForm, TrunForm& runForm, const TRunWindowDialogs& dialogs);
 // Empties the main window's link and destroys the run window (controllers and feeds stop), before
 // the main window and its event go.
 void DestroyRunForm(TmainForm& mainForm, TrunForm* runForm);

@@ -11,8 +11,11 @@
 #include "app/Frmonitorsettings.h"
 #include "app/RunFormDock.h"
 #include "app/TEmptyWindow.h"
+#include "app/TassignPointsForm.h"
 #include "app/TmainForm.h"
 #include "app/TnewEventForm.h"
+#include "app/TnewSchemaDialog.h"
+#include "app/TselectPointsSchemaForm.h"
 #include "app/TselectRaceForm.h"
 #include "app/fEventForm.h"
 #include "engine/TRun.h"
@@ -25,6 +28,8 @@
 #include "reportwindows/TprintPreview.h"
 #include "reportwindows/TprotocolsForm.h"
 #include "timing/Fscoreboardcustom.h"
+#include "timing/TcompetitorPenalizationForm.h"
+#include "timing/TpenalizationListForm.h"
 
 TmainForm* mainForm = nullptr;
 TEventForm* EventForm = nullptr;
@@ -38,6 +43,11 @@ TprintGridPreview* printGridPreview = nullptr;
 TprotocolsForm* protocolsForm = nullptr;
 TrunForm* runForm = nullptr;
 TrMonitorSettingsForm* rMonitorSettingsForm = nullptr;
+TassignPointsForm* assignPointsForm = nullptr;
+TnewSchemaDialog* newSchemaDialog = nullptr;
+TselectPointsSchemaForm* selectPointsSchemaForm = nullptr;
+TcompetitorPenalizationForm* competitorPenalizationForm = nullptr;
+TpenalizationListForm* penalizationListForm = nullptr;
 
 namespace {
 
@@ -81,20 +91,33 @@ int main(int argc, char** argv)
         protocolsForm = new TprotocolsForm(*printers, [] { return mainForm->CurrentEvent(); }, mainForm->protPanel);
         scoreboardCustom = new TscoreboardCustom(mainForm);
         empty("selectManualPassForm");
-        empty("assignPointsForm");
-        empty("newSchemaDialog");
+        assignPointsForm = new TassignPointsForm(mainForm);
+        newSchemaDialog = new TnewSchemaDialog(mainForm);
         selectRaceForm = new TselectRaceForm(mainForm);
-        empty("selectPointsSchemaForm");
-        empty("competitorPenalizationForm");
+        selectPointsSchemaForm = new TselectPointsSchemaForm(mainForm);
+        competitorPenalizationForm = new TcompetitorPenalizationForm(mainForm);
         registrationForm = new TregistrationForm(mainForm, mainForm->regPanel);
         rMonitorSettingsForm = new TrMonitorSettingsForm(mainForm);
-        empty("penalizationListForm");
+        penalizationListForm = new TpenalizationListForm(mainForm);
         empty("startingGridForm");
         printGridPreview = new TprintGridPreview(*printers, mainForm);
 
         printGridPreview->PrintStartingGrid = [](const TRun& run, TPrintPreview* preview) {
             reports::PrintStartingGrid(run, preview);
         };
+        assignPointsForm->currentEvent = [] { return mainForm->CurrentEvent(); };
+        assignPointsForm->refreshResults = [] {
+            if (mainForm->runWindow.refreshResults) mainForm->runWindow.refreshResults();
+        };
+        assignPointsForm->newSchemaDialog = newSchemaDialog;
+        assignPointsForm->selectPointsSchemaForm = selectPointsSchemaForm;
+        // "Схемы" of the registration page and of the run settings dialog: the schemas alone.
+        registrationForm->openPointsSchemas = [] {
+            assignPointsForm->run = nullptr;
+            gui::ShowModal(assignPointsForm);
+        };
+        // The run window's penalties, comments and points.
+        app::ConnectRunWindowDialogs(*mainForm, *runForm, {assignPointsForm, competitorPenalizationForm, penalizationListForm});
         mainForm->newEventForm = newEventForm;
         mainForm->rMonitorSettingsForm = rMonitorSettingsForm;
         mainForm->selectRaceForm = selectRaceForm;

@@ -20,14 +20,14 @@
 #include "platform/gui/statusbar.h"
 #include "platform/gui/timer.h"
 #include "platform/gui/window_bridge.h"
+#include "timing/RunWindowCodes.h"
 #include "timing/TRunSession.h"
-
-#define WM_PENALTY_CHANGED (WM_USER + 6000)
 
 // What the window's session is built with (libraries folder, feed ports, whether the feed threads run).
 using TrunFormSettings = TRunSessionSettings;
 
 class QBoxLayout;
+class TcompetitorPenalizationForm;
 
 class TrunForm : public QWidget, private TRunSessionListener, private TEventObserver {
 public:
@@ -104,6 +104,15 @@ public:
     void sbUnfilterClick();
     void bPrintRunResultsClick();
     void bStartingGridClick();
+    // Penalties, comments and points (FrunformPenalties.cpp).
+    // "Пенализация": the penalty editor for the competitor under the results' cell cursor.
+    void mCompetiorPenalizationClick();
+    // "Начислить очки": OnAssignPoints (a closed run that names a points schema reaches the same
+    // handler through the session's RunClosed).
+    void bAssignPointsClick();
+    std::function<void()> OnAssignPoints;
+    // The penalty editor the command opens (null: the command does nothing).
+    TcompetitorPenalizationForm* penalizationForm = nullptr;
     // The competitor last opened in the penalty dialog.
     TRunCompetitor* penalizedCompetitor = nullptr;
     // Windows of other pages that the lists' commands open (each may be empty): the comment list, the
@@ -133,6 +142,8 @@ public:
     QLabel* lBestLapName;
     QPushButton* bPrintRunResults;
     QPushButton* bStartingGrid;
+    QPushButton* bAssignPoints;
+    QAction* mCompetiorPenalization;
     QMenu* puCompetitors;
     QAction* mDeleteCompetitor;
     QAction* N2;

@@ -214,11 +214,13 @@ void TrunForm::BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls)
     N2 = puCompetitors->addAction(QStringLiteral("Выделить все"));
     mDeleteCompetitor = puCompetitors->addAction(QStringLiteral("Удалить"));
     N8 = puCompetitors->addAction(QStringLiteral("Фильтр журнала заезда"));
+    mCompetiorPenalization = puCompetitors->addAction(QStringLiteral("Пенализация"));
     N6 = puCompetitors->addAction(QStringLiteral("Комментарии"));
     QObject::connect(N2, &QAction::triggered, gui::Guarded([this] { N2Click(); }));
     QObject::connect(mDeleteCompetitor, &QAction::triggered, gui::Guarded([this] { mDeleteCompetitorClick(); }));
     QObject::connect(N8, &QAction::triggered, gui::Guarded([this] { N8Click(); }));
     QObject::connect(N6, &QAction::triggered, gui::Guarded([this] { N6Click(); }));
+    QObject::connect(mCompetiorPenalization, &QAction::triggered, gui::Guarded([this] { mCompetiorPenalizationClick(); }));
     lvResults->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(lvResults, &QWidget::customContextMenuRequested,
                      [this](const QPoint& pos) { puCompetitors->popup(lvResults->viewport()->mapToGlobal(pos)); });
@@ -227,10 +229,13 @@ void TrunForm::BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls)
     auto* buttons = new QHBoxLayout();
     bPrintRunResults = new QPushButton(QStringLiteral("Распечатать результаты"), results);
     bStartingGrid = new QPushButton(QStringLiteral("Стартова решетка"), results);
+    bAssignPoints = new QPushButton(QStringLiteral("Начислить очки"), results);
     gui::OnClick(bPrintRunResults, [this] { bPrintRunResultsClick(); });
     gui::OnClick(bStartingGrid, [this] { bStartingGridClick(); });
+    gui::OnClick(bAssignPoints, [this] { bAssignPointsClick(); });
     buttons->addWidget(bPrintRunResults);
     buttons->addWidget(bStartingGrid);
+    buttons->addWidget(bAssignPoints);
     buttons->addStretch(1);
     resultsLayout->addLayout(buttons);
 

@@ -3,6 +3,11 @@
 // numbers.
 #include <cstdint>
 
+#include "platform/window_handle.h"
+
+// Posted by the penalty editor to the run window after each change it applied.
+#define WM_PENALTY_CHANGED (WM_USER + 6000)
+
 namespace runwindow {
 
 constexpr int kModeDisplay = 1;       // controller mode: passings go to the display

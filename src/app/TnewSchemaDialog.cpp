@@ -1,0 +1,133 @@
+#include "app/TnewSchemaDialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/PointsInput.h"
+#include "controls/TEditableListView.h"
+#include "engine/PointsToStr.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/events.h"
+#include "platform/strings.h"
+
+namespace {
+
+std::string Ansi(const QString& text) { return platform::Utf16ToCp1251(text.toStdU16String()); }
+
+void Refuse(QWidget* parent, const QString& text)
+{
+    gui::MessageBox(parent, text, QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+}
+
+} // namespace
+
+namespace app {
+
+void RefusePoints(QWidget* parent)
+{
+    Refuse(parent, QStringLiteral("Количество очков должно быть числом от %1 до %2")
+                       .arg(-kMaxPointsValue, 0, 'f', 0)
+                       .arg(kMaxPointsValue, 0, 'f', 0));
+}
+
+void RefusePlaces(QWidget* parent)
+{
+    Refuse(parent, QStringLiteral("Количество мест в схеме не может быть больше %1").arg(kMaxPlaces));
+}
+
+bool RefuseSchemeName(QWidget* parent, const QString& name)
+{
+    switch (CheckSchemeName(Ansi(name))) {
+    case TSchemeNameCheck::Ok:
+        return false;
+    case TSchemeNameCheck::Empty:
+        Refuse(parent, QStringLiteral("Укажите название схемы"));
+        return true;
+    case TSchemeNameCheck::TooLong:
+        Refuse(parent, QStringLiteral("Название схемы длиннее %1 символов").arg(kMaxSchemeNameBytes));
+        return true;
+    case TSchemeNameCheck::Reserved:
+        Refuse(parent, QStringLiteral("Название схемы не может начинаться с \"LASTID:\""));
+        return true;
+    }
+    return true;
+}
+
+} // namespace app
+
+TnewSchemaDialog::TnewSchemaDialog(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("newSchemaDialog"));
+    setWindowTitle(QStringLiteral("Схема начисления очков"));
+    resize(265, 380);
+    Label1 = new QLabel(QStringLiteral("Название схемы"), this);
+    Label1->setGeometry(8, 8, 249, 16);
+    eName = new QLineEdit(this);
+    eName->setObjectName(QStringLiteral("eName"));
+    eName->setGeometry(8, 26, 249, 21);
+    eName->setMaxLength(static_cast<int>(app::kMaxSchemeNameBytes));
+    lvSchema = new TEditableListView(this);
+    lvSchema->setObjectName(QStringLiteral("lvSchema"));
+    lvSchema->setGeometry(8, 54, 249, 283);
+    lvSchema->SetOwnerData(true);
+    lvSchema->OwnerDraw = true;
+    lvSchema->AddColumn(QStringLiteral("Место"), 60);
+    lvSchema->AddColumn(QStringLiteral("Количество очков"), 120, gui::TAlignment::taLeftJustify, 1);
+    lvSchema->OnData = [this](gui::TListItem& item) {
+        item.Caption = QString::number(item.Index + 1);
+        if (item.Index >= 0 && static_cast<size_t>(item.Index) < points.size())
+            item.SubItems << QString::fromStdString(PointsToStr(points[static_cast<size_t>(item.Index)]));
+    };
+    lvSchema->OnDataChanged = [this](int row, int column, const QString& text, int) {
+        gui::Guarded([&] { lvSchemaDataChanged(row, column, text); })();
+    };
+    Button3 = new QPushButton(QStringLiteral("Места"), this);
+    Button3->setToolTip(QStringLiteral("Количество мест в схеме"));
+    Button3->setGeometry(8, 345, 75, 25);
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setGeometry(101, 345, 75, 25);
+    Button2 = new QPushButton(QStringLiteral("Отмена"), this);
+    Button2->setGeometry(182, 345, 75, 25);
+    gui::OnClick(Button3, [this] { Button3Click(); });
+    gui::OnClick(Button1, [this] { Button1Click(); });
+    gui::OnClick(Button2, [this] { done(gui::mrCancel); });
+}
+
+void TnewSchemaDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TnewSchemaDialog::FormShow()
+{
+    lvSchema->SetItemCount(static_cast<int>(points.size()));
+    lvSchema->Repaint();
+}
+
+void TnewSchemaDialog::Button3Click()
+{
+    QString value;
+    if (!gui::InputQuery(this, QStringLiteral("Количество мест в схеме"), QStringLiteral("Значение"), value)) return;
+    const app::TNumberRead read = app::SetPlacesText(points, Ansi(value));
+    if (read == app::TNumberRead::OutOfRange) app::RefusePlaces(this);
+    if (read != app::TNumberRead::Read) return;
+    lvSchema->SetItemCount(static_cast<int>(points.size()));
+    lvSchema->Repaint();
+}
+
+void TnewSchemaDialog::lvSchemaDataChanged(int row, int column, const QString& text)
+{
+    if (column != 1) return;
+    if (app::SetPlacePointsText(points, row, Ansi(text)) == app::TNumberRead::OutOfRange) app::RefusePoints(this);
+    lvSchema->Repaint();
+}
+
+void TnewSchemaDialog::Button1Click()
+{
+    if (app::RefuseSchemeName(this, eName->text())) return;
+    done(gui::mrOk);
+}
+
+void TnewSchemaDialog::reject() { done(gui::mrCancel); }

@@ -1,0 +1,475 @@
+// The points windows: the schemas list with its dialog and the points file behind it, the classes and
+// competitors of a run, and the schema picker.
+#include "app/TassignPointsForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/TnewSchemaDialog.h"
+#include "app/TselectPointsSchemaForm.h"
+#include "controls/TEditableListView.h"
+#include "engine/TRun.h"
+#include "model/TClassInfo.h"
+#include "model/TCompetitorInfo.h"
+#include "model/TGroup.h"
+#include "model/TPointsSchemas.h"
+#include "platform/gui/drag.h"
+#include "platform/strings.h"
+#include "support/clock.h"
+#include "support/event_fixture.h"
+#include "support/qt/scripted_responder.h"
+#include "support/qt/widget_harness.h"
+
+using testsupport::ReadFileBytes;
+using testsupport::ScriptedResponder;
+using testsupport::ShownWindow;
+
+namespace {
+
+constexpr int64_t T0 = testsupport::kStartTime;
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// An event with two classes, "Кубок" (10, 8, 6) set on class A, "Чемпионат" (25, 18) on none; three
+// competitors of class A and two of class B in a run that has finished one lap in the order of the
+// transponders: 11, 12, 13 (A), 21, 22 (B).
+class PointsWindows : public ::testing::Test, public testsupport::EventFixture {
+protected:
+    PointsWindows()
+    {
+        event = MakeEvent();
+        TPointsSchemas* schemas = event->GetPointsSchemas();
+        schemas->AddScheme(platform::Ansi("Кубок"), {10, 8, 6});
+        schemas->AddScheme(platform::Ansi("Чемпионат"), {25, 18});
+        classA = event->AddClass(platform::Ansi("Класс A"));
+        classB = event->AddClass(platform::Ansi("Класс B"));
+        event->FindClassById(classA)->SetPointsSchemeId(schemas->GetScheme(0)->id);
+        const struct {
+            int number, transponder;
+            int32_t cls;
+            const char* name;
+        } registered[] = {{1, 11, classA, "Иванов"}, {2, 12, classA, "Петров"}, {3, 13, classA, "Сидоров"},
+                          {4, 21, classB, "Алексеев"}, {5, 22, classB, "Борисов"}};
+        for (const auto& r : registered) {
+            event->AddCompetitor();
+            TCompetitorInfo* c = event->GetCompetitor(event->GetCompetitorCount() - 1);
+            c->SetNumber(r.number);
+            c->SetName(platform::Utf8ToUtf16(r.name));
+            c->SetClassId(r.cls);
+            c->SetTransponder(r.transponder);
+        }
+        run = event->AddRun(event->AddGroup("G"), "Race");
+        run->SetSortMode(1);
+        run->GetLogCount();
+        run->AddHit(T0, 0, hfStartCmd | hfGreen, "", 0, 0, 0, 0);
+        int64_t at = T0 + 30000;
+        for (int transponder : {11, 12, 13, 21, 22}) run->AddHit(at += 100, transponder, hfPassing, "", 0, 0, 0, 0);
+        for (int transponder : {11, 12, 13, 21, 22}) run->AddHit(at += 1000 + transponder, transponder, hfPassing, "", 0, 0, 0, 0);
+        run->CalculateResults();
+
+        form = std::make_unique<TassignPointsForm>();
+        form->currentEvent = [this] { return event.get(); };
+        form->refreshResults = [this] { ++refreshes; };
+        form->newSchemaDialog = &schemaDialog;
+        form->selectPointsSchemaForm = &picker;
+        files.saves = 0;   // what the windows save, not the setting up
+    }
+
+    void Show(TRun* shown)
+    {
+        form->run = shown;
+        form->show();
+        ShownWindow::Settle();
+    }
+    std::string PointsFile() const { return ReadFileBytes(DataFolder() + "/points.qp"); }
+    // The schemas as the points file holds them, read in a fresh list.
+    std::vector<std::pair<std::string, std::vector<float>>> FileSchemas() const
+    {
+        TPointsSchemas back(DataFolder());
+        std::vector<std::pair<std::string, std::vector<float>>> out;
+        for (int i = 0; i < back.GetCount(); ++i) out.emplace_back(platform::Cp1251ToUtf8(back.GetSchemeName(i)), back.GetScheme(i)->points);
+        return out;
+    }
+    QStringList Row(TEditableListView* list, int row) const
+    {
+        const gui::TListItem item = list->Item(row);
+        return QStringList{item.Caption} + item.SubItems;
+    }
+    float PointsOf(int transponder) const
+    {
+        for (int i = 0; i < run->GetCompetitorCount(); ++i)
+            if (run->GetCompetitor(i)->GetTransponder() == transponder) return run->GetCompetitor(i)->GetPoints();
+        return -1;
+    }
+    // Answers the schema dialog: the script fills it in as the operator would, then presses a button.
+    void QueueSchemaDialog(std::function<void(TnewSchemaDialog&)> fill, bool ok)
+    {
+        responder.Queue([fill, ok](const gui::TDialogRequest& r) {
+            auto* dialog = static_cast<TnewSchemaDialog*>(r.Window);
+            dialog->FormShow();
+            fill(*dialog);
+            if (ok) dialog->Button1Click();
+            else dialog->Button2->click();
+            return gui::TDialogAnswer{dialog->result(), QString()};
+        });
+    }
+    void Type(TEditableListView* list, int row, int column, const QString& text)
+    {
+        list->setFocus();
+        list->SelectItem(row, column);
+        list->startEditCell();
+        ASSERT_TRUE(list->EditControl()->isVisible());
+        list->EditControl()->setText(text);
+        QTest::keyClick(list->EditControl(), Qt::Key_Return);
+        ShownWindow::Settle();
+    }
+
+    testsupport::ScopedClock clock{T0 + 3600000};
+    ScriptedResponder responder;
+    std::unique_ptr<TSportEvent> event;
+    int32_t classA = 0, classB = 0;
+    TRun* run = nullptr;
+    TnewSchemaDialog schemaDialog;
+    TselectPointsSchemaForm picker;
+    std::unique_ptr<TassignPointsForm> form;
+    int refreshes = 0;
+};
+
+TEST_F(PointsWindows, SchemasGoToThePointsFileThroughAddEditCancelEditOkAndDelete)
+{
+    Show(nullptr);
+    ASSERT_EQ(form->lvSchemasList->ItemCount(), 2);
+    EXPECT_EQ(Row(form->lvSchemasList, 1), (QStringList{Q("Чемпионат"), "25,18"}));
+
+    // Add: three places, 7,5 typed for the second.
+    schemaDialog.eName->setText(Q("Лига"));
+    QueueSchemaDialog(
+        [this](TnewSchemaDialog& d) {
+            EXPECT_TRUE(d.points.empty());   // a new schema starts without places; the name stays
+            EXPECT_EQ(d.eName->text(), Q("Лига"));
+            responder.Queue(IDOK, "3");
+            d.Button3Click();
+            d.lvSchemaDataChanged(0, 1, "10");
+            d.lvSchemaDataChanged(1, 1, "7,5");
+            EXPECT_EQ(Row(d.lvSchema, 1), (QStringList{"2", "7.5"}));
+            EXPECT_EQ(Row(d.lvSchema, 0), (QStringList{"1", "10"}));
+        },
+        true);
+    form->bNewSchemaClick();
+    EXPECT_EQ(form->lvSchemasList->ItemCount(), 3);
+    EXPECT_EQ(Row(form->lvSchemasList, 2), (QStringList{Q("Лига"), "10,7.5,0"}));
+    const auto added = FileSchemas();
+    ASSERT_EQ(added.size(), 3u);
+    EXPECT_EQ(added[2], (std::pair<std::string, std::vector<float>>{"Лига", {10, 7.5f, 0}}));
+
+    // Edit, then cancel: nothing moves, on screen or in the file.
+    const std::string before = PointsFile();
+    form->lvSchemasList->SetItemIndex(2);
+    QueueSchemaDialog(
+        [](TnewSchemaDialog& d) {
+            EXPECT_EQ(d.points, (std::vector<float>{10, 7.5f, 0}));
+            d.eName->setText("X");
+            d.lvSchemaDataChanged(0, 1, "1");
+        },
+        false);
+    form->bEditSchemaClick();
+    EXPECT_EQ(PointsFile(), before);
+    EXPECT_EQ(Row(form->lvSchemasList, 2), (QStringList{Q("Лига"), "10,7.5,0"}));
+
+    // Edit, then OK: the new name and points are in the file at once.
+    QueueSchemaDialog(
+        [](TnewSchemaDialog& d) {
+            EXPECT_EQ(d.eName->text(), Q("Лига"));
+            d.eName->setText(Q("Лига 2"));
+            d.lvSchemaDataChanged(2, 1, "2,25");
+        },
+        true);
+    form->bEditSchemaClick();
+    EXPECT_EQ(FileSchemas()[2], (std::pair<std::string, std::vector<float>>{"Лига 2", {10, 7.5f, 2.25f}}));
+    EXPECT_EQ(Row(form->lvSchemasList, 2), (QStringList{Q("Лига 2"), "10,7.5,2.25"}));
+
+    // Delete, answered No, then Yes.
+    responder.Queue(IDNO);
+    form->bDeleteSchemaClick();
+    EXPECT_EQ(FileSchemas().size(), 3u);
+    responder.Queue(IDYES);
+    form->bDeleteSchemaClick();
+    EXPECT_EQ(FileSchemas().size(), 2u);
+    EXPECT_EQ(form->lvSchemasList->ItemCount(), 2);
+    EXPECT_EQ(responder.Asked().back().Text, Q("Точно удалить?"));
+    EXPECT_EQ(responder.Asked().back().Caption, Q("Подтверждение"));
+    EXPECT_EQ(gui::IconOf(responder.Asked().back().Flags), static_cast<uint32_t>(MB_ICONQUESTION));
+    // The window's own saves of the event: none for schemas.
+    EXPECT_EQ(files.saves, 0);
+    EXPECT_TRUE(responder.AllAnswered());
+}
+
+TEST_F(PointsWindows, TheSchemaDialogRefusesAnEmptyNameAndNumbersOutOfRange)
+{
+    schemaDialog.points = {5};
+    schemaDialog.eName->clear();
+    schemaDialog.show();
+    ShownWindow::Settle();
+    responder.Queue(IDOK);
+    schemaDialog.Button1Click();
+    EXPECT_TRUE(schemaDialog.isVisible());   // still open: an empty name would vanish from the file
+    EXPECT_EQ(responder.Asked().back().Text, Q("Укажите название схемы"));
+    EXPECT_EQ(responder.Asked().back().Caption, Q("Ошибка"));
+
+    responder.Queue(IDOK);
+    schemaDialog.lvSchemaDataChanged(0, 1, "nan");
+    EXPECT_EQ(schemaDialog.points, std::vector<float>{5});
+    EXPECT_TRUE(responder.Asked().back().Text.startsWith(Q("Количество очков должно быть числом")));
+    schemaDialog.lvSchemaDataChanged(0, 1, "abc");   // not a number: kept, nothing shown
+
+    responder.Queue(IDOK, "301");
+    responder.Queue(IDOK);
+    schemaDialog.Button3Click();
+    EXPECT_EQ(schemaDialog.points, std::vector<float>{5});
+    responder.Queue(IDOK, "x");   // not a whole number: nothing, silently
+    schemaDialog.Button3Click();
+    responder.Queue(IDCANCEL);
+    schemaDialog.Button3Click();
+    EXPECT_EQ(schemaDialog.points, std::vector<float>{5});
+    responder.Queue(IDOK, "5");
+    schemaDialog.Button3Click();
+    EXPECT_EQ(schemaDialog.points, std::vector<float>(5, 0.0f));
+    EXPECT_EQ(schemaDialog.lvSchema->ItemCount(), 5);
+    responder.Queue(IDOK, "0");
+    schemaDialog.Button3Click();
+    EXPECT_TRUE(schemaDialog.points.empty());
+    EXPECT_EQ(responder.Asked().size(), 8u);
+    const gui::TDialogRequest& places = responder.Asked()[2];
+    EXPECT_EQ(places.Caption, Q("Количество мест в схеме"));
+    EXPECT_EQ(places.Text, Q("Значение"));
+    EXPECT_EQ(places.Value, QString());
+
+    schemaDialog.eName->setText(Q("Схема"));
+    schemaDialog.Button1Click();
+    EXPECT_EQ(schemaDialog.result(), gui::mrOk);
+    EXPECT_TRUE(responder.AllAnswered());
+}
+
+TEST_F(PointsWindows, WithoutARunTheListsAreEmptyAndRunActionsDoNothing)
+{
+    Show(nullptr);
+    EXPECT_EQ(form->lvClassesList->ItemCount(), 0);
+    EXPECT_EQ(form->lvCompetitorsList->ItemCount(), 0);
+    form->bAssignPointsClick();
+    form->bClearSchemeClick();
+    responder.Queue(IDYES);   // "Обнулить" still asks
+    form->Button2Click();
+    EXPECT_EQ(responder.Asked().back().Text, Q("Обнулить очки?"));
+    EXPECT_EQ(files.saves, 0);
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_TRUE(responder.AllAnswered());
+}
+
+TEST_F(PointsWindows, ClassesShowTheirSchemasAndCompetitorsTheirPointsAndClass)
+{
+    Show(run);
+    ASSERT_EQ(form->lvClassesList->ItemCount(), 2);
+    ASSERT_EQ(form->lvCompetitorsList->ItemCount(), 5);
+    const int rowA = run->GetClassResultsId(0) == classA ? 0 : 1;
+    EXPECT_EQ(Row(form->lvClassesList, rowA), (QStringList{Q("Класс A"), Q("Кубок")}));
+    EXPECT_EQ(Row(form->lvClassesList, 1 - rowA), (QStringList{Q("Класс B"), QString()}));
+    const QStringList first = Row(form->lvCompetitorsList, 0);
+    EXPECT_EQ(first.mid(0, 4), (QStringList{"1", "1", Q("Иванов"), "0"}));
+
+    // One class selected: its points at once, no question; the event saved once.
+    form->lvClassesList->SetItemIndex(rowA);
+    form->bAssignPointsClick();
+    EXPECT_EQ(PointsOf(11), 10.0f);
+    EXPECT_EQ(PointsOf(12), 8.0f);
+    EXPECT_EQ(PointsOf(13), 6.0f);
+    EXPECT_EQ(files.saves, 1);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(Row(form->lvCompetitorsList, 0).value(3), "10");
+
+    // Nothing selected, two classes: asked first; No changes nothing.
+    event->FindClassById(classB)->SetPointsSchemeId(event->GetPointsSchemas()->GetScheme(1)->id);
+    form->lvClassesList->ClearSelection();
+    responder.Queue(IDNO);
+    form->bAssignPointsClick();
+    EXPECT_EQ(PointsOf(21), 0.0f);
+    EXPECT_EQ(responder.Asked().back().Text, Q("Переначислить очки во всех классах в заезде?"));
+    responder.Queue(IDYES);
+    form->bAssignPointsClick();
+    EXPECT_EQ(PointsOf(21), 25.0f);
+    EXPECT_EQ(PointsOf(22), 18.0f);
+    EXPECT_EQ(PointsOf(11), 10.0f);
+    EXPECT_EQ(files.saves, 3);   // once per class
+    EXPECT_EQ(refreshes, 2);     // once for all
+
+    // Zero the second class only.
+    form->lvClassesList->SetItemIndex(1 - rowA);
+    responder.Queue(IDYES);
+    form->Button2Click();
+    EXPECT_EQ(PointsOf(21), 0.0f);
+    EXPECT_EQ(PointsOf(11), 10.0f);
+    EXPECT_EQ(files.saves, 4);
+
+    // "Сбросить" on both classes: one save, the schema cells empty.
+    form->lvClassesList->SetSelected(rowA, true);
+    form->bClearSchemeClick();
+    EXPECT_EQ(event->FindClassById(classA)->GetPointsSchemeId(), -1);
+    EXPECT_EQ(event->FindClassById(classB)->GetPointsSchemeId(), -1);
+    EXPECT_EQ(files.saves, 5);
+    EXPECT_EQ(Row(form->lvClassesList, rowA).value(1), QString());
+    EXPECT_TRUE(responder.AllAnswered());
+}
+
+TEST_F(PointsWindows, APickedOrDroppedSchemaGoesToTheClassWithoutASave)
+{
+    Show(run);
+    const int rowB = run->GetClassResultsId(0) == classB ? 0 : 1;
+    form->lvClassesList->SetItemIndex(rowB);
+    responder.Queue([](const gui::TDialogRequest& r) {
+        auto* picker = static_cast<TselectPointsSchemaForm*>(r.Window);
+        EXPECT_EQ(picker->lbSchemasList->count(), 2);
+        EXPECT_EQ(picker->lbSchemasList->item(1)->text(), Q("Чемпионат"));
+        picker->lbSchemasList->setCurrentRow(1);
+        picker->lbSchemasListDblClick();
+        return gui::TDialogAnswer{picker->result(), QString()};
+    });
+    form->lvClassesListDblClick();
+    EXPECT_EQ(event->FindClassById(classB)->GetPointsSchemeId(), event->GetPointsSchemas()->GetScheme(1)->id);
+
+    // A drag of "Кубок" from the schemas list over empty space selects no class and gives nothing.
+    form->lvSchemasList->SetItemIndex(0);
+    gui::TDragControlObject payload;
+    payload.Source = form->lvSchemasList;
+    const QPoint below = form->lvClassesList->geometry().bottomLeft() - form->lvClassesList->pos() - QPoint(-10, 5);
+    EXPECT_TRUE(form->lvClassesListDragOver(payload, below));
+    EXPECT_EQ(form->lvClassesList->ItemIndex(), -1);
+    form->lvClassesListDragDrop(payload, below);
+    EXPECT_EQ(event->FindClassById(classB)->GetPointsSchemeId(), event->GetPointsSchemas()->GetScheme(1)->id);
+
+    // Over class B's row it selects the row, and the drop sets the schema.
+    QRect cell;
+    ASSERT_TRUE(form->lvClassesList->GetSubItemRect(rowB, 0, cell));
+    const QPoint onRow = form->lvClassesList->viewport()->mapTo(form->lvClassesList, cell.center());
+    EXPECT_TRUE(form->lvClassesListDragOver(payload, onRow));
+    EXPECT_EQ(form->lvClassesList->ItemIndex(), rowB);
+    form->lvClassesListDragDrop(payload, onRow);
+    EXPECT_EQ(event->FindClassById(classB)->GetPointsSchemeId(), event->GetPointsSchemas()->GetScheme(0)->id);
+
+    // A drag from anywhere else is not taken.
+    gui::TDragControlObject other;
+    other.Source = form->lvCompetitorsList;
+    EXPECT_FALSE(form->lvClassesListDragOver(other, onRow));
+
+    // A schema deleted while a class names it: the class keeps the id and its cell shows empty.
+    form->lvSchemasList->SetItemIndex(0);
+    responder.Queue(IDYES);
+    form->bDeleteSchemaClick();
+    EXPECT_NE(event->FindClassById(classB)->GetPointsSchemeId(), -1);
+    EXPECT_EQ(Row(form->lvClassesList, rowB), (QStringList{Q("Класс B"), QString()}));
+    EXPECT_EQ(files.saves, 0);
+    EXPECT_TRUE(responder.AllAnswered());
+}
+
+TEST_F(PointsWindows, PointsTypedByHandGoToTheCompetitorWhoseCellWasOpened)
+{
+    Show(run);
+    TRunCompetitor* opened = run->GetCompetitor(0);
+    TRunCompetitor* second = run->GetCompetitor(1);
+    form->lvCompetitorsList->setFocus();
+    form->lvCompetitorsList->SelectItem(0, 3);
+    form->lvCompetitorsList->startEditCell();
+    ASSERT_TRUE(form->lvCompetitorsList->EditControl()->isVisible());
+    // A live passing re-sorts the run while the cell is open: another competitor now holds row 0.
+    run->AddHit(T0 + 60000, 22, hfPassing, "", 0, 0, 0, 0);
+    run->CalculateResults();
+    ASSERT_NE(run->GetCompetitor(0), opened);
+    ASSERT_EQ(run->GetCompetitor(1), opened);
+    form->lvCompetitorsList->EditControl()->setText("7,5");
+    QTest::keyClick(form->lvCompetitorsList->EditControl(), Qt::Key_Return);
+    ShownWindow::Settle();
+    EXPECT_EQ(opened->GetPoints(), 7.5f);
+    EXPECT_EQ(run->GetCompetitor(0)->GetPoints(), 0.0f);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(files.saves, 0);   // typed points reach the file with the event's next save
+
+    // Out of range: refused with a message; not a number: kept silently.
+    responder.Queue(IDOK);
+    Type(form->lvCompetitorsList, 2, 3, "inf");
+    Type(form->lvCompetitorsList, 2, 3, "abc");
+    EXPECT_EQ(run->GetCompetitor(2)->GetPoints(), 0.0f);
+    EXPECT_EQ(responder.Asked().size(), 1u);
+
+    // The run goes while a cell is open: the commit touches nothing.
+    form->lvCompetitorsList->SelectItem(2, 3);
+    form->lvCompetitorsList->startEditCell();
+    form->ForgetRun(run);
+    form->lvCompetitorsList->EditControl()->setText("3");
+    QTest::keyClick(form->lvCompetitorsList->EditControl(), Qt::Key_Return);
+    EXPECT_EQ(run->GetCompetitor(2)->GetPoints(), 0.0f);
+    EXPECT_EQ(second->GetPoints(), 0.0f);
+    EXPECT_EQ(form->lvCompetitorsList->ItemCount(), 0);
+    EXPECT_TRUE(responder.AllAnswered());
+}
+
+TEST_F(PointsWindows, TheRunWindowsButtonGivesTheSchemasPointsOrOpensTheWindowForTheRun)
+{
+    int repaints = 0;
+    const auto repaint = [&] { ++repaints; };
+    run->SetPointsSchemaName(platform::Ansi("Чемпионат"));
+    form->AssignRunPoints(run, repaint);
+    EXPECT_EQ(run->GetCompetitor(0)->GetPoints(), 25.0f);
+    EXPECT_EQ(run->GetCompetitor(1)->GetPoints(), 18.0f);
+    EXPECT_EQ(run->GetCompetitor(4)->GetPoints(), 0.0f);
+    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(files.saves, 0);   // nothing saved, nothing more refreshed
+    EXPECT_EQ(refreshes, 0);
+
+    // The schema was deleted from the event: the window opens for the run.
+    run->SetPointsSchemaName(platform::Ansi("Удалённая"));
+    responder.Queue([this](const gui::TDialogRequest& r) {
+        EXPECT_EQ(r.Window, form.get());
+        EXPECT_EQ(form->run, run);
+        return gui::TDialogAnswer{gui::mrClose, QString()};
+    });
+    form->AssignRunPoints(run, repaint);
+    // No run shown: the window opens with none.
+    responder.Queue([this](const gui::TDialogRequest&) {
+        EXPECT_EQ(form->run, nullptr);
+        return gui::TDialogAnswer{gui::mrClose, QString()};
+    });
+    form->AssignRunPoints(nullptr, repaint);
+    EXPECT_EQ(repaints, 1);
+    EXPECT_TRUE(responder.AllAnswered());
+}
+
+TEST_F(PointsWindows, Screens)
+{
+    form->lvClassesList->ClearSelection();
+    Show(run);
+    run->GetCompetitor(0)->SetPoints(10);
+    run->GetCompetitor(1)->SetPoints(7.5f);
+    form->lvSchemasList->SetItemIndex(1);
+    form->lvCompetitorsList->Repaint();
+    ShownWindow::Settle();
+    testsupport::SaveScreen(form.get(), "assign_points_form");
+    EXPECT_EQ(form->windowTitle(), Q("Начисление очков"));
+    EXPECT_FALSE(form->bSelectScheme->isVisible());
+
+    schemaDialog.eName->setText(Q("Кубок"));
+    schemaDialog.points = {25, 18, 15, 12.5f, 7.25f};
+    schemaDialog.show();
+    ShownWindow::Settle();
+    testsupport::SaveScreen(&schemaDialog, "new_schema_dialog");
+    EXPECT_EQ(Row(schemaDialog.lvSchema, 3), (QStringList{"4", "12.5"}));
+
+    picker.lbSchemasList->addItems({Q("Кубок"), Q("Чемпионат")});
+    picker.lbSchemasList->setCurrentRow(0);
+    picker.show();
+    ShownWindow::Settle();
+    testsupport::SaveScreen(&picker, "select_points_schema_form");
+}
+
+} // namespace
