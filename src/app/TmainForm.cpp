@@ -46,7 +46,7 @@ std::shared_ptr<const TGraphic> ReadReportPicture(const std::string& path)
 QString Q(const std::string& cp1251) { return QString::fromStdString(platform::Cp1251ToUtf8(cp1251)); }
 
 constexpr int kPositionScreenCenter = 4;   // the class library's number for "centred on the screen"
-constexpr int kRunFinishedBit = 4;         // bit 2 of the run state
+constexpr int kRunFinishedBit = 2;         // the run state's finished bit (1 open, 4 run time over)
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -29,5 +30,9 @@ gui::TColor PixelAt(const QImage& image, QPoint p);
 int CountColour(const QImage& image, const QRect& area, gui::TColor colour);
 // Writes screens/<name>.png in the test build folder, for a person to look at.
 void SaveScreen(QWidget* widget, const QString& name);
+// The captions of a shown window that an operator cannot read whole: labels, buttons, check boxes,
+// group box titles and list column headers narrower than their text, reaching out of the window,
+// or covered by a sibling control drawn over them. Each entry names the caption.
+QStringList CutCaptions(QWidget* window);
 
 } // namespace testsupport
