@@ -431,6 +431,18 @@ TEST_F(MainWindow, TheEventDialogShowsItsWholeLabels)
     dialog->hide();
 }
 
+TEST_F(MainWindow, TheRacePickerShowsItsWholeCaptions)
+{
+    Start();
+    TselectRaceForm* picker = form->selectRaceForm;
+    picker->show();
+    ShownWindow::Settle();
+    EXPECT_EQ(picker->font().family(), form->font().family());
+    const QStringList cut = testsupport::CutCaptions(picker);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+    picker->hide();
+}
+
 // A run finished by its finish flag looks finished in the schedule, and again after a restart.
 TEST_F(MainWindow, AFinishedRunLooksFinishedBeforeAndAfterARestart)
 {

@@ -384,6 +384,8 @@ TEST(TprintPreview, ScreenWithARunsResults)
     testsupport::ShownWindow::Settle();
     EXPECT_EQ(w.DrawnNames(), (std::vector<std::u16string>{u"Быстров", u"Долгов"}));
     testsupport::SaveScreen(&w.window, QStringLiteral("print_preview_results"));
+    const QStringList cut = testsupport::CutCaptions(&w.window);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
     w.window.hide();
 }
 
