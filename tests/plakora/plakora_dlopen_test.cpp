@@ -2,31 +2,14 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "plakora/plakora.h"
-#include "platform/net.h"
 #include "platform/strings.h"
-#include "platform/thread.h"
 #include "support/recording_window.h"
 #include "support/sim_board.h"
 
 namespace {
-
-// Boards answer on 2309 (third octet not 66) and the library listens on 4309. The lock keeps our own
-// tests apart; a test run of another checkout may still hold the ports for a moment.
-std::unique_ptr<testsupport::SimBoard> OpenBoardWhenPortsAreFree(uint32_t ip)
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        platform::UdpSocket probe;
-        auto candidate = std::make_unique<testsupport::SimBoard>(ip, 2309);
-        if (candidate->IsOpen() && probe.Open() && probe.Bind(4309))
-            return candidate;
-        platform::SleepMs(100);
-    }
-    return nullptr;
-}
 
 struct Library {
     TCreateplakoraProc create = nullptr;
@@ -55,9 +38,10 @@ bool Announce(testsupport::SimBoard& board, testsupport::RecordingWindow& window
 
 TEST(PlakoraLibrary, DrivesAModel99BoardThroughItsExports)
 {
-    std::unique_ptr<testsupport::SimBoard> sim = OpenBoardWhenPortsAreFree(testsupport::Loopback(0, 1, 99));
-    ASSERT_TRUE(sim) << "ports 4309 and 2309 stayed busy";
-    testsupport::SimBoard& board = *sim;
+    // Boards answer on 2309 (third octet not 66) and the library listens on 4309: the test has the
+    // ports to itself (a network of its own).
+    testsupport::SimBoard board(testsupport::Loopback(0, 1, 99), 2309);
+    ASSERT_TRUE(board.IsOpen());
 
     const Library library = LoadLibrary();
     auto create = library.create;
@@ -97,11 +81,10 @@ TEST(PlakoraLibrary, DrivesAModel99BoardThroughItsExports)
 
 TEST(PlakoraLibrary, BoardsOfSeveralModelsGetThePagesAndClocksOfTheirModel)
 {
-    std::unique_ptr<testsupport::SimBoard> first = OpenBoardWhenPortsAreFree(testsupport::Loopback(0, 1, 112));
-    ASSERT_TRUE(first) << "ports 4309 and 2309 stayed busy";
-    testsupport::SimBoard& board112 = *first;
+    testsupport::SimBoard board112(testsupport::Loopback(0, 1, 112), 2309);
     testsupport::SimBoard board123(testsupport::Loopback(0, 1, 123), 2309);
     testsupport::SimBoard board149(testsupport::Loopback(0, 2, 149), 2309);
+    ASSERT_TRUE(board112.IsOpen());
     ASSERT_TRUE(board123.IsOpen());
     ASSERT_TRUE(board149.IsOpen());
 

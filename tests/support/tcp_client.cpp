@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 
 namespace testsupport {
@@ -16,20 +17,46 @@ int64_t TcpTestClient::NowMs()
         .count();
 }
 
+namespace {
+
+std::atomic<int> selfConnectionsRefused{0};
+
+// A connection whose two ends are the same address and port: connect() to a port nobody listens on
+// can pick that very port as its own local port, and the kernel then joins the socket to itself.
+bool ConnectedToItself(int fd)
+{
+    sockaddr_in local{}, peer{};
+    socklen_t localSize = sizeof local, peerSize = sizeof peer;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
+        return false;
+    return local.sin_port == peer.sin_port && local.sin_addr.s_addr == peer.sin_addr.s_addr;
+}
+
+} // namespace
+
+// A connection to itself is closed and the connect tried again from a new socket (a new local port):
+// kept, it would hold the very port that the server is about to bind, and no byte would ever come.
 TcpTestClient::TcpTestClient(uint16_t port, int receiveBuffer)
 {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) return;
-    if (receiveBuffer > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(port);
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd_ < 0) return;
+        if (receiveBuffer > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        const bool connected = ::connect(fd_, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0;
+        if (connected && !ConnectedToItself(fd_)) return;
         ::close(fd_);
         fd_ = -1;
+        if (!connected) return;
+        ++selfConnectionsRefused;
     }
 }
+
+int TcpTestClient::SelfConnectionsRefused() { return selfConnectionsRefused; }
 
 TcpTestClient::~TcpTestClient()
 {

@@ -17,7 +17,10 @@ public:
     TcpTestClient(const TcpTestClient&) = delete;
     TcpTestClient& operator=(const TcpTestClient&) = delete;
 
+    // Connected to a server: never to itself (see the constructor).
     bool Connected() const { return fd_ >= 0; }
+    // How many connections to themselves the clients of this process closed so far.
+    static int SelfConnectionsRefused();
     // Sends all bytes; false when the connection does not take them.
     bool Send(std::string_view bytes);
     // Everything waiting now, without waiting (for "nothing more was sent"): what a server pass sent

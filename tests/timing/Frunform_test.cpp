@@ -11,7 +11,6 @@
 #include <QApplication>
 
 #include "fake_controller.h"
-#include "platform/net.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
@@ -263,16 +262,9 @@ TEST(RunForm, PassingsReachABoardAsItsResultsPage)
     run.run->SetTotalLaps(10);
     run.Event(kStartTime, testsupport::kStartEvent);
 
-    // The board answers on 2309 (third octet not 66). A test run of another checkout may hold the
-    // ports for a moment: wait until 4309 is free for the library and the board has its address.
-    std::unique_ptr<testsupport::SimBoard> simBoard;
-    ASSERT_TRUE(testsupport::WaitUntil([&] {
-        platform::UdpSocket probe;
-        if (!probe.Open() || !probe.Bind(4309)) return false;
-        simBoard = std::make_unique<testsupport::SimBoard>(testsupport::Loopback(0, 3, 112), 2309);
-        return simBoard->IsOpen();
-    })) << "ports 4309 and 2309 stayed busy";
-    testsupport::SimBoard& board = *simBoard;
+    // The board answers on 2309 (third octet not 66); the test has the ports to itself.
+    testsupport::SimBoard board(testsupport::Loopback(0, 3, 112), 2309);
+    ASSERT_TRUE(board.IsOpen());
     LibraryFolder folder({TAMBERLO_LIBRARY, PLAKORA_LIBRARY});
     TrunForm form(nullptr, Settings(folder.Path()));
     form.FormCreate(nullptr);
