@@ -189,6 +189,7 @@ TregistrationForm::TregistrationForm(TmainForm* mainForm, QWidget* dock)
     // FormCreate: the page docks itself into the main window's panel.
     if (auto* layout = dock ? dynamic_cast<gui::TAlignLayout*>(dock->layout()) : nullptr) layout->Add(this, gui::TAlign::alClient);
     mainForm_->registrationForm = this;
+    mainForm_->Notices().Add(this);
     if (TEventForm* editor = mainForm_->eventForm) {
         editor->rebuildPilotsTable = [this] { bResultsRecalcClick(); };
         editor->selectRegisteredCompetitor = [this](int row) { SelectCompetitorRow(row); };
@@ -201,6 +202,10 @@ TregistrationForm::TregistrationForm(TmainForm* mainForm, QWidget* dock)
 TregistrationForm::~TregistrationForm() = default;
 
 TSportEvent* TregistrationForm::Event() const { return mainForm_->CurrentEvent(); }
+
+void TregistrationForm::RunAboutToGo(TRun& run) { std::erase(columnRuns, &run); }
+
+void TregistrationForm::EventAboutToClose(TRunEventServices&) { columnRuns.clear(); }
 
 void TregistrationForm::SetRegistrationFile(const std::string&) {}
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/TEventNotices.h"
 #include "platform/gui/imagelist.h"
 #include "platform/gui/keys.h"
 
@@ -30,7 +31,7 @@ class TListView;
 struct TListItem;
 }
 
-class TregistrationForm : public QWidget {
+class TregistrationForm : public QWidget, public TEventObserver {
 public:
     // Docks into dock (the main window's regPanel; a panel with an align layout) and tells the main
     // window where its registration page is. Without a dock it stays a plain child of mainForm.
@@ -84,7 +85,10 @@ public:
     void smSetClassClick(int32_t tag);
 
     // One run per column of the pilots table; filled by its rebuild, refers to runs the event owns.
+    // A run that goes leaves it; the event's close empties it.
     std::vector<TRun*> columnRuns;
+    void RunAboutToGo(TRun& run) override;
+    void EventAboutToClose(TRunEventServices& event) override;
 
     QTabWidget* PageControl1;
     QWidget* TabSheet1;

@@ -2,7 +2,7 @@
 
 #include "app/TmainForm.h"
 
-#include <memory>
+#include <QObject>
 
 #include "app/Fregistration.h"
 #include "app/fEventForm.h"
@@ -12,67 +12,74 @@
 
 namespace app {
 
-TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
-{
-    auto* form = new TrunForm(&mainForm, settings.window);
-    TmainForm* main = &mainForm;
+namespace {
 
-    // The window's JSON results feed, from its creation to its destruction.
-    auto feed = std::make_shared<std::unique_ptr<ResultsSender>>();
-    form->CreateResultsFeed = [form, feed, settings](HWND window) {
-        *feed = std::make_unique<ResultsSender>(window, settings.resultsDiscoveryPort, settings.resultsPort,
-                                                settings.window.startFeedThreads);
-        form->resultsFeed = feed->get();
-    };
-    form->DestroyResultsFeed = [form, feed] {
-        form->resultsFeed = nullptr;
-        if (!*feed) return;
-        (*feed)->Terminate();
-        (*feed)->WaitFor();
-        feed->reset();
-    };
+// What the main window and the editing pages do around the run window's session: the run being
+// timed is stored in the event, the schedule lists and the editor's tree show it bold and the
+// shown run green, and a closed run's results reach the pilots table.
+class TMainWindowSide : public QObject, public TRunSessionListener {
+public:
+    TMainWindowSide(TmainForm& main, QObject* owner) : QObject(owner), main_(main) {}
 
-    TRunWindowLink& link = mainForm.runWindow;
-    link.activeRun = [form] { return form->Logic().activeRun; };
-    link.shownRun = [form] { return form->Logic().shownRun; };
-    link.setActiveRun = [form](TRun* run) { form->SetActiveRun(run); };
-    link.showRun = [form](TRun* run) { form->ShowRun(run); };
-    link.formKeyDown = [form](int key) { form->FormKeyDown(key); };
-    link.releaseRuns = [form] { form->ReleaseRuns(); };
-    link.setSerialPort = [form](const std::string& port, const std::string& baud) { form->RMonitor().SetSerialPort(port, baud); };
-    link.checkboxShowSectors = form->checkboxShowSectors;
-    link.refreshResults = [form] { form->RefreshResults(); };
-    link.refreshLog = [form] {
-        TRun* shown = form->Logic().shownRun;
-        form->lvRun->SetItemCount(shown ? shown->GetLogCount() : 0);
-        form->lvRun->Repaint();
-    };
-    link.updateScoreboard = [form] { form->UpdateScoreboard(); };
-    link.scoreboard = [form] { return form->Libraries().scoreboard; };
+    void ActiveRunChanged(TRun* run, TActiveRunChange how) override
+    {
+        if (how != TActiveRunChange::kRaceControl) return;
+        main_.SetActiveRun(run);
+        RepaintSchedules();
+    }
+    void ScheduleChanged() override { RepaintSchedules(); }
+    void RunClosed(TRun&, bool) override
+    {
+        if (main_.registrationForm) main_.registrationForm->bResultsRecalcClick();
+    }
 
-    // The schedule lists and the editor's tree show the timed run bold and the shown one green.
-    const auto repaintSchedules = [main] {
-        main->lvSchedule->Repaint();
-        if (TEventForm* editor = main->eventForm) {
+private:
+    void RepaintSchedules()
+    {
+        main_.lvSchedule->Repaint();
+        if (TEventForm* editor = main_.eventForm) {
             editor->lvSchedule->Repaint();
             editor->tvEvent->update();
         }
+    }
+    TmainForm& main_;
+};
+
+} // namespace
+
+TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
+{
+    TrunFormSettings windowSettings = settings.window;
+    windowSettings.resultsFeed = true;
+    windowSettings.resultsPort = settings.resultsPort;
+    windowSettings.resultsDiscoveryPort = settings.resultsDiscoveryPort;
+    auto* form = new TrunForm(&mainForm, windowSettings);
+    TmainForm* main = &mainForm;
+    TRunSession& session = form->Session();
+    session.AddListener(new TMainWindowSide(mainForm, form));
+
+    TRunWindowLink& link = mainForm.runWindow;
+    link.activeRun = [&session] { return session.ActiveRun(); };
+    link.shownRun = [&session] { return session.ShownRun(); };
+    link.setActiveRun = [&session](TRun* run) { session.SetActiveRun(run); };
+    link.showRun = [&session](TRun* run) { session.ShowRun(run); };
+    link.formKeyDown = [form](int key) { form->FormKeyDown(key); };
+    link.setSerialPort = [&session](const std::string& port, const std::string& baud) {
+        session.RMonitor().SetSerialPort(port, baud);
     };
-    // The run being timed is stored in the event.
-    form->OnActiveRunChanged = [main, repaintSchedules](TRun* run) {
-        main->SetActiveRun(run);
-        repaintSchedules();
-    };
-    form->OnScheduleChanged = repaintSchedules;
-    // A closed run's results reach the pilots table.
-    form->OnRecalcPilots = [main] {
-        if (main->registrationForm) main->registrationForm->bResultsRecalcClick();
-    };
+    link.checkboxShowSectors = form->checkboxShowSectors;
+    link.refreshResults = [&session] { session.ResultsEdited(); };
+    link.refreshLog = [form] { form->SetLogCount(); };
+    link.updateScoreboard = [&session] { session.UpdateScoreboard(); };
+    link.scoreboard = [&session] { return session.controllers.scoreboard; };
+
     form->GetRunScheduleTitle = [main](TRun* run) {
         const TSportEvent* event = main->CurrentEvent();
         return event ? QString::fromStdString(platform::Cp1251ToUtf8(event->GetRunGroupName(run))) : QString();
     };
 
+    // The window and its session let go of the runs, competitors and the event that go.
+    form->ListenTo(mainForm.Notices());
     form->FormCreate(mainForm.timingPanel);
     return form;
 }
@@ -80,6 +87,7 @@ TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
 void DestroyRunForm(TmainForm& mainForm, TrunForm* runForm)
 {
     mainForm.runWindow = TRunWindowLink{};
+    if (runForm) runForm->StopListening(mainForm.Notices());
     delete runForm;
 }
 

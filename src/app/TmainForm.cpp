@@ -352,10 +352,9 @@ void TmainForm::MigrateEventFolders() { app::MigrateEventFolderNames(eventsFolde
 void TmainForm::CloseEvent()
 {
     if (!currentEvent) return;
-    // The run window lets go of the runs before they are freed with the event.
-    if (runWindow.releaseRuns) runWindow.releaseRuns();
+    // Whatever holds a pointer into the event lets go of it before anything is saved or freed.
+    currentEvent->AnnounceClose();
     currentEvent->Save(AnsiString(), false);
-    if (eventForm) eventForm->Clear();
     currentEvent.reset();
     lvSchedule->SetItemCount(0);
 }
@@ -369,6 +368,7 @@ void TmainForm::OpenEvent(const std::string& folder)
 {
     CloseEvent();
     currentEvent = std::make_unique<TSportEvent>(AnsiString(), eventsFolder, bridge_.Handle(), folder);
+    currentEvent->SetNotices(&notices_);
     if (registrationForm) registrationForm->SetRegistrationFile(folder + "/default.reg");
     if (eventForm) {
         eventForm->SetEvent(currentEvent.get());   // the tree and both schedule lists
@@ -525,6 +525,7 @@ void TmainForm::mNewEventClick()
             platform::CopyFile(platform::FindNoCase(source, "default.reg"), folder + "/default.reg", false);
     } else {
         currentEvent = std::move(event);
+        currentEvent->SetNotices(&notices_);
     }
     OpenEvent(folder);
     SaveConfig();
@@ -550,10 +551,9 @@ void TmainForm::N8Click()
     if (!platform::DirectoryExists(source) || !currentEvent) return;
     const std::string folder = currentEvent->GetFolder();
     if (selectRaceForm->cbGroupsAndRuns->isChecked()) {
-        if (runWindow.releaseRuns) runWindow.releaseRuns();
+        currentEvent->AnnounceClose();
         currentEvent->Save(folder + "/default.tmp", true);
         currentEvent->Save(folder + "/default.evt", false);
-        if (eventForm) eventForm->Clear();
         currentEvent.reset();
         lvSchedule->SetItemCount(0);
         CarryGroupsAndRuns(source, folder);

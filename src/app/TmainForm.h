@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/ConfigFile.h"
+#include "engine/TEventNotices.h"
 #include "platform/gui/window_bridge.h"
 
 class QAction;
@@ -37,7 +38,6 @@ struct TRunWindowLink {
     std::function<void(TRun*)> setActiveRun;
     std::function<void(TRun*)> showRun;
     std::function<void(int key)> formKeyDown;         // F4 115, F5 116, F8 119, F9 120, F10 121
-    std::function<void()> releaseRuns;                // lets go of the runs of the event about to be deleted
     std::function<void(const std::string& port, const std::string& baud)> setSerialPort;
     QCheckBox* checkboxShowSectors = nullptr;
     std::function<void()> refreshResults;             // TrunForm::RefreshResults
@@ -55,6 +55,10 @@ public:
     const std::string& DataRoot() const { return dataRoot; }
     const std::string& EventsFolder() const { return eventsFolder; }
     TSportEvent* CurrentEvent() const { return currentEvent.get(); }
+    // Every event the main window opens announces here what is about to go (runs, groups, run
+    // competitors, the event itself); windows, dialogs and feeds that hold pointers into the event
+    // listen here and let go of them.
+    TEventNotices& Notices() { return notices_; }
     std::string ConfigPath() const;
 
     void FormShow();
@@ -139,6 +143,8 @@ private:
 
     std::string dataRoot;
     std::string eventsFolder;
+    // Before the event: it announces its close here when it goes with the window.
+    TEventNotices notices_;
     std::unique_ptr<TSportEvent> currentEvent;
     gui::TWindowBridge bridge_;
     bool shown_ = false;

@@ -89,6 +89,7 @@ TEventForm::TEventForm(TmainForm* mainForm) : QWidget(mainForm->eventPanel), mai
     // Docked: borderless, filling the panel, visible from its creation.
     if (auto* panelLayout = dynamic_cast<gui::TAlignLayout*>(mainForm->eventPanel->layout())) panelLayout->Add(this, gui::TAlign::alClient);
     mainForm->eventForm = this;
+    mainForm->Notices().Add(this);
     show();
 }
 
@@ -98,7 +99,17 @@ TEventForm::~TEventForm()
     lvSchedule->SetItemCount(0);
     lvRunCompetitorsList->SetItemCount(0);
     if (main_ && main_->eventForm == this) main_->eventForm = nullptr;
+    if (main_) main_->Notices().Remove(this);
 }
+
+void TEventForm::RunAboutToGo(TRun& run) { ForgetEditedCompetitor(&run); }
+
+void TEventForm::CompetitorAboutToGo(TRunCompetitor& competitor)
+{
+    if (editedCompetitor_ == &competitor) ForgetEditedCompetitor(nullptr);
+}
+
+void TEventForm::EventAboutToClose(TRunEventServices&) { Clear(); }
 
 void TEventForm::ForgetMainWindow()
 {
@@ -397,9 +408,7 @@ void TEventForm::bDeleteGroupClick()
     if (Ask(QStringLiteral("Удалить группу '") + Q(group->GetName()) + QStringLiteral("'?\r\nВсе данные этой группы будут утеряны!"),
             QStringLiteral("Требуется подтверждение"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    TRun* shown = ShownRun();
-    if (shown && group->HasRun(shown) && main_->runWindow.showRun) main_->runWindow.showRun(nullptr);
-    if (editedRun_ && group->HasRun(editedRun_)) ForgetEditedCompetitor(editedRun_);
+    // The event announces the group and its runs before they go; every holder lets go there.
     event_->DeleteGroup(group);
     delete node;
     ScheduleRefresh(true);
@@ -474,8 +483,6 @@ void TEventForm::bDeleteRunClick()
     if (Ask(QStringLiteral("Удалить заезд '") + Q(run->GetName()) + QStringLiteral("'?\r\nВсе данные заезда будут утеряны!"),
             QStringLiteral("Требуется подтверждение"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    if (run == ShownRun() && main_->runWindow.showRun) main_->runWindow.showRun(nullptr);
-    ForgetEditedCompetitor(run);
     auto* group = static_cast<Dravik::TGroup*>(gui::TTreeView::Data(node->parent()));
     group->DeleteRun(run);
     delete node;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "engine/TEventNotices.h"
 #include "platform/datetime.h"
 #include "platform/gui/tree.h"
 
@@ -49,7 +50,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 };
 
-class TEventForm : public QWidget {
+class TEventForm : public QWidget, public TEventObserver {
 public:
     // Docks into the main window's eventPanel and becomes the main window's editor.
     explicit TEventForm(TmainForm* mainForm);
@@ -67,6 +68,11 @@ public:
     static void ScheduleRowData(const TSportEvent* event, gui::TListItem& item);
     // The main window is going first (the editor is its child): nothing may reach it any more.
     void ForgetMainWindow();
+    // What the editor hears of the open event: it lets go of the edited competitor and its run, or
+    // of the whole event, before they go.
+    void RunAboutToGo(TRun& run) override;
+    void CompetitorAboutToGo(TRunCompetitor& competitor) override;
+    void EventAboutToClose(TRunEventServices& event) override;
 
     // The run settings dialog, created after the editor.
     TrunSettingsForm* runSettingsForm = nullptr;

@@ -94,12 +94,18 @@ int main(int argc, char** argv)
         mainForm->selectRaceForm = selectRaceForm;
         EventForm->showPrintPreview = [](reports::TDrawProc drawPages) {
             printPreview->DrawProc = std::move(drawPages);
+            printPreview->drawnRun = nullptr;
             gui::ShowModal(printPreview);
         };
         mainForm->showScoreboardImage = [](IDynplakora* controller) { scoreboardCustom->ShowWith(controller); };
         runForm->OnPrintRunResults = [](TRun* run) {
-            EventForm->showPrintPreview([run](TPrintPreview* preview) { reports::PrintResults(*run, preview); });
+            printPreview->DrawProc = [run](TPrintPreview* preview) { reports::PrintResults(*run, preview); };
+            printPreview->drawnRun = run;
+            gui::ShowModal(printPreview);
         };
+        // The previews let go of a run or an event that goes while they show it.
+        mainForm->Notices().Add(printPreview);
+        mainForm->Notices().Add(printGridPreview);
         selectRaceForm->refuseDelete = [](const std::string& folder) { return mainForm->RefuseDeleteOpenEvent(folder); };
 
         if (::pipe(closePipe) == 0) {

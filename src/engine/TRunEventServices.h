@@ -5,6 +5,8 @@
 
 #include "platform/strings.h"
 
+class TRunCompetitor;
+
 // What holds a run, as the engine sees it: the event model's group derives from it. A run keeps
 // its owner only to hand it back to its event services (the group's name); it never looks inside.
 class TRunOwner {
@@ -61,6 +63,9 @@ public:
         (void)classId;
         return AnsiString();
     }
+    // A competitor of one of the event's runs is about to be freed while its run lives; the event
+    // announces it to whatever holds a pointer to it.
+    virtual void CompetitorAboutToGo(TRunCompetitor& competitor) { (void)competitor; }
 
 protected:
     ~TRunEventServices() = default;

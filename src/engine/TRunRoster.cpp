@@ -174,6 +174,8 @@ int TRun::HasFinishHit() const
 
 void TRun::DestroyCompetitor(TRunCompetitor* competitor, TRunCompetitor* replacement)
 {
+    // Whatever holds the competitor lets go of it while it is still whole.
+    if (event_ && competitor) event_->CompetitorAboutToGo(*competitor);
     std::unique_ptr<TRunCompetitor> owned;
     if (auto held = FindOwned(competitors_, competitor); held != competitors_.end()) {
         owned = std::move(*held);

@@ -24,7 +24,8 @@ void TGroup::DeleteRun(TRun* run)
 {
     auto it = std::find_if(runs_.begin(), runs_.end(), [run](const auto& held) { return held.get() == run; });
     if (it == runs_.end()) return;
-    // Nothing may keep pointing at the deleted run.
+    // Nothing may keep pointing at the deleted run: its holders hear of it first.
+    if (event_) event_->AnnounceRunAboutToGo(*run);
     if (activeRun_ == run) activeRun_ = nullptr;
     if (event_ && event_->GetActiveRun() == run) event_->SetActiveRun(nullptr);
     if (event_) event_->ForgetRun(run);

@@ -35,6 +35,7 @@ TSportEvent::TSportEvent(const AnsiString& name, const AnsiString& eventsFolder,
 
 TSportEvent::~TSportEvent()
 {
+    AnnounceClose();
     try {
         Save(AnsiString(), false);
     } catch (...) {
@@ -42,9 +43,30 @@ TSportEvent::~TSportEvent()
     }
 }
 
+void TSportEvent::AnnounceClose()
+{
+    if (closeAnnounced_) return;
+    closeAnnounced_ = true;
+    if (notices_) notices_->EventAboutToClose(*this);
+}
+
+void TSportEvent::AnnounceRunAboutToGo(TRun& run)
+{
+    if (notices_) notices_->RunAboutToGo(run);
+}
+
+void TSportEvent::CompetitorAboutToGo(TRunCompetitor& competitor)
+{
+    if (notices_) notices_->CompetitorAboutToGo(competitor);
+}
+
 void TSportEvent::ReleaseContent()
 {
     // The runs go with their groups: nothing may keep pointing at them.
+    for (const auto& group : groups_) {
+        for (int r = 0; r < group->GetRunsCount(); ++r) AnnounceRunAboutToGo(*group->GetRun(r));
+        if (notices_) notices_->GroupAboutToGo(*group);
+    }
     activeRun_ = nullptr;
     schedule_.clear();
     for (TFreeCompetitor& pilot : freeCompetitors_) pilot.runs.clear();
@@ -80,6 +102,9 @@ void TSportEvent::DeleteGroup(Dravik::TGroup* group)
 {
     auto it = std::find_if(groups_.begin(), groups_.end(), [group](const auto& held) { return held.get() == group; });
     if (it == groups_.end()) return;
+    // Whatever holds the group or one of its runs lets go first.
+    for (int r = 0; r < group->GetRunsCount(); ++r) AnnounceRunAboutToGo(*group->GetRun(r));
+    if (notices_) notices_->GroupAboutToGo(*group);
     // The active run must never outlive its group.
     if (activeRun_ && group->HasRun(activeRun_)) activeRun_ = nullptr;
     for (int r = 0; r < group->GetRunsCount(); ++r) ForgetRun(group->GetRun(r));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/TEventNotices.h"
 #include "engine/TPointerView.h"
 #include "engine/TRunEventServices.h"
 #include "model/TFreeCompetitor.h"
@@ -52,6 +53,15 @@ public:
     void SetActiveRun(TRun* run) { activeRun_ = run; }
     // A run about to be deleted leaves the schedule rows and the free competitors' runs lists.
     void ForgetRun(const TRun* run);
+
+    // Where the event announces, before it happens, that a run, a group or a run competitor goes
+    // and that the event closes (null: nowhere). The event's owner sets it; the destructor makes
+    // the close announcement unless CloseNotice was made already.
+    void SetNotices(TEventNotices* notices) { notices_ = notices; }
+    TEventNotices* GetNotices() const { return notices_; }
+    void AnnounceRunAboutToGo(TRun& run);
+    // Tells the observers the event closes (once); they let go of everything in it.
+    void AnnounceClose();
 
     // Header; nothing here saves.
     AnsiString GetName() const { return name_; }
@@ -157,6 +167,7 @@ public:
     bool FindClassPointsScheme(int32_t classId, int32_t& schemeId) const override;
     float GetSchemePoints(int32_t schemeId, int placeIndex) const override;
     bool FindClassShortName(int32_t classId, UnicodeString& shortName) const override;
+    void CompetitorAboutToGo(TRunCompetitor& competitor) override;
 
 private:
     friend class TEventFiles; // reads and writes the whole event
@@ -193,6 +204,8 @@ private:
     std::vector<TFreeCompetitor> freeCompetitors_;
     int32_t nextFreeCompetitorId_ = 1;
     TRun* activeRun_ = nullptr;                           // into a group's runs
+    TEventNotices* notices_ = nullptr;
+    bool closeAnnounced_ = false;
     std::vector<std::unique_ptr<TScheduleItem>> schedule_;   // snapshot rows naming runs
     TOwnedList<Dravik::TGroup> groups_;
 };

@@ -116,6 +116,23 @@ void TPreviewForm::FinishControls()
     controls_->addLayout(pages);
 }
 
+void TPreviewForm::RunAboutToGo(TRun& run) { ForgetRun(&run); }
+
+void TPreviewForm::EventAboutToClose(TRunEventServices&)
+{
+    // The drawing routine may hold any run or the event itself (the schedule).
+    DrawProc = nullptr;
+    ForgetRun(nullptr);
+}
+
+void TPreviewForm::ForgetRun(const TRun* run)
+{
+    if (!run || drawnRun == run) {
+        DrawProc = nullptr;
+        drawnRun = nullptr;
+    }
+}
+
 void TPreviewForm::CallDrawProc()
 {
     if (DrawProc) DrawProc(&ppMain);

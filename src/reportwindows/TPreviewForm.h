@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/TEventNotices.h"
 #include "platform/gui/TPrintPreview.h"
 #include "reports/DrawProc.h"
 
@@ -25,10 +26,17 @@ class TRun;
 // case, in the order of their names' bytes (a folder listing has no order of its own here).
 std::vector<std::string> ListTemplateFiles(const std::string& folder);
 
-class TPreviewForm : public QDialog {
+class TPreviewForm : public QDialog, public TEventObserver {
 public:
-    // Draws the whole document onto the preview; empty until a caller sets it, never cleared.
+    // Draws the whole document onto the preview; empty until a caller sets it. Cleared when what it
+    // draws goes: the run it draws (drawnRun) or the event.
     reports::TDrawProc DrawProc;
+    // The run DrawProc draws, set by the caller with it (null: it draws no one run).
+    TRun* drawnRun = nullptr;
+
+    // The pages already drawn stay on the preview; nothing draws the run or the event again.
+    void RunAboutToGo(TRun& run) override;
+    void EventAboutToClose(TRunEventServices& event) override;
 
     // The preview surface that DrawProc draws on (measured with Qt's fonts).
     TPrintPreview ppMain;
@@ -61,6 +69,8 @@ protected:
     void FinishControls();
 
     void CallDrawProc();
+    // What the window keeps of a run that goes; the base forgets DrawProc and drawnRun.
+    virtual void ForgetRun(const TRun* run);
     // Steps of the show sequences.
     void RememberPrinterIndex();
     // The templates of the reports folder; with a run, its template selected (none when it is not listed).

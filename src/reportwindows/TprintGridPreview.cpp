@@ -68,3 +68,12 @@ void TprintGridPreview::cbReportTemplateChange()
     Run->SetReportTemplate(platform::Utf8ToCp1251(cbReportTemplate->currentText().toStdString()));
     DrawGrid();
 }
+
+void TprintGridPreview::ForgetRun(const TRun* run)
+{
+    if (!run || Run == run) {
+        Run = nullptr;
+        DrawProc = nullptr;
+    }
+    TPreviewForm::ForgetRun(run);
+}

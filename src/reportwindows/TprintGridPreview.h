@@ -28,6 +28,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void ForgetRun(const TRun* run) override;
 
 private:
     void DrawGrid();

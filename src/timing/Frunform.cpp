@@ -2,17 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <chrono>
-#include <thread>
 
 #include "platform/clock.h"
-#include "platform/gui/events.h"
-
 #include "platform/gui/align.h"
 #include "platform/gui/colors.h"
-#include "platform/paths.h"
+#include "platform/gui/events.h"
 #include "platform/strings.h"
-#include "timing/RunWindowFeed.h"
 
 namespace {
 
@@ -23,11 +18,7 @@ QString ToQ(const std::u16string& text) { return QString::fromStdU16String(text)
 } // namespace
 
 TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
-    : QWidget(owner),
-      rmonitor_(std::make_unique<TRMonitorThread>(settings.rmonitorPort, nullptr, settings.startFeedThreads)),
-      logic_(rmonitor_.get(), this),
-      libraries_(settings.libraryFolder.empty() ? platform::ProgramFolder() : settings.libraryFolder),
-      bridge_(this, [this](uint32_t m, uintptr_t w, intptr_t l) { Dispatch(m, w, l); })
+    : QWidget(owner), session_(std::move(settings)), bridge_(this, [this](uint32_t m, uintptr_t w, intptr_t l) { Dispatch(m, w, l); })
 {
     setWindowTitle(QStringLiteral("Хронометраж"));
     setObjectName(QStringLiteral("runForm"));
@@ -66,8 +57,8 @@ TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
     layout->addWidget(gbTiming, 1);
 
     statusBar = new gui::TStatusBar(this);
-    statusBar->AddPanel(250, gui::TStatusPanelStyle::psOwnerDraw).Text = ToQ(logic_.ControllerText());
-    statusBar->AddPanel(180, gui::TStatusPanelStyle::psOwnerDraw).Text = ToQ(logic_.ScoreboardText());
+    statusBar->AddPanel(250, gui::TStatusPanelStyle::psOwnerDraw).Text = ToQ(session_.ControllerText());
+    statusBar->AddPanel(180, gui::TStatusPanelStyle::psOwnerDraw).Text = ToQ(session_.ScoreboardText());
     statusBar->AddPanel(50);
     panelNumbers_.push_back(0);
     statusBar->OnDrawPanel = [this](gui::TStatusBar* bar, int panel, gui::TPaintCanvas& canvas, const QRect& rect) {
@@ -82,12 +73,14 @@ TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
     Timer1->OnTimer = [this] { Timer1Timer(); };
     updateRunTimer->OnTimer = [this] { updateRunTimerTimer(); };
     scBrightTimer->OnTimer = [this] { tbScoreboardBrightnessChange(); };
-    ShowRun(nullptr);
+    session_.AddListener(this);
+    ShownRunChanged(nullptr, true);
 }
 
 TrunForm::~TrunForm()
 {
     FormDestroy();
+    session_.RemoveListener(this);
 }
 
 void TrunForm::FormCreate(QWidget* dock)
@@ -102,68 +95,52 @@ void TrunForm::FormCreate(QWidget* dock)
             dock->layout()->addWidget(this);
         show();
     }
-    if (CreateResultsFeed) CreateResultsFeed(Handle());
-    libraries_.Create(Handle());
-    logic_.retranslator = libraries_.retranslator;
-    logic_.second = libraries_.second;
-    logic_.scoreboard = libraries_.scoreboard;
-    // The scoreboard closure: the retranslator's link thread hands every "SCOREBOARD" text it
-    // receives to the scoreboard library, which locks for itself.
-    if (logic_.retranslator && logic_.scoreboard) {
-        TTextHandler handler{logic_.scoreboard, [](void* object, const char16_t* text, const sockaddr_in* sender) {
-                                 static_cast<IDynplakora*>(object)->ProcessDatagram(text, sender);
-                             }};
-        logic_.retranslator->SetScoreboardCallback(handler);
-    }
+    session_.Start(Handle());
 }
 
 void TrunForm::FormDestroy()
 {
-    if (!rmonitor_) return;
     // No tick may reach a controller that is about to go.
     updateRunTimer->SetEnabled(false);
     scBrightTimer->SetEnabled(false);
     Timer1->SetEnabled(false);
-    libraries_.Destroy();
-    logic_.retranslator = nullptr;
-    logic_.second = nullptr;
-    logic_.scoreboard = nullptr;
-    rmonitor_->Terminate();
-    rmonitor_->WaitFor();
-    resultsFeed = nullptr;   // the hook frees it
-    if (DestroyResultsFeed) DestroyResultsFeed();
+    session_.Stop();
+}
+
+void TrunForm::ListenTo(TEventNotices& notices)
+{
+    notices.Add(&session_);
+    notices.Add(static_cast<TEventObserver*>(this));
+}
+
+void TrunForm::StopListening(TEventNotices& notices)
+{
+    notices.Remove(&session_);
+    notices.Remove(static_cast<TEventObserver*>(this));
 }
 
 void TrunForm::Dispatch(uint32_t msg, uintptr_t wParam, intptr_t lParam)
 {
     switch (msg) {
     case WM_EXCHANGE_EVENT:
-        OnTimingMessage(wParam, lParam);
+        session_.OnTimingMessage(wParam, lParam);
         break;
     case WM_SCOREBOARD_STATE:
-        OnScoreboardStatus(wParam, lParam);
+        session_.OnScoreboardStatus(wParam, lParam);
         break;
     case WM_PENALTY_CHANGED:
         OnPenaltyChanged();
         break;
     case WM_RESULTS_CLIENT_EVENT:
-        OnSendResults();
+        session_.OnResultsClient();
         break;
     default:
         break;
     }
 }
 
-void TrunForm::SetActiveRun(TRun* run)
+void TrunForm::ShownRunChanged(TRun* run, bool isNew)
 {
-    logic_.activeRun = run;
-    if (run) sbShowActive->setEnabled(true);
-}
-
-void TrunForm::ShowRun(TRun* run)
-{
-    const bool isNew = run != logic_.shownRun;
-    logic_.shownRun = run;
     if (!run) {
         for (QPushButton* b : {sbWarmup, sbGreenFlag, sbYellowFlag, sbRedFlag, sbFinish, sbStop, sbClearRun})
             b->setEnabled(false);
@@ -183,17 +160,33 @@ void TrunForm::ShowRun(TRun* run)
     RefreshResults();
 }
 
+void TrunForm::ActiveRunChanged(TRun* run, TActiveRunChange how)
+{
+    switch (how) {
+    case TActiveRunChange::kRaceControl:
+        sbShowActive->setEnabled(run != nullptr);
+        sbClearRun->setEnabled(run == nullptr);
+        break;
+    case TActiveRunChange::kTaken:
+        if (run) sbShowActive->setEnabled(true);
+        break;
+    case TActiveRunChange::kReleased:
+        sbShowActive->setEnabled(false);
+        break;
+    }
+}
+
 void TrunForm::lvRunGetItemType(int index, uint32_t& flags)
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     if (!shown || index < 0 || index >= shown->GetLogCount()) return;
     if (TRunHit* hit = shown->GetLogHit(index)) flags = hit->flags;
 }
 
 void TrunForm::UpdateButtons()
 {
-    TRun* active = logic_.activeRun;
-    TRun* shown = logic_.shownRun;
+    TRun* active = session_.ActiveRun();
+    TRun* shown = session_.ShownRun();
     const bool isActive = active && active == shown;
     const bool none = !active;
     sbWarmup->setEnabled(isActive || none);
@@ -211,55 +204,23 @@ void TrunForm::updateRunTimerTimer()
     const platform::Clock& clock = platform::SystemClock();
     if (clock.LocalTime(clock.UnixSeconds(), local))
         lCurrentTime->setText(QString::asprintf("%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec));
-    if (!logic_.activeRun) ShowTimeOfDay();
-    logic_.updateRunTimerTimer();
+    session_.updateRunTimerTimer();
     DrawRunState();
-}
-
-void TrunForm::ActiveRunChanged(TRun* run)
-{
-    if (OnActiveRunChanged) OnActiveRunChanged(run);
-    sbShowActive->setEnabled(run != nullptr);
-    if (run) sbClearRun->setEnabled(false);
-    else sbClearRun->setEnabled(true);
-    ShowRun(logic_.shownRun);
-}
-
-void TrunForm::AssignPoints()
-{
-    if (OnAssignPoints) OnAssignPoints();
-}
-
-void TrunForm::RecalcPilots()
-{
-    if (OnRecalcPilots) OnRecalcPilots();
-}
-
-void TrunForm::WaitBeforeClose()
-{
-    // The operator's second before an automatic close; passings wait in the controller meanwhile.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-}
-
-void TrunForm::RunInfoChanged(TRun* run)
-{
-    if (resultsFeed && run) runwindowfeed::SendRunInfo(*resultsFeed, *run);
-    if (OnRunInfo) OnRunInfo(run);
 }
 
 void TrunForm::Timer1Timer()
 {
-    if (logic_.Timer1Timer()) statusBar->Repaint();
+    if (session_.Timer1Timer()) statusBar->Repaint();
 }
 
 void TrunForm::statusBarDrawPanel(gui::TStatusBar* bar, int panel, gui::TPaintCanvas& canvas, const QRect& rect)
 {
     if (panel == 0) {
-        canvas.BrushColor = static_cast<gui::TColor>(logic_.ControllerColor());
+        canvas.BrushColor = static_cast<gui::TColor>(session_.ControllerColor());
     } else if (panel >= 2) {
         const size_t at = static_cast<size_t>(panel - 2);
         const int number = at < panelNumbers_.size() ? panelNumbers_[at] : 0;
-        if (number > 0) canvas.BrushColor = static_cast<gui::TColor>(logic_.RetranslatorColor(number));
+        if (number > 0) canvas.BrushColor = static_cast<gui::TColor>(session_.RetranslatorColor(number));
     }
     canvas.FillRect(rect);
     canvas.TextRect(rect, bar->Panel(panel).Text, gui::TAlignment::taLeftJustify);
@@ -270,10 +231,12 @@ bool TrunForm::IsLogAtEnd()
     return lvRun->TopIndex() + lvRun->VisibleRowCount() >= lvRun->ItemCount() - 1;
 }
 
-void TrunForm::UpdateLog(bool scrollToEnd)
+void TrunForm::LogChanged(TLogFollow follow)
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     if (!shown) return;
+    // Where the view stood before the new rows decides whether it follows them.
+    const bool scrollToEnd = follow == TLogFollow::kToEnd || (follow == TLogFollow::kIfAtEnd && IsLogAtEnd());
     if (checkboxShowSectors->isChecked() && lvRun->ColumnCount() != shown->GetMaxSectorCount() + kLogBaseColumns)
         checkboxShowSectorsClick();
     const int count = shown->GetLogCount();
@@ -282,25 +245,32 @@ void TrunForm::UpdateLog(bool scrollToEnd)
     lvRun->Repaint();
 }
 
-
-void TrunForm::GreenFlag()
-{
-    sbGreenFlagClick();
-}
-
-void TrunForm::Finish()
-{
-    sbFinishClick();
-}
-
 void TrunForm::StatusChanged(int newRetranslator)
 {
-    statusBar->SetPanelText(0, ToQ(logic_.ControllerText()));
-    statusBar->SetPanelText(1, ToQ(logic_.ScoreboardText()));
+    statusBar->SetPanelText(0, ToQ(session_.ControllerText()));
+    statusBar->SetPanelText(1, ToQ(session_.ScoreboardText()));
     if (newRetranslator > 0) {
         statusBar->InsertPanel(2, 200, gui::TStatusPanelStyle::psOwnerDraw);
         panelNumbers_.insert(panelNumbers_.begin(), newRetranslator);
-        statusBar->SetPanelText(2, ToQ(TRunWindowLogic::RetranslatorText(newRetranslator)));
+        statusBar->SetPanelText(2, ToQ(TRunSession::RetranslatorText(newRetranslator)));
     }
     statusBar->Repaint();
+}
+
+void TrunForm::RunAboutToGo(TRun& run)
+{
+    // Its competitors go with it, unannounced.
+    for (int i = 0; i < run.GetCompetitorCount(); ++i) CompetitorAboutToGo(*run.GetCompetitor(i));
+}
+
+void TrunForm::CompetitorAboutToGo(TRunCompetitor& competitor)
+{
+    if (editedCompetitor_ == &competitor) editedCompetitor_ = nullptr;
+    if (penalizedCompetitor == &competitor) penalizedCompetitor = nullptr;
+}
+
+void TrunForm::EventAboutToClose(TRunEventServices&)
+{
+    editedCompetitor_ = nullptr;
+    penalizedCompetitor = nullptr;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The run window "Хронометраж": the live timing page. It loads the controller libraries, receives
-// every message they and the feed threads post, and hands them to its logic (TRunWindowLogic).
-// GUI thread only.
+// The run window "Хронометраж": the live timing page. It renders a live run's session (TRunSession:
+// the runs, race control, the drain and the outputs), hands the session every message the
+// controllers and feed threads post, and forwards the operator's commands to it. GUI thread only.
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,61 +15,51 @@
 #include <vector>
 
 #include "controls/TRunListView.h"
-#include "feeds/Trmonitorthread.h"
-#include "feeds/tresultssender.h"
+#include "engine/TEventNotices.h"
 #include "platform/gui/imagelist.h"
 #include "platform/gui/statusbar.h"
 #include "platform/gui/timer.h"
 #include "platform/gui/window_bridge.h"
-#include "timing/TControllerLibraries.h"
-#include "timing/TRunWindowLogic.h"
-#include "timing/TRunWindowOutputs.h"
+#include "timing/TRunSession.h"
 
 #define WM_PENALTY_CHANGED (WM_USER + 6000)
 
-struct TrunFormSettings {
-    // Where the controller libraries are loaded from; empty: the program's folder.
-    std::string libraryFolder;
-    uint16_t rmonitorPort = TRMonitorThread::kDefaultPort;
-    // False: the RMonitor feed runs no thread and a test drives its Pass().
-    bool startFeedThreads = true;
-};
+// What the window's session is built with (libraries folder, feed ports, whether the feed threads run).
+using TrunFormSettings = TRunSessionSettings;
 
 class QBoxLayout;
 
-class TrunForm : public QWidget, private TRunWindowView {
+class TrunForm : public QWidget, private TRunSessionListener, private TEventObserver {
 public:
-    // Creates the form and the RMonitor feed thread.
+    // Creates the form and its session (with the RMonitor feed).
     explicit TrunForm(QWidget* owner = nullptr, TrunFormSettings settings = {});
     ~TrunForm() override;
 
-    // Docks into dock (the main window's timing panel; may be null), creates the JSON feed thread
-    // (see CreateResultsFeed), the controllers and the scoreboard closure.
+    // Docks into dock (the main window's timing panel; may be null) and starts the session (the JSON
+    // feed when the settings ask for it, the controllers and the scoreboard closure).
     void FormCreate(QWidget* dock);
-    // Destroys the controllers (retranslator first) after stopping the timers, then stops the feeds.
+    // Stops the three timers, then the session (controllers, retranslator first, then the feeds).
     void FormDestroy();
     // The window's message map: the four messages the libraries and feed threads post.
     void Dispatch(uint32_t msg, uintptr_t wParam, intptr_t lParam);
 
     HWND Handle() const { return bridge_.Handle(); }
-    void SetActiveRun(TRun* run);
-    // Lets go of the active and the shown run (their event is about to be freed): no event is
-    // added and nothing is stored.
-    void ReleaseRuns();
-    int GetPendingHitCount() { return logic_.GetPendingHitCount(); }
-    void PopHit(THitRecord& record) { logic_.PopHit(record); }
+    TRunSession& Session() { return session_; }
+    void SetActiveRun(TRun* run) { session_.SetActiveRun(run); }
+    void ShowRun(TRun* run) { session_.ShowRun(run); }
+    // The window and its session listen to the event model: they let go of a run, a competitor or
+    // every run of the event before they go (no event is added to a run and nothing is stored).
+    void ListenTo(TEventNotices& notices);
+    void StopListening(TEventNotices& notices);
 
-    void OnTimingMessage(uintptr_t wParam, intptr_t lParam) { logic_.OnTimingMessage(wParam, lParam); }
-    void OnScoreboardStatus(uintptr_t wParam, intptr_t lParam) { logic_.OnScoreboardStatus(wParam, lParam); }
     void Timer1Timer();
-    // Race control.
-    void ShowRun(TRun* run);
-    void sbWarmupClick() { logic_.sbWarmupClick(); }
-    void sbGreenFlagClick() { logic_.sbGreenFlagClick(); }
-    void sbYellowFlagClick() { logic_.sbYellowFlagClick(); }
-    void sbRedFlagClick() { logic_.sbRedFlagClick(); }
-    void sbFinishClick() { logic_.sbFinishClick(); }
-    void sbStopClick() { logic_.sbStopClick(); }
+    // Race control: the session's.
+    void sbWarmupClick() { session_.sbWarmupClick(); }
+    void sbGreenFlagClick() { session_.sbGreenFlagClick(); }
+    void sbYellowFlagClick() { session_.sbYellowFlagClick(); }
+    void sbRedFlagClick() { session_.sbRedFlagClick(); }
+    void sbFinishClick() { session_.sbFinishClick(); }
+    void sbStopClick() { session_.sbStopClick(); }
     void updateRunTimerTimer();
     void lvRunGetItemType(int index, uint32_t& flags);
     void statusBarDrawPanel(gui::TStatusBar* bar, int panel, gui::TPaintCanvas& canvas, const QRect& rect);
@@ -79,28 +69,16 @@ public:
     // F10: the manual passing dialog (empty until it exists).
     std::function<void()> sbManualPassClick;
 
-    // The JSON results feed is created here in FormCreate, step two; until it exists this hook is
-    // where a caller creates it (null: none).
-    std::function<void(HWND)> CreateResultsFeed;
-    std::function<void()> DestroyResultsFeed;
-    // What the main window and the other pages do around race control (each may be empty): store
-    // the active run in the event (null clears), assign a closed run's points, recalculate the
-    // pilots table, hand the run header to the JSON feed.
-    std::function<void(TRun*)> OnActiveRunChanged;
-    std::function<void()> OnAssignPoints;
-    std::function<void()> OnRecalcPilots;
-    std::function<void(TRun*)> OnRunInfo;
     // The schedule title of a run, for the caption of gbTiming.
     std::function<QString(TRun*)> GetRunScheduleTitle;
-    std::function<void()> OnUpdateScoreboard;
-    std::function<void()> OnRefreshResults;
 
     // Run log and results lists (FrunformLists.cpp).
     // The log's columns without sector columns.
     static constexpr int kLogBaseColumns = 9;
-    // The one refresh of the results list, the best-lap labels and the JSON feed of the active run.
-    void RefreshResults() override;
-    void OnSendResults();
+    // The results list and the best-lap labels from the shown run.
+    void RefreshResults();
+    // The log's row count from the shown run's log, repainted.
+    void SetLogCount();
     void OnPenaltyChanged();
     void checkboxShowSectorsClick();
     void lvRunData(gui::TListItem& item);
@@ -126,9 +104,6 @@ public:
     void sbUnfilterClick();
     void bPrintRunResultsClick();
     void bStartingGridClick();
-    // The JSON results feed that CreateResultsFeed made (null: none); the window hands it the active
-    // run's header and rows.
-    ResultsSender* resultsFeed = nullptr;
     // The competitor last opened in the penalty dialog.
     TRunCompetitor* penalizedCompetitor = nullptr;
     // Windows of other pages that the lists' commands open (each may be empty): the comment list, the
@@ -136,20 +111,20 @@ public:
     std::function<void()> OnShowComments;
     std::function<void(TRun*)> OnPrintRunResults;
     std::function<void(TRun*)> OnStartingGrid;
-    // Saves the open event (the run's own save path when empty), and repaints the main window's schedule.
-    std::function<void()> OnScheduleChanged;
 
-    // Start lights, display and scoreboards (FrunformBoard.cpp).
-    void bLightsOffClick() { outputs_.bLightsOffClick(); }
-    void bStopLightsClick() { outputs_.bStopLightsClick(); }
-    void bStartLightsClick() { outputs_.bStartLightsClick(); }
-    void tbLightsBrightnessChange() { outputs_.tbLightsBrightnessChange(tbLightsBrightness->value()); }
-    void Button1Click() { outputs_.Button1Click(); }
-    void Button2Click() { outputs_.Button2Click(); }
-    void tbScoreboardBrightnessChange() { outputs_.tbScoreboardBrightnessChange(tbScoreboardBrightness->value()); }
-    void ScoreboardStartSequence() { outputs_.ScoreboardStartSequence(); }
-    void ShowTimeOfDay() { outputs_.ShowTimeOfDay(); }
-    void UpdateScoreboard() override;
+    // Start lights, display and scoreboards (FrunformBoard.cpp): the session's outputs.
+    void bLightsOffClick() { session_.Outputs().bLightsOffClick(); }
+    void bStopLightsClick() { session_.Outputs().bStopLightsClick(); }
+    void bStartLightsClick() { session_.Outputs().bStartLightsClick(); }
+    void tbLightsBrightnessChange() { session_.Outputs().tbLightsBrightnessChange(tbLightsBrightness->value()); }
+    void Button1Click() { session_.Outputs().Button1Click(); }
+    void Button2Click() { session_.Button2Click(); }
+    void tbScoreboardBrightnessChange()
+    {
+        session_.Outputs().tbScoreboardBrightnessChange(tbScoreboardBrightness->value());
+    }
+    void ScoreboardStartSequence() { session_.Outputs().ScoreboardStartSequence(); }
+    void UpdateScoreboard() { session_.UpdateScoreboard(); }
 
     QCheckBox* checkboxShowSectors;
     QPushButton* sbUnfilter;
@@ -174,9 +149,8 @@ public:
     gui::TImageList competitorsStateImages{16, 16};
     gui::TImageList ilRunLogImages{16, 16};
 
-    TRunWindowLogic& Logic() { return logic_; }
-    TControllerLibraries& Libraries() { return libraries_; }
-    TRMonitorThread& RMonitor() { return *rmonitor_; }
+    TControllerLibraries& Libraries() { return session_.Libraries(); }
+    TRMonitorThread& RMonitor() { return session_.RMonitor(); }
 
     QGroupBox* gbTiming;
     QPushButton* sbWarmup;
@@ -202,34 +176,27 @@ public:
     const QPixmap& RunStatePicture() const { return runState_; }
 
 private:
-    bool IsLogAtEnd() override;
-    void UpdateLog(bool scrollToEnd) override;
-    void GreenFlag() override;
-    void Finish() override;
+    // What the session publishes.
+    void ShownRunChanged(TRun* run, bool isNew) override;
+    void ActiveRunChanged(TRun* run, TActiveRunChange how) override;
+    void LogChanged(TLogFollow follow) override;
+    void ResultsChanged() override { RefreshResults(); }
     void StatusChanged(int newRetranslator) override;
-    void ActiveRunChanged(TRun* run) override;
-    void AssignPoints() override;
-    void RecalcPilots() override;
-    void WaitBeforeClose() override;
-    void RunInfoChanged(TRun* run) override;
-    void StartLights() override { outputs_.bStartLightsClick(); }
-    void LightsOff() override { outputs_.bLightsOffClick(); }
-    void StopLights() override { outputs_.bStopLightsClick(); }
-    void ScoreboardStop() override { outputs_.ScoreboardStop(); }
+    // The window's own pointers into runs.
+    void RunAboutToGo(TRun& run) override;
+    void CompetitorAboutToGo(TRunCompetitor& competitor) override;
+    void EventAboutToClose(TRunEventServices& event) override;
+    bool IsLogAtEnd();
     void UpdateButtons();
     // The lists, their menu and the group "Табло и светофор", built into the timing group.
     void BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls);
     void BuildBoardControls(QBoxLayout* controls);
-    void SetLogCount();
     void FilterLog(int transponder);
 
-    std::unique_ptr<TRMonitorThread> rmonitor_;
-    TRunWindowLogic logic_;
-    TRunWindowOutputs outputs_{logic_};
+    TRunSession session_;
     int logCtrl_ = 0;
     int resultsCtrl_ = 0;
     TRunCompetitor* editedCompetitor_ = nullptr;
-    TControllerLibraries libraries_;
     // The retranslator shown by each panel from index 2 on, in panel order (the plain panel last: 0).
     std::vector<int> panelNumbers_;
     bool created_ = false;

@@ -53,9 +53,3 @@ void TrunForm::BuildBoardControls(QBoxLayout* controls)
     grid->addWidget(tbLightsBrightness, 2, 1, 1, 2);
     controls->insertWidget(controls->count() - 1, gbOutputs);
 }
-
-void TrunForm::UpdateScoreboard()
-{
-    outputs_.UpdateScoreboard();
-    if (OnUpdateScoreboard) OnUpdateScoreboard();
-}

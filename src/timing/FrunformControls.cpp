@@ -93,8 +93,8 @@ void TrunForm::DrawRunState()
 {
     // Drawn off screen and shown in one step, so the paint box never flickers.
     runState_.fill(gui::ToQColor(gui::clBtnFace));
-    if (logic_.activeRun) {
-        const TRunWindowLogic::TRunClock runClock = logic_.RunClock();
+    if (session_.ActiveRun()) {
+        const TRunSession::TRunClock runClock = session_.RunClock();
         QPainter p(&runState_);
         p.setPen(Qt::black);
         QFont big = font();
@@ -140,11 +140,4 @@ void TrunForm::FormKeyDown(int& key)
     default: return;
     }
     key = 0;
-}
-
-void TrunForm::ReleaseRuns()
-{
-    logic_.activeRun = nullptr;
-    sbShowActive->setEnabled(false);
-    ShowRun(nullptr);
 }

@@ -16,7 +16,6 @@
 #include "platform/gui/events.h"
 #include "platform/strings.h"
 #include "timing/Frunform.h"
-#include "timing/RunWindowFeed.h"
 
 namespace {
 
@@ -293,7 +292,7 @@ void TrunForm::BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls)
 
 void TrunForm::lvRunData(gui::TListItem& item)
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     TRunHit* hit = shown ? shown->GetLogHit(item.Index) : nullptr;
     if (!hit) return;
     item.Caption = QString::number(item.Index + 1);
@@ -302,7 +301,7 @@ void TrunForm::lvRunData(gui::TListItem& item)
 
 void TrunForm::lvRunGetSubItemColor(int itemIndex, int subItemIndex, uint32_t& bkColor, uint32_t& textColor)
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     TRunHit* hit = shown ? shown->GetLogHit(itemIndex) : nullptr;
     if (!hit || subItemIndex < 0 || subItemIndex >= lvRun->ColumnCount()) return;
     hit->GetColumnColors(lvRun->Column(subItemIndex).Tag, bkColor, textColor);
@@ -310,7 +309,7 @@ void TrunForm::lvRunGetSubItemColor(int itemIndex, int subItemIndex, uint32_t& b
 
 void TrunForm::lvRunGetSubItemImageIndex(int itemIndex, int subItemIndex, int& index)
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     TRunHit* hit = shown ? shown->GetLogHit(itemIndex) : nullptr;
     if (!hit || !hit->Has(hfPassing) || subItemIndex + 1 >= lvRun->ColumnCount()) return;
     if (lvRun->Column(subItemIndex + 1).Tag != rlcTransponder) return;
@@ -319,14 +318,14 @@ void TrunForm::lvRunGetSubItemImageIndex(int itemIndex, int subItemIndex, int& i
 
 void TrunForm::SetLogCount()
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     lvRun->SetItemCount(shown ? shown->GetLogCount() : 0);
     lvRun->Repaint();
 }
 
 void TrunForm::FilterLog(int transponder)
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     if (!shown) return;
     shown->SetLogFilter(transponder);
     sbUnfilter->show();
@@ -335,14 +334,14 @@ void TrunForm::FilterLog(int transponder)
 
 void TrunForm::lvRunDblClick()
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     if (!logCtrl_ || !shown) return;
     if (TRunHit* hit = shown->GetLogHit(lvRun->getSelectedItem())) FilterLog(hit->transponder);
 }
 
 void TrunForm::lvResultsDblClick()
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     if (!resultsCtrl_ || !shown) return;
     if (TRunCompetitor* c = shown->GetCompetitor(lvResults->getSelectedItem())) FilterLog(c->GetTransponder());
 }
@@ -355,7 +354,7 @@ void TrunForm::N8Click()
 
 void TrunForm::sbUnfilterClick()
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     if (!shown) return;
     shown->SetLogFilter(-1);
     SetLogCount();
@@ -364,7 +363,7 @@ void TrunForm::sbUnfilterClick()
 
 void TrunForm::checkboxShowSectorsClick()
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     const bool ticked = checkboxShowSectors->isChecked();
     if (ticked && !shown) return;
     std::vector<gui::TListColumn> columns;
@@ -385,39 +384,29 @@ void TrunForm::checkboxShowSectorsClick()
 
 void TrunForm::RefreshResults()
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     if (!shown) {
         lvResults->SetItemCount(0);
         lvResults->Repaint();
         lBestLapTime->clear();
         lBestLapName->clear();
-    } else {
-        lvResults->SetItemCount(shown->GetCompetitorCount());
-        const std::vector<TRunCompetitor*>& best = shown->GetBestLapOrder();
-        if (!best.empty() && best.front()) {
-            lBestLapTime->setText(Text(best.front()->GetBestLapText()));
-            lBestLapName->setText(Text(best.front()->GetNumberText() + " - " + best.front()->GetName()));
-        } else {
-            lBestLapTime->clear();
-            lBestLapName->clear();
-        }
-        lvResults->Repaint();
-        if (logic_.activeRun && resultsFeed) {
-            runwindowfeed::SendRunInfo(*resultsFeed, *logic_.activeRun);
-            runwindowfeed::SendResults(*resultsFeed, *logic_.activeRun);
-        }
+        return;
     }
-    if (OnRefreshResults) OnRefreshResults();
-}
-
-void TrunForm::OnSendResults()
-{
-    if (logic_.activeRun && resultsFeed) runwindowfeed::SendResults(*resultsFeed, *logic_.activeRun);
+    lvResults->SetItemCount(shown->GetCompetitorCount());
+    const std::vector<TRunCompetitor*>& best = shown->GetBestLapOrder();
+    if (!best.empty() && best.front()) {
+        lBestLapTime->setText(Text(best.front()->GetBestLapText()));
+        lBestLapName->setText(Text(best.front()->GetNumberText() + " - " + best.front()->GetName()));
+    } else {
+        lBestLapTime->clear();
+        lBestLapName->clear();
+    }
+    lvResults->Repaint();
 }
 
 void TrunForm::OnPenaltyChanged()
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     if (shown) {
         for (int i = 0; i < lvResults->ItemCount(); ++i) {
             if (penalizedCompetitor && shown->GetCompetitor(i) == penalizedCompetitor) {
@@ -426,13 +415,13 @@ void TrunForm::OnPenaltyChanged()
             }
         }
     }
-    RefreshResults();
+    session_.ResultsEdited();
 }
 
 void TrunForm::lvResultsData(gui::TListItem& item)
 {
     item.Caption = QString::number(item.Index + 1);
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     TRunCompetitor* c = shown ? shown->GetCompetitor(item.Index) : nullptr;
     if (!c) return;
     if (const int penalty = c->GetPositionPenalty()) item.Caption += Text(platform::Format("          (%+d)", penalty));
@@ -449,14 +438,14 @@ void TrunForm::lvResultsData(gui::TListItem& item)
 
 void TrunForm::lvResultsGetFontForItem(int itemIndex, gui::TFont* font)
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     TRunCompetitor* c = shown ? shown->GetCompetitor(itemIndex) : nullptr;
     if (c && font) font->Color = c->GetState() == 0 ? kNotTimedText : gui::clBlack;
 }
 
 void TrunForm::lvResultsGetSubItemImageIndex(int itemIndex, int subItemIndex, int& index)
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     TRunCompetitor* c = shown ? shown->GetCompetitor(itemIndex) : nullptr;
     if (!c || subItemIndex != kResultsNumberSubItem) return;
     if (c->positionChange < 0) index = kGainedImage;
@@ -465,7 +454,7 @@ void TrunForm::lvResultsGetSubItemImageIndex(int itemIndex, int subItemIndex, in
 
 void TrunForm::lvResultsBeforeEdit(int itemIndex, int)
 {
-    if (TRun* shown = logic_.shownRun) editedCompetitor_ = shown->GetCompetitor(itemIndex);
+    if (TRun* shown = session_.ShownRun()) editedCompetitor_ = shown->GetCompetitor(itemIndex);
 }
 
 void TrunForm::lvResultsDataChanged(int, int subItemIndex, const QString& text)
@@ -473,25 +462,23 @@ void TrunForm::lvResultsDataChanged(int, int subItemIndex, const QString& text)
     // The competitor whose cell was opened, even when a drain has re-sorted the rows since; and only
     // while the shown run still holds it.
     TRunCompetitor* edited = nullptr;
-    if (TRun* shown = logic_.shownRun)
+    if (TRun* shown = session_.ShownRun())
         for (int i = 0; i < shown->GetCompetitorCount() && !edited; ++i)
             if (shown->GetCompetitor(i) == editedCompetitor_) edited = editedCompetitor_;
     if (edited && subItemIndex == kResultsNameColumn) {
-        edited->SetName(platform::Utf16ToCp1251(text.toStdU16String()));
-        if (logic_.shownRun == logic_.activeRun)
-            rmonitor_->UpdateCompetitor(edited->GetTransponder(), platform::Cp1251ToUtf16(edited->GetName()));
+        session_.RenameCompetitor(*edited, platform::Utf16ToCp1251(text.toStdU16String()));
     } else if (edited && subItemIndex == kResultsPointsColumn) {
         float points = 0.0f;
         if (text.isEmpty()) edited->SetPoints(0.0f);
         else if (ReadPoints(text, points)) edited->SetPoints(points);
     }
-    RefreshResults();
+    session_.ResultsEdited();
     editedCompetitor_ = nullptr;
 }
 
 void TrunForm::lvResultsColumnClick(int column)
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     if (!shown) return;
     shown->SortByColumn(column);
     lvResults->Repaint();
@@ -504,27 +491,24 @@ void TrunForm::lvResultsKeyDown(int& key)
 
 void TrunForm::sbShowActiveClick()
 {
-    if (logic_.activeRun) ShowRun(logic_.activeRun);
+    session_.ShowActiveRun();
     lvRun->setFocus(Qt::OtherFocusReason);
 }
 
 void TrunForm::sbClearRunClick()
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     if (shown && gui::MessageBox(this, QStringLiteral("Точно очистить заезд?\r\nВся информация будет утеряна."),
                                  QStringLiteral("Подтверждение"), MB_YESNO | MB_ICONWARNING) == IDYES) {
-        shown->ClearRun();
-        RefreshResults();
+        session_.ClearShownRun();
         SetLogCount();
-        shown->SaveEvent();
-        if (OnScheduleChanged) OnScheduleChanged();
     }
     lvRun->setFocus(Qt::OtherFocusReason);
 }
 
 void TrunForm::mDeleteCompetitorClick()
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     if (!shown || gui::MessageBox(this, QStringLiteral("Удалить из списка участников?"), QStringLiteral("Подтверждение"),
                                   MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
@@ -532,17 +516,10 @@ void TrunForm::mDeleteCompetitorClick()
     for (int i = 0; i < lvResults->ItemCount(); ++i)
         if (lvResults->IsSelected(i))
             if (TRunCompetitor* c = shown->GetCompetitor(i)) ids.push_back(c->GetRegistryId());
+    // The event announces each competitor that goes; the window lets go of it there.
     for (int id : ids) shown->RemoveCompetitor(id);
-    // Pointers the window keeps must not outlive a removed competitor.
-    bool editedStays = false, penalizedStays = false;
-    for (int i = 0; i < shown->GetCompetitorCount(); ++i) {
-        editedStays = editedStays || shown->GetCompetitor(i) == editedCompetitor_;
-        penalizedStays = penalizedStays || shown->GetCompetitor(i) == penalizedCompetitor;
-    }
-    if (!editedStays) editedCompetitor_ = nullptr;
-    if (!penalizedStays) penalizedCompetitor = nullptr;
     shown->SaveEvent();
-    RefreshResults();
+    session_.ResultsEdited();
     lvResults->ClearSelection();
 }
 
@@ -559,7 +536,7 @@ void TrunForm::N6Click()
 
 void TrunForm::bPrintRunResultsClick()
 {
-    TRun* shown = logic_.shownRun;
+    TRun* shown = session_.ShownRun();
     if (!shown || !OnPrintRunResults) return;
     shown->SetUseRunDate(1);
     if (shown->GetSplitClasses()) shown->ComputeAllClassGaps();
@@ -569,8 +546,8 @@ void TrunForm::bPrintRunResultsClick()
 
 void TrunForm::bStartingGridClick()
 {
-    if (OnStartingGrid) OnStartingGrid(logic_.shownRun);
-    if (TRun* shown = logic_.shownRun) {
+    if (OnStartingGrid) OnStartingGrid(session_.ShownRun());
+    if (TRun* shown = session_.ShownRun()) {
         lvResults->SetItemCount(shown->GetCompetitorCount());
         lvResults->Repaint();
     }

@@ -7,7 +7,7 @@
 #include "platform/clock.h"
 #include "platform/strings.h"
 #include "timing/RunWindowCodes.h"
-#include "timing/TRunWindowLogic.h"
+#include <cstdio>
 
 namespace {
 
@@ -27,55 +27,64 @@ bool LocalNow(std::tm& local)
 
 } // namespace
 
+uint64_t TRunWindowOutputs::TextValue(const char* text)
+{
+    char buffer[32] = {};
+    std::snprintf(buffer, sizeof buffer, "%s", text);
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(buffer[i]);
+    return value;
+}
+
 void TRunWindowOutputs::bLightsOffClick()
 {
-    if (logic_.retranslator) logic_.retranslator->SetCommand(rcLightsOff, 0);
+    if (c_.retranslator) c_.retranslator->SetCommand(rcLightsOff, 0);
 }
 
 void TRunWindowOutputs::bStopLightsClick()
 {
-    if (logic_.retranslator) logic_.retranslator->SetCommand(rcSetLamps, kAllLamps);
+    if (c_.retranslator) c_.retranslator->SetCommand(rcSetLamps, kAllLamps);
 }
 
 void TRunWindowOutputs::bStartLightsClick()
 {
-    if (!logic_.retranslator) return;
-    if (logic_.ControllerMode() == kModeStartLights)
-        logic_.retranslator->SetCommand(rcStartSequence, kStartSequence);
+    if (!c_.retranslator) return;
+    if (c_.controllerMode == kModeStartLights)
+        c_.retranslator->SetCommand(rcStartSequence, kStartSequence);
     else
-        logic_.retranslator->SetCommand(rcSetLamps, kNoLamps);
+        c_.retranslator->SetCommand(rcSetLamps, kNoLamps);
 }
 
 void TRunWindowOutputs::tbLightsBrightnessChange(int position)
 {
-    if (logic_.retranslator) logic_.retranslator->SetCommand(rcBrightness, static_cast<uint64_t>(position));
+    if (c_.retranslator) c_.retranslator->SetCommand(rcBrightness, static_cast<uint64_t>(position));
 }
 
 void TRunWindowOutputs::Button1Click()
 {
-    if (logic_.scoreboard) logic_.scoreboard->ResetResults(1);
+    if (c_.scoreboard) c_.scoreboard->ResetResults(1);
 }
 
-void TRunWindowOutputs::Button2Click()
+void TRunWindowOutputs::Button2Click(TRun* run)
 {
-    if (!logic_.scoreboard) return;
-    logic_.scoreboard->ResetResults(1);
-    UpdateScoreboard();
+    if (!c_.scoreboard) return;
+    c_.scoreboard->ResetResults(1);
+    UpdateScoreboard(run);
 }
 
 void TRunWindowOutputs::tbScoreboardBrightnessChange(int position)
 {
-    if (logic_.scoreboard) logic_.scoreboard->SetBrightness(position);
+    if (c_.scoreboard) c_.scoreboard->SetBrightness(position);
 }
 
 void TRunWindowOutputs::ScoreboardStartSequence()
 {
-    if (logic_.scoreboard) logic_.scoreboard->SignalStart();
+    if (c_.scoreboard) c_.scoreboard->SignalStart();
 }
 
 void TRunWindowOutputs::ScoreboardStop()
 {
-    if (logic_.scoreboard) logic_.scoreboard->StopRun();
+    if (c_.scoreboard) c_.scoreboard->StopRun();
 }
 
 int TRunWindowOutputs::PageMode(int model, const TRun& run)
@@ -90,10 +99,9 @@ int TRunWindowOutputs::PageMode(int model, const TRun& run)
     return page;
 }
 
-void TRunWindowOutputs::UpdateScoreboard()
+void TRunWindowOutputs::UpdateScoreboard(TRun* run)
 {
-    TRun* run = logic_.activeRun ? logic_.activeRun : logic_.shownRun;
-    IDynplakora* board = logic_.scoreboard;
+    IDynplakora* board = c_.scoreboard;
     if (!run || !board) return;
     const int model = board->GetModel();
     const int sortMode = run->GetSortMode();
@@ -146,11 +154,11 @@ void TRunWindowOutputs::ShowTimeOfDay()
 {
     std::tm local{};
     if (!LocalNow(local)) return;
-    if (logic_.scoreboard && logic_.scoreboard->GetModel() == kModelWithClock) {
+    if (c_.scoreboard && c_.scoreboard->GetModel() == kModelWithClock) {
         const std::string text = platform::Format("              \t%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-        logic_.scoreboard->ShowText(platform::Utf8ToUtf16(text).c_str(), 0, 0, 1);
+        c_.scoreboard->ShowText(platform::Utf8ToUtf16(text).c_str(), 0, 0, 1);
     }
-    if (logic_.retranslator && logic_.ControllerMode() == kModeDisplay)
-        logic_.retranslator->SetCommand(rcShowText,
-                                        TRunWindowLogic::TextValue(platform::Format("%02d:%02d", local.tm_hour, local.tm_min).c_str()));
+    if (c_.retranslator && c_.controllerMode == kModeDisplay)
+        c_.retranslator->SetCommand(rcShowText,
+                                        TextValue(platform::Format("%02d:%02d", local.tm_hour, local.tm_min).c_str()));
 }

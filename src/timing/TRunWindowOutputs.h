@@ -5,8 +5,7 @@
 #include <cstdint>
 
 #include "engine/TRun.h"
-
-class TRunWindowLogic;
+#include "timing/TRunControllers.h"
 
 class TRunWindowOutputs {
 public:
@@ -15,8 +14,8 @@ public:
     static constexpr uint64_t kAllLamps = 31;
     static constexpr uint64_t kNoLamps = 0;
 
-    // Reads the controllers, the controller mode and the active and shown runs from the logic.
-    explicit TRunWindowOutputs(const TRunWindowLogic& logic) : logic_(logic) {}
+    // Reads the controllers and the controller mode its owner keeps.
+    explicit TRunWindowOutputs(const TRunControllers& controllers) : c_(controllers) {}
 
     // The buttons and track bars of the group "Табло и светофор".
     void bLightsOffClick();
@@ -24,19 +23,23 @@ public:
     void bStartLightsClick();
     void tbLightsBrightnessChange(int position);
     void Button1Click();   // clears the boards
-    void Button2Click();   // clears the boards and sends the results again
+    void Button2Click(TRun* run);   // clears the boards and sends the run's results again
     void tbScoreboardBrightnessChange(int position);
 
     void ScoreboardStartSequence();
     void ScoreboardStop();
-    // The results of the active run (else the shown run) to the scoreboards, in their board model's way.
-    void UpdateScoreboard();
+    // The results of the run (the active run, else the shown run) to the scoreboards, in their
+    // board model's way; nothing without a run.
+    void UpdateScoreboard(TRun* run);
     // While no run is active: the time of day on a model-99 board and on the lights display.
     void ShowTimeOfDay();
 
     // The page a board shows the results of the run in.
     static int PageMode(int model, const TRun& run);
+    // The 8 bytes of a text as the little-endian value the lights display command carries
+    // (zero-filled: nothing overruns, no stale byte goes out).
+    static uint64_t TextValue(const char* text);
 
 private:
-    const TRunWindowLogic& logic_;
+    const TRunControllers& c_;
 };

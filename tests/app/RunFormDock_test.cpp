@@ -8,8 +8,17 @@
 #include <QCheckBox>
 #include <QTabWidget>
 
+#include "app/Fregistration.h"
 #include "app/Frmonitorsettings.h"
 #include "app/TmainForm.h"
+#include "app/fEventForm.h"
+#include "model/TCompetitorInfo.h"
+#include "model/TGroup.h"
+#include "platform/gui/TPrinters.h"
+#include "reports/RunResultsReport.h"
+#include "reports/StartingGridReport.h"
+#include "reportwindows/TprintGridPreview.h"
+#include "reportwindows/TprintPreview.h"
 #include "controls/TEditableListView.h"
 #include "platform/gui/graphics.h"
 #include "support/clock.h"
@@ -97,7 +106,7 @@ TEST_F(ProgramWindows, TheRunWindowDocksIntoTheTimingPanel)
     ShownWindow::Settle();
     EXPECT_TRUE(runForm->isVisible());
     EXPECT_EQ(runForm->geometry(), main->timingPanel->rect()) << "client-aligned";
-    EXPECT_NE(runForm->resultsFeed, nullptr) << "the JSON feed is made for the window at its creation";
+    EXPECT_NE(runForm->Session().ResultsFeed(), nullptr) << "the JSON feed is made for the window at its creation";
     EXPECT_EQ(main->runWindow.scoreboard(), nullptr) << "no scoreboard library in the window's folder";
     main->close();
     EXPECT_NE(testsupport::ReadFileBytes(data.Root() + "/Data/config.ini").find(std::string("WINDOW:gbTiming\0\r\n", 17)),
@@ -126,7 +135,7 @@ TEST_F(ProgramWindows, TheShownRunsCaptionNamesItsGroup)
     Start();
     ShowRow(1);
     EXPECT_EQ(runForm->gbTiming->title(), QStringLiteral("Хронометраж - Заезд 2 (Группа A)"));
-    EXPECT_EQ(runForm->Logic().shownRun, Run(1));
+    EXPECT_EQ(runForm->Session().ShownRun(), Run(1));
 }
 
 TEST_F(ProgramWindows, FKeysTimeTheShownRunAndTheEventFileKeepsItOpenUntilClosed)
@@ -135,7 +144,7 @@ TEST_F(ProgramWindows, FKeysTimeTheShownRunAndTheEventFileKeepsItOpenUntilClosed
     Start();
     ShowRow(0);
     Key(115);   // F4: warm-up activates the shown run
-    EXPECT_EQ(runForm->Logic().activeRun, Run(0));
+    EXPECT_EQ(runForm->Session().ActiveRun(), Run(0));
     EXPECT_EQ(main->CurrentEvent()->GetActiveRun(), Run(0));
     EXPECT_EQ(OpenRunInFile(), platform::Ansi("Заезд 1"));
     gui::TFont font;
@@ -150,7 +159,7 @@ TEST_F(ProgramWindows, FKeysTimeTheShownRunAndTheEventFileKeepsItOpenUntilClosed
     ShowRow(0);
     clock.clock.Advance(6000);   // race events closer than 5 s are one event to the run
     Key(120);   // F9 closes the active run
-    EXPECT_EQ(runForm->Logic().activeRun, nullptr);
+    EXPECT_EQ(runForm->Session().ActiveRun(), nullptr);
     EXPECT_EQ(Flags(Run(0), hfClosed), 1);
     EXPECT_EQ(OpenRunInFile(), "<none>");
 }
@@ -163,8 +172,8 @@ TEST_F(ProgramWindows, ANewStartTimesTheRunTheEventFileHeldOpen)
     Key(116);
     Stop();
     Start();
-    EXPECT_EQ(runForm->Logic().activeRun, Run(0));
-    EXPECT_EQ(runForm->Logic().shownRun, Run(0));
+    EXPECT_EQ(runForm->Session().ActiveRun(), Run(0));
+    EXPECT_EQ(runForm->Session().ShownRun(), Run(0));
     EXPECT_TRUE(runForm->sbShowActive->isEnabled());
     EXPECT_TRUE(runForm->sbFinish->isEnabled());
 }
@@ -180,8 +189,8 @@ TEST_F(ProgramWindows, OpeningAnotherEventLetsGoOfTheRuns)
     ShowRow(0);
     Key(116);
     main->OpenEvent(other);
-    EXPECT_EQ(runForm->Logic().activeRun, nullptr);
-    EXPECT_EQ(runForm->Logic().shownRun, nullptr);
+    EXPECT_EQ(runForm->Session().ActiveRun(), nullptr);
+    EXPECT_EQ(runForm->Session().ShownRun(), nullptr);
     EXPECT_EQ(runForm->gbTiming->title(), QStringLiteral("Хронометраж"));
     // The timers go on: nothing of the freed event may be reached.
     runForm->updateRunTimer->Tick();
@@ -232,5 +241,139 @@ TEST_F(ProgramWindows, ScreenOfTheTimingPageDuringARun)
         << "side by side";
     testsupport::SaveScreen(runForm, QStringLiteral("run_window_wide"));
 }
+
+// Every window and dialog that shows a run or one of its competitors lets go of it when the
+// event model says it goes: the run, its group, the competitor, or the whole event with the
+// opening of another. Each is then used again (commits, redraws, timers) under the sanitizers.
+struct DeletionCase {
+    const char* name;
+    enum { kRun, kGroup, kCompetitor, kEvent } what;
+};
+
+class EveryWindowShowingARun : public ProgramWindows, public testing::WithParamInterface<DeletionCase> {
+protected:
+    void StartAll()
+    {
+        main = std::make_unique<TmainForm>(data.Root());
+        main->rMonitorSettingsForm = new TrMonitorSettingsForm(main.get());
+        editor = new TEventForm(main.get());
+        app::TRunFormDockSettings settings;
+        settings.window.libraryFolder = noLibraries.Path();
+        settings.window.rmonitorPort = 0;
+        settings.window.startFeedThreads = false;
+        settings.resultsPort = 0;
+        settings.resultsDiscoveryPort = 0;
+        runForm = app::CreateRunForm(*main, settings);
+        page = new TregistrationForm(main.get(), main->regPanel);
+        preview = new TprintPreview(printers, main.get());
+        gridPreview = new TprintGridPreview(printers, main.get());
+        main->Notices().Add(preview);
+        main->Notices().Add(gridPreview);
+        main->show();
+        ShownWindow::Settle();
+    }
+    void ShowEverywhere(TRun* run)
+    {
+        ShowRow(0);
+        runForm->lvResultsBeforeEdit(0, 3);
+        runForm->penalizedCompetitor = run->GetCompetitor(0);
+        editor->tvEvent->SetSelected(editor->tvEvent->topLevelItem(0)->child(0));
+        editor->tvEventChange();
+        editor->lvRunCompetitorsListBeforeEdit(0, 3);
+        page->columnRuns = {run};
+        preview->DrawProc = [run](TPrintPreview* p) { reports::PrintResults(*run, p); };
+        preview->drawnRun = run;
+        gridPreview->Run = run;
+        gridPreview->PrintStartingGrid = [](const TRun& r, TPrintPreview* p) { reports::PrintStartingGrid(r, p); };
+        gridPreview->DrawProc = [run](TPrintPreview* p) { reports::PrintStartingGrid(*run, p); };
+        preview->show();
+        gridPreview->show();
+        ShownWindow::Settle();
+    }
+    // Every window uses what it holds again.
+    void UseEverything()
+    {
+        runForm->lvResultsDataChanged(0, 3, QStringLiteral("Новое имя"));
+        runForm->Dispatch(WM_PENALTY_CHANGED, 0, 0);
+        runForm->updateRunTimer->Tick();
+        editor->lvRunCompetitorsListDataChanged(0, 3, QStringLiteral("Новое имя"));
+        editor->tvEventChange();
+        page->ShowEvent();
+        preview->cbReportTemplateChange();
+        gridPreview->rgPoleSideClick();
+        gridPreview->rgGridVariantClick();
+        testsupport::Render(runForm);
+        testsupport::Render(editor);
+        testsupport::Render(page);
+        testsupport::Render(preview);
+        testsupport::Render(gridPreview);
+    }
+
+    TPrinters printers{std::vector<UnicodeString>{u"Printer"}};
+    TEventForm* editor = nullptr;
+    TregistrationForm* page = nullptr;
+    TprintPreview* preview = nullptr;
+    TprintGridPreview* gridPreview = nullptr;
+};
+
+TEST_P(EveryWindowShowingARun, LetsGoWhenItGoes)
+{
+    const DeletionCase& c = GetParam();
+    testsupport::WriteConfigOpening(data.Root(), folder);
+    testsupport::TimingEventSetup otherSpec;
+    otherSpec.folderName = "{OTHER}";
+    const std::string other = testsupport::MakeTimingEvent(data.Root(), otherSpec);
+    StartAll();
+    TRun* run = Run(0);
+    for (int i = 0; i < main->CurrentEvent()->GetCompetitorCount(); ++i) {
+        const TCompetitorInfo* registered = main->CurrentEvent()->GetCompetitor(i);
+        (void)run->AddCompetitor(registered->GetId(), platform::Utf16ToCp1251(registered->GetName()));
+    }
+    ASSERT_GE(run->GetCompetitorCount(), 1);
+    ShowEverywhere(run);
+    switch (c.what) {
+    case DeletionCase::kRun:
+        responder.Queue(IDYES);
+        editor->bDeleteRunClick();
+        break;
+    case DeletionCase::kGroup:
+        editor->tvEvent->SetSelected(editor->tvEvent->topLevelItem(0));
+        responder.Queue(IDYES);
+        editor->bDeleteGroupClick();
+        break;
+    case DeletionCase::kCompetitor: {
+        const int32_t id = run->GetCompetitor(0)->GetRegistryId();
+        page->lvCompetitors->SelectItem(main->CurrentEvent()->IndexOfCompetitor(id), 1);
+        responder.Queue(IDYES);
+        page->bRemoveCompetitorClick();
+        ASSERT_EQ(run->FindCompetitorByRegistryId(id), nullptr) << "the competitor went";
+        break;
+    }
+    case DeletionCase::kEvent:
+        main->OpenEvent(other);
+        break;
+    }
+    EXPECT_EQ(runForm->penalizedCompetitor, nullptr);
+    if (c.what == DeletionCase::kCompetitor) {
+        EXPECT_EQ(runForm->Session().ShownRun(), run) << "the run itself stays shown";
+        EXPECT_EQ(page->columnRuns.size(), 1u);
+        EXPECT_EQ(preview->drawnRun, run);
+    } else {
+        EXPECT_EQ(runForm->Session().ShownRun(), nullptr);
+        EXPECT_EQ(runForm->gbTiming->title(), QStringLiteral("Хронометраж"));
+        EXPECT_TRUE(page->columnRuns.empty());
+        EXPECT_EQ(preview->drawnRun, nullptr);
+        EXPECT_FALSE(preview->DrawProc);
+        EXPECT_EQ(gridPreview->Run, nullptr);
+    }
+    UseEverything();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EveryWindowShowingARun,
+                         testing::Values(DeletionCase{"TheRun", DeletionCase::kRun},
+                                         DeletionCase{"ItsGroup", DeletionCase::kGroup},
+                                         DeletionCase{"TheCompetitor", DeletionCase::kCompetitor},
+                                         DeletionCase{"TheEvent", DeletionCase::kEvent}),
+                         [](const testing::TestParamInfo<DeletionCase>& info) { return std::string(info.param.name); });
 
 } // namespace

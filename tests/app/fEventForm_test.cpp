@@ -55,6 +55,15 @@ struct Registered {
 // The main window with the editor and the run settings dialog over an event in the Default folder:
 // groups "Класс А" (R1 10:00, R2 11:00) and "Класс Б" (R3 09:00), a registry of five competitors, and
 // R1 seating the first three. The run window is a recorder of what the editor asks of it.
+// What the run window does with the event's announcements, as far as the editor's tests need it.
+struct RunWindowObserver : TEventObserver {
+    std::function<void(TRun&)> onRunAboutToGo;
+    void RunAboutToGo(TRun& run) override
+    {
+        if (onRunAboutToGo) onRunAboutToGo(run);
+    }
+};
+
 class Editor : public ::testing::Test {
 protected:
     Editor()
@@ -97,6 +106,13 @@ protected:
         link.updateScoreboard = [this] { ++scoreboards; };
         editor->rebuildPilotsTable = [this] { ++pilotRebuilds; };
         editor->fillSourceRuns = [this] { ++sourceRefills; };
+        // The run window lets go of its shown run when the event announces that it goes.
+        runWindow.onRunAboutToGo = [this](TRun& run) {
+            if (shown != &run) return;
+            shownCalls.push_back(nullptr);
+            shown = nullptr;
+        };
+        form->Notices().Add(&runWindow);
         // Drops find their target on the screen: the whole window lies on the offscreen screen.
         form->move(0, 0);
         form->resize(800, 560);
@@ -243,6 +259,7 @@ protected:
     testsupport::ScopedClock clock{kTwoPm};
     testsupport::TempDataRoot data;
     ScriptedResponder responder;
+    RunWindowObserver runWindow;
     std::unique_ptr<TmainForm> form;
     TEventForm* editor = nullptr;
     TrunSettingsForm* settings = nullptr;

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/TEventNotices.h"
 #include "engine/TRunEventServices.h"
 #include "platform/strings.h"
 
@@ -19,6 +20,8 @@ public:
     std::map<const TRunOwner*, AnsiString> groupNames;
     std::map<int32_t, UnicodeString> classShortNames;   // the event's classes by id
     int saves = 0;
+    // Where the event announces a run competitor about to go (null: nowhere).
+    TEventNotices* notices = nullptr;
 
     void Register(const TRunRegistryEntry& entry, int32_t transponder)
     {
@@ -35,6 +38,10 @@ public:
         return FindOne([&](size_t i) { return registry[i].id == id; }, out);
     }
     void SaveEvent() override { ++saves; }
+    void CompetitorAboutToGo(TRunCompetitor& competitor) override 
+    {
+        if (notices) notices->CompetitorAboutToGo(competitor);
+    }
     AnsiString GetGroupName(const TRunOwner* owner) const override
     {
         auto it = groupNames.find(owner);

@@ -60,6 +60,9 @@ protected:
         event.Register({1, 7, "Ivanov Ivan", "Kart", 5}, 4711);
         event.Register({2, 12, "Petrov Petr", "Kart", -1}, 4712);
         event.Register({3, 21, "Sidorov Semen", "Kart", 9}, 4713);
+        // The window hears of the competitors that go, as the program's event tells it.
+        event.notices = &notices;
+        form.ListenTo(notices);
         run.Show();
         form.FormCreate(window.Widget());
         form.resize(1400, 600);
@@ -127,6 +130,7 @@ protected:
     testsupport::TempDataRoot dataRoot;
     testsupport::TempFolder noLibraries;
     testsupport::FakeRunEvent event;
+    TEventNotices notices;
     testsupport::RunInFolder run;
     testsupport::ShownWindow window{QSize(1400, 600)};
     TrunForm form;
@@ -380,8 +384,8 @@ TEST_F(RunWindowLists, DeletingThreeCompetitorsOfWhomOneHasPassingsRemovesTwo)
 TEST_F(RunWindowLists, TheJsonFeedCarriesTheActiveRunOnly)
 {
     testsupport::ScopedClock feedClock{kStartTime + 300000};
-    ResultsSender feed(form.Handle(), 0, 0, false);
-    form.resultsFeed = &feed;
+    ASSERT_NE(form.Session().ResultsFeed(), nullptr);
+    ResultsSender& feed = *form.Session().ResultsFeed();
     ASSERT_TRUE(feed.Pass());
     testsupport::ResultsFeedClient client(feed.ListeningPort());
     ASSERT_TRUE(feed.WaitActivity(testsupport::kSafetyTimeoutMs));
@@ -416,7 +420,6 @@ TEST_F(RunWindowLists, TheJsonFeedCarriesTheActiveRunOnly)
     const auto answer = client.ReadFrames(1);
     ASSERT_EQ(answer.size(), 1u);
     EXPECT_EQ(answer[0].kind, "UPDATE") << "the client's message brings rows, not a header";
-    form.resultsFeed = nullptr;
 }
 
 TEST_F(RunWindowLists, PictureOfTheWindowDuringARunWithSectors)
@@ -444,8 +447,8 @@ TEST_F(RunWindowLists, TheBoardAndLightButtonsAndTheTimersReachTheControllers)
 {
     RecordingScoreboard board;
     FakeController lights;
-    form.Logic().scoreboard = &board;
-    form.Logic().retranslator = &lights;
+    form.Session().controllers.scoreboard = &board;
+    form.Session().controllers.retranslator = &lights;
     form.Dispatch(WM_EXCHANGE_EVENT, xeControllerMode, 1);
 
     form.tbScoreboardBrightness->setValue(5);
@@ -473,14 +476,14 @@ TEST_F(RunWindowLists, TheBoardAndLightButtonsAndTheTimersReachTheControllers)
     EXPECT_EQ(board.calls[0], "ResetResults(1)");
     EXPECT_EQ(board.calls[1], "ResetResults(0)");
     EXPECT_EQ(board.Calls("SetResult(").size(), 3u) << "two passings and the one standing";
-    form.Logic().scoreboard = nullptr;
-    form.Logic().retranslator = nullptr;
+    form.Session().controllers.scoreboard = nullptr;
+    form.Session().controllers.retranslator = nullptr;
 }
 
 TEST_F(RunWindowLists, SectorColumnsComeWithTheFirstSectorPassingOfALiveRun)
 {
     FakeController retranslator;
-    form.Logic().retranslator = &retranslator;
+    form.Session().controllers.retranslator = &retranslator;
     Timed(*run.run, {{10000, 4711}});
     form.checkboxShowSectors->setChecked(true);
     ShowActive(run.run.get());
@@ -494,7 +497,7 @@ TEST_F(RunWindowLists, SectorColumnsComeWithTheFirstSectorPassingOfALiveRun)
     EXPECT_EQ(form.lvRun->ColumnCount(), 9 + run.run->GetMaxSectorCount());
     EXPECT_EQ(form.lvRun->Column(5).Caption, "S1");
     EXPECT_EQ(form.lvRun->ItemCount(), run.run->GetLogCount());
-    form.Logic().retranslator = nullptr;
+    form.Session().controllers.retranslator = nullptr;
 }
 
 TEST_F(RunWindowLists, ClearingTheRunAsksFirstThenDropsEverythingAndSaves)
@@ -502,7 +505,12 @@ TEST_F(RunWindowLists, ClearingTheRunAsksFirstThenDropsEverythingAndSaves)
     Timed(*run.run, {{10000, 4711}, {70000, 4711}});
     form.ShowRun(run.run.get());
     int scheduleRepaints = 0;
-    form.OnScheduleChanged = [&] { ++scheduleRepaints; };
+    struct : TRunSessionListener {
+        int* repaints = nullptr;
+        void ScheduleChanged() override { ++*repaints; }
+    } schedules;
+    schedules.repaints = &scheduleRepaints;
+    form.Session().AddListener(&schedules);
     testsupport::ScriptedResponder responder;
     responder.Queue(IDNO);
     form.sbClearRun->click();
@@ -540,7 +548,7 @@ TEST_F(RunWindowLists, ShowActiveGoesBackToTheActiveRun)
     form.SetActiveRun(run.run.get());
     form.ShowRun(other.run.get());
     form.sbShowActive->click();
-    EXPECT_EQ(form.Logic().shownRun, run.run.get());
+    EXPECT_EQ(form.Session().ShownRun(), run.run.get());
     EXPECT_EQ(form.lvRun->ItemCount(), 2);
 }
 

@@ -143,8 +143,12 @@ TEST(RunForm, DispatchRoutesTheFourMessagesAndIgnoresOthers)
     testsupport::TempFolder empty;
     TrunForm form(nullptr, Settings(empty.Path()));
     form.FormCreate(nullptr);
-    int refreshes = 0;
-    form.OnRefreshResults = [&] { ++refreshes; };
+    struct : TRunSessionListener {
+        int refreshes = 0;
+        void ResultsChanged() override { ++refreshes; }
+    } results;
+    form.Session().AddListener(&results);
+    int& refreshes = results.refreshes;
     form.Dispatch(WM_EXCHANGE_EVENT, xeConnected, 0);
     EXPECT_EQ(form.statusBar->Panel(0).Text, QStringLiteral("Контроллер хронометража: подключен"));
     form.Dispatch(WM_EXCHANGE_EVENT, xeRetranslatorState, (3 << 16) | 3);
@@ -179,13 +183,13 @@ TEST(RunForm, StatusPanelsAreColouredByTheirState)
     const auto inPanel = [&](int panel, gui::TColor colour) {
         return testsupport::CountColour(image, form.statusBar->PanelRect(panel), colour);
     };
-    EXPECT_GT(inPanel(0, static_cast<gui::TColor>(TRunWindowLogic::kLightGreen)), 0);
-    EXPECT_GT(inPanel(2, static_cast<gui::TColor>(TRunWindowLogic::kLightGreen)), 0) << "retranslator 2, state 2";
-    EXPECT_GT(inPanel(3, static_cast<gui::TColor>(TRunWindowLogic::kYellow)), 0) << "retranslator 1, state 7";
+    EXPECT_GT(inPanel(0, static_cast<gui::TColor>(TRunSession::kLightGreen)), 0);
+    EXPECT_GT(inPanel(2, static_cast<gui::TColor>(TRunSession::kLightGreen)), 0) << "retranslator 2, state 2";
+    EXPECT_GT(inPanel(3, static_cast<gui::TColor>(TRunSession::kYellow)), 0) << "retranslator 1, state 7";
     clock.clock.Advance(31000);
     form.Timer1->Tick();
     const QImage later = testsupport::Render(form.statusBar);
-    EXPECT_GT(testsupport::CountColour(later, form.statusBar->PanelRect(2), static_cast<gui::TColor>(TRunWindowLogic::kRed)), 0);
+    EXPECT_GT(testsupport::CountColour(later, form.statusBar->PanelRect(2), static_cast<gui::TColor>(TRunSession::kRed)), 0);
 }
 
 // A library binds its port when its thread gets to it, which nothing outside shows: send again after
@@ -268,7 +272,7 @@ TEST(RunForm, PassingsReachABoardAsItsResultsPage)
     LibraryFolder folder({TAMBERLO_LIBRARY, PLAKORA_LIBRARY});
     TrunForm form(nullptr, Settings(folder.Path()));
     form.FormCreate(nullptr);
-    ASSERT_NE(form.Logic().scoreboard, nullptr);
+    ASSERT_NE(form.Session().controllers.scoreboard, nullptr);
     // The library's exchange binds 4309 when its thread gets to it, which only the board's
     // announcement being heard shows.
     ASSERT_TRUE(SendUntil([&] { board.Send("SCOREBOARD:112", 4309); },
@@ -372,14 +376,17 @@ TEST(RunForm, FunctionKeysActWhileWarmUpIsEnabled)
     int key = 116;
     form.FormKeyDown(key);
     EXPECT_EQ(key, 116) << "refused while another run is timed";
-    EXPECT_EQ(form.Logic().activeRun, other.run.get());
+    EXPECT_EQ(form.Session().ActiveRun(), other.run.get());
 
-    form.ReleaseRuns();
+    TEventNotices notices;
+    form.ListenTo(notices);
+    testsupport::FakeRunEvent closing;
+    notices.EventAboutToClose(closing);   // the window lets go of both runs
     form.ShowRun(shown.run.get());
     key = 116;
     form.FormKeyDown(key);
     EXPECT_EQ(key, 0);
-    EXPECT_EQ(form.Logic().activeRun, shown.run.get());
+    EXPECT_EQ(form.Session().ActiveRun(), shown.run.get());
     EXPECT_TRUE(shown.run->HasStartHit());
     key = 121;
     form.FormKeyDown(key);

@@ -9,7 +9,7 @@
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
-#include "timing/TRunWindowLogic.h"
+#include "timing/TRunSession.h"
 
 namespace {
 
@@ -23,16 +23,25 @@ std::string Bytes(uint64_t value)
     return text;
 }
 
+TRunSessionSettings QuietSettings()
+{
+    TRunSessionSettings settings;
+    settings.rmonitorPort = 0;
+    settings.startFeedThreads = false;
+    settings.closePauseMs = 0;
+    return settings;
+}
+
 class RunWindowOutputs : public testing::Test {
 protected:
-    RunWindowOutputs() : run(26, &event), logic(nullptr, nullptr), outputs(logic)
+    RunWindowOutputs() : run(26, &event), logic(QuietSettings()), outputs(logic.Outputs())
     {
         event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
         event.Register({2, 12, platform::Ansi("Петров Пётр"), "Kart", -1}, 4712);
         event.Register({3, 21, "Sidorov Semen", "Kart", -1}, 4713);
         run.Show();
-        logic.retranslator = &retranslator;
-        logic.scoreboard = &board;
+        logic.controllers.retranslator = &retranslator;
+        logic.controllers.scoreboard = &board;
     }
     void Mode(int mode) { logic.OnTimingMessage(xeControllerMode, mode); }
     // The shown run, started, with passings at ms after the start.
@@ -41,13 +50,13 @@ protected:
         run.Event(kStartTime, testsupport::kStartEvent);
         testsupport::FeedHits(*run.run, hits);
         run.run->CalculateResults();
-        logic.shownRun = run.run.get();
+        logic.ShowRun(run.run.get());
     }
     // The calls of one scoreboard update, the reset of the library's tables first.
     Calls Update()
     {
         board.calls.clear();
-        outputs.UpdateScoreboard();
+        logic.UpdateScoreboard();
         return board.calls;
     }
 
@@ -56,8 +65,8 @@ protected:
     testsupport::RunInFolder run;
     FakeController retranslator;
     RecordingScoreboard board;
-    TRunWindowLogic logic;
-    TRunWindowOutputs outputs;
+    TRunSession logic;
+    TRunWindowOutputs& outputs;
 };
 
 struct LightsCase {
@@ -112,7 +121,7 @@ TEST_F(RunWindowOutputs, BrightnessAndTheBoardButtons)
 
     Timed({{10000, 4711}});
     board.calls.clear();
-    outputs.Button2Click();
+    logic.Button2Click();
     ASSERT_GE(board.calls.size(), 2u);
     EXPECT_EQ(board.calls[0], "ResetResults(1)") << "the boards are cleared, then the results go out again";
     EXPECT_EQ(board.calls[1], "ResetResults(0)");
@@ -120,12 +129,12 @@ TEST_F(RunWindowOutputs, BrightnessAndTheBoardButtons)
 
 TEST_F(RunWindowOutputs, WithoutControllersNothingIsSentAndNothingBreaks)
 {
-    logic.retranslator = nullptr;
-    logic.scoreboard = nullptr;
+    logic.controllers.retranslator = nullptr;
+    logic.controllers.scoreboard = nullptr;
     Timed({{10000, 4711}});
     outputs.bStartLightsClick();
-    outputs.Button2Click();
-    outputs.UpdateScoreboard();
+    logic.Button2Click();
+    logic.UpdateScoreboard();
     outputs.ShowTimeOfDay();
     EXPECT_TRUE(retranslator.commands.empty());
     EXPECT_TRUE(board.calls.empty());
@@ -169,7 +178,7 @@ TEST_F(RunWindowOutputs, Model99PracticeSendsEveryKeptPassingTheLibraryKeepsTheF
     run.Event(kStartTime, testsupport::kStartEvent);
     testsupport::FeedHits(*run.run, hits);
     run.run->CalculateResults();
-    logic.shownRun = run.run.get();
+    logic.ShowRun(run.run.get());
     Update();
     EXPECT_EQ(board.Calls("SetResult(0,").size(), 150u);
     EXPECT_EQ(board.Calls("SetResult(0,150,").size(), 1u);
@@ -225,7 +234,7 @@ TEST_F(RunWindowOutputs, TheActiveRunGoesOutRatherThanTheShownOne)
     testsupport::RunInFolder other(27, &event);
     other.Show();
     Timed({{10000, 4711}});
-    logic.activeRun = other.run.get();
+    logic.SetActiveRun(other.run.get());
     Update();
     EXPECT_TRUE(board.Calls("SetResult(").empty()) << "the active run has no passings";
     EXPECT_EQ(board.Calls("SetLaps("), Calls{"SetLaps(0,0)"}) << "no leader: its lap is held at 0";
@@ -249,7 +258,7 @@ TEST_P(PageModes, FollowTheRunAndTheBoardModel)
     run.run->SetRunMode(c.runMode);
     run.run->SetFinishMode(c.finishMode);
     run.run->SetSortMode(c.sortMode);
-    logic.shownRun = run.run.get();
+    logic.ShowRun(run.run.get());
     EXPECT_EQ(Update().back(), "ShowResults(0," + std::to_string(c.page) + ")");
 }
 
@@ -297,7 +306,7 @@ TEST_P(StartOnTheBoards, TheGreenFlagStartsTheBoardsOfItsModelWithStartLights)
     const StartCase& c = GetParam();
     board.model = c.model;
     run.run->SetStartMode(c.startMode);
-    logic.shownRun = run.run.get();
+    logic.ShowRun(run.run.get());
     logic.sbGreenFlagClick();
     EXPECT_EQ(board.calls, c.calls);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The run window as the tests build it: libraries from a folder the test chooses, the RMonitor feed
-// on a free port with no thread (the test drives its passes).
+// The run window as the tests build it: libraries from a folder the test chooses, the RMonitor and
+// JSON feeds on free ports with no thread (the test drives their passes).
 #include <string>
 
 #include "timing/Frunform.h"
@@ -11,5 +11,10 @@ inline TrunFormSettings TestRunFormSettings(const std::string& libraryFolder)
     settings.libraryFolder = libraryFolder;
     settings.rmonitorPort = 0;
     settings.startFeedThreads = false;
+    // The JSON feed on free ports, driven by the test's passes.
+    settings.resultsFeed = true;
+    settings.resultsPort = 0;
+    settings.resultsDiscoveryPort = 0;
+    settings.closePauseMs = 0;
     return settings;
 }

@@ -1,6 +1,6 @@
-// The run window's logic on controllers the test holds: the drain of waiting passings into the
+// A live run's session on controllers the test holds: the drain of waiting passings into the
 // active run, the RMonitor records read by a real client, signals, the display text and the status.
-#include "timing/TRunWindowLogic.h"
+#include "timing/TRunSession.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "fake_controller.h"
+#include "recording_scoreboard.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
@@ -23,21 +24,34 @@ namespace {
 using testsupport::kStartEvent;
 using testsupport::kStartTime;
 
-class FakeView : public TRunWindowView {
+// What the session published.
+class RecordingListener : public TRunSessionListener {
 public:
-    bool IsLogAtEnd() override { return atEnd; }
-    void UpdateLog(bool scrollToEnd) override { logUpdates.push_back(scrollToEnd); }
-    void RefreshResults() override { ++refreshes; }
-    void UpdateScoreboard() override { ++scoreboardUpdates; }
-    void GreenFlag() override { ++greenFlags; }
-    void Finish() override { ++finishes; }
+    void LogChanged(TLogFollow follow) override { logUpdates.push_back(follow); }
+    void ResultsChanged() override { ++refreshes; }
     void StatusChanged(int newRetranslator) override { statusChanges.push_back(newRetranslator); }
 
-    bool atEnd = true;
-    std::vector<bool> logUpdates;
-    int refreshes = 0, scoreboardUpdates = 0, greenFlags = 0, finishes = 0;
+    std::vector<TLogFollow> logUpdates;
+    int refreshes = 0;
     std::vector<int> statusChanges;
 };
+
+int CountFlag(TRun& run, uint32_t flag)
+{
+    int n = 0;
+    for (int i = 0; i < run.GetLogCount(); ++i)
+        if (run.GetLogHit(i)->flags & flag) ++n;
+    return n;
+}
+
+TRunSessionSettings QuietSettings()
+{
+    TRunSessionSettings settings;
+    settings.rmonitorPort = 0;
+    settings.startFeedThreads = false;
+    settings.closePauseMs = 0;
+    return settings;
+}
 
 std::string Bytes(uint64_t value)
 {
@@ -48,19 +62,20 @@ std::string Bytes(uint64_t value)
 
 class RunWindowLogic : public testing::Test {
 protected:
-    RunWindowLogic() : run(26, &event), feed(0, nullptr, false), logic(&feed, &view)
+    RunWindowLogic() : run(26, &event), logic(QuietSettings()), feed(logic.RMonitor())
     {
+        logic.AddListener(&view);
         event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
         event.Register({2, 12, "Petrov Petr", "Kart", -1}, 4712);
         run.Show();
-        logic.retranslator = &retranslator;
+        logic.controllers.retranslator = &retranslator;
         EXPECT_TRUE(feed.Pass());
     }
     void Start(int64_t at = kStartTime)
     {
         run.Event(at, kStartEvent);
-        logic.activeRun = run.run.get();
-        logic.shownRun = run.run.get();
+        logic.SetActiveRun(run.run.get());
+        logic.ShowRun(run.run.get());
     }
     void Drain() { logic.OnTimingMessage(xeHitsWaiting, 0); }
     // A client of the feed, greeted.
@@ -76,16 +91,16 @@ protected:
     testsupport::ScopedClock clock{kStartTime};
     testsupport::FakeRunEvent event;
     testsupport::RunInFolder run;
-    TRMonitorThread feed;
-    FakeView view;
+    RecordingListener view;
     FakeController retranslator;
-    TRunWindowLogic logic;
+    TRunSession logic;
+    TRMonitorThread& feed;
 };
 
 TEST_F(RunWindowLogic, PopHitTakesTheRetranslatorsHitsFirstThenTheSecondControllers)
 {
     FakeController second;
-    logic.second = &second;
+    logic.controllers.second = &second;
     second.Queue(2, 200);
     retranslator.Queue(1, 100);
     EXPECT_EQ(logic.GetPendingHitCount(), 2);
@@ -97,7 +112,7 @@ TEST_F(RunWindowLogic, PopHitTakesTheRetranslatorsHitsFirstThenTheSecondControll
     logic.PopHit(record);
     EXPECT_EQ(record.id, 0xFFFFFFFFu);
 
-    logic.retranslator = nullptr;
+    logic.controllers.retranslator = nullptr;
     second.Queue(3, 300);
     logic.PopHit(record);
     EXPECT_EQ(record.id, 3u) << "with the second controller alone, passings come from it";
@@ -106,6 +121,8 @@ TEST_F(RunWindowLogic, PopHitTakesTheRetranslatorsHitsFirstThenTheSecondControll
 TEST_F(RunWindowLogic, APassingBecomesALapAndTheRMonitorRecordsGoOutAtTheCommit)
 {
     Start();
+    RecordingScoreboard board;
+    logic.controllers.scoreboard = &board;
     auto client = Client();
     retranslator.Queue(4711, kStartTime + 10000, 3700, 0);
     retranslator.Queue(4711, kStartTime + 72345, 3700, 0);
@@ -119,9 +136,10 @@ TEST_F(RunWindowLogic, APassingBecomesALapAndTheRMonitorRecordsGoOutAtTheCommit)
     EXPECT_NE(sent.find("$H,1,\"7\",1,\"00:01:02.345\"\r\n"), std::string::npos) << sent;
     EXPECT_NE(sent.find("$J,\"7\",\"00:01:02.345\",\"00:01:12.345\"\r\n"), std::string::npos) << sent;
     EXPECT_NE(sent.find("$F,"), std::string::npos) << "the leader passed: a heartbeat";
-    EXPECT_EQ(view.scoreboardUpdates, 1);
+    EXPECT_EQ(board.Calls("ShowResults(").size(), 1u) << "the boards were updated once";
+    logic.controllers.scoreboard = nullptr;
     EXPECT_EQ(view.refreshes, 1);
-    EXPECT_EQ(view.logUpdates, std::vector<bool>{true});
+    EXPECT_EQ(view.logUpdates, std::vector<TLogFollow>{TLogFollow::kIfAtEnd});
 }
 
 TEST_F(RunWindowLogic, PassingsWithoutAnActiveRunAreTakenAndDropped)
@@ -196,16 +214,19 @@ TEST_P(RetranslatorSignal, PressesTheFlagOnceAndDrivesTheLights)
         Start();
         if (c.alreadyGiven && (c.code == 2 || c.code == 3)) run.Event(kStartTime + 60000, testsupport::kFinishEvent);
     } else {
-        logic.shownRun = run.run.get();
+        logic.ShowRun(run.run.get());
         if (c.alreadyGiven) run.Event(kStartTime, kStartEvent);
     }
+    const int starts = CountFlag(*run.run, hfStartCmd), finishes = CountFlag(*run.run, hfFinishCmd);
+    clock.clock.Advance(6000);   // race events closer than 5 s are one event to the run
     retranslator.Queue(kRetranslatorSignalId, kStartTime + 1000, 0, c.code);
     Drain();
-    EXPECT_EQ(view.greenFlags, c.greenFlags);
-    EXPECT_EQ(view.finishes, c.finishes);
-    ASSERT_EQ(retranslator.commands.size(), 1u);
-    EXPECT_EQ(retranslator.commands[0].first, c.command);
-    EXPECT_EQ(retranslator.commands[0].second, c.value);
+    EXPECT_EQ(CountFlag(*run.run, hfStartCmd) - starts, c.greenFlags);
+    EXPECT_EQ(CountFlag(*run.run, hfFinishCmd) - finishes, c.finishes);
+    // The signal's own command once; a flag it presses drives the lights as the button does.
+    EXPECT_EQ(std::count(retranslator.commands.begin(), retranslator.commands.end(), std::make_pair(c.command, c.value)),
+              c.finishes + 1);
+    EXPECT_EQ(retranslator.commands.size(), static_cast<size_t>(1 + c.greenFlags + c.finishes));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,7 +256,7 @@ TEST_F(RunWindowLogic, TheDisplayTextOfLongNumbersIsCutAt8BytesWithoutOverrun)
 {
     TRunHit hit(kStartTime);
     hit.transponder = 2000000000;
-    EXPECT_EQ(Bytes(TRunWindowLogic::DisplayValue(hit)), "20000000");
+    EXPECT_EQ(Bytes(TRunSession::DisplayValue(hit)), "20000000");
 }
 
 TEST_F(RunWindowLogic, RaceModeOrStartLightsModeSendNoNumber)
@@ -255,10 +276,10 @@ TEST_F(RunWindowLogic, RaceModeOrStartLightsModeSendNoNumber)
 TEST_F(RunWindowLogic, ControllerStatusTextsAndColours)
 {
     EXPECT_EQ(logic.ControllerText(), u"Контроллер хронометража: не подключен");
-    EXPECT_EQ(logic.ControllerColor(), TRunWindowLogic::kRed);
+    EXPECT_EQ(logic.ControllerColor(), TRunSession::kRed);
     logic.OnTimingMessage(xeConnected, 0);
     EXPECT_EQ(logic.ControllerText(), u"Контроллер хронометража: подключен");
-    EXPECT_EQ(logic.ControllerColor(), TRunWindowLogic::kLightGreen);
+    EXPECT_EQ(logic.ControllerColor(), TRunSession::kLightGreen);
     logic.OnTimingMessage(xeSilent, 0);
     EXPECT_EQ(logic.Connected(), 0);
     logic.OnTimingMessage(0, 0);
@@ -270,7 +291,7 @@ TEST_F(RunWindowLogic, ScoreboardStatusOnlyWithAScoreboardController)
 {
     logic.OnScoreboardStatus(seBoardModel, 125);
     EXPECT_EQ(logic.ScoreboardText(), u"Табло: не подключено");
-    logic.scoreboard = reinterpret_cast<IDynplakora*>(&retranslator);  // never called
+    logic.controllers.scoreboard = reinterpret_cast<IDynplakora*>(&retranslator);  // never called
     logic.OnScoreboardStatus(seBoardModel, 125);
     EXPECT_EQ(logic.ScoreboardText(), u"Табло: подключено, тип 125");
     logic.OnScoreboardStatus(seRemoteControl, 0);
@@ -298,10 +319,10 @@ TEST_P(RetranslatorPanel, ColourByStateAndAge)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RetranslatorPanel,
-                         testing::Values(StateCase{"State6Green", 6, 0, TRunWindowLogic::kLightGreen},
-                                         StateCase{"State7Yellow", 7, 0, TRunWindowLogic::kYellow},
-                                         StateCase{"StateMinus7Yellow", -7, 3, TRunWindowLogic::kYellow},
-                                         StateCase{"Silent4SecondsRed", 0, 4, TRunWindowLogic::kRed}),
+                         testing::Values(StateCase{"State6Green", 6, 0, TRunSession::kLightGreen},
+                                         StateCase{"State7Yellow", 7, 0, TRunSession::kYellow},
+                                         StateCase{"StateMinus7Yellow", -7, 3, TRunSession::kYellow},
+                                         StateCase{"Silent4SecondsRed", 0, 4, TRunSession::kRed}),
                          [](const testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunWindowLogic, RetranslatorNumbersOutside1To14ChangeNothing)
@@ -313,7 +334,7 @@ TEST_F(RunWindowLogic, RetranslatorNumbersOutside1To14ChangeNothing)
     logic.OnTimingMessage(xeRetranslatorState, (6 << 16) | 14);
     EXPECT_EQ(view.statusChanges, (std::vector<int>{14, 0})) << "a panel on the first report only";
     EXPECT_EQ(logic.Retranslator(14).state, 6);
-    EXPECT_EQ(TRunWindowLogic::RetranslatorText(3), u"Ретранслятор №3");
+    EXPECT_EQ(TRunSession::RetranslatorText(3), u"Ретранслятор №3");
 }
 
 TEST_F(RunWindowLogic, Timer1ClearsAStampOlderThan30Seconds)
@@ -324,7 +345,7 @@ TEST_F(RunWindowLogic, Timer1ClearsAStampOlderThan30Seconds)
     clock.clock.Advance(1000);
     EXPECT_TRUE(logic.Timer1Timer());
     EXPECT_EQ(logic.Retranslator(2).stamp, 0);
-    EXPECT_EQ(logic.RetranslatorColor(2), TRunWindowLogic::kRed);
+    EXPECT_EQ(logic.RetranslatorColor(2), TRunSession::kRed);
     EXPECT_FALSE(logic.Timer1Timer());
 }
 
@@ -351,9 +372,9 @@ protected:
 
 TEST_F(RaceControl, WarmUpActivatesTheShownRunAndASecondAddsOnlyTheEvent)
 {
-    logic.shownRun = run.run.get();
+    logic.ShowRun(run.run.get());
     logic.sbWarmupClick();
-    EXPECT_EQ(logic.activeRun, run.run.get());
+    EXPECT_EQ(logic.ActiveRun(), run.run.get());
     EXPECT_TRUE(run.run->GetRunState() & 1);
     clock.clock.Advance(6000);  // race events closer than 5 s are one event to the run
     logic.sbWarmupClick();
@@ -363,20 +384,20 @@ TEST_F(RaceControl, WarmUpActivatesTheShownRunAndASecondAddsOnlyTheEvent)
 
 TEST_F(RaceControl, FlagsNeedAnActiveRunAndCloseNeedsItShown)
 {
-    logic.shownRun = run.run.get();
+    logic.ShowRun(run.run.get());
     logic.sbYellowFlagClick();
     logic.sbRedFlagClick();
     logic.sbFinishClick();
     EXPECT_EQ(run.run->GetLogCount(), 0);
     logic.sbGreenFlagClick();
     testsupport::RunInFolder other(27, &event);
-    logic.shownRun = other.run.get();
+    logic.ShowRun(other.run.get());
     logic.sbStopClick();
-    EXPECT_EQ(logic.activeRun, run.run.get()) << "another run is shown: nothing happens";
-    logic.shownRun = run.run.get();
+    EXPECT_EQ(logic.ActiveRun(), run.run.get()) << "another run is shown: nothing happens";
+    logic.ShowRun(run.run.get());
     clock.clock.Advance(6000);
     logic.sbStopClick();
-    EXPECT_EQ(logic.activeRun, nullptr);
+    EXPECT_EQ(logic.ActiveRun(), nullptr);
     EXPECT_EQ(CountFlag(hfClosed), 1);
     EXPECT_FALSE(run.run->GetRunState() & 1);
 }
@@ -385,7 +406,7 @@ TEST_F(RaceControl, FinishByTimeIsStampedAtStartPlusTotalTime)
 {
     run.run->SetFinishMode(2);
     run.run->SetTotalTime(600000);
-    logic.shownRun = run.run.get();
+    logic.ShowRun(run.run.get());
     AtMs(0);
     logic.sbGreenFlagClick();
     ASSERT_EQ(run.run->GetStartHitTime(), static_cast<uint64_t>(kStartTime));
@@ -404,7 +425,7 @@ TEST_F(RaceControl, ExtraLapsAddTimeOverOnceThenFinishJustBeforeTheLeadersPassin
     run.run->SetFinishMode(2);
     run.run->SetTotalTime(60000);
     run.run->SetExtraLaps(1);
-    logic.shownRun = run.run.get();
+    logic.ShowRun(run.run.get());
     AtMs(0);
     logic.sbGreenFlagClick();
     for (int64_t t : {10000, 40000}) retranslator.Queue(4711, kStartTime + t);
@@ -433,7 +454,7 @@ TEST_F(RaceControl, FinishByLapsAtTheLeadersLastLap)
 {
     run.run->SetFinishMode(1);
     run.run->SetTotalLaps(2);
-    logic.shownRun = run.run.get();
+    logic.ShowRun(run.run.get());
     AtMs(0);
     logic.sbGreenFlagClick();
     retranslator.Queue(4711, kStartTime + 10000);
@@ -466,7 +487,7 @@ TEST_P(Countdown, DisplayModeTexts)
     run.run->SetFinishMode(c.finishMode);
     run.run->SetTotalTime(c.totalTime);
     logic.OnTimingMessage(xeControllerMode, 1);
-    logic.shownRun = run.run.get();
+    logic.ShowRun(run.run.get());
     AtMs(0);
     logic.sbGreenFlagClick();
     AtMs(c.atMs);
@@ -485,7 +506,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RaceControl, PassingsReachTheHitsFileWithinSecondsWhileTheRunIsActive)
 {
-    logic.shownRun = run.run.get();
+    logic.ShowRun(run.run.get());
     AtMs(0);
     logic.sbGreenFlagClick();
     const std::string file = run.run->GetHitsFileName();
@@ -511,7 +532,7 @@ TEST_F(RaceControl, PassingsReachTheHitsFileWithinSecondsWhileTheRunIsActive)
     Drain();
     Tick();
     EXPECT_EQ(passingsInFile(), 2u) << "written at most once every two seconds";
-    clock.clock.Advance(TRunWindowLogic::kUnsavedPassingsMs);
+    clock.clock.Advance(TRunSession::kUnsavedPassingsMs);
     Tick();
     EXPECT_EQ(passingsInFile(), 3u);
 }
@@ -534,9 +555,9 @@ TEST(RunWindowCrash, AKilledProcessKeepsEveryPassingThatArrivedMoreThan5SecondsB
         TRun run(26, "Race", folder.Path(), &event, nullptr);
         run.GetLogCount();
         FakeController retranslator;
-        TRunWindowLogic logic(nullptr, nullptr);
-        logic.retranslator = &retranslator;
-        logic.shownRun = &run;
+        TRunSession logic(QuietSettings());
+        logic.controllers.retranslator = &retranslator;
+        logic.ShowRun(&run);
         logic.sbGreenFlagClick();
         size_t next = 0;
         // The 500 ms timer and the arrivals on one manual clock up to the moment of the kill.
@@ -573,7 +594,7 @@ TEST(RunWindowCrash, AKilledProcessKeepsEveryPassingThatArrivedMoreThan5SecondsB
 TEST_F(RaceControl, TheHeartbeatGoesOutOncePerPcSecond)
 {
     auto client = Client();
-    logic.shownRun = run.run.get();
+    logic.ShowRun(run.run.get());
     AtMs(0);
     logic.sbGreenFlagClick();
     ASSERT_TRUE(feed.Pass());

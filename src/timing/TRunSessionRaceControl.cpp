@@ -1,12 +1,15 @@
-// Race control of the run window: activation, the flag events, closing, and the 500 ms timer.
+// Race control of a live run session: activation, the flag events, closing, and the 500 ms timer.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/cformat.h"
 #include "platform/clock.h"
 #include "platform/strings.h"
 #include "timing/RunWindowCodes.h"
-#include "timing/TRunWindowLogic.h"
+#include "timing/RunWindowFeed.h"
+#include "timing/TRunSession.h"
 
 namespace {
 
@@ -19,59 +22,39 @@ std::string Hms(int seconds) { return platform::Format("%d:%02d:%02d", seconds /
 
 } // namespace
 
-uint64_t TRunWindowLogic::TextValue(const char* text)
+TRunHit* TRunSession::AddEvent(uint32_t flags, const char* utf8Text, int64_t time)
 {
-    // Zero-filled and wider than any formatted value: nothing overruns, no stale byte goes out.
-    char buffer[32] = {};
-    std::snprintf(buffer, sizeof buffer, "%s", text);
-    uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(buffer[i]);
-    return value;
+    return activeRun_->AddHit(time, 0, flags, platform::Ansi(utf8Text), 1, 0, 0, 0);
 }
 
-TRunHit* TRunWindowLogic::AddEvent(uint32_t flags, const char* utf8Text, int64_t time)
+void TRunSession::AfterEvent(TLogFollow follow)
 {
-    return activeRun->AddHit(time, 0, flags, platform::Ansi(utf8Text), 1, 0, 0, 0);
+    PublishLog(follow);
+    PublishResults();
 }
 
-void TRunWindowLogic::AfterEvent()
+bool TRunSession::ActivateShownRun()
 {
-    if (!view_) return;
-    view_->UpdateLog(true);
-    view_->RefreshResults();
-}
-
-bool TRunWindowLogic::ActivateShownRun()
-{
-    if (activeRun || !shownRun) return activeRun != nullptr;
-    TRun& run = *shownRun;
-    activeRun = shownRun;
+    if (activeRun_ || !shownRun_) return activeRun_ != nullptr;
+    TRun& run = *shownRun_;
+    activeRun_ = shownRun_;
     run.SetRunState(run.GetRunState() | kStateOpen);
-    if (view_) view_->ActiveRunChanged(activeRun);
-    if (rmonitor_) {
-        rmonitor_->StartRun(run.GetId(), run.GetName());
-        const auto& best = run.GetBestLapOrder();
-        for (TRunCompetitor* c : best)
-            rmonitor_->AddCompetitor(c->GetNumber(), c->GetName(), c->GetTransponder(), c->GetLastLapTime(),
-                                     c->GetTotalTime());
-        for (size_t j = 0; j < best.size(); ++j)
-            rmonitor_->SetPracticePosition(static_cast<int32_t>(j), best[j]->GetTransponder(),
-                                           best[j]->GetBestLapNumber(), best[j]->GetBestLapTime());
-        const auto& laps = run.GetLapsOrder();
-        for (size_t k = 0; k < laps.size(); ++k)
-            rmonitor_->SetRacePosition(static_cast<int32_t>(k), laps[k]->GetTransponder(), laps[k]->GetLaps(),
-                                       laps[k]->GetTotalTime());
-        rmonitor_->Commit();
-    }
+    TRun* active = activeRun_;
+    Publish([active](TRunSessionListener& l) { l.ActiveRunChanged(active, TActiveRunChange::kRaceControl); });
+    ShowRun(shownRun_);
+    FeedRunStart(run);
+    FeedPositions(run);
+    rmonitor_->Commit();
     return true;
 }
 
-void TRunWindowLogic::sbWarmupClick()
+void TRunSession::sbWarmupClick()
 {
+    thread_.Assert("TRunSession::sbWarmupClick");
     if (!ActivateShownRun()) return;
     AddEvent(hfWarmUpCmd | hfWarmUp, "Прогрев");
-    AfterEvent();
-    if (scoreboard) {
+    AfterEvent(TLogFollow::kToEnd);
+    if (IDynplakora* scoreboard = controllers.scoreboard) {
         if (scoreboard->GetModel() == kModelWithClock)
             scoreboard->StopRun();
         else
@@ -79,11 +62,12 @@ void TRunWindowLogic::sbWarmupClick()
     }
 }
 
-void TRunWindowLogic::sbGreenFlagClick()
+void TRunSession::sbGreenFlagClick()
 {
+    thread_.Assert("TRunSession::sbGreenFlagClick");
     if (!ActivateShownRun()) return;
-    const bool byLights = activeRun->GetStartMode() == kStartByLights;
-    if (scoreboard && byLights) {
+    const bool byLights = activeRun_->GetStartMode() == kStartByLights;
+    if (IDynplakora* scoreboard = controllers.scoreboard; scoreboard && byLights) {
         const int model = scoreboard->GetModel();
         if (model == kModelWithClock)
             scoreboard->StartRun();
@@ -91,58 +75,59 @@ void TRunWindowLogic::sbGreenFlagClick()
             scoreboard->SignalStart();
     }
     AddEvent(hfStartCmd | hfGreen, "Старт");
-    if (view_) {
-        view_->UpdateLog(true);
-        if (byLights)
-            view_->StartLights();
-        else
-            view_->LightsOff();
-        view_->RefreshResults();
-    }
+    PublishLog(TLogFollow::kToEnd);
+    if (byLights)
+        outputs_.bStartLightsClick();
+    else
+        outputs_.bLightsOffClick();
+    PublishResults();
 }
 
-void TRunWindowLogic::sbYellowFlagClick()
+void TRunSession::sbYellowFlagClick()
 {
-    if (!activeRun) return;
+    thread_.Assert("TRunSession::sbYellowFlagClick");
+    if (!activeRun_) return;
     AddEvent(hfYellowCmd | hfYellow, "Желтый флаг");
-    AfterEvent();
+    AfterEvent(TLogFollow::kToEnd);
 }
 
-void TRunWindowLogic::sbRedFlagClick()
+void TRunSession::sbRedFlagClick()
 {
-    if (!activeRun) return;
+    thread_.Assert("TRunSession::sbRedFlagClick");
+    if (!activeRun_) return;
     AddEvent(hfRedCmd | hfRed, "Красный флаг");
-    AfterEvent();
+    AfterEvent(TLogFollow::kToEnd);
 }
 
-void TRunWindowLogic::sbFinishClick()
+void TRunSession::sbFinishClick()
 {
-    if (!activeRun) return;
+    thread_.Assert("TRunSession::sbFinishClick");
+    if (!activeRun_) return;
     AddEvent(hfFinishCmd | hfFinished, "Финиш");
-    AfterEvent();
-    if (view_) {
-        view_->StopLights();
-        view_->ScoreboardStop();
-    }
+    AfterEvent(TLogFollow::kToEnd);
+    outputs_.bStopLightsClick();
+    outputs_.ScoreboardStop();
 }
 
-void TRunWindowLogic::sbStopClick()
+void TRunSession::sbStopClick()
 {
-    if (!activeRun || activeRun != shownRun) return;
-    TRun& run = *activeRun;
+    thread_.Assert("TRunSession::sbStopClick");
+    if (!activeRun_ || activeRun_ != shownRun_) return;
+    TRun& run = *activeRun_;
     AddEvent(hfClosed, "Заезд закрыт");
-    if (view_) view_->UpdateLog(true);
+    PublishLog(TLogFollow::kToEnd);
     run.SetRunState(run.GetRunState() & ~kStateOpen);
-    if (!run.GetPointsSchemaName().empty() && view_) view_->AssignPoints();
-    activeRun = nullptr;
-    if (view_) view_->ActiveRunChanged(nullptr);
-    if (retranslator) retranslator->SendClockFrame();
-    if (view_) view_->RecalcPilots();
+    const bool withPoints = !run.GetPointsSchemaName().empty();
+    activeRun_ = nullptr;
+    Publish([](TRunSessionListener& l) { l.ActiveRunChanged(nullptr, TActiveRunChange::kRaceControl); });
+    ShowRun(shownRun_);
+    if (controllers.retranslator) controllers.retranslator->SendClockFrame();
+    Publish([&run, withPoints](TRunSessionListener& l) { l.RunClosed(run, withPoints); });
 }
 
-void TRunWindowLogic::LeaderRule()
+void TRunSession::LeaderRule()
 {
-    TRun& run = *activeRun;
+    TRun& run = *activeRun_;
     TRunCompetitor* leader = run.GetLeader();
     if (!leader || leader->GetLaps() < run.GetTotalLaps()) return;
     const uint64_t t = leader->GetLapHitTime(run.GetTotalLaps());
@@ -150,31 +135,28 @@ void TRunWindowLogic::LeaderRule()
     AddEvent(hfFinishCmd | hfFinished, "Финиш", static_cast<int64_t>(t) - 1);
     leader->AddHit(nullptr, run.GetMinLapTime(), run.GetZeroLap());
     run.CalculateResults();
-    if (view_) {
-        if (activeRun == shownRun) {
-            view_->UpdateLog(false);
-            view_->RefreshResults();
-        }
-        view_->StopLights();
-        view_->ScoreboardStop();
-    }
+    if (activeRun_ == shownRun_) AfterEvent(TLogFollow::kStay);
+    outputs_.bStopLightsClick();
+    outputs_.ScoreboardStop();
 }
 
-void TRunWindowLogic::SaveUnsavedPassings()
+void TRunSession::SaveUnsavedPassings()
 {
     const int64_t now = platform::SystemClock().UnixTimeMs();
     // A PC clock set back does not hold the write off.
     if (!unsavedPassings_ || (now >= lastHitsSaveMs_ && now - lastHitsSaveMs_ < kUnsavedPassingsMs)) return;
-    activeRun->SaveHitsFile();
+    activeRun_->SaveHitsFile();
     unsavedPassings_ = false;
     lastHitsSaveMs_ = now;
 }
 
-void TRunWindowLogic::updateRunTimerTimer()
+void TRunSession::updateRunTimerTimer()
 {
-    if (activeRun) SaveUnsavedPassings();
-    if (activeRun) {
-        TRun& run = *activeRun;
+    thread_.Assert("TRunSession::updateRunTimerTimer");
+    if (!activeRun_) outputs_.ShowTimeOfDay();
+    if (activeRun_) SaveUnsavedPassings();
+    if (activeRun_) {
+        TRun& run = *activeRun_;
         const int state = run.GetRunState();
         if (run.GetFinishMode() == kFinishByTime && run.GetRemainingTime() / 1000 == 0 && !(state & kStateFinished)) {
             // Stamped at the exact end of the run time, not at the tick that noticed it.
@@ -182,23 +164,17 @@ void TRunWindowLogic::updateRunTimerTimer()
             if (run.GetExtraLaps() == 0) {
                 AddEvent(hfFinishCmd | hfFinished, "Финиш", end);
                 if (run.GetCloseImmediately()) {
-                    if (view_) view_->WaitBeforeClose();
+                    // The operator's moment before the close; passings wait in the controllers.
+                    if (settings_.closePauseMs > 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(settings_.closePauseMs));
                     sbStopClick();
                 }
-                if (view_) {
-                    if (activeRun && activeRun == shownRun) {
-                        view_->UpdateLog(false);
-                        view_->RefreshResults();
-                    }
-                    view_->StopLights();
-                }
-                if (scoreboard) scoreboard->StopRun();
+                if (activeRun_ && activeRun_ == shownRun_) AfterEvent(TLogFollow::kStay);
+                outputs_.bStopLightsClick();
+                if (controllers.scoreboard) controllers.scoreboard->StopRun();
             } else if (!(state & kStateTimeOver)) {
                 AddEvent(hfTimeOver, "Время заезда вышло", end);
-                if (view_ && activeRun == shownRun) {
-                    view_->UpdateLog(false);
-                    view_->RefreshResults();
-                }
+                if (activeRun_ == shownRun_) AfterEvent(TLogFollow::kStay);
             } else {
                 LeaderRule();
             }
@@ -206,29 +182,31 @@ void TRunWindowLogic::updateRunTimerTimer()
             LeaderRule();
         }
     }
-    if (!activeRun) return;
+    if (!activeRun_) return;
     Countdowns();
-    TRun& run = *activeRun;
+    TRun& run = *activeRun_;
     const int64_t second = platform::SystemClock().UnixSeconds();
     if ((run.GetRunState() & kStateOpen) && second != lastFeedSecond_) {
         lastFeedSecond_ = second;
-        if (rmonitor_)
-            rmonitor_->SetHeartbeat(run.GetFinishMode() == kFinishByLaps ? run.GetLapsLeft() : -1,
-                                    run.GetFinishMode() == kFinishByTime ? run.GetRemainingTime() / 1000 : -1,
-                                    static_cast<int32_t>(run.GetElapsedTime() / 1000), run.GetFlagState());
-        if (view_) view_->RunInfoChanged(activeRun);
+        rmonitor_->SetHeartbeat(run.GetFinishMode() == kFinishByLaps ? run.GetLapsLeft() : -1,
+                                run.GetFinishMode() == kFinishByTime ? run.GetRemainingTime() / 1000 : -1,
+                                static_cast<int32_t>(run.GetElapsedTime() / 1000), run.GetFlagState());
+        SendRunInfo();
     }
 }
 
-void TRunWindowLogic::Countdowns()
+void TRunSession::Countdowns()
 {
-    TRun& run = *activeRun;
+    TRun& run = *activeRun_;
+    ItamberloController* retranslator = controllers.retranslator;
+    IDynplakora* scoreboard = controllers.scoreboard;
+    const int mode = controllers.controllerMode;
     const bool finished = (run.GetRunState() & kStateFinished) != 0;
     const uint32_t elapsedMs = run.GetElapsedTime();
     const int e = static_cast<int>(elapsedMs / 1000);
     const int threshold = run.GetStartMode() == kStartByLights ? kLightsThresholdMs : 0;
     const bool pastThreshold = elapsedMs > static_cast<uint32_t>(threshold);
-    const auto showText = [this](const std::string& text) {
+    const auto showText = [retranslator](const std::string& text) {
         if (retranslator) retranslator->SetCommand(rcShowText, TextValue(text.c_str()));
     };
     switch (run.GetFinishMode()) {
@@ -236,10 +214,10 @@ void TRunWindowLogic::Countdowns()
         const int r = run.GetRemainingTime() / 1000;
         if (finished) break;
         if (scoreboard) scoreboard->ShowRunTime(r);
-        if (controllerMode_ == kModeDisplay)
+        if (mode == kModeDisplay)
             showText(r < 3600 ? platform::Format("%02d:%02d", r / 60, r % 60)
                               : platform::Format("%02d:%02d", r / 3600, r % 3600 / 60));
-        else if (pastThreshold && controllerMode_ == kModeStartLights)
+        else if (pastThreshold && mode == kModeStartLights)
             showText(Hms(r));
         else if (pastThreshold && retranslator)
             retranslator->SetCommand(rcShowSeconds, static_cast<uint64_t>(r));
@@ -250,7 +228,7 @@ void TRunWindowLogic::Countdowns()
         if (finished) break;
         const int total = run.GetTotalLaps();
         const int lap = std::max(0, std::min(run.GetLeaderLap(), total));
-        if (controllerMode_ >= kModeStartLights)
+        if (mode >= kModeStartLights)
             showText(platform::Format("%4d", run.GetLapsLeft()));
         else
             showText(platform::Format("%3d/%d", lap, total));
@@ -260,9 +238,9 @@ void TRunWindowLogic::Countdowns()
         if (finished) break;
         if (scoreboard) scoreboard->ShowRunTime(scoreboard->GetModel() == kModelWithClock ? -1 : e);
         const int m = std::min(e, kFlagModeMaxSeconds);
-        if (controllerMode_ == kModeDisplay)
+        if (mode == kModeDisplay)
             showText(platform::Format("%02d:%02d", m / 60, m % 60));
-        else if (pastThreshold && controllerMode_ == kModeStartLights)
+        else if (pastThreshold && mode == kModeStartLights)
             showText(Hms(e));
         else if (pastThreshold && retranslator)
             retranslator->SetCommand(rcShowSeconds, static_cast<uint64_t>(e));
@@ -271,11 +249,11 @@ void TRunWindowLogic::Countdowns()
     }
 }
 
-TRunWindowLogic::TRunClock TRunWindowLogic::RunClock() const
+TRunSession::TRunClock TRunSession::RunClock() const
 {
     TRunClock clock;
-    if (!activeRun) return clock;
-    const TRun& run = *activeRun;
+    if (!activeRun_) return clock;
+    const TRun& run = *activeRun_;
     clock.elapsed = Hms(static_cast<int>(run.GetElapsedTime() / 1000));
     if (run.GetFinishMode() == kFinishByTime) {
         clock.caption = u"Осталось времени";
