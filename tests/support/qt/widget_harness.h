@@ -28,8 +28,14 @@ private:
 QImage Render(QWidget* widget);
 gui::TColor PixelAt(const QImage& image, QPoint p);
 int CountColour(const QImage& image, const QRect& area, gui::TColor colour);
-// Writes screens/<name>.png in the test build folder, for a person to look at.
-void SaveScreen(QWidget* widget, const QString& name);
+// Writes screens/<name>.png in the test build folder, for a person to look at; the picture written, or
+// a null image when it could not be written.
+QImage SaveScreen(QWidget* widget, const QString& name);
+// True when the picture is null or of one colour (nothing painted on the background).
+bool IsBlank(const QImage& image);
+// The captions of the shown list views in widget (itself among them) whose column is too narrow to
+// show them whole, as "caption (column width < needed)".
+QStringList HeadersCutShort(QWidget* widget);
 // The captions of a shown window that an operator cannot read whole: labels, buttons, check boxes,
 // group box titles and list column headers narrower than their text, reaching out of the window,
 // or covered by a sibling control drawn over them. Each entry names the caption.
