@@ -80,10 +80,12 @@ TregistrationForm::TregistrationForm(TmainForm* mainForm, QWidget* dock)
                                  {QStringLiteral("Добавить"), QStringLiteral("Удалить")});
 
     app::SetUpList(lvClasses, "lvClasses", &dummyImageList);
+    // Every column, "Схема очков" the last, in sight at the page's design width with the vertical
+    // scroll bar shown.
     lvClasses->AddColumn(QStringLiteral("№"), 30);
-    lvClasses->AddColumn(QStringLiteral("Название"), 140, gui::TAlignment::taLeftJustify, app::kColumnTextBox);
-    lvClasses->AddColumn(QStringLiteral("Сокр. название"), 100, gui::TAlignment::taLeftJustify, app::kColumnTextBox);
-    lvClasses->AddColumn(QStringLiteral("Кол-во"), 50);
+    lvClasses->AddColumn(QStringLiteral("Название"), 120, gui::TAlignment::taLeftJustify, app::kColumnTextBox);
+    lvClasses->AddColumn(QStringLiteral("Сокр. название"), 90, gui::TAlignment::taLeftJustify, app::kColumnTextBox);
+    lvClasses->AddColumn(QStringLiteral("Кол-во"), 45);
     lvClasses->AddColumn(QStringLiteral("Схема очков"), 80, gui::TAlignment::taLeftJustify, app::kColumnDropDown);
 
     app::SetUpList(lvCompetitors, "lvCompetitors", &dummyImageList);

@@ -60,7 +60,7 @@ bool SameFolder(const std::string& a, const std::string& b)
 const QString kArchiveFilter = QStringLiteral("Данные гонки|*.qr");
 
 constexpr int kPositionScreenCenter = 4;   // the class library's number for "centred on the screen"
-constexpr int kRunFinishedBit = 4;         // bit 2 of the run state
+constexpr int kRunFinishedBit = 2;         // the run state's finished bit (1 open, 4 run time over)
 
 } // namespace
 

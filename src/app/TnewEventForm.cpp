@@ -1,6 +1,7 @@
 #include "app/TnewEventForm.h"
 
 #include <QDateEdit>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,6 +31,7 @@ TnewEventForm::TnewEventForm(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("newEventForm"));
     setWindowTitle(QStringLiteral("Данные гонки"));
     resize(529, 508);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));   // the main window's font; a dialog does not inherit it
     int top = 8;
     auto label = [this](const QString& text, int x, int y) { (new QLabel(text, this))->move(x, y); };
     auto memo = [this](const char* name, int x, int y, int w, int h) {

@@ -1,6 +1,7 @@
 #include "app/TselectRaceForm.h"
 
 #include <QCheckBox>
+#include <QFont>
 #include <QPushButton>
 #include <algorithm>
 
@@ -14,6 +15,7 @@ TselectRaceForm::TselectRaceForm(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("selectRaceForm"));
     setWindowTitle(QStringLiteral("Список гонок"));
     resize(431, 474);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));   // the main window's font; a dialog does not inherit it
     lvRacesList = new TEditableListView(this);
     lvRacesList->setObjectName(QStringLiteral("lvRacesList"));
     lvRacesList->setGeometry(8, 8, 300, 458);

@@ -371,7 +371,10 @@ void TEditableListView::DrawItem(TPaintCanvas& canvas, const TListItem& item, co
 void TEditableListView::DrawSubItemContent(gui::TPaintCanvas& canvas, const gui::TListItem& item, int row,
                                            int subItem, QRect cell)
 {
-    cell.adjust(2, 2, -2, -2);
+    // Texts keep a margin on both sides of their cell, so a right-aligned number and the left-aligned
+    // text of the next column never read as one value.
+    constexpr int kSubItemTextMargin = 6;
+    cell.adjust(kSubItemTextMargin, 2, -kSubItemTextMargin, -2);
     if (OnGetSubItemImageIndex) {
         int indx = -1;
         OnGetSubItemImageIndex(row, subItem, indx);

@@ -18,10 +18,7 @@ int32_t WrapAdd(int32_t a, int32_t b)
 
 int64_t Sum(int32_t a, int32_t b) { return static_cast<int64_t>(a) + b; }
 
-int64_t BestLapKey(const TPC& l) { return Sum(l.bestLap, l.bestLapPenalty); }
-int64_t LapSumKey(const TPC& l) { return Sum(l.lapTimeSum, l.timePenalty); }
-int64_t TotalTimeKey(const TPC& l) { return Sum(l.totalTime, l.timePenalty); }
-int64_t LapCount(const TPC& l) { return static_cast<int64_t>(l.allLaps.size()) + l.lapsPenalty; }
+int64_t LapCount(const TPC& l) { return LapCountKey(l); }
 
 // A non-zero key goes before a zero key; two zero keys are equal; else the smaller first.
 bool SmallerNonZero(int64_t a, int64_t b)
@@ -54,6 +51,11 @@ void MoveElement(std::vector<T>& list, size_t from, size_t to)
 }
 
 } // namespace
+
+int64_t BestLapKey(const TPC& l) { return Sum(l.bestLap, l.bestLapPenalty); }
+int64_t LapSumKey(const TPC& l) { return Sum(l.lapTimeSum, l.timePenalty); }
+int64_t TotalTimeKey(const TPC& l) { return Sum(l.totalTime, l.timePenalty); }
+int64_t LapCountKey(const TPC& l) { return static_cast<int64_t>(l.allLaps.size()) + l.lapsPenalty; }
 
 bool CompareLaps(const TLapItem& a, const TLapItem& b)
 {

@@ -45,6 +45,12 @@ struct TPC {
     void Add(const TPC* source);
 };
 
+// The keys lines are ordered and their gaps measured by: a value with its penalty.
+int64_t BestLapKey(const TPC& line);     // best lap + best-lap penalty
+int64_t LapSumKey(const TPC& line);      // sum of lap times + time penalty
+int64_t TotalTimeKey(const TPC& line);   // total time + time penalty
+int64_t LapCountKey(const TPC& line);    // laps + laps penalty
+
 // Laps not excluded first, then the faster.
 bool CompareLaps(const TLapItem& a, const TLapItem& b);
 // Position shifts go in the order of the penalty's companion value, smallest first.

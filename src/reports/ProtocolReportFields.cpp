@@ -137,11 +137,11 @@ AnsiString GetFieldValue(const TComplexProtocol& protocol, const AnsiString& key
 AnsiString FormatGap(const TPC& line, int32_t sortMode)
 {
     // A line without a result of its own has no gap to print (its difference would read as
-    // hundreds of thousands of laps or a negative time).
-    const bool noResult = sortMode == 0   ? line.bestLap == 0 && line.bestLapPenalty == 0
-                          : sortMode == 2 ? line.lapTimeSum == 0 && line.timePenalty == 0
-                                          : line.allLaps.empty() && line.lapsPenalty == 0 && line.totalTime == 0 &&
-                                                line.timePenalty == 0;
+    // hundreds of thousands of laps or a negative time). Its result is the key the order ranks it
+    // by: a penalty that cancels the value leaves none, as it puts the line last.
+    const bool noResult = sortMode == 0   ? BestLapKey(line) == 0
+                          : sortMode == 2 ? LapSumKey(line) == 0
+                                          : LapCountKey(line) == 0 && TotalTimeKey(line) == 0;
     if (noResult || line.gap == 0) return AnsiString();
     if (line.gap > 0) {
         AnsiString text = "+";

@@ -154,7 +154,7 @@ void TprintPreview::Button2Click()
     TRun* run = ShownRun();
     if (!run) return;
     QString fileName = QString::fromStdString(reports::ProposedWorkbookName(*run));
-    if (!gui::SaveFileDialog(this, QStringLiteral("Экспорт XLS"), QStringLiteral("Excel|*.xlsx"), fileName)) return;
+    if (!gui::SaveDocumentDialog(this, QStringLiteral("Экспорт XLS"), QStringLiteral("Excel|*.xlsx"), fileName)) return;
     if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".xlsx");
     std::string error;
     if (!reports::WriteResultsWorkbook(*run, fileName.toStdString(), error))

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -49,6 +50,52 @@ protected:
 private:
     QEvent::Type type_;
     std::function<void(bool)> handler_;
+};
+
+// The run log and the results stand side by side when the page has room for every column of both;
+// on a narrower page (the main window at its design size) the log stands above the results, each as
+// wide as the page, so no timing column hides behind a scroll bar.
+class TListsSplitTurn : public QObject {
+public:
+    TListsSplitTurn(QSplitter* split, std::vector<gui::TListView*> lists) : QObject(split), split_(split), lists_(std::move(lists))
+    {
+        split->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) Turn();
+        return false;
+    }
+
+private:
+    // The width a list needs to show all its columns beside its vertical scroll bar.
+    static int Needed(const gui::TListView* list)
+    {
+        int width = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * list->frameWidth();
+        for (int i = 0; i < list->ColumnCount(); ++i) width += list->Column(i).Width;
+        return width;
+    }
+
+    void Turn()
+    {
+        const int log = Needed(lists_.front());
+        int needed = split_->handleWidth();
+        for (const gui::TListView* list : lists_) needed += Needed(list);
+        const Qt::Orientation wanted = split_->width() >= needed ? Qt::Horizontal : Qt::Vertical;
+        if (split_->orientation() == wanted) return;
+        split_->setOrientation(wanted);
+        // Side by side the log takes what its columns need and the results the rest; one above the
+        // other, each takes half the height.
+        if (wanted == Qt::Horizontal)
+            split_->setSizes({log, split_->width() - split_->handleWidth() - log});
+        else
+            split_->setSizes({split_->height() / 2, split_->height() - split_->height() / 2});
+    }
+
+    QSplitter* split_;
+    std::vector<gui::TListView*> lists_;
 };
 
 // Small pictures drawn once: what a list row's state, a place change or a loop is.
@@ -192,11 +239,11 @@ void TrunForm::BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls)
         int tag;
         int width;
         A align;
-    } resultColumns[] = {{"Поз", 0, 80, A::taLeftJustify},        {"№", 0, 50, A::taRightJustify},
+    } resultColumns[] = {{"Поз", 0, 80, A::taLeftJustify},        {"№", 0, 40, A::taRightJustify},
                          {"Класс", 0, 80, A::taLeftJustify},      {"Имя", 1, 110, A::taLeftJustify},
-                         {"Время", 0, 90, A::taRightJustify},     {"Лучший круг", 0, 95, A::taRightJustify},
-                         {"Круги", 0, 50, A::taRightJustify},     {"Отст.", 0, 70, A::taLeftJustify},
-                         {"Очки", 1, 40, A::taLeftJustify},       {"Пит стопы", 0, 75, A::taRightJustify}};
+                         {"Время", 0, 90, A::taRightJustify},     {"Лучший круг", 0, 80, A::taRightJustify},
+                         {"Круги", 0, 45, A::taRightJustify},     {"Отст.", 0, 70, A::taLeftJustify},
+                         {"Очки", 1, 40, A::taLeftJustify},       {"Пит стопы", 0, 65, A::taRightJustify}};
     for (const auto& c : resultColumns) lvResults->AddColumn(QString::fromUtf8(c.caption), c.width, c.align, c.tag);
     lvResults->OnData = [this](gui::TListItem& item) { lvResultsData(item); };
     lvResults->OnGetFontForItem = [this](int row, gui::TFont* font) { lvResultsGetFontForItem(row, font); };
@@ -243,6 +290,8 @@ void TrunForm::BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls)
     split->addWidget(results);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+    new TListsSplitTurn(split, {lvRun, lvResults});
     timingLayout->addWidget(split, 1);
 }
 

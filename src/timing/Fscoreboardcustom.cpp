@@ -1,5 +1,6 @@
 #include "timing/Fscoreboardcustom.h"
 
+#include <QFont>
 #include <QFrame>
 #include <QPainter>
 #include <QPixmap>
@@ -14,6 +15,10 @@ namespace {
 
 constexpr int kPreviewWidth = 320;
 constexpr int kPreviewHeight = 256;
+constexpr int kWindowWidth = 436;
+constexpr int kWindowHeight = 272;
+constexpr int kMargin = 6;
+constexpr int kButtonsLeft = kMargin + kPreviewWidth + 4 + kMargin;
 
 size_t RoundUp8(size_t n) { return (n + 7) / 8 * 8; }
 
@@ -48,9 +53,10 @@ TscoreboardCustom::TscoreboardCustom(QWidget* owner) : QDialog(owner), buffer_(k
 {
     setObjectName(QStringLiteral("scoreboardCustom"));
     setWindowTitle(QStringLiteral("Табло"));
-    setFixedSize(436, 272);
+    setFixedSize(kWindowWidth, kWindowHeight);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));   // the main window's font; a dialog does not inherit it
     shBackground = new QFrame(this);
-    shBackground->setGeometry(6, 6, kPreviewWidth + 4, kPreviewHeight + 4);
+    shBackground->setGeometry(kMargin, kMargin, kPreviewWidth + 4, kPreviewHeight + 4);
     shBackground->setFrameShape(QFrame::Box);
     shBackground->setStyleSheet(QStringLiteral("background-color: black;"));
     iScoreboardImage = new QLabel(shBackground);
@@ -60,7 +66,8 @@ TscoreboardCustom::TscoreboardCustom(QWidget* owner) : QDialog(owner), buffer_(k
     iScoreboardImage->setPixmap(blank);
     const auto button = [this](QPushButton*& b, const char* caption, int y, std::function<void()> click) {
         b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setGeometry(kPreviewWidth + 18, y, 100, 28);
+        // Right of the preview's frame, inside the window.
+        b->setGeometry(kButtonsLeft, y, kWindowWidth - kButtonsLeft - kMargin, 28);
         gui::OnClick(b, std::move(click));
     };
     button(SpeedButton3, "Загрузить", 8, [this] { SpeedButton3Click(); });

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -730,6 +731,20 @@ TEST_F(RegistrationPage, SchemesButtonAndTheRunSettingsDialogRunItsHook)
     editor->runSettingsForm->showPointsSchemas();
     EXPECT_EQ(opened, 2);
     ASSERT_TRUE(editor->rebuildPilotsTable);
+}
+
+// At the main window's design size the registration tab (this page and the groups editor beside it)
+// shows every caption whole, the classes list's column "Схема очков" among them.
+TEST_F(RegistrationPage, EveryCaptionIsWholeAtTheDesignSize)
+{
+    // More classes than the list shows, so its vertical scroll bar takes its room too.
+    for (const char* name : {"Юниоры", "Ветераны", "Женщины", "Любители", "Профи"}) Event()->AddClass(platform::Ansi(name));
+    page->lvClasses->SetItemCount(Event()->SortClasses());
+    form->resize(1008, 677);
+    ShownWindow::Settle();
+    const QStringList cut = testsupport::CutCaptions(form.get());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+    testsupport::SaveScreen(page->gbClasses, QStringLiteral("classes_list"));
 }
 
 TEST_F(RegistrationPage, Screen)

@@ -11,6 +11,7 @@
 #include "platform/gui/dialogs.h"
 #include "serial_settings_answer.h"
 #include "support/qt/scripted_responder.h"
+#include "support/qt/widget_harness.h"
 
 namespace {
 
@@ -47,6 +48,12 @@ TEST(TrMonitorSettingsForm, HasTheLayoutTextsAndChoicesOfTheDialog)
     EXPECT_EQ(Items(form.cbBaudrate), (QStringList{"9600", "19200", "57600", "115200"}));
     EXPECT_EQ(form.cbPortName->currentText(), QStringLiteral("COM1"));
     EXPECT_EQ(form.cbBaudrate->currentText(), QStringLiteral("9600"));
+
+    form.show();
+    testsupport::ShownWindow::Settle();
+    const QStringList cut = testsupport::CutCaptions(&form);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+    form.hide();
 }
 
 TEST(TrMonitorSettingsForm, OkGivesItsResultWithTheTypedSettings)

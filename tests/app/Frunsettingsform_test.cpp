@@ -501,6 +501,8 @@ TEST_F(RunSettings, ScreenWithARunFilledIn)
     form->show();
     testsupport::ShownWindow::Settle();
     testsupport::SaveScreen(form.get(), QStringLiteral("run_settings_dialog"));
+    const QStringList cut = testsupport::CutCaptions(form.get());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
     EXPECT_FALSE(form->dtRunDuration->isHidden());
     EXPECT_FALSE(form->eQualNumber->isHidden());
     EXPECT_TRUE(form->eRunTotalLaps->isHidden());

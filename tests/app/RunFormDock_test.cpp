@@ -223,6 +223,29 @@ TEST_F(ProgramWindows, ScreenOfTheTimingPageDuringARun)
     EXPECT_EQ(runForm->geometry(), main->timingPanel->rect());
     EXPECT_EQ(runForm->lvRun->ItemCount(), 9);
     EXPECT_EQ(testsupport::HeadersCutShort(main.get()).join(QStringLiteral(", ")).toStdString(), "");
+    testsupport::SaveScreen(runForm, QStringLiteral("run_window_design_size"));
+    // The operator reads every timing column without scrolling sideways.
+    const auto columnsFit = [](const gui::TListView* list) {
+        int width = 0;
+        for (int i = 0; i < list->ColumnCount(); ++i) width += list->Column(i).Width;
+        return width <= list->viewport()->width();
+    };
+    EXPECT_TRUE(columnsFit(runForm->lvRun)) << "the log is " << runForm->lvRun->viewport()->width() << " px wide";
+    EXPECT_TRUE(columnsFit(runForm->lvResults)) << "the results are " << runForm->lvResults->viewport()->width()
+                                                << " px wide";
+    const QStringList cut = testsupport::CutCaptions(main.get());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+
+    // A wider window gives the lists its room: side by side, every column still in sight.
+    const int logHeight = runForm->lvRun->height();
+    main->resize(1700, 900);
+    ShownWindow::Settle();
+    EXPECT_TRUE(columnsFit(runForm->lvRun));
+    EXPECT_TRUE(columnsFit(runForm->lvResults));
+    EXPECT_GT(runForm->lvRun->height(), logHeight);
+    EXPECT_EQ(runForm->lvRun->mapTo(runForm, QPoint(0, 0)).y(), runForm->lvResults->parentWidget()->mapTo(runForm, QPoint(0, 0)).y())
+        << "side by side";
+    testsupport::SaveScreen(runForm, QStringLiteral("run_window_wide"));
 }
 
 // Every window and dialog that shows a run or one of its competitors lets go of it when the

@@ -26,6 +26,7 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "serial_settings_answer.h"
+#include "support/engine_run.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
 #include "support/temp_folder.h"
@@ -443,23 +444,86 @@ TEST_F(MainWindow, ScheduleRowLooks)
     TRun* shown = nullptr;
     form->runWindow.activeRun = [&] { return active; };
     form->runWindow.shownRun = [&] { return shown; };
+    // Run states: 1 open, 2 finished, 4 run time over.
     struct Look {
         const char* name;
-        bool isActive, isShown, finished;
+        bool isActive, isShown;
+        int32_t state;
         bool bold;
         gui::TColor colour;
     };
-    const Look looks[] = {{"Plain", false, false, false, false, gui::clBlack}, {"Shown", false, true, false, false, 0x008000},
-        {"ShownFinished", false, true, true, false, 0x808080}, {"Timed", true, false, false, true, gui::clBlack},
-        {"TimedShownFinished", true, true, true, true, 0x808080}};
+    const Look looks[] = {{"Plain", false, false, 0, false, gui::clBlack},
+                          {"Shown", false, true, 0, false, 0x008000},
+                          {"Finished", false, false, 2, false, 0x808080},
+                          {"ShownFinished", false, true, 2, false, 0x808080},
+                          {"Timed", true, false, 1, true, gui::clBlack},
+                          {"TimedShownFinished", true, true, 3, true, 0x808080},
+                          // Time over is not the finish: the leader still completes the lap.
+                          {"TimeOver", false, false, 4, false, gui::clBlack},
+                          {"ShownTimeOver", false, true, 5, false, 0x008000}};
     for (const Look& look : looks) {
         active = look.isActive ? run : nullptr;
         shown = look.isShown ? run : nullptr;
-        run->SetRunState(look.finished ? 4 : 0);
+        run->SetRunState(look.state);
         gui::TFont font;
         form->lvScheduleGetFontForItem(0, &font);
         EXPECT_EQ(font.Font.bold(), look.bold) << look.name;
         EXPECT_EQ(font.Color, look.colour) << look.name;
+    }
+}
+
+// The event data dialog at its design size in the main window's font: every label read whole.
+TEST_F(MainWindow, TheEventDialogShowsItsWholeLabels)
+{
+    Start();
+    TnewEventForm* dialog = form->newEventForm;
+    dialog->Fill(*form->CurrentEvent());
+    dialog->show();
+    ShownWindow::Settle();
+    EXPECT_EQ(dialog->size(), QSize(529, 508));
+    EXPECT_EQ(dialog->font().family(), form->font().family());
+    EXPECT_EQ(dialog->font().pointSize(), form->font().pointSize());
+    const QStringList cut = testsupport::CutCaptions(dialog);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+    testsupport::SaveScreen(dialog, QStringLiteral("event_dialog"));
+    dialog->hide();
+}
+
+TEST_F(MainWindow, TheRacePickerShowsItsWholeCaptions)
+{
+    Start();
+    TselectRaceForm* picker = form->selectRaceForm;
+    picker->show();
+    ShownWindow::Settle();
+    EXPECT_EQ(picker->font().family(), form->font().family());
+    const QStringList cut = testsupport::CutCaptions(picker);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+    picker->hide();
+}
+
+// A run finished by its finish flag looks finished in the schedule, and again after a restart.
+TEST_F(MainWindow, AFinishedRunLooksFinishedBeforeAndAfterARestart)
+{
+    const std::string folder = MakeEvent("{F}", "F", "01.05.2024");
+    platform::ForceDirectories(data.Root() + "/Data");
+    WriteFileBytes(Config(), "VERSION:2" + N + "EVENTPATH:" + folder + N);
+    for (const bool restarted : {false, true}) {
+        Start();
+        TRun* run = form->CurrentEvent()->GetScheduleRun(0);
+        if (!restarted) {
+            run->AddHit(testsupport::kStartTime, 0, testsupport::kStartEvent, "", 1, 0, 0, 0);
+            run->AddHit(testsupport::kStartTime + 600000, 0, testsupport::kFinishEvent, "", 1, 0, 0, 0);
+            form->CurrentEvent()->Save("", false);
+        }
+        for (const bool isShown : {false, true}) {
+            form->runWindow.shownRun = [&] { return isShown ? run : nullptr; };
+            gui::TFont font;
+            form->lvScheduleGetFontForItem(0, &font);
+            EXPECT_EQ(font.Color, 0x808080u) << (restarted ? "after the restart" : "before the restart")
+                                             << (isShown ? ", shown" : "");
+        }
+        form->runWindow.shownRun = nullptr;
+        form.reset();
     }
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "platform/gui/TRecordingCanvas.h"
 #include "platform/paths.h"
 #include "reports/ReportTemplate.h"
 #include "support/temp_folder.h"
@@ -34,6 +37,42 @@ TEST_F(DefaultTemplateTest, AFolderWithoutTemplatesGetsTheShippedOneInCodePage12
     // The table fits between the margins of the portrait page.
     const reports::TPageSetup setup = report.PageSetup();
     EXPECT_LE(data.TableWidth(), 21000 - setup.leftMargin - setup.rightMargin);
+}
+
+// Every caption of the shipped template names what its key prints: a table header its column's key,
+// a footer label the key printed on its line.
+TEST_F(DefaultTemplateTest, EveryCaptionStandsBesideTheKeyItNames)
+{
+    ASSERT_TRUE(reports::PrepareReportTemplates(root.Path()));
+    const reports::TReportTemplate report("default.xml");
+    ASSERT_TRUE(report.HasReport());
+
+    std::map<std::string, std::string> columnOf;
+    for (const auto& column : report.ReadData({}).columns)
+        columnOf[platform::Utf16ToUtf8(column.header)] = column.key;
+    const std::map<std::string, std::string> columns = {
+        {"Место", "pos"},           {"Номер", "num"},           {"Пилот", "pilot_name"},
+        {"Класс", "pilot_class_short"}, {"Круги", "lap_count"}, {"Время", "total_time"},
+        {"Лучший круг", "best_lap_time"}, {"Отставание", "diff"}};
+    EXPECT_EQ(columnOf, columns);
+
+    // The footer drawn with each key printing its own name: a label and the text on its line.
+    TRecordingCanvas canvas;
+    reports::TReportDrawState state;
+    state.pageLeft = 1500;
+    state.pageRight = 19500;
+    state.pageBottom = 28500;
+    state.dataBottom = 28500;
+    report.DrawFooter(canvas, state, [](const AnsiString& key) { return "<" + key + ">"; });
+    std::map<int, std::vector<std::string>> lines;
+    for (const TCanvasOp& op : canvas.Ops())
+        if (op.Kind == TCanvasOpKind::TextRect) lines[op.Rect.Top].push_back(platform::Utf16ToUtf8(op.Text));
+    std::map<std::string, std::string> labelOf;
+    for (const auto& [y, texts] : lines)
+        if (texts.size() == 2) labelOf[texts[0]] = texts[1];
+    const std::map<std::string, std::string> labels = {{"Главный судья", "<race_main_arbiter_name>"},
+                                                       {"Главный секретарь", "<race_main_secr_name>"}};
+    EXPECT_EQ(labelOf, labels);
 }
 
 TEST_F(DefaultTemplateTest, TemplatesOfTheOperatorAreLeftAlone)

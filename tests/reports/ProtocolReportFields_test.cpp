@@ -221,6 +221,15 @@ TPC GapLine(int32_t gap, int laps = 0, int32_t bestLap = 0, int32_t lapTimeSum =
     return l;
 }
 
+// A line whose penalty takes back exactly what it holds.
+TPC Cancelled(TPC l, int32_t bestLapPenalty, int32_t timePenalty, int32_t lapsPenalty = 0)
+{
+    l.bestLapPenalty = bestLapPenalty;
+    l.timePenalty = timePenalty;
+    l.lapsPenalty = lapsPenalty;
+    return l;
+}
+
 class GapText : public ::testing::TestWithParam<GapCase> {};
 
 TEST_P(GapText, PrintsTimeOrLapsBehind)
@@ -239,7 +248,14 @@ INSTANTIATE_TEST_SUITE_P(
                       GapCase{"NoLapSumInModeTwo", 2, GapLine(-290000), ""},
                       GapCase{"NoLapsNoTimeInModeOne", 1, GapLine(-10), ""},
                       GapCase{"NoLapsNoTimeInPointsMode", 3, GapLine(-10), ""},
-                      GapCase{"NoLapsButTimeStillBehind", 1, GapLine(-10, 0, 0, 0, 5000), "+10 кр"}),
+                      GapCase{"NoLapsButTimeStillBehind", 1, GapLine(-10, 0, 0, 0, 5000), "+10 кр"},
+                      // A penalty that cancels the result leaves none, as the order ranks by the key.
+                      GapCase{"BestLapCancelledInModeZero", 0, Cancelled(GapLine(-60000, 3, 60000), -60000, 0), ""},
+                      GapCase{"LapSumCancelledInModeTwo", 2, Cancelled(GapLine(-60000, 3, 0, 60000), 0, -60000), ""},
+                      GapCase{"LapsAndTimeCancelledInModeOne", 1,
+                              Cancelled(GapLine(-60000, 2, 0, 0, 60000), 0, -60000, -2), ""},
+                      // A penalty alone is a result: a line ranked by it has its gap.
+                      GapCase{"PenaltyAloneInModeZero", 0, Cancelled(GapLine(5000), 65000, 0), "+05.000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LapCountText, LapsWithTheirPenalty)

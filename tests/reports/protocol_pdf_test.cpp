@@ -32,7 +32,7 @@ const char* const kProtocolTemplate =
     "<text ref=\"race_name\" style=\"bold\"/><text ref=\"race_place\"/><text ref=\"race_date\"/>"
     "<text yoffset=\"1\" ref=\"runheader\" style=\"bold\"/><text yoffset=\"1\" value=\" \"/></header>"
     "<footer font=\"9\">"
-    "<text ypos=\"19000\" value=\"Главный судья\"/><text ypos=\"19000\" xpos=\"7000\" ref=\"race_chief_name\"/>"
+    "<text ypos=\"19000\" value=\"Главный судья\"/><text ypos=\"19000\" xpos=\"7000\" ref=\"race_main_arbiter_name\"/>"
     "<text ypos=\"19500\" value=\"Главный секретарь\"/><text ypos=\"19500\" xpos=\"7000\" ref=\"race_main_secr_name\"/>"
     "</footer>"
     "<data font=\"10\" headerstyle=\"bold\" lines_per_page=\"40\">"
@@ -53,7 +53,7 @@ const char* const kGridTemplate =
     "<text ref=\"race_name\" style=\"bold\"/><text ref=\"run_name\"/><text value=\"Стартовая решётка\" style=\"bold\"/>"
     "<text yoffset=\"1\" value=\" \"/></header>"
     "<footer font=\"9\"><text ypos=\"28000\" value=\"Главный судья\"/>"
-    "<text ypos=\"28000\" xpos=\"7000\" ref=\"race_chief_name\"/></footer></report>";
+    "<text ypos=\"28000\" xpos=\"7000\" ref=\"race_main_arbiter_name\"/></footer></report>";
 
 class ProtocolPdf : public ::testing::Test, public testsupport::EventFixture {
 protected:
@@ -85,7 +85,7 @@ protected:
         };
         EXPECT_TRUE(printers.Print(preview));
         testsupport::ShellOutput("mkdir -p '" VARNETIK_SCREENS_DIR "'");
-        testsupport::ShellOutput("pdftoppm -png -r 70 -f 1 -l 2 '" + pdf + "' '" VARNETIK_SCREENS_DIR "/reports_" +
+        testsupport::ShellOutput("pdftoppm -png -r 150 -f 1 -l 2 '" + pdf + "' '" VARNETIK_SCREENS_DIR "/reports_" +
                                  name + "'");
         return pdf;
     }
@@ -118,7 +118,7 @@ TEST_F(ProtocolPdf, AProtocolOfThreeRunsPrintsItsTableAndLapTables)
     for (const char* name : kNames) EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
     for (const char* expected : {"Кубок осени", "Итоговый протокол", "Личный зачёт", "14.09.2024", "Юниоры", "Взрослые",
                                  "Заезд 1", "Заезд 2", "Финал", "Лучший круг", "Отставание", "Время", "Теор:", "S3",
-                                 "Главный судья", "Сидоров А. В."})
+                                 "Главный судья", "Быстров Г. Л."})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 

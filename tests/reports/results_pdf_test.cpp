@@ -81,11 +81,12 @@ TEST_F(ResultsPdf, TheShippedTemplatePrintsTheResultsToPdf)
     const std::string text = testsupport::ShellOutput("pdftotext -layout '" + pdf + "' -");
     for (const char* name : kNames) EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
     for (const char* expected : {"Кубок осени", "Финал А", "15.09.2024", "Лучший круг", "Отставание", "Главный судья",
-                                 "Сидоров А. В.", "Время", "Штраф 5 с: фальстарт, №3"})
+                                 "Быстров Г. Л.", "Время", "Штраф 5 с: фальстарт, №3"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("Сидоров"), std::string::npos) << "the race chief is not the chief judge";
 
     testsupport::ShellOutput("mkdir -p '" VARNETIK_SCREENS_DIR "'");
-    testsupport::ShellOutput("pdftoppm -png -r 70 -f 1 -l 2 '" + pdf + "' '" VARNETIK_SCREENS_DIR "/reports_results'");
+    testsupport::ShellOutput("pdftoppm -png -r 150 -f 1 -l 2 '" + pdf + "' '" VARNETIK_SCREENS_DIR "/reports_results'");
 }
 
 } // namespace

@@ -323,6 +323,8 @@ TEST(TprintPreview, ATemplateThatCannotBeReadIsReportedAndTheWindowStaysUsable)
 
 TEST(TprintPreview, ExportWritesTheShownRunsWorkbookWhereTheOperatorSays)
 {
+    testsupport::TempDataRoot data;
+    gui::ForgetDocumentFolder();
     ResultsWindow w;
     w.shown = w.r.run.get();
     TRunCompetitor* c = w.r.run->SeatCompetitor(std::make_unique<TRunCompetitor>(1));
@@ -333,13 +335,17 @@ TEST(TprintPreview, ExportWritesTheShownRunsWorkbookWhereTheOperatorSays)
     w.window.Button2->click();
     ASSERT_EQ(responder.Asked().size(), 1u);
     EXPECT_EQ(responder.Asked()[0].Kind, gui::TDialogKind::SaveFile);
-    EXPECT_EQ(responder.Asked()[0].Value, QStringLiteral("Финал А.xlsx"));
+    // Offered in the documents folder that holds the data root, not in the working folder.
+    EXPECT_EQ(responder.Asked()[0].Value, QString::fromStdString(data.Home() + "/Documents/Финал А.xlsx"));
     EXPECT_EQ(responder.Asked()[0].Filter, QStringLiteral("Excel|*.xlsx"));
     EXPECT_EQ(testsupport::ReadFileBytes(out.File("итоги.xlsx")).rfind("PK", 0), 0u);   // a zip package
 
     responder.Queue(IDCANCEL);
     w.window.Button2->click();
     EXPECT_EQ(platform::ListFolder(out.Path(), "*"), std::vector<std::string>{"итоги.xlsx"});
+    ASSERT_EQ(responder.Asked().size(), 2u);
+    EXPECT_EQ(responder.Asked()[1].Value, QString::fromStdString(out.File("Финал А.xlsx")));   // the folder used last
+    gui::ForgetDocumentFolder();
 }
 
 TEST(TprintPreview, AWorkbookThatCannotBeWrittenIsReported)
@@ -378,6 +384,8 @@ TEST(TprintPreview, ScreenWithARunsResults)
     testsupport::ShownWindow::Settle();
     EXPECT_EQ(w.DrawnNames(), (std::vector<std::u16string>{u"Быстров", u"Долгов"}));
     testsupport::SaveScreen(&w.window, QStringLiteral("print_preview_results"));
+    const QStringList cut = testsupport::CutCaptions(&w.window);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
     w.window.hide();
 }
 

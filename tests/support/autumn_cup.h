@@ -25,6 +25,7 @@ void FillAutumnCup(TSportEvent& event, const char* const (&names)[N])
     event.SetPlace(platform::Ansi("Картодром «Мячково»"));
     event.SetDates(platform::EncodeDate(2024, 9, 14), platform::EncodeDate(2024, 9, 15));
     event.SetRaceChief(platform::Ansi("Сидоров А. В."));
+    event.SetMainArbiter(platform::Ansi("Быстров Г. Л."));
     event.SetMainSecretary(platform::Ansi("Орлова Е. Н."));
     const int32_t juniors = event.AddClass(platform::Ansi("Юниоры"));
     const int32_t seniors = event.AddClass(platform::Ansi("Взрослые"));

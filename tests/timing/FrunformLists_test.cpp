@@ -270,6 +270,36 @@ TEST_F(RunWindowLists, ResultsRowsShowPlacePenaltiesClassesAndStates)
     EXPECT_EQ(form.lBestLapName->text(), "");
 }
 
+// The laps, right-aligned, and the gap, left-aligned, stand in neighbouring columns: their texts keep a
+// clear space between them ("1 +5.000" must not read as one value).
+TEST_F(RunWindowLists, NeighbouringColumnsKeepTheirTextsApart)
+{
+    Timed(*run.run, {{10000, 4711}, {70000, 4711}, {11000, 4712}, {75000, 4712}});
+    ShowActive(run.run.get());
+    const int second = RowOf(12);
+    ASSERT_FALSE(Cell(form.lvResults, second, 6).isEmpty());
+    ASSERT_FALSE(Cell(form.lvResults, second, 7).isEmpty());
+    testsupport::ShownWindow::Settle();
+    const QImage image = testsupport::Render(form.lvResults->viewport());
+    QRect laps, gap;
+    ASSERT_TRUE(form.lvResults->GetSubItemRect(second, 6, laps));
+    ASSERT_TRUE(form.lvResults->GetSubItemRect(second, 7, gap));
+    // Ink is what is darker than the grid lines.
+    const auto inked = [&](int x) {
+        for (int y = laps.top() + 2; y < laps.bottom() - 1; ++y)
+            if (qGray(image.pixel(x, y)) < 100) return true;
+        return false;
+    };
+    int lapsEnd = -1, gapStart = -1;
+    for (int x = laps.left(); x <= laps.right(); ++x)
+        if (inked(x)) lapsEnd = x;
+    for (int x = gap.right(); x >= gap.left(); --x)
+        if (inked(x)) gapStart = x;
+    ASSERT_GE(lapsEnd, 0);
+    ASSERT_GE(gapStart, 0);
+    EXPECT_GE(gapStart - lapsEnd, 10) << "the laps end at x " << lapsEnd << ", the gap starts at x " << gapStart;
+}
+
 TEST_F(RunWindowLists, BestLapLabelsStayEmptyUntilSomeoneHasATimedLap)
 {
     run.run->AddCompetitor(1, "Ivanov Ivan");

@@ -104,6 +104,18 @@ TEST_F(ScoreboardImageWindow, LoadShowsThePictureAtTwiceItsSizeAndSendsNothing)
     testsupport::SaveScreen(&window, QStringLiteral("scoreboard_image"));
 }
 
+TEST_F(ScoreboardImageWindow, ItsButtonsShowTheirWholeCaptionsInTheMainWindowsFont)
+{
+    window.show();
+    testsupport::ShownWindow::Settle();
+    EXPECT_EQ(window.size(), QSize(436, 272));   // the design size, fixed
+    EXPECT_EQ(window.font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(window.font().pointSize(), 8);
+    const QStringList cut = testsupport::CutCaptions(&window);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+    window.hide();
+}
+
 TEST_F(ScoreboardImageWindow, ShowClearsTheBoardsAndSendsThePackedPicture)
 {
     Load(Picture(20, 10, {{0, 0}, {19, 0}}));

@@ -60,7 +60,7 @@ QPageSize PaperOf(const TPrintPreview& preview)
 bool AskThroughSaveDialog(std::string& fileName)
 {
     QString name = QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size()));
-    if (!gui::SaveFileDialog(nullptr, QStringLiteral("PDF"), QStringLiteral("PDF|*.pdf"), name)) return false;
+    if (!gui::SaveDocumentDialog(nullptr, QStringLiteral("PDF"), QStringLiteral("PDF|*.pdf"), name)) return false;
     fileName = name.toUtf8().toStdString();
     return true;
 }

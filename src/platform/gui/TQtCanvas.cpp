@@ -1,10 +1,15 @@
 #include "platform/gui/TQtCanvas.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygon>
+#include <QRawFont>
 
 #include "platform/gui/CanvasTextLayout.h"
 #include "platform/gui/colors.h"
@@ -18,6 +23,69 @@ QString ToQString(std::u16string_view text)
 {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// A face's text cell as the Windows text calls give it, in ems: the OS/2 table's usWinAscent above
+// the baseline and usWinDescent below it, the box every glyph of the face is drawn within. Qt takes
+// the typographic values instead when a face asks for them (Wine's Tahoma does): a line of 0.97 em
+// for glyphs that reach 1.2 em, so rows of that height cut accents, tops and descenders.
+struct TCellEms {
+    double ascent = 0;
+    double descent = 0;
+};
+
+int Be16(const QByteArray& table, int at)
+{
+    return (static_cast<uint8_t>(table[at]) << 8) | static_cast<uint8_t>(table[at + 1]);
+}
+
+TCellEms CellEms(const QFont& font)
+{
+    static std::mutex lock;
+    static std::map<QString, TCellEms> known;
+    const QString key = font.family() + QLatin1Char('/') + QString::number(font.weight()) + QLatin1Char('/') +
+                        QString::number(font.italic());
+    const std::lock_guard<std::mutex> guard(lock);
+    const auto found = known.find(key);
+    if (found != known.end()) return found->second;
+    TCellEms cell;
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray head = raw.fontTable("head");
+    const QByteArray os2 = raw.fontTable("OS/2");
+    constexpr int kUnitsPerEmAt = 18, kWinAscentAt = 74, kWinDescentAt = 76;
+    if (head.size() >= kUnitsPerEmAt + 2 && os2.size() >= kWinDescentAt + 2) {
+        const int unitsPerEm = Be16(head, kUnitsPerEmAt);
+        if (unitsPerEm > 0) {
+            cell.ascent = static_cast<double>(Be16(os2, kWinAscentAt)) / unitsPerEm;
+            cell.descent = static_cast<double>(Be16(os2, kWinDescentAt)) / unitsPerEm;
+        }
+    }
+    known.emplace(key, cell);
+    return cell;
+}
+
+// Whether a family's bold face draws its stems no heavier than the regular one (Wine's Tahoma Bold
+// has the regular outlines with wider advances, so its bold text reads as letter-spaced).
+bool BoldIsThin(const QFont& bold)
+{
+    static std::mutex lock;
+    static std::map<QString, bool> known;
+    const std::lock_guard<std::mutex> guard(lock);
+    const auto found = known.find(bold.family());
+    if (found != known.end()) return found->second;
+    QFont regular = bold;
+    regular.setBold(false);
+    regular.setPixelSize(1000);
+    QFont heavy = bold;
+    heavy.setPixelSize(1000);
+    const QString stem = QStringLiteral("l");
+    const bool thin = QFontMetricsF(heavy).tightBoundingRect(stem).width() <=
+                      QFontMetricsF(regular).tightBoundingRect(stem).width() * 1.05;
+    known.emplace(bold.family(), thin);
+    return thin;
+}
+
+// How far a thin bold face is drawn again to the right: about what a bold stem adds to a regular one.
+constexpr double kOverstrikeEms = 0.05;
 
 } // namespace
 
@@ -43,12 +111,21 @@ int TQtTextMetrics::TextWidth(const TFont& font, std::u16string_view text) const
 
 int TQtTextMetrics::LineHeight(const TFont& font) const
 {
-    return static_cast<int>(QFontMetricsF(ToQFont(font)).height() + 0.5);
+    const QFont f = ToQFont(font);
+    const TCellEms cell = CellEms(f);
+    // Whole units above and below the baseline, so the glyphs' edges stay inside; round letters
+    // overshoot the descent a little (Tahoma's "у" by 0.2% of the em).
+    constexpr double kOvershoot = 0.01;
+    const double winCell =
+        std::ceil(cell.ascent * f.pixelSize()) + std::ceil((cell.descent + kOvershoot) * f.pixelSize());
+    return static_cast<int>(std::max(std::ceil(QFontMetricsF(f).height()), winCell));
 }
 
 int TQtTextMetrics::Ascent(const TFont& font) const
 {
-    return static_cast<int>(QFontMetricsF(ToQFont(font)).ascent() + 0.5);
+    const QFont f = ToQFont(font);
+    const double winAscent = std::ceil(CellEms(f).ascent * f.pixelSize());
+    return static_cast<int>(std::max(std::ceil(QFontMetricsF(f).ascent()), winAscent));
 }
 
 std::shared_ptr<const ITextMetrics> TQtTextMetrics::Instance()
@@ -115,9 +192,15 @@ void TQtCanvas::DrawTextLine(int x, int y, int width, const UnicodeString& text)
     // A solid brush paints the text's cell first, as an opaque text background does.
     if (Brush.Style == TBrushStyle::bsSolid)
         painter_.fillRect(QRect(x, y, width, Metrics().LineHeight(Font)), ToQColor(Brush.Color));
-    painter_.setFont(ToQFont(Font));
+    const QFont font = ToQFont(Font);
+    painter_.setFont(font);
     painter_.setPen(ToQColor(Font.Color));
-    painter_.drawText(QPointF(x, y + Metrics().Ascent(Font)), ToQString(text));
+    const QPointF at(x, y + Metrics().Ascent(Font));
+    painter_.drawText(at, ToQString(text));
+    // A bold face without heavier stems is made bold as a system does without a bold face: the text
+    // drawn again a little to the right.
+    if (font.bold() && BoldIsThin(font))
+        painter_.drawText(at + QPointF(kOverstrikeEms * font.pixelSize(), 0), ToQString(text));
 }
 
 void TQtCanvas::TextOut(int x, int y, const UnicodeString& text)

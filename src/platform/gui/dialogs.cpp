@@ -1,17 +1,22 @@
 #include "platform/gui/dialogs.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStringList>
+
+#include "platform/paths.h"
 
 namespace gui {
 
 namespace {
 
 IDialogResponder* g_responder = nullptr;
+QString g_documentFolder;   // where the last document was saved; empty before the first
 
 QMessageBox::Icon QtIcon(uint32_t flags)
 {
@@ -139,6 +144,23 @@ bool SaveFileDialog(QWidget* parent, const QString& title, const QString& filter
 {
     return FileDialog(TDialogKind::SaveFile, parent, title, filter, fileName);
 }
+
+bool SaveDocumentDialog(QWidget* parent, const QString& title, const QString& filter, QString& fileName)
+{
+    if (!fileName.contains(QLatin1Char('/'))) {
+        QString folder = g_documentFolder;
+        if (folder.isEmpty()) {
+            const std::string root = platform::DataRoot();
+            folder = QFileInfo(QString::fromUtf8(root.data(), static_cast<qsizetype>(root.size()))).path();
+        }
+        fileName = QDir(folder).filePath(fileName);
+    }
+    if (!FileDialog(TDialogKind::SaveFile, parent, title, filter, fileName)) return false;
+    g_documentFolder = QFileInfo(fileName).absolutePath();
+    return true;
+}
+
+void ForgetDocumentFolder() { g_documentFolder.clear(); }
 
 int ShowModal(QDialog* window)
 {

@@ -63,6 +63,12 @@ QString InputBox(QWidget* parent, const QString& caption, const QString& prompt,
 // Filters are "Text (*.txt)|*.txt" pairs as the windows give them, or Qt's own form.
 bool OpenFileDialog(QWidget* parent, const QString& title, const QString& filter, QString& fileName);
 bool SaveFileDialog(QWidget* parent, const QString& title, const QString& filter, QString& fileName);
+// The save dialog of a document the program writes for the operator (a PDF, a workbook): a file name
+// without a folder is offered in the folder the last such document went to, else in the documents
+// folder that holds the data root, never in the working folder. The folder chosen is remembered.
+bool SaveDocumentDialog(QWidget* parent, const QString& title, const QString& filter, QString& fileName);
+// Forgets the folder of the last document (as at program start).
+void ForgetDocumentFolder();
 // Shows a window modally and returns its modal result.
 int ShowModal(QDialog* window);
 // Pops a menu up at a point (global coordinates) and waits for the choice, whose action runs before

@@ -14,6 +14,8 @@
 #include <QPainter>
 
 #include "platform/gui/PrintPicture.h"
+#include "platform/gui/dialogs.h"
+#include "platform/strings.h"
 #include "platform/gui/TPrintPreview.h"
 #include "platform/gui/TPrintPreviewView.h"
 #include "platform/gui/TPrinters.h"
@@ -69,6 +71,58 @@ TEST(QtCanvas, LinesRectanglesAndBrushes)
     EXPECT_EQ(QColor(image.pixel(25, 25)), QColor(255, 0, 0));
     EXPECT_LT(qGray(image.pixel(80, 80)), 50);
     EXPECT_EQ(QColor(image.pixel(80, 60)), QColor(Qt::white));
+}
+
+// A report row is one line high: the line must hold every glyph of the report font, accents,
+// digits and descenders included, at any size a template may give, regular and bold. A cell that
+// clips nothing draws what an unclipped text draws.
+TEST(QtCanvas, ALineHoldsItsGlyphsAtEverySizeAndStyle)
+{
+    const UnicodeString text = u"ЁЙ0123456789ЩДрузу№";
+    for (const char16_t* family : {u"Tahoma", u"Arial"})
+        for (const int style : {0, static_cast<int>(fsBold)})
+            for (const int size : {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48}) {
+                QImage clipped = White(4000, 400);
+                QImage whole = White(4000, 400);
+                for (QImage* image : {&clipped, &whole}) {
+                    QPainter painter(image);
+                    TQtCanvas canvas(painter, 300);   // a page at 300 dpi
+                    canvas.Font.Name = family;
+                    canvas.Font.Style = static_cast<TFontStyles>(style);
+                    canvas.Font.SetSize(size);
+                    const TRect cell{10, 20, 3990, 20 + canvas.TextHeight(text)};
+                    const TTextFormat formats = tfLeft | tfSingleLine;
+                    canvas.TextRect(cell, text, image == &whole ? formats | tfNoClip : formats);
+                }
+                int firstDiff = -1;
+                for (int y = 0; y < whole.height() && firstDiff < 0; ++y)
+                    for (int x = 0; x < whole.width(); ++x)
+                        if (clipped.pixel(x, y) != whole.pixel(x, y)) { firstDiff = y; break; }
+                EXPECT_EQ(clipped, whole) << firstDiff << " " << platform::Utf16ToUtf8(family) << (style ? " bold " : " ") << size
+                                          << " pt: the line cuts its glyphs";
+            }
+}
+
+// Bold headings read as bold, not as regular letters set wider apart: bold text carries clearly more
+// ink than the same text in the regular style.
+TEST(QtCanvas, BoldTextIsHeavierThanRegular)
+{
+    for (const char16_t* family : {u"Tahoma", u"Arial"}) {
+        int ink[2] = {0, 0};
+        for (const int bold : {0, 1}) {
+            QImage image = White(1600, 200);
+            {
+                QPainter painter(&image);
+                TQtCanvas canvas(painter, 300);
+                canvas.Font.Name = family;
+                canvas.Font.Style = bold ? fsBold : TFontStyles{0};
+                canvas.Font.SetSize(14);
+                canvas.TextRect(TRect{10, 10, 1590, 190}, u"Лучший круг Отставание", tfLeft | tfSingleLine);
+            }
+            ink[bold] = CountDark(image, image.rect());
+        }
+        EXPECT_GT(ink[1], ink[0] * 5 / 4) << platform::Utf16ToUtf8(family) << ": regular " << ink[0] << ", bold " << ink[1];
+    }
 }
 
 TEST(QtCanvas, MeasuresWithTheFontAndLaysOutLikeTheRecordingCanvas)
@@ -203,12 +257,37 @@ TEST_F(SchedulePdf, EveryPageReachesThePdfAndACancelledDialogWritesNothing)
     EXPECT_TRUE(printers.Print(preview));
     ASSERT_EQ(responder.Asked().size(), 2u);
     EXPECT_EQ(responder.Asked()[1].Kind, gui::TDialogKind::SaveFile);
-    EXPECT_EQ(responder.Asked()[1].Value, QStringLiteral("Varnetik.pdf"));
+    EXPECT_TRUE(responder.Asked()[1].Value.endsWith(QStringLiteral("/Varnetik.pdf")));
     EXPECT_EQ(testsupport::PdfInfoField(testsupport::ShellOutput("pdfinfo '" + chosen + "'"), "Pages"), "3");
     printers.AskPdfFileName = nullptr;
     EXPECT_FALSE(printers.Print(preview));
     TPrintPreview empty;
     EXPECT_FALSE(WritePreviewToPdf(empty, folder.File("empty.pdf"), u"Varnetik"));
+}
+
+// The PDF's save dialog opens in the documents folder that holds the data root, not in the working
+// folder; once a file is saved, in the folder it went to.
+TEST_F(SchedulePdf, ThePdfSaveDialogOpensInTheDocumentsFolderThenWhereTheLastWent)
+{
+    testsupport::TempDataRoot data;
+    gui::ForgetDocumentFolder();
+    auto event = MakeEvent();
+    event->PrintSchedule(&preview);
+    testsupport::ScriptedResponder responder;
+    TPrinters printers(std::vector<UnicodeString>{});
+    responder.Queue(IDCANCEL);
+    EXPECT_FALSE(printers.Print(preview));
+    const std::string chosen = folder.File("расписание.pdf");
+    responder.Queue(IDOK, QString::fromStdString(chosen));
+    EXPECT_TRUE(printers.Print(preview));
+    responder.Queue(IDCANCEL);
+    EXPECT_FALSE(printers.Print(preview));
+    ASSERT_EQ(responder.Asked().size(), 3u);
+    const QString documents = QString::fromStdString(data.Home() + "/Documents");
+    EXPECT_EQ(responder.Asked()[0].Value, documents + QStringLiteral("/Varnetik.pdf"));
+    EXPECT_EQ(responder.Asked()[1].Value, documents + QStringLiteral("/Varnetik.pdf"));   // a cancel changes nothing
+    EXPECT_EQ(responder.Asked()[2].Value, QString::fromStdString(folder.File("Varnetik.pdf")));
+    gui::ForgetDocumentFolder();
 }
 
 TEST_F(SchedulePdf, ThePreviewViewShowsTheCurrentPage)

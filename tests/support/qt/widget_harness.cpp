@@ -1,11 +1,20 @@
 #include "support/qt/widget_harness.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
+#include <algorithm>
 
 #include "platform/gui/listview.h"
 
@@ -75,6 +84,87 @@ QStringList HeadersCutShort(QWidget* widget)
             const int width = header->sectionSize(i);
             if (!caption.isEmpty() && width < needed)
                 cut << QStringLiteral("%1 (%2 < %3)").arg(caption).arg(width).arg(needed);
+        }
+    }
+    return cut;
+}
+
+namespace {
+
+// The widest line of a caption (lines end at CR, LF or both).
+int TextWidth(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    QString plain = text;
+    plain.remove(QLatin1Char('&'));
+    for (const QString& line : plain.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n"))))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+QRect InWindow(const QWidget* widget, const QWidget* window)
+{
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+// A visible sibling created after the widget (so drawn over it) that covers part of it.
+bool Covered(const QWidget* widget)
+{
+    const QWidget* parent = widget->parentWidget();
+    if (!parent) return false;
+    const QObjectList& siblings = parent->children();
+    const qsizetype at = siblings.indexOf(const_cast<QWidget*>(widget));
+    for (qsizetype i = at + 1; i < siblings.size(); ++i) {
+        const auto* other = qobject_cast<const QWidget*>(siblings[i]);
+        if (other && other->isVisible() && !other->isWindow() && other->geometry().intersects(widget->geometry()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList CutCaptions(QWidget* window)
+{
+    QStringList cut;
+    const QRect whole = window->rect();
+    const auto check = [&](QWidget* w, const QString& text, int needed) {
+        if (!w->isVisible() || text.isEmpty()) return;
+        const QRect r = InWindow(w, window);
+        if (needed > w->width()) cut << QStringLiteral("\"%1\" needs %2 px, has %3").arg(text).arg(needed).arg(w->width());
+        else if (!whole.contains(r)) cut << QStringLiteral("\"%1\" reaches out of the window").arg(text);
+        else if (Covered(w)) cut << QStringLiteral("\"%1\" is covered by another control").arg(text);
+    };
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || label->wordWrap()) continue;
+        check(label, label->text(), TextWidth(label->fontMetrics(), label->text()) + 2 * label->margin());
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->text().isEmpty()) continue;
+        int needed = TextWidth(button->fontMetrics(), button->text());
+        if (qobject_cast<QPushButton*>(button))
+            // The style's own hint, unless it is only the style's least button width.
+            needed = std::min(button->sizeHint().width(),
+                              needed + 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button));
+        else if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+            needed = button->sizeHint().width();
+        else
+            continue;
+        check(button, button->text(), needed);
+    }
+    for (QGroupBox* box : window->findChildren<QGroupBox*>())
+        check(box, box->title(), TextWidth(box->fontMetrics(), box->title()) + 16);
+    for (QHeaderView* header : window->findChildren<QHeaderView*>()) {
+        if (!header->isVisible() || header->orientation() != Qt::Horizontal || !header->model()) continue;
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int i = 0; i < header->count(); ++i) {
+            const QString caption = header->model()->headerData(i, Qt::Horizontal).toString();
+            const int needed = TextWidth(header->fontMetrics(), caption) + 2 * margin;
+            if (caption.isEmpty() || header->isSectionHidden(i)) continue;
+            if (header->sectionSize(i) < needed)
+                cut << QStringLiteral("column \"%1\" needs %2 px, has %3").arg(caption).arg(needed).arg(header->sectionSize(i));
+            else if (header->sectionViewportPosition(i) + needed > header->width())
+                cut << QStringLiteral("column \"%1\" reaches past its list").arg(caption);
         }
     }
     return cut;

@@ -36,5 +36,9 @@ bool IsBlank(const QImage& image);
 // The captions of the shown list views in widget (itself among them) whose column is too narrow to
 // show them whole, as "caption (column width < needed)".
 QStringList HeadersCutShort(QWidget* widget);
+// The captions of a shown window that an operator cannot read whole: labels, buttons, check boxes,
+// group box titles and list column headers narrower than their text, reaching out of the window,
+// or covered by a sibling control drawn over them. Each entry names the caption.
+QStringList CutCaptions(QWidget* window);
 
 } // namespace testsupport
