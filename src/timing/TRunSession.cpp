@@ -97,6 +97,20 @@ void TRunSession::SetActiveRun(TRun* run)
 {
     thread_.Assert("TRunSession::SetActiveRun");
     activeRun_ = run;
+    if (run) {
+        // A run timed before (the program was closed or killed mid-run) goes on where it stood: the
+        // RMonitor feed gets its run data, competitors, laps and positions before any new passing,
+        // and the JSON feed and the boards its standings.
+        run->GetLogCount();   // its hits are read and its results calculated
+        FeedRunStart(*run);
+        FeedPositions(*run);
+        rmonitor_->Commit();
+        if (results_) {
+            runwindowfeed::SendRunInfo(*results_, *run);
+            runwindowfeed::SendResults(*results_, *run);
+        }
+        if (!(run->GetRunState() & kStateFinished)) UpdateScoreboard();
+    }
     Publish([run](TRunSessionListener& l) { l.ActiveRunChanged(run, TActiveRunChange::kTaken); });
 }
 
