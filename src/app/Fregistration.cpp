@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/Frunsettingsform.h"
 #include "app/TmainForm.h"
 #include "app/fEventForm.h"
 #include "controls/DragPayloads.h"
@@ -188,11 +187,6 @@ TregistrationForm::TregistrationForm(TmainForm* mainForm, QWidget* dock)
     if (auto* layout = dock ? dynamic_cast<gui::TAlignLayout*>(dock->layout()) : nullptr) layout->Add(this, gui::TAlign::alClient);
     mainForm_->registrationForm = this;
     mainForm_->Notices().Add(this);
-    if (TEventForm* editor = mainForm_->eventForm) {
-        editor->rebuildPilotsTable = [this] { bResultsRecalcClick(); };
-        editor->selectRegisteredCompetitor = [this](int row) { SelectCompetitorRow(row); };
-        if (editor->runSettingsForm) editor->runSettingsForm->showPointsSchemas = [this] { bPointsSchemasClick(); };
-    }
     show();
 }
 
