@@ -61,9 +61,9 @@ void TRunSession::Start(HWND notify)
         results_ = std::make_unique<ResultsSender>(notify, settings_.resultsDiscoveryPort, settings_.resultsPort,
                                                    settings_.startFeedThreads);
     libraries_.Create(notify);
-    controllers.retranslator = libraries_.retranslator;
-    controllers.second = libraries_.second;
-    controllers.scoreboard = libraries_.scoreboard;
+    controllers.retranslator = libraries_.Retranslator();
+    controllers.second = libraries_.Second();
+    controllers.scoreboard = libraries_.Scoreboard();
     // The scoreboard closure: the retranslator's link thread hands every "SCOREBOARD" text it
     // receives to the scoreboard library, which locks for itself.
     if (controllers.retranslator && controllers.scoreboard) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
 #include "support/rmonitor_client.h"
+#include "platform/thread_check.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -176,6 +179,32 @@ TEST_F(RunWindowLogic, TheEventsOpenRunIsFedAsItStandsBeforeAnyNewPassing)
     EXPECT_NE(sent.find("$G,3,\"21\",2,\"00:02:18.000\"\r\n"), std::string::npos) << sent;
     EXPECT_EQ(sent.find(",0,\"00:00:00.000\""), std::string::npos) << sent;
     restarted.Stop();
+}
+
+// The session belongs to the thread that made it (the GUI thread): in a debug build a command from
+// another thread is reported, and nothing is reported for its own thread.
+TEST_F(RunWindowLogic, ACommandFromAnotherThreadFailsTheThreadCheck)
+{
+    std::mutex lock;
+    std::vector<std::string> failures;
+    const platform::ThreadCheckFailure previous = platform::SetThreadCheckFailure([&](std::string_view where) {
+        std::lock_guard guard(lock);
+        failures.emplace_back(where);
+    });
+    logic.ShowRun(run.run.get());
+    logic.Timer1Timer();
+    EXPECT_TRUE(failures.empty());
+    std::thread other([&] {
+        logic.Timer1Timer();
+        logic.ResultsEdited();
+    });
+    other.join();
+    platform::SetThreadCheckFailure(previous);
+#ifndef NDEBUG
+    EXPECT_EQ(failures, (std::vector<std::string>{"TRunSession::Timer1Timer", "TRunSession::ResultsEdited"}));
+#else
+    EXPECT_TRUE(failures.empty()) << "release builds check nothing";
+#endif
 }
 
 TEST_F(RunWindowLogic, PassingsWithoutAnActiveRunAreTakenAndDropped)
