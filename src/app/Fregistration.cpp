@@ -185,7 +185,6 @@ TregistrationForm::TregistrationForm(TmainForm* mainForm, QWidget* dock)
 
     // FormCreate: the page docks itself into the main window's panel.
     if (auto* layout = dock ? dynamic_cast<gui::TAlignLayout*>(dock->layout()) : nullptr) layout->Add(this, gui::TAlign::alClient);
-    mainForm_->registrationForm = this;
     mainForm_->Notices().Add(this);
     show();
 }

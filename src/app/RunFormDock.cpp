@@ -4,7 +4,6 @@
 
 #include <QObject>
 
-#include "app/Fregistration.h"
 #include "app/fEventForm.h"
 #include "controls/TEditableListView.h"
 #include "model/TSportEvent.h"
@@ -30,7 +29,7 @@ public:
     void ScheduleChanged() override { RepaintSchedules(); }
     void RunClosed(TRun&, bool) override
     {
-        if (main_.registrationForm) main_.registrationForm->bResultsRecalcClick();
+        if (main_.registration.rebuildPilotsTable) main_.registration.rebuildPilotsTable();
     }
 
 private:
