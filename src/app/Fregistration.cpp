@@ -185,6 +185,7 @@ TregistrationForm::TregistrationForm(TmainForm* mainForm, QWidget* dock)
 
     // FormCreate: the page docks itself into the main window's panel.
     if (auto* layout = dock ? dynamic_cast<gui::TAlignLayout*>(dock->layout()) : nullptr) layout->Add(this, gui::TAlign::alClient);
+    mainForm_->registrationForm = this;
     mainForm_->Notices().Add(this);
     show();
 }

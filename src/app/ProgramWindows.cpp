@@ -66,7 +66,7 @@ void TProgramWindows::Wire()
     main->rMonitorSettingsForm = rMonitorSettingsForm;
     main->selectRaceForm = selectRaceForm;
     eventForm->runSettingsForm = runSettingsForm;
-    WireEditingPages(*main, *eventForm, *registrationForm);
+    WireEditingPages(*eventForm, *registrationForm);
 
     printPreview->shownRun = [main] { return main->runWindow.shownRun ? main->runWindow.shownRun() : nullptr; };
     printGridPreview->PrintStartingGrid = [](const TRun& run, TPrintPreview* p) { reports::PrintStartingGrid(run, p); };
@@ -114,10 +114,7 @@ std::vector<std::string> TProgramWindows::UnconnectedHooks() const
     need(main.rMonitorSettingsForm != nullptr, "mainForm.rMonitorSettingsForm");
     need(main.selectRaceForm != nullptr, "mainForm.selectRaceForm");
     need(main.eventForm != nullptr, "mainForm.eventForm");
-    need(bool(main.registration.setRegistrationFile), "mainForm.registration.setRegistrationFile");
-    need(bool(main.registration.showEvent), "mainForm.registration.showEvent");
-    need(bool(main.registration.rebuildPilotsTable), "mainForm.registration.rebuildPilotsTable");
-    need(bool(main.registration.clearLists), "mainForm.registration.clearLists");
+    need(main.registrationForm != nullptr, "mainForm.registrationForm");
     need(eventForm->runSettingsForm != nullptr, "EventForm.runSettingsForm");
     need(bool(eventForm->showPrintPreview), "EventForm.showPrintPreview");
     need(bool(eventForm->rebuildPilotsTable), "EventForm.rebuildPilotsTable");

@@ -3,13 +3,12 @@
 // settings dialog ask of the registration page. The program's windows (app::TProgramWindows) call it
 // once every page exists; window tests call it with the pages they made. GUI thread only.
 class TEventForm;
-class TmainForm;
 class TregistrationForm;
 
 namespace app {
 
-// The main window's registration link, the editor's pilots table and competitor row, and the run
-// settings dialog's "Настроить" go to the registration page.
-void WireEditingPages(TmainForm& main, TEventForm& editor, TregistrationForm& page);
+// The editor's pilots table and competitor row, and the run settings dialog's "Настроить", go to the
+// registration page.
+void WireEditingPages(TEventForm& editor, TregistrationForm& page);
 
 } // namespace app

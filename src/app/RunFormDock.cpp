@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include "app/Fregistration.h"
 #include "app/fEventForm.h"
 #include "controls/TEditableListView.h"
 #include "model/TSportEvent.h"
@@ -29,7 +30,7 @@ public:
     void ScheduleChanged() override { RepaintSchedules(); }
     void RunClosed(TRun&, bool) override
     {
-        if (main_.registration.rebuildPilotsTable) main_.registration.rebuildPilotsTable();
+        if (main_.registrationForm) main_.registrationForm->bResultsRecalcClick();
     }
 
 private:

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "app/EventFolders.h"
+#include "app/Fregistration.h"
 #include "app/Frmonitorsettings.h"
 #include "app/TnewEventForm.h"
 #include "app/TselectRaceForm.h"
@@ -368,7 +369,7 @@ void TmainForm::OpenEvent(const std::string& folder)
     CloseEvent();
     currentEvent = std::make_unique<TSportEvent>(AnsiString(), eventsFolder, bridge_.Handle(), folder);
     currentEvent->SetNotices(&notices_);
-    if (registration.setRegistrationFile) registration.setRegistrationFile(folder + "/default.reg");
+    if (registrationForm) registrationForm->SetRegistrationFile(folder + "/default.reg");
     if (eventForm) {
         eventForm->SetEvent(currentEvent.get());   // the tree and both schedule lists
     } else {
@@ -381,8 +382,10 @@ void TmainForm::OpenEvent(const std::string& folder)
     if (runWindow.setActiveRun) runWindow.setActiveRun(active);
     if (runWindow.showRun) runWindow.showRun(active);
     currentEvent->Save(AnsiString(), false);
-    if (registration.showEvent) registration.showEvent();
-    if (registration.rebuildPilotsTable) registration.rebuildPilotsTable();
+    if (registrationForm) {
+        registrationForm->ShowEvent();
+        registrationForm->bResultsRecalcClick();
+    }
 }
 
 TRun* TmainForm::SelectedScheduleRun() const
@@ -506,7 +509,7 @@ void TmainForm::mNewEventClick()
     if (!carryOver) newEventForm->FillBlank(platform::DateOf(platform::Now()));
     if (gui::ShowModal(newEventForm) != gui::mrOk) return;
 
-    if (registration.clearLists) registration.clearLists();
+    if (registrationForm) registrationForm->ClearLists();
     CloseEvent();
     const std::string folder = eventsFolder + "/" + app::NewGuidText();
     auto event = std::make_unique<TSportEvent>(newEventForm->EventName(), eventsFolder, bridge_.Handle(), folder);

@@ -22,6 +22,7 @@ class TSportEvent;
 class TrMonitorSettingsForm;
 class TselectRaceForm;
 class TnewEventForm;
+class TregistrationForm;
 namespace gui {
 class TAlignLayout;
 struct TFont;
@@ -43,15 +44,6 @@ struct TRunWindowLink {
     std::function<void()> refreshLog;                 // lvRun's row count from the shown run's log, repainted
     std::function<void()> updateScoreboard;           // TrunForm::UpdateScoreboard
     std::function<IDynplakora*()> scoreboard;         // the scoreboard controller; null without its library
-};
-
-// What the main window asks of the registration page; the program's wiring fills it. Each entry
-// may stay empty (the main window's own tests).
-struct TRegistrationLink {
-    std::function<void(const std::string& path)> setRegistrationFile;
-    std::function<void()> showEvent;            // class and competitor rows of the open event
-    std::function<void()> rebuildPilotsTable;
-    std::function<void()> clearLists;           // no event is open for a while
 };
 
 class TmainForm : public QMainWindow {
@@ -106,7 +98,7 @@ public:
     // Other windows reached by the main window; set by main when they are created.
     TselectRaceForm* selectRaceForm = nullptr;
     TnewEventForm* newEventForm = nullptr;
-    TRegistrationLink registration;
+    TregistrationForm* registrationForm = nullptr;   // set by the page when it docks
     TEventForm* eventForm = nullptr;   // the groups-and-runs editor sets itself here
     // Shows the scoreboard image window with this controller (main.cpp: scoreboardCustom).
     std::function<void(IDynplakora*)> showScoreboardImage;

@@ -101,7 +101,7 @@ protected:
         editor = new TEventForm(form.get());
         editor->runSettingsForm = new TrunSettingsForm(form->DataRoot(), form.get());
         page = new TregistrationForm(form.get(), form->regPanel);
-        app::WireEditingPages(*form, *editor, *page);
+        app::WireEditingPages(*editor, *page);
         form->runWindow.refreshResults = [this] { ++resultRefreshes; };
         form->show();
         ShownWindow::Settle();
@@ -204,7 +204,7 @@ protected:
 
 TEST_F(RegistrationPage, OpeningTheEventFillsTheListsAndTheClassMenu)
 {
-    EXPECT_TRUE(form->registration.showEvent) << "the main window reaches the page through its link";
+    EXPECT_EQ(form->registrationForm, page);
     EXPECT_EQ(page->parentWidget(), form->regPanel);
     EXPECT_EQ(page->lvClasses->ItemCount(), 2) << "\"Без класса\" is no row";
     EXPECT_EQ(Row(page->lvClasses, 0), (QStringList{"1", "Открытый", "О", "1", ""}));
