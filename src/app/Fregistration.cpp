@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "app/Frunsettingsform.h"
+#include "app/PilotsSheet.h"
+#include "app/RegistrationLists.h"
 #include "app/TmainForm.h"
 #include "app/fEventForm.h"
 #include "controls/DragPayloads.h"
@@ -28,50 +31,12 @@ AnsiString ToAnsi(const QString& text) { return platform::Utf16ToCp1251(text.toS
 
 constexpr int kNoClass = -1;        // the class id of "Без класса" and of the reset item
 constexpr int kNoCompetitor = -1;   // what the model answers for a row without a competitor
-constexpr int kButtonWidth = 75, kButtonHeight = 25, kButtonGap = 4;
-constexpr int kColumnDropDown = 2;   // a column's Tag: the drop-down list editor
-constexpr int kColumnTextBox = 1;    // a column's Tag: the text box editor
-
 // Runs a handler of the page as the class library's message loop would: an exception is shown and
 // the program goes on.
 template <class F>
 void Handle(F&& f)
 {
     gui::Guarded(std::forward<F>(f))();
-}
-
-// A group box that places its list on the left and its buttons, anchored to the top right, beside it.
-TEditableListView* FillGroupBox(QGroupBox* box, std::initializer_list<QPushButton**> buttons,
-                                std::initializer_list<const char*> names, std::initializer_list<QString> captions)
-{
-    auto* layout = new gui::TAlignLayout(box);
-    layout->setContentsMargins(4, 16, 4, 4);
-    auto* buttonPanel = new QWidget(box);
-    layout->Add(buttonPanel, gui::TAlign::alRight, kButtonWidth + 2 * kButtonGap);
-    auto name = names.begin();
-    auto caption = captions.begin();
-    int top = 0;
-    for (QPushButton** button : buttons) {
-        *button = new QPushButton(*caption++, buttonPanel);
-        (*button)->setObjectName(QString::fromLatin1(*name++));
-        (*button)->setGeometry(kButtonGap, top, kButtonWidth, kButtonHeight);
-        top += kButtonHeight + kButtonGap;
-    }
-    auto* list = new TEditableListView(box);
-    layout->Add(list, gui::TAlign::alClient);
-    return list;
-}
-
-// What every list of the page shares: owner data, owner drawn, read-only but for its cell editor,
-// whole rows, grid lines, the selection shown while unfocused, the empty image list.
-void SetUpList(TEditableListView* list, const char* name, gui::TImageList* images)
-{
-    list->setObjectName(QString::fromLatin1(name));
-    list->SetOwnerData(true);
-    list->OwnerDraw = true;
-    list->RowSelect = true;
-    list->GridLines = true;
-    list->SmallImages = images;
 }
 
 } // namespace
@@ -92,39 +57,44 @@ TregistrationForm::TregistrationForm(TmainForm* mainForm, QWidget* dock)
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     auto* sheetLayout = new gui::TAlignLayout(TabSheet1);
     PageControl1->addTab(TabSheet1, QStringLiteral("Основная"));
-    // The pilots table comes with its own issue: its tab is there, empty.
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Дополнительная"));
+    pilots = new TPilotsSheet(TabSheet2, [this] { return Event(); }, &dummyImageList);
+    // Seats emptied by removed pilots show in the line-up and the run window's results.
+    pilots->seatsEmptied = [this] {
+        RepaintLineUp();
+        if (mainForm_->runWindow.refreshResults) mainForm_->runWindow.refreshResults();
+    };
 
     gbClasses = new QGroupBox(QStringLiteral("Классы"), TabSheet1);
     gbClasses->setObjectName(QStringLiteral("gbClasses"));
     sheetLayout->Add(gbClasses, gui::TAlign::alTop, 132);
-    lvClasses = FillGroupBox(gbClasses, {&bAddClass, &bRemoveClass, &bPointsSchemas}, {"bAddClass", "bRemoveClass", "bPointsSchemas"},
+    lvClasses = app::FillGroupBox(gbClasses, {&bAddClass, &bRemoveClass, &bPointsSchemas}, {"bAddClass", "bRemoveClass", "bPointsSchemas"},
                              {QStringLiteral("Добавить"), QStringLiteral("Удалить"), QStringLiteral("Схемы")});
     (new gui::TSplitter(TabSheet1, sheetLayout, gui::TAlign::alTop, 4))->setObjectName(QStringLiteral("Splitter1"));
     gbCompetitors = new QGroupBox(QStringLiteral("Участники"), TabSheet1);
     gbCompetitors->setObjectName(QStringLiteral("gbCompetitors"));
     sheetLayout->Add(gbCompetitors, gui::TAlign::alClient);
-    lvCompetitors = FillGroupBox(gbCompetitors, {&bAddCompetitor, &bRemoveCompetitor}, {"bAddCompetitor", "bRemoveCompetitor"},
+    lvCompetitors = app::FillGroupBox(gbCompetitors, {&bAddCompetitor, &bRemoveCompetitor}, {"bAddCompetitor", "bRemoveCompetitor"},
                                  {QStringLiteral("Добавить"), QStringLiteral("Удалить")});
 
-    SetUpList(lvClasses, "lvClasses", &dummyImageList);
+    app::SetUpList(lvClasses, "lvClasses", &dummyImageList);
     lvClasses->AddColumn(QStringLiteral("№"), 30);
-    lvClasses->AddColumn(QStringLiteral("Название"), 140, gui::TAlignment::taLeftJustify, kColumnTextBox);
-    lvClasses->AddColumn(QStringLiteral("Сокр. название"), 100, gui::TAlignment::taLeftJustify, kColumnTextBox);
+    lvClasses->AddColumn(QStringLiteral("Название"), 140, gui::TAlignment::taLeftJustify, app::kColumnTextBox);
+    lvClasses->AddColumn(QStringLiteral("Сокр. название"), 100, gui::TAlignment::taLeftJustify, app::kColumnTextBox);
     lvClasses->AddColumn(QStringLiteral("Кол-во"), 50);
-    lvClasses->AddColumn(QStringLiteral("Схема очков"), 80, gui::TAlignment::taLeftJustify, kColumnDropDown);
+    lvClasses->AddColumn(QStringLiteral("Схема очков"), 80, gui::TAlignment::taLeftJustify, app::kColumnDropDown);
 
-    SetUpList(lvCompetitors, "lvCompetitors", &dummyImageList);
+    app::SetUpList(lvCompetitors, "lvCompetitors", &dummyImageList);
     lvCompetitors->MultiSelect = true;
     lvCompetitors->DragMode = gui::TDragMode::dmAutomatic;
     lvCompetitors->AddColumn(QStringLiteral("#"), 30);
-    lvCompetitors->AddColumn(QStringLiteral("Номер"), 45, gui::TAlignment::taRightJustify, kColumnTextBox);
-    lvCompetitors->AddColumn(QStringLiteral("ФИО"), 110, gui::TAlignment::taLeftJustify, kColumnTextBox);
-    lvCompetitors->AddColumn(QStringLiteral("Модель"), 60, gui::TAlignment::taLeftJustify, kColumnTextBox);
-    lvCompetitors->AddColumn(QStringLiteral("Класс"), 50, gui::TAlignment::taLeftJustify, kColumnDropDown);
-    lvCompetitors->AddColumn(QStringLiteral("Датчик"), 50, gui::TAlignment::taRightJustify, kColumnTextBox);
+    lvCompetitors->AddColumn(QStringLiteral("Номер"), 45, gui::TAlignment::taRightJustify, app::kColumnTextBox);
+    lvCompetitors->AddColumn(QStringLiteral("ФИО"), 110, gui::TAlignment::taLeftJustify, app::kColumnTextBox);
+    lvCompetitors->AddColumn(QStringLiteral("Модель"), 60, gui::TAlignment::taLeftJustify, app::kColumnTextBox);
+    lvCompetitors->AddColumn(QStringLiteral("Класс"), 50, gui::TAlignment::taLeftJustify, app::kColumnDropDown);
+    lvCompetitors->AddColumn(QStringLiteral("Датчик"), 50, gui::TAlignment::taRightJustify, app::kColumnTextBox);
 
     lvClasses->OnData = [this](gui::TListItem& item) { lvClassesData(item); };
     lvClasses->OnDataChanged = [this](int row, int column, const QString& text, int index) {
@@ -186,7 +156,8 @@ TregistrationForm::TregistrationForm(TmainForm* mainForm, QWidget* dock)
     // FormCreate: the page docks itself into the main window's panel.
     if (auto* layout = dock ? dynamic_cast<gui::TAlignLayout*>(dock->layout()) : nullptr) layout->Add(this, gui::TAlign::alClient);
     mainForm_->registrationForm = this;
-    mainForm_->Notices().Add(this);
+    // The pilots table names runs of the event: it lets go of them when they are announced to go.
+    mainForm_->Notices().Add(pilots);
     show();
 }
 
@@ -194,10 +165,6 @@ TregistrationForm::TregistrationForm(TmainForm* mainForm, QWidget* dock)
 TregistrationForm::~TregistrationForm() = default;
 
 TSportEvent* TregistrationForm::Event() const { return mainForm_->CurrentEvent(); }
-
-void TregistrationForm::RunAboutToGo(TRun& run) { std::erase(columnRuns, &run); }
-
-void TregistrationForm::EventAboutToClose(TRunEventServices&) { columnRuns.clear(); }
 
 void TregistrationForm::SetRegistrationFile(const std::string&) {}
 
@@ -219,7 +186,9 @@ void TregistrationForm::ShowEvent()
     TSportEvent* event = Event();
     lvCompetitors->SetItemCount(event ? event->GetCompetitorCount() : 0);
     lvCompetitors->Repaint();
+    pilots->ShowEvent();
 }
+
 
 void TregistrationForm::ClearLists()
 {
@@ -253,10 +222,7 @@ void TregistrationForm::RebuildClassMenu()
     AddClassMenuItem(QStringLiteral("Сбросить"), kNoClass);
 }
 
-void TregistrationForm::bResultsRecalcClick()
-{
-    // The pilots table comes with its own issue; until then there is nothing to rebuild.
-}
+void TregistrationForm::bResultsRecalcClick() { pilots->bResultsRecalcClick(); }
 
 void TregistrationForm::bPointsSchemasClick()
 {

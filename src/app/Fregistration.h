@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/TEventNotices.h"
 #include "platform/gui/imagelist.h"
 #include "platform/gui/keys.h"
 
@@ -22,6 +21,7 @@ class QPushButton;
 
 class QTabWidget;
 class TEditableListView;
+class TPilotsSheet;
 class TRun;
 class TSportEvent;
 class TmainForm;
@@ -31,7 +31,7 @@ class TListView;
 struct TListItem;
 }
 
-class TregistrationForm : public QWidget, public TEventObserver {
+class TregistrationForm : public QWidget {
 public:
     // Docks into dock (the main window's regPanel; a panel with an align layout) and tells the main
     // window where its registration page is. Without a dock it stays a plain child of mainForm.
@@ -43,8 +43,8 @@ public:
     // through the event.
     void SetRegistrationFile(const std::string& path);
 
-    // What opening an event does here: class rows, the class submenu, competitor rows. The pilots
-    // table (bResultsRecalcClick) is rebuilt by the caller after this.
+    // What opening an event does here: class rows, the class submenu, competitor rows, and last the
+    // pilots table, rebuilt before its rows are set.
     void ShowEvent();
     // Empties the class and competitor lists (no event is open for a while).
     void ClearLists();
@@ -54,7 +54,7 @@ public:
     // Rebuilds the "Класс" submenu: one item per class row, then "Сбросить" (-1).
     void RebuildClassMenu();
 
-    // The pilots table of the "Дополнительная" tab; it comes with its own issue and does nothing yet.
+    // Rebuilds the pilots table of the "Дополнительная" tab (TPilotsSheet::bResultsRecalcClick).
     void bResultsRecalcClick();
     // "Схемы": the points schemas dialog, which comes with its own issue; openPointsSchemas runs when set.
     void bPointsSchemasClick();
@@ -83,15 +83,10 @@ public:
     void N3Click() { bRemoveCompetitorClick(); }
     void smSetClassClick(int32_t tag);
 
-    // One run per column of the pilots table; filled by its rebuild, refers to runs the event owns.
-    // A run that goes leaves it; the event's close empties it.
-    std::vector<TRun*> columnRuns;
-    void RunAboutToGo(TRun& run) override;
-    void EventAboutToClose(TRunEventServices& event) override;
-
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
     QWidget* TabSheet2;
+    TPilotsSheet* pilots;   // the pilots table, on TabSheet2; it hears the event's announcements
     QGroupBox* gbClasses;
     TEditableListView* lvClasses;
     QPushButton* bAddClass;

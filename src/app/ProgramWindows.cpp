@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/Fregistration.h"
+#include "app/PilotsSheet.h"
 #include "app/Frmonitorsettings.h"
 #include "app/Frunsettingsform.h"
 #include "app/ProgramWiring.h"
@@ -127,7 +128,7 @@ std::vector<std::string> TProgramWindows::UnconnectedHooks() const
     need(bool(selectRaceForm->refuseDelete), "selectRaceForm.refuseDelete");
     TEventNotices& notices = mainForm->Notices();
     need(notices.Has(eventForm), "EventForm listens to the event");
-    need(notices.Has(registrationForm), "registrationForm listens to the event");
+    need(notices.Has(registrationForm->pilots), "registrationForm's pilots table listens to the event");
     need(notices.Has(&runForm->Session()), "runForm's session listens to the event");
     need(notices.Has(printPreview), "printPreview listens to the event");
     need(notices.Has(printGridPreview), "printGridPreview listens to the event");

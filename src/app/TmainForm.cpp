@@ -3,15 +3,19 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTabWidget>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 
 #include "app/EventFolders.h"
+#include "app/RaceArchive.h"
 #include "app/Fregistration.h"
 #include "app/Frmonitorsettings.h"
 #include "app/TnewEventForm.h"
@@ -19,6 +23,7 @@
 #include "app/fEventForm.h"
 #include "controls/TEditableListView.h"
 #include "engine/TRun.h"
+#include "model/TGroup.h"
 #include "model/TSportEvent.h"
 #include "platform/gui/align.h"
 #include "platform/gui/colors.h"
@@ -44,6 +49,15 @@ std::shared_ptr<const TGraphic> ReadReportPicture(const std::string& path)
 }
 
 QString Q(const std::string& cp1251) { return QString::fromStdString(platform::Cp1251ToUtf8(cp1251)); }
+
+// Two paths of one folder on disk.
+bool SameFolder(const std::string& a, const std::string& b)
+{
+    char x[PATH_MAX], y[PATH_MAX];
+    return ::realpath(a.c_str(), x) && ::realpath(b.c_str(), y) && std::string(x) == y;
+}
+
+const QString kArchiveFilter = QStringLiteral("Данные гонки|*.qr");
 
 constexpr int kPositionScreenCenter = 4;   // the class library's number for "centred on the screen"
 constexpr int kRunFinishedBit = 4;         // bit 2 of the run state
@@ -103,8 +117,14 @@ public:
     }
     void SetState(int state) override
     {
-        if (target_ != &form_) return;
-        form_.setWindowState(state == 2 ? Qt::WindowMaximized : state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
+        if (target_ == &form_) state_ = state;
+    }
+    // The state goes on last: the bounds in the file are the normal ones, and bounds set on a
+    // maximised window would take the maximise back.
+    void ApplyState()
+    {
+        if (state_ < 0) return;
+        form_.setWindowState(state_ == 2 ? Qt::WindowMaximized : state_ == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
     }
     void SetShowSectors(bool ticked) override
     {
@@ -122,6 +142,7 @@ public:
 private:
     TmainForm& form_;
     QWidget* target_ = nullptr;
+    int state_ = -1;   // none read
 };
 
 TmainForm::TmainForm(const std::string& dataRoot_, QWidget* owner)
@@ -229,9 +250,8 @@ void TmainForm::BuildMenu()
     mLoadEvent->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     add(file, N8, "N8", QStringLiteral("Импорт регистрационных данных"), [this] { N8Click(); });
     file->addSeparator();
-    // The race archive comes with its own issue.
-    add(file, N2, "N2", QStringLiteral("Экспорт данных гонки"), nullptr);
-    add(file, N4, "N4", QStringLiteral("Импорт данных гонки"), nullptr);
+    add(file, N2, "N2", QStringLiteral("Экспорт данных гонки"), [this] { N2Click(); });
+    add(file, N4, "N4", QStringLiteral("Импорт данных гонки"), [this] { N4Click(); });
     file->addSeparator();
     add(file, D1, "D1", QStringLiteral("Выход"), [this] { D1Click(); });
     QMenu* board = menuBar()->addMenu(QStringLiteral("Табло"));
@@ -299,10 +319,11 @@ void TmainForm::SetActiveRun(TRun* run)
 std::vector<QWidget*> TmainForm::ConfigControls() const
 {
     std::vector<QWidget*> controls;
+    // Popup menus and dialogs owned by a page are windows of their own, not controls of the page.
     auto widgetChildren = [](const QWidget* parent) {
         std::vector<QWidget*> out;
         for (QObject* child : parent->children()) {
-            if (auto* w = qobject_cast<QWidget*>(child); w && !w->objectName().isEmpty()) out.push_back(w);
+            if (auto* w = qobject_cast<QWidget*>(child); w && !w->objectName().isEmpty() && !w->isWindow()) out.push_back(w);
         }
         return out;
     };
@@ -328,6 +349,13 @@ void TmainForm::SaveConfig()
     data.state = windowState() & Qt::WindowMaximized ? 2 : windowState() & Qt::WindowMinimized ? 1 : 0;
     data.position = kPositionScreenCenter;
     data.mainBounds = {x(), y(), width(), height()};
+    if (data.state != 0) {
+        // The bounds to come back to: those the window has when it is neither maximised nor minimised.
+        const QRect normal = normalGeometry();
+        const QPoint frame = geometry().topLeft() - pos();
+        if (normal.isValid()) data.mainBounds = {normal.x() - frame.x(), normal.y() - frame.y(), normal.width(), normal.height()};
+    }
+    LayOutHiddenPages();
     for (QWidget* control : ConfigControls()) {
         const QRect r = control->geometry();
         data.blocks.push_back({control->objectName().toStdString(), {r.x(), r.y(), r.width(), r.height()}});
@@ -338,10 +366,32 @@ void TmainForm::SaveConfig()
     app::SaveConfigFile(ConfigPath(), data);
 }
 
+void TmainForm::LayOutHiddenPages()
+{
+    // A page that was never shown was never laid out: its controls still have the bounds they were
+    // made with. Each is laid out at the size the shown page has, as showing it would.
+    QWidget* current = mainPageControl->currentWidget();
+    if (!current) return;
+    const QSize size = current->size();
+    std::function<void(QWidget*)> layOut = [&layOut](QWidget* widget) {
+        if (QLayout* layout = widget->layout()) layout->setGeometry(widget->contentsRect());
+        for (QObject* child : widget->children()) {
+            if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) layOut(w);
+        }
+    };
+    for (int p = 0; p < mainPageControl->count(); ++p) {
+        QWidget* page = mainPageControl->widget(p);
+        if (page == current || page->isVisible()) continue;
+        page->resize(size);
+        layOut(page);
+    }
+}
+
 void TmainForm::LoadConfig()
 {
     ConfigTarget target(*this);
     std::string folder = app::ReadConfig(ConfigPath(), eventsFolder + "/Default", target);
+    target.ApplyState();
     // One fallback folder, the one FormShow made: a case-sensitive file system must not get two.
     if (!platform::FileExists(platform::FindNoCase(folder, "default.evt"))) folder = eventsFolder + "/Default";
     OpenEvent(folder);
@@ -382,10 +432,8 @@ void TmainForm::OpenEvent(const std::string& folder)
     if (runWindow.setActiveRun) runWindow.setActiveRun(active);
     if (runWindow.showRun) runWindow.showRun(active);
     currentEvent->Save(AnsiString(), false);
-    if (registrationForm) {
-        registrationForm->ShowEvent();
-        registrationForm->bResultsRecalcClick();
-    }
+    // Last, as the pilots table reads the runs of the event.
+    if (registrationForm) registrationForm->ShowEvent();
 }
 
 TRun* TmainForm::SelectedScheduleRun() const
@@ -461,10 +509,7 @@ int TmainForm::SelectRace()
 
 bool TmainForm::RefuseDeleteOpenEvent(const std::string& folder)
 {
-    if (!currentEvent) return false;
-    char a[PATH_MAX], b[PATH_MAX];
-    const bool same = ::realpath(folder.c_str(), a) && ::realpath(currentEvent->GetFolder().c_str(), b) && std::string(a) == b;
-    if (!same) return false;
+    if (!currentEvent || !SameFolder(folder, currentEvent->GetFolder())) return false;
     gui::MessageBox(selectRaceForm, QStringLiteral("Нельзя удалить открытую гонку"), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
     return true;
 }
@@ -568,5 +613,70 @@ void TmainForm::Y1Click()
 {
     if (!rMonitorSettingsForm || gui::ShowModal(rMonitorSettingsForm) != gui::mrOk) return;
     if (runWindow.setSerialPort) runWindow.setSerialPort(RMonitorPortText(), RMonitorBaudText());
+    SaveConfig();
+}
+
+void TmainForm::ShowArchiveError(const app::TArchiveError& error)
+{
+    gui::MessageBox(this, QString::fromStdString(app::ArchiveErrorText(error)), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+}
+
+void TmainForm::N2Click()
+{
+    // Without an event there is nothing to pack, and libzip would leave an empty archive in place of
+    // the file chosen: refused before anything is chosen.
+    if (!currentEvent) {
+        gui::MessageBox(this, QStringLiteral("Нет открытой гонки."), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+        return;
+    }
+    QString fileName;
+    if (!gui::SaveFileDialog(this, QStringLiteral("Экспорт данных гонки"), kArchiveFilter, fileName)) return;
+    if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".qr");
+    // The dialog ran an event loop of its own.
+    if (!currentEvent) return;
+    // What was changed travels: passings held in memory and the event are written first.
+    for (int g = 0; g < currentEvent->GetGroupCount(); ++g) {
+        const Dravik::TGroup* group = currentEvent->GetGroup(g);
+        for (int r = 0; r < group->GetRunsCount(); ++r)
+            if (group->GetRun(r)->HitsLoaded()) group->GetRun(r)->SaveHitsFile();
+    }
+    currentEvent->Save(AnsiString(), false);
+    if (const app::TArchiveError error = app::ExportRaceArchive(currentEvent->GetFolder(), fileName.toStdString())) ShowArchiveError(error);
+}
+
+void TmainForm::N4Click()
+{
+    if (eventsFolder.empty()) return;   // the data folders are made when the window is first shown
+    QString fileName;
+    if (!gui::OpenFileDialog(this, QStringLiteral("Импорт данных гонки"), kArchiveFilter, fileName)) return;
+    // The archive is checked whole before anything is written or closed.
+    app::TRaceArchiveImport archive;
+    if (const app::TArchiveError error = archive.Open(fileName.toStdString())) {
+        ShowArchiveError(error);
+        return;
+    }
+    const std::string target = eventsFolder + "/" + archive.FolderName();
+    if (platform::DirectoryExists(target) &&
+        gui::MessageBox(this, QStringLiteral("Гонка уже есть, перезаписать?"), QStringLiteral("Подтверждение"),
+                        MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        // Nothing of the archive is written; the event already there is opened.
+        OpenEvent(target);
+        SaveConfig();
+        return;
+    }
+    // Unpacked beside the events folder, so that the finished folder moves into place in one step.
+    if (const app::TArchiveError error = archive.Unpack(dataRoot + "/Data")) {
+        ShowArchiveError(error);
+        return;
+    }
+    // An open event in the target folder writes its last save there before the archive replaces it.
+    const bool replacesOpenEvent = currentEvent && SameFolder(currentEvent->GetFolder(), target);
+    if (replacesOpenEvent) CloseEvent();
+    if (const app::TArchiveError error = archive.Place(target)) {
+        ShowArchiveError(error);
+        if (replacesOpenEvent) OpenEvent(target);   // the folder as it was
+        return;
+    }
+    OpenEvent(target);
     SaveConfig();
 }

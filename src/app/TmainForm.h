@@ -23,6 +23,9 @@ class TrMonitorSettingsForm;
 class TselectRaceForm;
 class TnewEventForm;
 class TregistrationForm;
+namespace app {
+struct TArchiveError;
+}
 namespace gui {
 class TAlignLayout;
 struct TFont;
@@ -77,6 +80,10 @@ public:
     void mEditEventClick();
     void mLoadEventClick();
     void N8Click();
+    // Race archives: "Экспорт данных гонки" packs the open event's folder, "Импорт данных гонки"
+    // unpacks an archive into the events folder and opens its event.
+    void N2Click();
+    void N4Click();
     void D1Click() { close(); }
     void Y1Click();
     // "Изображение": the scoreboard image window with the run window's scoreboard controller.
@@ -137,8 +144,10 @@ private:
     void UpdateCaption();
     void ReplaceEvent(std::unique_ptr<TSportEvent> event);
     void CloseEvent();
+    void ShowArchiveError(const app::TArchiveError& error);
     void CarryGroupsAndRuns(const std::string& sourceFolder, const std::string& targetFolder);
     std::vector<QWidget*> ConfigControls() const;   // both passes, in walk order
+    void LayOutHiddenPages();
     TRun* SelectedScheduleRun() const;
 
     std::string dataRoot;

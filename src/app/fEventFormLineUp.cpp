@@ -333,13 +333,13 @@ void TEventForm::mDeleteCompetitorClick()
     if (!run || !event_) return;
     if (Ask(QStringLiteral("Удалить из списка участников?"), QStringLiteral("Подтверждение"), MB_YESNO | MB_ICONWARNING) != IDYES) return;
     run->StartingGrid().clear();
-    std::vector<int> ids;
+    std::vector<TRunCompetitor*> chosen;
     for (int row = 0; row < lvRunCompetitorsList->ItemCount(); ++row) {
         TRunCompetitor* c = lvRunCompetitorsList->IsSelected(row) ? run->GetCompetitor(row) : nullptr;
-        if (c) ids.push_back(c->GetRegistryId());
+        if (c) chosen.push_back(c);
     }
     ForgetEditedCompetitor(run);
-    for (int id : ids) run->RemoveCompetitor(id);
+    run->RemoveCompetitors(chosen);
     event_->Save(AnsiString(), false);
     // The run window lists the shown run's competitors: it lets go of the removed ones.
     if (run == ShownRun() && main_->runWindow.refreshResults) main_->runWindow.refreshResults();

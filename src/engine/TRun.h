@@ -124,6 +124,9 @@ public:
     // run at once: nothing keeps pointing at a removed competitor or a deleted hit.
     TAddedCompetitor AddCompetitor(int registryId, const AnsiString& name);
     int RemoveCompetitor(int registryId);
+    // Removes exactly the given competitors of this run that have no passing counted yet; the
+    // others stay. Empty seats share registry id -1, so a list's selection goes by the competitor.
+    int RemoveCompetitors(const std::vector<TRunCompetitor*>& chosen);
     void DeleteShownHit(int index);
     void DeleteHit(unsigned index);
     void SetHitExcluded(int index, uint8_t excluded);

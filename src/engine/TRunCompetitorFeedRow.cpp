@@ -75,10 +75,12 @@ TFeedValues TRunCompetitor::BuildFeedRow(const AnsiString& key, int sortMode, co
         if (slot >= 0 && hit && hit->sectorCount >= n) {
             const int32_t time = hit->sectorTimes[slot];
             values.emplace_back(time);
+            // Only the bests this competitor and the run have: the slots beyond the sectors seen
+            // keep what an earlier calculation left there, and an empty slot is no best.
             const char* flag = nullptr;
-            if (time == bestSectors[slot])
+            if (n <= sectorsSeen && bestSectors[slot] != 0 && time == bestSectors[slot])
                 flag = kPersonalBest;
-            if (time == runBestSectors[slot])
+            if (runBestSectors[slot] != 0 && time == runBestSectors[slot])
                 flag = kTotalBest;
             if (flag)
                 values.emplace_back(AnsiString(flag));

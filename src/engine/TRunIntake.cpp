@@ -13,6 +13,16 @@ uint64_t Distance(uint64_t a, uint64_t b)
 
 constexpr uint64_t kRepeatWindowMs = 5000;
 constexpr int32_t kSaveEvery = 1000;
+constexpr int32_t kRaceControlTransponder = 0;
+
+// What an event is: its commands and kinds. The state bits may have been turned since (a warm-up
+// turns earlier hits back), so they do not tell two events apart.
+constexpr uint32_t kEventKinds = hfWarmUpCmd | hfStartCmd | hfYellowCmd | hfRedCmd | hfFinishCmd | hfClosed | hfTimeOver;
+
+bool SameEvent(uint32_t held, uint32_t given)
+{
+    return (held & kEventKinds) == (given & kEventKinds);
+}
 
 } // namespace
 
@@ -67,13 +77,16 @@ TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const A
             time = platform::SystemClock().UnixSeconds() * 1000;
         const uint64_t t = static_cast<uint64_t>(time);
 
-        // 4. Duplicates and repeats: every later hit, and the latest earlier one.
+        // 4. Duplicates and repeats: every later hit, and the latest earlier one. The repeat rule
+        // is for transponder reads; a race-control event is the operator's word and is never
+        // dropped by it, and only the same event at the same time is one already held.
+        const bool raceControl = transponder == kRaceControlTransponder;
         for (size_t i = hits_.size(); i-- > 0;) {
             TRunHit* held = hits_[i].get();
             if (held->transponder == transponder) {
-                if (held->time == t)
+                if (held->time == t && (!raceControl || SameEvent(held->flags, flags)))
                     return held;
-                if (Distance(held->time, t) < kRepeatWindowMs)
+                if (!raceControl && Distance(held->time, t) < kRepeatWindowMs)
                     return nullptr;
             }
             if (held->time < t) {

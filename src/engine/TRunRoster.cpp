@@ -88,6 +88,16 @@ int TRun::RemoveCompetitor(int registryId)
     return static_cast<int>(competitors_.size());
 }
 
+int TRun::RemoveCompetitors(const std::vector<TRunCompetitor*>& chosen)
+{
+    for (TRunCompetitor* competitor : chosen) {
+        // Compared by address only: an entry may already be gone.
+        if (FindOwned(competitors_, competitor) != competitors_.end() && competitor->GetState() == 0)
+            DestroyCompetitor(competitor, nullptr);
+    }
+    return static_cast<int>(competitors_.size());
+}
+
 void TRun::DeleteShownHit(int index)
 {
     std::vector<TRunHit*>& shown = ShownLog();

@@ -143,7 +143,8 @@ void TRun::ReadSection(platform::TextReader& file)
                 printHeader_ += "\r\n";
             printHeader_ += ValueAfter(line, "PRINTHEADER:");
         } else if (StartsWithKeyword(line, "PRINTTEMPLATE:")) {
-            AnsiString value = line.substr(sizeof("PRINTTEMPLATE:") - 1);
+            // Written without a NUL, but a carried-over run has one: the value ends there as well.
+            AnsiString value = ValueAfter(line, "PRINTTEMPLATE:");
             value.erase(std::remove(value.begin(), value.end(), '\n'), value.end());
             reportTemplate_ = value;
         } else if (StartsWithKeyword(line, "RUNNAME:")) {

@@ -128,6 +128,7 @@ public:
     int GetFreeCompetitorCount() const { return static_cast<int>(freeCompetitors_.size()); }
     // Null outside the list.
     TFreeCompetitor* GetFreeCompetitor(int index);
+    // Seats that held the pilot become empty seats (no name, no pilot id).
     int DeleteFreeCompetitor(int index);
     void SetFreeCompetitorName(int index, const AnsiString& name);
     // mode 1: by name; 2 and up: by result in the series of run; anything else: unchanged.

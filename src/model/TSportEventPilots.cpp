@@ -1,6 +1,9 @@
 // The free competitors (pilots) of the event.
 #include <algorithm>
 
+#include "engine/TRun.h"
+#include "engine/TRunCompetitor.h"
+#include "model/TGroup.h"
 #include "model/TSportEvent.h"
 #include "platform/strings.h"
 
@@ -23,7 +26,22 @@ TFreeCompetitor* TSportEvent::GetFreeCompetitor(int index)
 
 int TSportEvent::DeleteFreeCompetitor(int index)
 {
-    if (static_cast<unsigned>(index) < freeCompetitors_.size()) freeCompetitors_.erase(freeCompetitors_.begin() + index);
+    if (static_cast<unsigned>(index) >= freeCompetitors_.size()) return index;
+    const int32_t id = freeCompetitors_[static_cast<size_t>(index)].id;
+    freeCompetitors_.erase(freeCompetitors_.begin() + index);
+    // Pilot ids come back after a reload (the next id follows the largest one read): a seat that kept
+    // the id would hand its results to whoever gets it next.
+    for (const auto& group : groups_) {
+        for (int r = 0; r < group->GetRunsCount(); ++r) {
+            TRun* run = group->GetRun(r);
+            for (int i = 0; i < run->GetCompetitorCount(); ++i) {
+                TRunCompetitor* seat = run->GetCompetitor(i);
+                if (seat->freeCompetitorId != id) continue;
+                seat->SetName(AnsiString());
+                seat->freeCompetitorId = -1;
+            }
+        }
+    }
     return index;
 }
 

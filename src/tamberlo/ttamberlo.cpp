@@ -64,9 +64,7 @@ TtamberloController::TtamberloController(HWND notify, TtamberloSettings settings
 
 TtamberloController::~TtamberloController()
 {
-    worker_.Terminate();
-    worker_.WaitFor();
-    CloseLink();
+    Stop();
     platform::Guarded("TtamberloController: saving the ring", [this] {
         if (changed_) platform::WriteFileAtomic(platform::JoinPath(logsFolder_, kBufferFileName), ring_.Serialize());
     });
@@ -180,12 +178,20 @@ void TtamberloController::SetParameter(int32_t value)
 
 void TtamberloController::SendClockFrame()
 {
-    if (!linkOpen_.load()) return;
     FrameBytes frame = ClockFrame(static_cast<uint64_t>(NowSeconds()));
+    std::lock_guard lock(linkMutex_);
+    if (!linkOpen_.load()) return;
     Send(Peer(), frame.data(), frame.size());
 }
 
 // ---- the link thread ----
+
+void TtamberloController::Stop()
+{
+    worker_.Terminate();
+    worker_.WaitFor();
+    CloseLink();
+}
 
 void TtamberloController::Execute()
 {
@@ -214,6 +220,7 @@ bool TtamberloController::WaitDatagram(int timeoutMs) { return linkOpen_.load() 
 
 void TtamberloController::CloseLink()
 {
+    std::lock_guard lock(linkMutex_);
     if (linkOpen_.exchange(false)) socket_.Close();
     linkEnded_.store(true);
 }

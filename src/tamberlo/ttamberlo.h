@@ -57,6 +57,11 @@ public:
     void SendClockFrame() override;
     int32_t GetHitEx(THitRecordEx* record) override;
 
+    // Ends the link thread and closes the link, as the destructor does. The interface stays usable
+    // from other threads meanwhile: a clock frame sent at the same time goes out before the close
+    // or not at all.
+    void Stop();
+
     // One pass of the link thread: the first opens the link; each then says hello and reports
     // silence when due, takes what has arrived and sends the pending command. False once the link
     // could not be opened or has been closed: the thread ends. Only one thread may call it: the
@@ -106,6 +111,9 @@ private:
     TPassingLog log_;
     std::string logsFolder_;
     std::mutex mutex_;
+    // Held while the client's thread sends on the link and while the link closes, so that a send
+    // never reaches a closed descriptor, nor one that the system has handed to another socket.
+    std::mutex linkMutex_;
 
     // Guarded by mutex_.
     std::string address_;

@@ -345,7 +345,8 @@ void TrunForm::RefreshResults()
     }
     lvResults->SetItemCount(shown->GetCompetitorCount());
     const std::vector<TRunCompetitor*>& best = shown->GetBestLapOrder();
-    if (!best.empty() && best.front()) {
+    // Before anyone has a timed lap there is no best lap to name.
+    if (!best.empty() && best.front() && best.front()->GetBestLapTime() > 0) {
         lBestLapTime->setText(Text(best.front()->GetBestLapText()));
         lBestLapName->setText(Text(best.front()->GetNumberText() + " - " + best.front()->GetName()));
     } else {
@@ -463,12 +464,12 @@ void TrunForm::mDeleteCompetitorClick()
     if (!shown || gui::MessageBox(this, QStringLiteral("Удалить из списка участников?"), QStringLiteral("Подтверждение"),
                                   MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
-    std::vector<int> ids;
+    std::vector<TRunCompetitor*> chosen;
     for (int i = 0; i < lvResults->ItemCount(); ++i)
         if (lvResults->IsSelected(i))
-            if (TRunCompetitor* c = shown->GetCompetitor(i)) ids.push_back(c->GetRegistryId());
+            if (TRunCompetitor* c = shown->GetCompetitor(i)) chosen.push_back(c);
     // The event announces each competitor that goes; the window lets go of it there.
-    for (int id : ids) shown->RemoveCompetitor(id);
+    shown->RemoveCompetitors(chosen);
     shown->SaveEvent();
     session_.ResultsEdited();
     lvResults->ClearSelection();

@@ -740,10 +740,18 @@ TEST_F(RegistrationPage, Screen)
     SelectRunInTheEditor();
     page->lvCompetitors->SelectItem(1, 2);
     ShownWindow::Settle();
-    testsupport::SaveScreen(form.get(), QStringLiteral("registration_page"));
+    EXPECT_FALSE(testsupport::IsBlank(testsupport::SaveScreen(form.get(), QStringLiteral("registration_page"))));
+    EXPECT_EQ(testsupport::HeadersCutShort(form.get()).join(QStringLiteral(", ")).toStdString(), "");
     page->lvCompetitors->startEditCell();
     ShownWindow::Settle();
-    testsupport::SaveScreen(form.get(), QStringLiteral("registration_page_editing"));
+    EXPECT_FALSE(testsupport::IsBlank(testsupport::SaveScreen(form.get(), QStringLiteral("registration_page_editing"))));
+    // The text box stands over the name it edits.
+    QLineEdit* edit = page->lvCompetitors->EditControl();
+    ASSERT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->text(), QStringLiteral("петров пётр"));
+    QRect cell;
+    ASSERT_TRUE(page->lvCompetitors->GetSubItemRect(1, 2, cell));
+    EXPECT_EQ(edit->geometry(), cell);
     page->lvCompetitors->endEdit(0);
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/Fregistration.h"
+#include "app/PilotsSheet.h"
 #include "app/Frmonitorsettings.h"
 #include "app/TmainForm.h"
 #include "app/fEventForm.h"
@@ -231,7 +232,12 @@ TEST_F(ProgramWindows, ScreenOfTheTimingPageDuringARun)
     clock.clock.Advance(4 * 60000 + 20000);
     runForm->updateRunTimer->Tick();
     ShownWindow::Settle();
-    testsupport::SaveScreen(main.get(), QStringLiteral("program_timing_page"));
+    EXPECT_FALSE(testsupport::IsBlank(testsupport::SaveScreen(main.get(), QStringLiteral("program_timing_page"))));
+    // The run window fills the timing page and lists the start and the eight passings.
+    EXPECT_TRUE(runForm->isVisible());
+    EXPECT_EQ(runForm->geometry(), main->timingPanel->rect());
+    EXPECT_EQ(runForm->lvRun->ItemCount(), 9);
+    EXPECT_EQ(testsupport::HeadersCutShort(main.get()).join(QStringLiteral(", ")).toStdString(), "");
 }
 
 // Every hook of a built feature is connected when the program's windows are made; one left empty
@@ -290,7 +296,7 @@ protected:
         editor->tvEvent->SetSelected(editor->tvEvent->topLevelItem(0)->child(0));
         editor->tvEventChange();
         editor->lvRunCompetitorsListBeforeEdit(0, 3);
-        page->columnRuns = {run};
+        page->pilots->table.columnRuns = {run};
         preview->DrawProc = [run](TPrintPreview* p) { reports::PrintResults(*run, p); };
         preview->drawnRun = run;
         gridPreview->Run = run;
@@ -367,12 +373,12 @@ TEST_P(EveryWindowShowingARun, LetsGoWhenItGoes)
     EXPECT_EQ(runForm->penalizedCompetitor, nullptr);
     if (c.what == DeletionCase::kCompetitor) {
         EXPECT_EQ(runForm->Session().ShownRun(), run) << "the run itself stays shown";
-        EXPECT_EQ(page->columnRuns.size(), 1u);
+        EXPECT_EQ(page->pilots->table.columnRuns.size(), 1u);
         EXPECT_EQ(preview->drawnRun, run);
     } else {
         EXPECT_EQ(runForm->Session().ShownRun(), nullptr);
         EXPECT_EQ(runForm->gbTiming->title(), QStringLiteral("Хронометраж"));
-        EXPECT_TRUE(page->columnRuns.empty());
+        EXPECT_TRUE(page->pilots->table.columnRuns.empty());
         EXPECT_EQ(preview->drawnRun, nullptr);
         EXPECT_FALSE(preview->DrawProc);
         EXPECT_EQ(gridPreview->Run, nullptr);

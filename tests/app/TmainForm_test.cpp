@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <cstdio>
 #include <regex>
 
 #include "app/EventFolders.h"
@@ -76,6 +77,12 @@ protected:
         return folder;
     }
     std::string Title() const { return form->windowTitle().toStdString(); }
+    // The main window's bounds when neither maximised nor minimised, its frame's corner as the position.
+    QRect NormalBounds() const
+    {
+        const QRect normal = form->normalGeometry();
+        return normal.translated(form->pos() - form->geometry().topLeft());
+    }
 
     TempDataRoot data;
     ScriptedResponder responder;
@@ -142,6 +149,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, MainWindowLayout,
         LayoutCase{"UnknownNameIgnoresItsBounds", "WINDOW:regPanel" + N + "WINDOW:nothing" + N + "WIDTH:300" + N, false, 489},
         LayoutCase{"CaseMatters", "WINDOW:REGPANEL" + N + "WIDTH:300" + N, false, 489}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+// The bounds a WINDOW block of the file gives the named control.
+QRect WrittenBounds(const std::string& file, const std::string& name)
+{
+    const size_t at = file.find("WINDOW:" + name + N);
+    if (at == std::string::npos) return QRect();
+    int left = 0, top = 0, width = 0, height = 0;
+    const std::string block = file.substr(at);
+    std::sscanf(block.c_str() + block.find("LEFT:"), "LEFT:%d", &left);
+    std::sscanf(block.c_str() + block.find("TOP:"), "TOP:%d", &top);
+    std::sscanf(block.c_str() + block.find("WIDTH:"), "WIDTH:%d", &width);
+    std::sscanf(block.c_str() + block.find("HEIGHT:"), "HEIGHT:%d", &height);
+    return QRect(left, top, width, height);
+}
+
+TEST_F(MainWindow, MaximisedWindowComesBackMaximisedOverItsNormalBounds)
+{
+    platform::ForceDirectories(data.Root() + "/Data");
+    WriteFileBytes(Config(), "VERSION:2" + N + "WINDOW:mainForm" + N + "STATE:2" + N + "POSITION:4" + N + "LEFT:40" + N +
+                                 "TOP:30" + N + "WIDTH:900" + N + "HEIGHT:600" + N);
+    Start();
+    EXPECT_TRUE(form->isMaximized()) << "the bounds that follow the state do not take it back";
+    EXPECT_EQ(NormalBounds(), QRect(40, 30, 900, 600));
+    form->close();
+    const std::string written = ReadFileBytes(Config());
+    EXPECT_NE(written.find("STATE:2" + N), std::string::npos);
+    EXPECT_EQ(WrittenBounds(written, "mainForm"), QRect(40, 30, 900, 600)) << "the normal bounds, not the maximised ones";
+    form.reset();
+    Start();
+    EXPECT_TRUE(form->isMaximized());
+    EXPECT_EQ(NormalBounds(), QRect(40, 30, 900, 600));
+}
+
+TEST_F(MainWindow, PagesNeverShownAreWrittenAsTheyShowAtTheWindowsSize)
+{
+    Start();
+    ASSERT_EQ(form->mainPageControl->currentWidget(), form->tsRegPage);
+    form->SaveConfig();
+    const std::string written = ReadFileBytes(Config());
+    for (QWidget* page : {form->tsTimingPage, form->tsReports, form->tsRegPage}) {
+        form->mainPageControl->setCurrentWidget(page);
+        ShownWindow::Settle();
+        for (QWidget* control : {form->regPanel, form->eventPanel, form->schedulePanel, form->timingPanel, form->protPanel,
+                                 static_cast<QWidget*>(form->lvSchedule)}) {
+            if (!page->isAncestorOf(control)) continue;
+            const std::string name = control->objectName().toStdString();
+            EXPECT_EQ(WrittenBounds(written, name), control->geometry()) << name;
+        }
+    }
+    EXPECT_EQ(WrittenBounds(written, "schedulePanel").width(), 257);
+}
 
 TEST_F(MainWindow, DuplicateNamesGoToTheFirstInWalkOrder)
 {
@@ -500,7 +558,11 @@ TEST_F(MainWindow, ScreenWithAnEventOpen)
     Start();
     form->mainPageControl->setCurrentWidget(form->tsTimingPage);
     ShownWindow::Settle();
-    testsupport::SaveScreen(form.get(), QStringLiteral("main_window"));
+    EXPECT_FALSE(testsupport::IsBlank(testsupport::SaveScreen(form.get(), QStringLiteral("main_window"))));
+    // The schedule beside the timing page lists the event's one run.
+    EXPECT_TRUE(form->lvSchedule->isVisible());
+    EXPECT_EQ(form->lvSchedule->ItemCount(), 1);
+    EXPECT_EQ(testsupport::HeadersCutShort(form.get()).join(QStringLiteral(", ")).toStdString(), "");
 }
 
 } // namespace

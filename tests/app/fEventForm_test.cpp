@@ -7,10 +7,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -861,6 +863,15 @@ TEST_F(Editor, ShuffledSeatingIsRandomButTheSameWithinOneSecond)
     EXPECT_NE(other, first);
 }
 
+TEST_F(Editor, ThePopupMenuOfTheLineUpIsNoControlOfTheConfigurationFile)
+{
+    ASSERT_EQ(editor->pmSeatsArrange->objectName(), QStringLiteral("pmSeatsArrange"));
+    form->SaveConfig();
+    const std::string written = testsupport::ReadFileBytes(form->ConfigPath());
+    EXPECT_NE(written.find("WINDOW:eventPanel"), std::string::npos);
+    EXPECT_EQ(written.find("pmSeatsArrange"), std::string::npos);
+}
+
 TEST_F(Editor, RemovingCompetitorsKeepsThoseWithAPassingAndSaves)
 {
     TRun* r1 = RunNamed("R1");
@@ -883,6 +894,23 @@ TEST_F(Editor, RemovingCompetitorsKeepsThoseWithAPassingAndSaves)
     EXPECT_TRUE(r1->StartingGrid().empty());
     EXPECT_EQ(FileLineUp("R1"), (Lines{"Петров/-1"}));
     EXPECT_EQ(editor->lvRunCompetitorsList->ItemCount(), 1);
+}
+
+TEST_F(Editor, RemovingOneSelectedEmptySeatLeavesTheOtherEmptySeats)
+{
+    TRun* r2 = RunNamed("R2");
+    for (const char* name : {"A", "B", "C"}) r2->SeatCompetitor(std::make_unique<TRunCompetitor>(-1))->SetName(name);
+    Select(r2);
+    ASSERT_EQ(editor->lvRunCompetitorsList->ItemCount(), 3);
+    int rowOfB = -1;
+    for (int i = 0; i < 3; ++i)
+        if (r2->GetCompetitor(i)->GetName() == "B") rowOfB = i;
+    editor->lvRunCompetitorsList->SelectItem(rowOfB, 0);
+    responder.Queue(IDYES);
+    editor->mDeleteCompetitor->trigger();
+    Lines left = LineUp(r2);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (Lines{"A/-1", "C/-1"})) << "the seats of the same id -1 that were not selected stay";
 }
 
 TEST_F(Editor, ResettingNamesEmptiesEverySeatAndReachesTheFileWithTheNextSave)

@@ -392,7 +392,12 @@ TEST_F(EditableList, Screen)
             c = 0x00FF8040;
     };
     list->SelectItem(1, 2);
-    testsupport::SaveScreen(window.Widget(), QStringLiteral("editable_list"));
+    const QImage image = testsupport::SaveScreen(window.Widget(), QStringLiteral("editable_list"));
+    EXPECT_FALSE(testsupport::IsBlank(image));
+    EXPECT_EQ(testsupport::HeadersCutShort(list).join(QStringLiteral(", ")).toStdString(), "");
+    const QRect pilot = Cell(3, 1).translated(list->viewport()->mapTo(window.Widget(), QPoint()));
+    EXPECT_GT(testsupport::CountColour(image, pilot, 0x00FF8040), pilot.width() * pilot.height() / 2)
+        << "the row shows its line colour";
 }
 
 } // namespace

@@ -219,7 +219,11 @@ TEST(RunListScreen, EveryRule)
     f.window.Widget()->resize(560, 520);
     f.list->setGeometry(0, 0, 560, 520);
     f.list->SelectItem(3, 0);
-    testsupport::SaveScreen(f.window.Widget(), QStringLiteral("run_list"));
+    EXPECT_FALSE(testsupport::IsBlank(testsupport::SaveScreen(f.window.Widget(), QStringLiteral("run_list"))));
+    // Every rule's row is in view, under headers that show whole.
+    EXPECT_EQ(f.list->TopIndex(), 0);
+    EXPECT_LE(gui::Bottom(f.list->ItemRect(static_cast<int>(std::size(kRules)) - 1)), f.list->viewport()->height());
+    EXPECT_EQ(testsupport::HeadersCutShort(f.list).join(QStringLiteral(", ")).toStdString(), "");
 }
 
 } // namespace

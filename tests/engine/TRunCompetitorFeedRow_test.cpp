@@ -94,6 +94,18 @@ const FeedCase kFeedCases[] = {
          s.fed.competitor.bestSectors[0] = 23000;
          s.runBest[0] = 23000;
      }},
+    {"LastSectorBeyondTheSectorsSeenIsNoOwnBest", "last_sector_1", V{int32_t{23000}},
+     [](SectorCompetitor& s) {
+         s.fed.competitor.bestSectors[0] = 23000;   // left from an earlier calculation
+         s.fed.competitor.sectorsSeen = 0;
+     }},
+    {"LastSectorAgainstAnEmptyRunsBest", "last_sector_1", V{int32_t{0}},
+     [](SectorCompetitor& s) {
+         s.fed.competitor.bestSectors[0] = 0;
+         s.runBest[0] = 0;
+         TRunHit* latest = s.fed.competitor.FindLastPassingUpToLap(s.fed.competitor.GetLaps());
+         latest->sectorTimes[0] = 0;
+     }},
     {"LastLapIsPersonalBest", "last_lap_time_1", V{int32_t{57000}, T("personalBest")}},
     {"LastLapOfTheHolderIsTotalBest", "last_lap_time_1", V{int32_t{57000}, T("totalBest")}, nullptr, true},
     {"LapBeforeHasAnEmptyFlag", "last_lap_time_2", V{int32_t{60000}, T("")}},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "support/engine_run.h"
 #include "support/temp_folder.h"
@@ -91,7 +92,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, IntakeRepeats,
                                          RepeatCase{"OtherTransponder", 100, 6, RepeatCase::Taken}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Intake, EventsShareTransponderZeroAndSoTheFiveSecondRule)
+// Race-control events all carry transponder 0; the operator's flag changes a second apart (or in the
+// same whole second) are each recorded, and the flag state follows the last of them.
+struct FlagStep {
+    int64_t after;          // ms after the step before (the first: after the start)
+    uint32_t event;
+    int flagState;          // TRun::GetFlagState after the step
+};
+
+struct FlagCase {
+    const char* name;
+    std::vector<FlagStep> steps;
+    size_t hits;            // the start included
+};
+
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
+
+class IntakeFlags : public testing::TestWithParam<FlagCase> {};
+
+TEST_P(IntakeFlags, EveryFlagChangeIsRecordedAndSurvivesTheHitsFile)
 {
     ScopedClock clock(T0 + 250);
     RunInFolder r;
@@ -99,13 +118,29 @@ TEST(Intake, EventsShareTransponderZeroAndSoTheFiveSecondRule)
     TRunHit* start = r.Event(-1, kStartEvent, "Старт");
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->time, static_cast<uint64_t>(T0));   // the PC clock in whole seconds
-    clock.clock.Advance(3000);
-    EXPECT_EQ(r.Event(-1, kYellowEvent), nullptr);
-    clock.clock.Advance(2000);
-    EXPECT_NE(r.Event(-1, kYellowEvent), nullptr);
-    EXPECT_EQ(r.Event(-1, kRedEvent), r.run->Hits().back());   // same whole second: the held event
-    EXPECT_EQ(r.run->Hits().size(), 2u);
+    const FlagCase& c = GetParam();
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+        clock.clock.Advance(c.steps[i].after);
+        EXPECT_NE(r.Event(-1, c.steps[i].event), nullptr) << "step " << i;
+        EXPECT_EQ(r.run->GetFlagState(), c.steps[i].flagState) << "step " << i;
+    }
+    EXPECT_EQ(r.run->Hits().size(), c.hits);
+
+    r.run->SaveHitsFile();
+    TRun reloaded(26, "Race", r.folder.Path(), nullptr, nullptr);
+    reloaded.GetLogCount();
+    EXPECT_EQ(reloaded.Hits().size(), c.hits) << "nothing dropped on reading";
+    EXPECT_EQ(reloaded.GetFlagState(), c.steps.back().flagState);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IntakeFlags,
+    testing::Values(FlagCase{"YellowThenGreenOneSecondApart", {{1000, kYellowEvent, 1}, {1000, kStartEvent, 0}}, 3},
+                    FlagCase{"RedYellowFinishOneSecondApart",
+                             {{1000, kRedEvent, 2}, {1000, kYellowEvent, 1}, {1000, kFinishEvent, 3}}, 4},
+                    FlagCase{"YellowThenRedInTheSameSecond", {{1000, kYellowEvent, 1}, {300, kRedEvent, 2}}, 3},
+                    FlagCase{"SameFlagTwiceInTheSameSecondIsOneEvent", {{1000, kYellowEvent, 1}, {300, kYellowEvent, 1}}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Intake, RepeatRuleReachesOnlyTheLatestEarlierHit)
 {

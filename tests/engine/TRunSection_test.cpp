@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/datetime.h"
 #include "platform/textfile.h"
@@ -139,6 +141,57 @@ TEST(RunSection, ReadsBackWhatItWroteAndWritesItAgainIdentically)
     EXPECT_EQ(run.Comments()[0].text, "Yellow, turn 3");
 
     EXPECT_EQ(Section(run), Golden("run_section.evt"));
+}
+
+// The lines of a section, each with its LF.
+std::vector<std::string> LinesOf(const std::string& section)
+{
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < section.size()) {
+        size_t end = section.find('\n', pos);
+        end = end == std::string::npos ? section.size() : end + 1;
+        lines.push_back(section.substr(pos, end - pos));
+        pos = end;
+    }
+    return lines;
+}
+
+bool LineUpOrComment(const std::string& line) { return line.rfind("COMPETITOR", 0) == 0 || line.rfind("COMMENT", 0) == 0; }
+
+// The lines of a section as a carry-over into a new event copies them: without line-ups and
+// comments, each line cut at its first NUL, its control characters dropped, then a NUL and LF.
+std::string CarriedOver(const std::string& section)
+{
+    std::string out;
+    for (const std::string& line : LinesOf(section)) {
+        if (LineUpOrComment(line))
+            continue;
+        for (char c : line.substr(0, line.find('\0')))
+            if (static_cast<unsigned char>(c) >= 32)
+                out += c;
+        out += '\0';
+        out += '\n';
+    }
+    return out;
+}
+
+std::string WithoutLineUpAndComments(const std::string& section)
+{
+    std::string out;
+    for (const std::string& line : LinesOf(section))
+        if (!LineUpOrComment(line))
+            out += line;
+    return out;
+}
+
+TEST(RunSection, CarriedOverRunReadsEveryValueAndIsWrittenAgainWithoutTheCarriedNuls)
+{
+    TempFolder folder;
+    TRun run(7, "run", folder.Path(), nullptr, nullptr);
+    ReadInto(run, AfterRunIdLine(CarriedOver(Golden("run_section.evt"))), folder);
+    EXPECT_EQ(run.GetReportTemplate(), "race.xml");
+    EXPECT_EQ(Section(run), WithoutLineUpAndComments(Golden("run_section.evt")));
 }
 
 // A comment is typed in a multi-line box, but the section holds it on one line: none of its lines
@@ -303,6 +356,7 @@ const ReadCase kReadCases[] = {
     {"PrintHeaderStartingWithEmptyLinesLosesThem", "PRINTHEADER:" + N + "\nPRINTHEADER:" + N + "\nPRINTHEADER:A" + N + "\n",
      [](TRun& r) { EXPECT_EQ(r.GetPrintHeader(), "A"); }},
     {"TemplateLosesItsLineEnd", "PRINTTEMPLATE:x.xml\n", [](TRun& r) { EXPECT_EQ(r.GetReportTemplate(), "x.xml"); }},
+    {"TemplateEndsAtItsNul", "PRINTTEMPLATE:x.xml" + N + "\n", [](TRun& r) { EXPECT_EQ(r.GetReportTemplate(), "x.xml"); }},
     {"NameWithoutNulKeepsItsLineEnd", "RUNNAME:Heat\n", [](TRun& r) { EXPECT_EQ(r.GetName(), "Heat\n"); }},
     {"NumberThatCannotBeReadLeavesTheSetting", "TOTALLAPS:x\nRUNMODE:\n",
      [](TRun& r) {

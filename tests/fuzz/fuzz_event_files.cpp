@@ -17,23 +17,14 @@
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
 #include "platform/datetime.h"
+#include "session_folder.h"
 
 namespace {
 
-// One folder for the whole fuzzing session, removed when the process ends.
-struct TFolder {
-    TFolder()
-    {
-        char pattern[] = "/tmp/varnetik-fuzz-event-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TFolder() { std::filesystem::remove_all(path); }
-    std::string path;
-};
-
+// One folder for the whole fuzzing session.
 const std::string& Root()
 {
-    static const TFolder folder;
+    static const fuzzsupport::TSessionFolder folder("event");
     return folder.path;
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/TRun.h"
 #include "support/run_references.h"
+#include "session_folder.h"
 
 namespace {
 
@@ -21,20 +22,10 @@ void CheckReferences(TRun& run)
         __builtin_trap();
 }
 
-// One folder for the whole fuzzing session, removed when the process ends.
-struct TFolder {
-    TFolder()
-    {
-        char pattern[] = "/tmp/varnetik-fuzz-hits-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TFolder() { std::filesystem::remove_all(path); }
-    std::string path;
-};
-
+// One folder for the whole fuzzing session.
 const std::string& Folder()
 {
-    static const TFolder folder;
+    static const fuzzsupport::TSessionFolder folder("hits");
     return folder.path;
 }
 

@@ -1,26 +1,17 @@
 #pragma once
 // A temporary report templates folder for the whole fuzzing session, removed at exit.
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "reports/ReportTemplate.h"
+#include "session_folder.h"
 
 namespace fuzzsupport {
 
 inline const std::string& TemplatesFolder()
 {
-    struct TFolder {
-        TFolder()
-        {
-            char pattern[] = "/tmp/varnetik-fuzz-templates-XXXXXX";
-            path = mkdtemp(pattern);
-            reports::SetReportTemplatesFolder(path);
-        }
-        ~TFolder() { std::filesystem::remove_all(path); }
-        std::string path;
-    };
-    static const TFolder folder;
+    static const TSessionFolder folder("templates");
+    static const bool set = (reports::SetReportTemplatesFolder(folder.path), true);
+    (void)set;
     return folder.path;
 }
 

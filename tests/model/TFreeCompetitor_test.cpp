@@ -218,3 +218,31 @@ TEST_F(PilotsTest, DeletedRunsLeaveThePilotsRunsLists)
     EXPECT_EQ(pilot->runs, (std::vector<TRun*>{t1}));
     EXPECT_EQ(GetFreeCompetitorResult(*pilot, t1), 61000);
 }
+
+TEST_F(PilotsTest, RemovedPilotLeavesEmptySeatsSoItsIdComingBackInheritsNothing)
+{
+    TRun* t1 = Run("Тренировка 1", kPractice);
+    TRun* t2 = Run("Тренировка 2", kPractice);
+    event->AddFreeCompetitor(A("Первый"));   // id 1
+    event->AddFreeCompetitor(A("Второй"));   // id 2, the largest id: it comes back after a reload
+    TRunCompetitor* kept = Seat(t1, 1, 11, {60000});
+    kept->SetName(A("Первый"));
+    for (TRun* run : {t1, t2}) Seat(run, 2, 12, {61000})->SetName(A("Второй"));
+    event->DeleteFreeCompetitor(1);
+
+    for (TRun* run : {t1, t2}) {
+        for (int i = 0; i < run->GetCompetitorCount(); ++i) {
+            const TRunCompetitor* c = run->GetCompetitor(i);
+            EXPECT_NE(c->freeCompetitorId, 2);
+            if (c->GetTransponder() == 12) {
+                EXPECT_EQ(c->GetName(), "") << "an empty seat";
+            }
+        }
+    }
+    EXPECT_EQ(kept->freeCompetitorId, 1);
+    EXPECT_EQ(kept->GetName(), A("Первый"));
+
+    // After a reload the next pilot gets id 2 again (the next id follows the largest one read).
+    EXPECT_EQ(GetFreeCompetitorResult(Pilot(2, {t1, t2}), t1), 0);
+    EXPECT_EQ(GetFreeCompetitorResult(Pilot(1, {t1, t2}), t1), 60000);
+}

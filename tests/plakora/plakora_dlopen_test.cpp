@@ -105,20 +105,20 @@ TEST(PlakoraLibrary, BoardsOfSeveralModelsGetThePagesAndClocksOfTheirModel)
     std::string blanks;
     for (int i = 0; i < 7; ++i)
         blanks += std::string(23, ' ') + "\r\n";
-    EXPECT_EQ(board112.Receive(3000), "SCOREBOARD:TEXTOUT,0,0,3,16," + line + blanks);
-    EXPECT_EQ(board123.Receive(3000), "SCOREBOARD:TEXTOUT,0,0,19,16," + line + blanks.substr(0, 25 * 5));
-    EXPECT_EQ(board149.Receive(3000), "SCOREBOARD:TEXTOUT,0,0,0,32,83.456");
+    EXPECT_EQ(board112.Receive(), "SCOREBOARD:TEXTOUT,0,0,3,16," + line + blanks);
+    EXPECT_EQ(board123.Receive(), "SCOREBOARD:TEXTOUT,0,0,19,16," + line + blanks.substr(0, 25 * 5));
+    EXPECT_EQ(board149.Receive(), "SCOREBOARD:TEXTOUT,0,0,0,32,83.456");
     for (testsupport::SimBoard* board : {&board112, &board123, &board149})
         board->Send("SCOREBOARD:ACK", 4309);
 
     // The model-112 board clears every board on the start; the model-123 board then starts its timer.
     controller->StartRun();
-    EXPECT_EQ(board123.Receive(3000), "SCOREBOARD:CLEAR");
+    EXPECT_EQ(board123.Receive(), "SCOREBOARD:CLEAR");
     board123.Send("SCOREBOARD:ACK", 4309);
-    EXPECT_EQ(board123.Receive(3000), "SCOREBOARD:MAKESTART:SCOREBOARD:SETTIMER,2,0,0,1,113,3,");
+    EXPECT_EQ(board123.Receive(), "SCOREBOARD:MAKESTART:SCOREBOARD:SETTIMER,2,0,0,1,113,3,");
     board123.Send("SCOREBOARD:ACK", 4309);
     controller->ShowRunTime(3725);
-    EXPECT_EQ(board123.Receive(3000), "SCOREBOARD:TEXTOUT,0,113,3,16,01:02:05");
+    EXPECT_EQ(board123.Receive(), "SCOREBOARD:TEXTOUT,0,113,3,16,01:02:05");
     board123.Send("SCOREBOARD:ACK", 4309);
 
     EXPECT_EQ(library.destroy(&controller), 0);

@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "platform/net.h"
-#include "platform/thread.h"
+#include "support/wait.h"
 
 using namespace platform;
 
 namespace {
 constexpr uint32_t kLoopback = 0x7F000001;
+using testsupport::kSafetyTimeoutMs;
 }
 
 TEST(UdpSocket, LoopbackExchangeAndOversizedDatagramIsDropped)
@@ -22,9 +23,9 @@ TEST(UdpSocket, LoopbackExchangeAndOversizedDatagramIsDropped)
 
     ASSERT_TRUE(b.SendTo({kLoopback, a.LocalPort()}, "0123456789", 10));
     ASSERT_TRUE(b.SendTo({kLoopback, a.LocalPort()}, "hi", 2));
-    ASSERT_TRUE(a.WaitReadable(1000));
+    ASSERT_TRUE(a.WaitReadable(kSafetyTimeoutMs));
     EXPECT_EQ(a.ReceiveFrom(buf, sizeof buf, from), -2);
-    ASSERT_TRUE(a.WaitReadable(1000));
+    ASSERT_TRUE(a.WaitReadable(kSafetyTimeoutMs));
     EXPECT_EQ(a.ReceiveFrom(buf, sizeof buf, from), 2);
     EXPECT_EQ(std::memcmp(buf, "hi", 2), 0);
     EXPECT_EQ(from.ip, kLoopback);
@@ -37,27 +38,17 @@ TEST(Tcp, ListenAcceptSendReceive)
     ASSERT_TRUE(server.Listen(0, kLoopback));
     EXPECT_FALSE(server.Accept().IsOpen());
     TcpSocket client;
-    ASSERT_TRUE(client.Connect({kLoopback, server.LocalPort()}));
-    TcpSocket accepted;
-    for (int i = 0; i < 200 && !accepted.IsOpen(); ++i) {
-        accepted = server.Accept();
-        if (!accepted.IsOpen()) SleepMs(5);
-    }
+    ASSERT_TRUE(client.Connect({kLoopback, server.LocalPort()}, kSafetyTimeoutMs));
+    ASSERT_TRUE(server.WaitReadable(kSafetyTimeoutMs));
+    TcpSocket accepted = server.Accept();
     ASSERT_TRUE(accepted.IsOpen());
     EXPECT_EQ(accepted.Send("$F\r\n", 4), 4);
     char buf[16];
-    long n = -1;
-    for (int i = 0; i < 200 && n < 0; ++i) {
-        n = client.Receive(buf, sizeof buf);
-        if (n < 0) SleepMs(5);
-    }
-    EXPECT_EQ(n, 4);
+    ASSERT_TRUE(WaitAnyReadable({client.Fd()}, kSafetyTimeoutMs));
+    EXPECT_EQ(client.Receive(buf, sizeof buf), 4);
     client.Close();
-    for (int i = 0; i < 200 && n != 0; ++i) {
-        n = accepted.Receive(buf, sizeof buf);
-        if (n != 0) SleepMs(5);
-    }
-    EXPECT_EQ(n, 0) << "peer closed";
+    ASSERT_TRUE(WaitAnyReadable({accepted.Fd()}, kSafetyTimeoutMs));
+    EXPECT_EQ(accepted.Receive(buf, sizeof buf), 0) << "peer closed";
     // Writing to a closed peer must not raise SIGPIPE.
     for (int i = 0; i < 5; ++i) accepted.Send("x", 1);
 }

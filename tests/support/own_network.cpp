@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,14 +44,9 @@ bool EnterOwnNetwork()
     if (::unshare(CLONE_NEWNET) == 0) return true;
     const uid_t uid = ::geteuid();
     const gid_t gid = ::getegid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return false;
-    if (!WriteFile("/proc/self/setgroups", "deny") ||
-        !WriteFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
-        !WriteFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")) {
-        std::fprintf(stderr, "own_network: cannot map the user into the new namespace: %s\n", std::strerror(errno));
-        std::exit(1);
-    }
-    return true;
+    return ::unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0 && WriteFile("/proc/self/setgroups", "deny") &&
+           WriteFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") &&
+           WriteFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
 }
 
 bool LoopbackUp()
@@ -91,6 +87,16 @@ void HoldMachineLock()
     std::exit(1);
 }
 
+// A namespace cannot be left once entered, and some machines let one be made but deny what it needs
+// (a user namespace without capabilities): a child tries first.
+bool OwnNetworkWorks()
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(EnterOwnNetwork() && LoopbackUp() ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,9 +111,9 @@ int main(int argc, char** argv)
     const char* mode = std::getenv("VARNETIK_TEST_NETWORK");
     const bool lockOnly = mode && std::strcmp(mode, "lock") == 0;
     if (!listing) {
-        if (!lockOnly && EnterOwnNetwork()) {
-            if (!LoopbackUp()) {
-                std::fprintf(stderr, "own_network: loopback stays down: %s\n", std::strerror(errno));
+        if (!lockOnly && OwnNetworkWorks()) {
+            if (!EnterOwnNetwork() || !LoopbackUp()) {
+                std::fprintf(stderr, "own_network: the network of its own failed: %s\n", std::strerror(errno));
                 return 1;
             }
             // Not every kernel lets the namespace's owner set it; the test clients refuse a

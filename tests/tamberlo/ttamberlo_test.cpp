@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <random>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/strings.h"
@@ -631,6 +634,38 @@ TEST_F(Link, ThreadRunsThePassesUntilTheControllerGoes)
     EXPECT_EQ(SimRetranslator::Frames(ack.bytes).at(0).id, 31);
     link.reset();   // stops and joins the thread, then saves the ring it filled
     EXPECT_EQ(testsupport::ReadFileBytes(folder.File("hitbuffer.bin")).substr(0, 4), std::string("\x01\0\0\0", 4));
+}
+
+TEST_F(Link, ClockFramesSentWhileTheLinkClosesGoOutOnTheLinkOrNotAtAll)
+{
+    tamberlo::TtamberloSettings s = Settings();
+    s.runThread = true;
+    link = std::make_unique<TtamberloController>(window.Handle(), s);
+    ASSERT_TRUE(sim.AwaitHello());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return link->LinkOpen(); }));
+    const uint16_t linkPort = link->LocalPort();
+    std::atomic<int> sends{0};
+    std::atomic<bool> stopped{false};
+    std::thread client([&] {
+        while (!stopped.load()) {
+            link->SendClockFrame();
+            ++sends;
+        }
+    });
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return sends.load() >= 50; }));
+    link->Stop();   // the link thread closes the socket while the client goes on sending
+    // Sockets opened now take the descriptor numbers the link gave back.
+    std::vector<std::unique_ptr<platform::UdpSocket>> others;
+    for (int i = 0; i < 4; ++i) {
+        others.push_back(std::make_unique<platform::UdpSocket>());
+        ASSERT_TRUE(others.back()->Open() && others.back()->Bind(0, 0x7F000001));
+    }
+    const int afterClose = sends.load();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return sends.load() >= afterClose + 50; }));
+    stopped = true;
+    client.join();
+    EXPECT_TRUE(link->LinkEnded());
+    for (const Datagram& d : sim.ReceiveWaiting()) EXPECT_EQ(d.from.port, linkPort) << "sent on another socket";
 }
 
 // ---- the C boundary ----

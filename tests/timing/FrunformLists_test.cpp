@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -267,6 +270,29 @@ TEST_F(RunWindowLists, ResultsRowsShowPlacePenaltiesClassesAndStates)
     EXPECT_EQ(form.lBestLapName->text(), "");
 }
 
+TEST_F(RunWindowLists, BestLapLabelsStayEmptyUntilSomeoneHasATimedLap)
+{
+    run.run->AddCompetitor(1, "Ivanov Ivan");
+    Timed(*run.run, {});
+    ShowActive(run.run.get());
+    struct Step {
+        const char* what;
+        std::vector<TimedHit> hits;
+        const char* time;
+        const char* name;
+    };
+    const Step steps[] = {{"seated, no passing", {}, "", ""},
+                          {"the first crossing starts lap 1", {{10000, 4711}}, "", ""},
+                          {"the first timed lap", {{70000, 4711}}, "1:00.000", "7 - Ivanov Ivan"}};
+    for (const Step& step : steps) {
+        testsupport::FeedHits(*run.run, step.hits);
+        run.run->CalculateResults();
+        form.RefreshResults();
+        EXPECT_EQ(form.lBestLapTime->text(), step.time) << step.what;
+        EXPECT_EQ(form.lBestLapName->text(), step.name) << step.what;
+    }
+}
+
 TEST_F(RunWindowLists, EditingNamesAndPoints)
 {
     Timed(*run.run, {{10000, 4711}, {70000, 4711}, {11000, 4712}, {75000, 4712}});
@@ -351,6 +377,25 @@ TEST_F(RunWindowLists, DeletingThreeCompetitorsOfWhomOneHasPassingsRemovesTwo)
     EXPECT_EQ(run.run->GetCompetitorCount(), 2) << "No keeps them";
 }
 
+TEST_F(RunWindowLists, DeletingOneSelectedEmptySeatLeavesTheOtherEmptySeats)
+{
+    for (const char* name : {"A", "B", "C"}) run.run->SeatCompetitor(std::make_unique<TRunCompetitor>(-1))->SetName(name);
+    form.ShowRun(run.run.get());
+    ASSERT_EQ(form.lvResults->ItemCount(), 3);
+    int rowOfB = -1;
+    for (int i = 0; i < 3; ++i)
+        if (run.run->GetCompetitor(i)->GetName() == "B") rowOfB = i;
+    form.lvResults->SelectItem(rowOfB, 0);
+    testsupport::ScriptedResponder responder;
+    responder.Queue(IDYES);
+    form.mDeleteCompetitorClick();
+    std::vector<AnsiString> left;
+    for (int i = 0; i < run.run->GetCompetitorCount(); ++i) left.push_back(run.run->GetCompetitor(i)->GetName());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<AnsiString>{"A", "C"})) << "the seats of the same id -1 that were not selected stay";
+    EXPECT_EQ(form.lvResults->ItemCount(), 2);
+}
+
 TEST_F(RunWindowLists, TheJsonFeedCarriesTheActiveRunOnly)
 {
     testsupport::ScopedClock feedClock{kStartTime + 300000};
@@ -368,7 +413,7 @@ TEST_F(RunWindowLists, TheJsonFeedCarriesTheActiveRunOnly)
     // The client's request comes to the window as a message: no run is active, so no rows.
     testsupport::ShownWindow::Settle();
     ASSERT_TRUE(feed.Pass());
-    EXPECT_TRUE(client.ReadFrames(1, 200).empty()) << "no active run: nothing to send";
+    EXPECT_EQ(client.ReadWaiting(), "") << "no active run: nothing to send";
 
     Timed(*run.run, {{10000, 4711}, {70000, 4711}});
     testsupport::RunInFolder other(27, &event);

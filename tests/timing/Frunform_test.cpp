@@ -277,7 +277,6 @@ TEST(RunForm, PassingsReachABoardAsItsResultsPage)
     // announcement being heard shows.
     ASSERT_TRUE(SendUntil([&] { board.Send("SCOREBOARD:112", 4309); },
                           [&] { return form.statusBar->Panel(1).Text == QStringLiteral("Табло: подключено, тип 112"); }));
-    while (board.Receive(200)) board.Send("SCOREBOARD:ACK", 4309);   // what the announcement brought
 
     form.SetActiveRun(run.run.get());
     form.ShowRun(run.run.get());

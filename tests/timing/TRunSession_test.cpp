@@ -485,6 +485,52 @@ TEST_F(RaceControl, FinishByTimeIsStampedAtStartPlusTotalTime)
     EXPECT_EQ(run.run->GetFinishHitTime(), static_cast<uint64_t>(kStartTime + 600000));
 }
 
+// The automatic close after a finish by time. The test's session makes no pause before it, so the
+// close falls in the PC second of the finish: two events of one time, both kept.
+struct CloseCase {
+    const char* name;
+    int closeImmediately;
+    bool closed;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class AutomaticClose : public RaceControl, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(AutomaticClose, AfterAFinishByTime)
+{
+    run.run->SetFinishMode(2);
+    run.run->SetTotalTime(600000);
+    run.run->SetCloseImmediately(GetParam().closeImmediately);
+    logic.ShowRun(run.run.get());
+    AtMs(0);
+    logic.sbGreenFlagClick();
+    retranslator.Queue(4711, kStartTime + 10000);
+    AtMs(10000);
+    Drain();
+    AtMs(600400);
+    Tick();
+    Tick();
+
+    EXPECT_EQ(CountFlag(hfFinishCmd), 1);
+    EXPECT_EQ(run.run->GetFinishHitTime(), static_cast<uint64_t>(kStartTime + 600000));
+    const bool closed = GetParam().closed;
+    EXPECT_EQ(CountFlag(hfClosed), closed ? 1 : 0) << "the close is in the run log after the finish";
+    EXPECT_EQ(logic.ActiveRun(), closed ? nullptr : run.run.get());
+    EXPECT_EQ((run.run->GetRunState() & 1) != 0, !closed);
+    EXPECT_EQ(retranslator.clockFrames, closed ? 1 : 0) << "the retranslator gets the PC's time at the close";
+    // The closed run keeps its passing and both events in its hits file.
+    if (closed) {
+        TRun reloaded(26, "Race", run.folder.Path(), &event, nullptr);
+        ASSERT_EQ(reloaded.GetLogCount(), 4);
+        EXPECT_TRUE(reloaded.GetLogHit(3)->Has(hfClosed));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutomaticClose,
+                         testing::Values(CloseCase{"CloseImmediatelySet", 1, true}, CloseCase{"CloseImmediatelyNotSet", 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RaceControl, ExtraLapsAddTimeOverOnceThenFinishJustBeforeTheLeadersPassing)
 {
     run.run->SetFinishMode(2);

@@ -72,7 +72,9 @@ protected:
 struct LightsCase {
     const char* name;
     int controllerMode;
-    void (TRunWindowOutputs::*button)();
+    // A plain function: the sanitized build reports a call through a member-function pointer here as a
+    // misaligned access.
+    void (*button)(TRunWindowOutputs&);
     TRetranslatorCommand command;
     uint64_t value;
 };
@@ -83,7 +85,7 @@ TEST_P(LightButtons, SendTheirCommandToTheLights)
 {
     const LightsCase& c = GetParam();
     Mode(c.controllerMode);
-    (outputs.*c.button)();
+    c.button(outputs);
     ASSERT_EQ(retranslator.commands.size(), 1u);
     EXPECT_EQ(retranslator.commands[0].first, c.command);
     EXPECT_EQ(retranslator.commands[0].second, c.value);
@@ -92,12 +94,12 @@ TEST_P(LightButtons, SendTheirCommandToTheLights)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LightButtons,
-    testing::Values(LightsCase{"StartWithStartLights", 2, &TRunWindowOutputs::bStartLightsClick, rcStartSequence,
+    testing::Values(LightsCase{"StartWithStartLights", 2, [](TRunWindowOutputs& o) { o.bStartLightsClick(); }, rcStartSequence,
                                0xE09F8F87838180FEull},
-                    LightsCase{"StartInDisplayModeSwitchesTheLampsOff", 1, &TRunWindowOutputs::bStartLightsClick, rcSetLamps, 0},
-                    LightsCase{"StartBeforeAnyModeSwitchesTheLampsOff", 0, &TRunWindowOutputs::bStartLightsClick, rcSetLamps, 0},
-                    LightsCase{"StopLightsAllFiveLamps", 2, &TRunWindowOutputs::bStopLightsClick, rcSetLamps, 31},
-                    LightsCase{"LightsOff", 2, &TRunWindowOutputs::bLightsOffClick, rcLightsOff, 0}),
+                    LightsCase{"StartInDisplayModeSwitchesTheLampsOff", 1, [](TRunWindowOutputs& o) { o.bStartLightsClick(); }, rcSetLamps, 0},
+                    LightsCase{"StartBeforeAnyModeSwitchesTheLampsOff", 0, [](TRunWindowOutputs& o) { o.bStartLightsClick(); }, rcSetLamps, 0},
+                    LightsCase{"StopLightsAllFiveLamps", 2, [](TRunWindowOutputs& o) { o.bStopLightsClick(); }, rcSetLamps, 31},
+                    LightsCase{"LightsOff", 2, [](TRunWindowOutputs& o) { o.bLightsOffClick(); }, rcLightsOff, 0}),
     [](const testing::TestParamInfo<LightsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunWindowOutputs, TheStartSequenceGoesOutAsItsEightBytesInMemoryOrder)

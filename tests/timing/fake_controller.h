@@ -27,13 +27,14 @@ public:
     void SetParameter(int32_t) override {}
     void SetRetranslatorEx(const char*, uint16_t, TTextCallback) override {}
     void SetTextCallback(TTextCallback callback) override { text = callback; }
-    void SendClockFrame() override {}
+    void SendClockFrame() override { ++clockFrames; }
     int32_t GetHitEx(THitRecordEx*) override { return -1; }
 
     std::deque<THitRecord> hits;
     std::vector<std::pair<TRetranslatorCommand, uint64_t>> commands;
     TTextHandler scoreboard{};
     TTextCallback text = nullptr;
+    int clockFrames = 0;
     // Called after each pop: a passing that arrives during a drain.
     void (*onPop)(FakeController&) = nullptr;
 };

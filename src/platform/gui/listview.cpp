@@ -65,6 +65,19 @@ void TListView::SetColumnWidth(int index, int width)
     SyncHeader();
 }
 
+void TListView::SetColumnCaption(int index, const QString& caption)
+{
+    columns_.at(static_cast<size_t>(index)).Caption = caption;
+    SyncHeader();
+}
+
+void TListView::DeleteColumn(int index)
+{
+    if (static_cast<size_t>(index) >= columns_.size()) return;
+    columns_.erase(columns_.begin() + index);
+    SyncHeader();
+}
+
 void TListView::ClearColumns()
 {
     columns_.clear();

@@ -52,6 +52,9 @@ public:
     const TListColumn& Column(int index) const { return columns_.at(static_cast<size_t>(index)); }
     void SetColumnWidth(int index, int width);
     void SetColumnTag(int index, int tag) { columns_.at(static_cast<size_t>(index)).Tag = tag; }
+    void SetColumnCaption(int index, const QString& caption);
+    // The columns after it move down by one.
+    void DeleteColumn(int index);
     void ClearColumns();
 
     // Rows. With owner data the list holds only a count and asks OnData for a row when it needs one.

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -27,7 +28,13 @@ private:
 QImage Render(QWidget* widget);
 gui::TColor PixelAt(const QImage& image, QPoint p);
 int CountColour(const QImage& image, const QRect& area, gui::TColor colour);
-// Writes screens/<name>.png in the test build folder, for a person to look at.
-void SaveScreen(QWidget* widget, const QString& name);
+// Writes screens/<name>.png in the test build folder, for a person to look at; the picture written, or
+// a null image when it could not be written.
+QImage SaveScreen(QWidget* widget, const QString& name);
+// True when the picture is null or of one colour (nothing painted on the background).
+bool IsBlank(const QImage& image);
+// The captions of the shown list views in widget (itself among them) whose column is too narrow to
+// show them whole, as "caption (column width < needed)".
+QStringList HeadersCutShort(QWidget* widget);
 
 } // namespace testsupport

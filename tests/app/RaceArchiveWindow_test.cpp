@@ -1,0 +1,232 @@
+// "Экспорт данных гонки" and "Импорт данных гонки" of the main window, with the pages docked as the
+// program has them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/ProgramWiring.h"
+#include "app/EventFolders.h"
+#include "app/Fregistration.h"
+#include "app/PilotsSheet.h"
+#include "app/Frunsettingsform.h"
+#include "app/TmainForm.h"
+#include "app/fEventForm.h"
+#include "controls/TEditableListView.h"
+#include "engine/TRun.h"
+#include "model/TCompetitorInfo.h"
+#include "model/TGroup.h"
+#include "model/TSportEvent.h"
+#include "platform/paths.h"
+#include "platform/strings.h"
+#include "race_archives.h"
+#include "support/engine_run.h"
+#include "support/qt/scripted_responder.h"
+#include "support/qt/widget_harness.h"
+#include "support/temp_folder.h"
+
+using namespace std::string_literals;
+using racearchives::ReadZip;
+using racearchives::Snapshot;
+using testsupport::ReadFileBytes;
+using testsupport::ScriptedResponder;
+using testsupport::ShownWindow;
+using testsupport::TempDataRoot;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+const std::string N = "\0\r\n"s;
+constexpr int64_t T0 = testsupport::kStartTime;
+const char* kEvent = "{0A1B2C3D-0000-4000-8000-ABCDEFABCDEF}";
+
+class RaceArchiveWindow : public ::testing::Test {
+protected:
+    RaceArchiveWindow()
+    {
+        folder = Events() + "/" + kEvent;
+        platform::ForceDirectories(folder);
+        {
+            testsupport::ScopedClock clock{T0 + 3600 * 1000};
+            TSportEvent event(platform::Ansi("Кубок"), Events(), nullptr, folder);
+            event.AddFreeCompetitor(platform::Ansi("Иванов"));
+            event.AddCompetitor();
+            event.GetCompetitor(0)->SetNumber(7);
+            event.GetCompetitor(0)->SetName(platform::Utf8ToUtf16("Петров Пётр"));
+            event.GetCompetitor(0)->SetTransponder(77);
+            TRun* run = event.AddRun(event.AddGroup(platform::Ansi("Тренировка")), platform::Ansi("Заезд 1"));
+            run->GetLogCount();
+            testsupport::FeedHits(*run, {{0, 0, testsupport::kStartEvent}, {5000, 77}, {65000, 77}});
+            run->SaveHitsFile();
+        }
+        platform::ForceDirectories(data.Root() + "/Data");
+        WriteFileBytes(Config(), "VERSION:2" + N + "EVENTPATH:" + folder + N);
+        form = std::make_unique<TmainForm>(app::PrepareDataRoot());
+        editor = new TEventForm(form.get());
+        editor->runSettingsForm = new TrunSettingsForm(form->DataRoot(), form.get());
+        page = new TregistrationForm(form.get(), form->regPanel);
+        app::WireEditingPages(*editor, *page);
+        form->show();
+        ShownWindow::Settle();
+    }
+    ~RaceArchiveWindow() override { delete editor; }
+
+    std::string Events() const { return data.Root() + "/Data/Events"; }
+    std::string Config() const { return data.Root() + "/Data/config.ini"; }
+    std::string ConfiguredEvent() const
+    {
+        const std::string config = ReadFileBytes(Config());
+        const size_t at = config.find("EVENTPATH:") + 10;
+        return config.substr(at, config.find('\0', at) - at);
+    }
+    TSportEvent* Event() const { return form->CurrentEvent(); }
+    std::string Title() const { return form->windowTitle().toStdString(); }
+    std::vector<QString> Asked() const
+    {
+        std::vector<QString> out;
+        for (const gui::TDialogRequest& r : responder.Asked()) out.push_back(r.Caption + "|" + r.Text);
+        return out;
+    }
+    // Exports the open event through the menu into the other PC's folder.
+    std::string Export()
+    {
+        responder.Queue(IDOK, QString::fromStdString(elsewhere.File("race")));
+        form->N2->trigger();
+        ShownWindow::Settle();
+        return elsewhere.File("race.qr");
+    }
+    void Import(const std::string& archive)
+    {
+        responder.Queue(IDOK, QString::fromStdString(archive));
+        form->N4->trigger();
+        ShownWindow::Settle();
+    }
+    // No folder of an unpacking is left beside the events folder.
+    bool NoUnpackingLeft() const
+    {
+        for (const auto& [path, bytes] : Snapshot(data.Root() + "/Data"))
+            if (path.find(".race-import") != std::string::npos) return false;
+        return true;
+    }
+    // Another name, saved, and a file of the folder's own beside the event's.
+    void ChangeTheEventOnDisk()
+    {
+        Event()->SetName(platform::Ansi("Изменено"));
+        Event()->Save(AnsiString(), false);
+        WriteFileBytes(folder + "/notes.txt", "kept");
+    }
+
+    TempDataRoot data;
+    testsupport::TempFolder elsewhere;   // where archives are kept, off the data root
+    ScriptedResponder responder;
+    std::string folder;
+    std::unique_ptr<TmainForm> form;
+    TEventForm* editor = nullptr;
+    TregistrationForm* page = nullptr;
+};
+
+TEST_F(RaceArchiveWindow, ExportThenImportOnAnotherPcGivesTheSameFolderOpen)
+{
+    testsupport::ScopedClock clock{T0 + 3600 * 1000};
+    // Changed in memory only: a new name and a passing not yet in the hits file.
+    Event()->SetName(platform::Ansi("Кубок осени"));
+    TRun* run = Event()->GetGroup(0)->GetRun(0);
+    run->GetLogCount();   // shown, as the run window has it
+    run->AddHit(T0 + 125000, 77, hfPassing, "", 0, 0, 0, 0);
+
+    const std::string archive = Export();
+    const auto exported = Snapshot(folder);
+    const std::vector<racearchives::Entry> entries = ReadZip(archive);
+    ASSERT_EQ(entries.size(), exported.size() + 1);
+    EXPECT_EQ(entries[0].name, kEvent + "/"s);
+    for (size_t i = 1; i < entries.size(); ++i) {
+        ASSERT_EQ(entries[i].name.rfind(kEvent + "\\"s, 0), 0u) << entries[i].name;
+        EXPECT_EQ(entries[i].data, exported.at(entries[i].name.substr(strlen(kEvent) + 1))) << entries[i].name;
+    }
+    EXPECT_NE(exported.at("default.evt").find(platform::Ansi("Кубок осени")), std::string::npos) << "saved before packing";
+    EXPECT_NE(exported.at("00000001.run").find(std::to_string(T0 + 125000)), std::string::npos) << "passings written first";
+
+    // The other PC: the event folder is not there.
+    form->OpenEvent(Events() + "/Default");
+    app::DeleteTree(folder);
+    Import(archive);
+    ASSERT_NE(Event(), nullptr);
+    EXPECT_EQ(Event()->GetFolder(), folder);
+    EXPECT_EQ(Snapshot(folder), exported);
+    EXPECT_EQ(Title(), "Varnetik - Кубок осени");
+    EXPECT_EQ(ConfiguredEvent(), folder);
+    EXPECT_EQ(page->lvCompetitors->ItemCount(), 1);
+    EXPECT_EQ(page->pilots->lvFreeCompetitors->ItemCount(), 1);
+    EXPECT_EQ(form->lvSchedule->ItemCount(), 1);
+    EXPECT_TRUE(NoUnpackingLeft());
+    EXPECT_TRUE(responder.Asked().size() == 2 && responder.AllAnswered());
+    testsupport::SaveScreen(form.get(), QStringLiteral("main_after_import"));
+}
+
+TEST_F(RaceArchiveWindow, ExportWithoutAnOpenEventIsRefusedBeforeAFileIsChosen)
+{
+    TmainForm closed(form->DataRoot());   // never shown: no event open
+    responder.Queue(IDOK);
+    closed.N2Click();
+    EXPECT_EQ(Asked(), (std::vector<QString>{"Ошибка|Нет открытой гонки."}));
+    EXPECT_EQ(responder.Asked()[0].Flags, MB_OK | MB_ICONERROR);
+}
+
+TEST_F(RaceArchiveWindow, ImportOverTheExistingFolderAnsweredNoOpensTheEventThere)
+{
+    const std::string archive = Export();
+    ChangeTheEventOnDisk();
+    form->OpenEvent(Events() + "/Default");
+    const auto before = Snapshot(folder);
+    responder.Queue(IDOK, QString::fromStdString(archive));
+    responder.Queue(IDNO);
+    form->N4Click();
+    ASSERT_EQ(responder.Asked().size(), 3u);
+    EXPECT_EQ(Asked()[2], QStringLiteral("Подтверждение|Гонка уже есть, перезаписать?"));
+    EXPECT_EQ(responder.Asked()[2].Flags, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(Snapshot(folder), before) << "nothing of the archive is written";
+    EXPECT_EQ(Event()->GetFolder(), folder);
+    EXPECT_EQ(Title(), "Varnetik - Изменено");
+    EXPECT_EQ(ConfiguredEvent(), folder);
+}
+
+TEST_F(RaceArchiveWindow, ImportOverTheOpenEventAnsweredYesReplacesItsFilesAndKeepsTheOthers)
+{
+    const std::string archive = Export();
+    const auto exported = Snapshot(folder);
+    ChangeTheEventOnDisk();
+    responder.Queue(IDOK, QString::fromStdString(archive));
+    responder.Queue(IDYES);
+    form->N4Click();
+    auto expected = exported;
+    expected["notes.txt"] = "kept";
+    EXPECT_EQ(Snapshot(folder), expected);
+    EXPECT_EQ(Title(), "Varnetik - Кубок");
+    EXPECT_EQ(Event()->GetFolder(), folder);
+    EXPECT_EQ(ConfiguredEvent(), folder);
+    EXPECT_TRUE(NoUnpackingLeft());
+}
+
+class HostileArchiveWindow : public RaceArchiveWindow, public ::testing::WithParamInterface<racearchives::HostileCase> {};
+
+TEST_P(HostileArchiveWindow, IsRefusedWithAMessageAndTheOpenEventStaysAsItWas)
+{
+    const std::string archive = elsewhere.File("hostile.qr");
+    WriteFileBytes(archive, GetParam().bytes);
+    TSportEvent* open = Event();
+    const auto before = Snapshot(data.Root());
+    responder.Queue(IDOK, QString::fromStdString(archive));
+    responder.Queue(IDOK);
+    form->N4->trigger();
+    ShownWindow::Settle();
+    ASSERT_EQ(responder.Asked().size(), 2u);
+    EXPECT_EQ(responder.Asked()[1].Caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(responder.Asked()[1].Flags, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(Event(), open);
+    EXPECT_EQ(Snapshot(data.Root()), before);
+    EXPECT_EQ(Title(), "Varnetik - Кубок");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileArchiveWindow, ::testing::ValuesIn(racearchives::HostileCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
