@@ -64,7 +64,7 @@ public:
         run_.reset();
         std::filesystem::remove_all(folder_);
     }
-    bool Ready() const { return form_->Libraries().retranslator != nullptr && client_->Connected(); }
+    bool Ready() const { return form_->Libraries().Retranslator() != nullptr && client_->Connected(); }
 
     // One passing of the next competitor in turn, until its "$G" record has arrived; the time taken.
     // Until the link has bound its port the first frames are lost: resendUntilSeen sends them again soon.

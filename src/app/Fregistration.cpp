@@ -160,11 +160,6 @@ TregistrationForm::TregistrationForm(TmainForm* mainForm, QWidget* dock)
     mainForm_->registrationForm = this;
     // The pilots table names runs of the event: it lets go of them when they are announced to go.
     mainForm_->Notices().Add(pilots);
-    if (TEventForm* editor = mainForm_->eventForm) {
-        editor->rebuildPilotsTable = [this] { bResultsRecalcClick(); };
-        editor->selectRegisteredCompetitor = [this](int row) { SelectCompetitorRow(row); };
-        if (editor->runSettingsForm) editor->runSettingsForm->showPointsSchemas = [this] { bPointsSchemasClick(); };
-    }
     show();
 }
 

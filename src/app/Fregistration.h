@@ -35,8 +35,7 @@ class TregistrationForm : public QWidget {
 public:
     // Docks into dock (the main window's regPanel; a panel with an align layout) and tells the main
     // window where its registration page is. Without a dock it stays a plain child of mainForm.
-    // When the groups-and-runs editor is there (it is created first), the page takes the editor's
-    // and its run settings dialog's calls for the pilots table, the competitor list and "Схемы".
+    // What the editor and the run settings dialog ask of the page is wired by app::WireEditingPages.
     TregistrationForm(TmainForm* mainForm, QWidget* dock);
     ~TregistrationForm() override;
 

@@ -107,7 +107,7 @@ public:
     void lvScheduleDblClick();
     void Button5Click();
 
-    // Line-up (TEventFormLineUp.cpp).
+    // Line-up (fEventFormLineUp.cpp).
     void lvRunCompetitorsListGetFontForItem(int row, gui::TFont* font);
     void lvRunCompetitorsListStartDrag(std::unique_ptr<gui::TDragObjectEx>& dragObject);
     bool lvRunCompetitorsListDragOver(gui::TDragObjectEx& payload, QPoint pos);

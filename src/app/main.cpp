@@ -6,30 +6,12 @@
 #include <unistd.h>
 
 #include "app/EventFolders.h"
-#include "app/Fregistration.h"
-#include "app/Frunsettingsform.h"
-#include "app/Frmonitorsettings.h"
-#include "app/RunFormDock.h"
-#include "app/TEmptyWindow.h"
-#include "app/TassignPointsForm.h"
-#include "app/TmainForm.h"
-#include "app/TnewEventForm.h"
-#include "app/TnewSchemaDialog.h"
-#include "app/TselectPointsSchemaForm.h"
-#include "app/TselectRaceForm.h"
-#include "app/fEventForm.h"
+#include "app/ProgramWindows.h"
 #include "engine/TRun.h"
+#include "platform/filesnapshot.h"
+#include "app/TmainForm.h"
 #include "platform/gui/TPrinters.h"
 #include "platform/gui/application.h"
-#include "platform/gui/dialogs.h"
-#include "reports/RunResultsReport.h"
-#include "reports/StartingGridReport.h"
-#include "reportwindows/TprintGridPreview.h"
-#include "reportwindows/TprintPreview.h"
-#include "reportwindows/TprotocolsForm.h"
-#include "timing/Fscoreboardcustom.h"
-#include "timing/TcompetitorPenalizationForm.h"
-#include "timing/TpenalizationListForm.h"
 
 TmainForm* mainForm = nullptr;
 TEventForm* EventForm = nullptr;
@@ -71,76 +53,29 @@ int main(int argc, char** argv)
     HitsFileWriter() = &hitsFileWriter;
     // The printers and the current printer of the whole program; the print windows share it.
     std::unique_ptr<TPrinters> printers;
-    // Every other window is a child of the main window (or of one of its panels) and goes with it.
-    std::unique_ptr<TmainForm> owner;
-    auto empty = [&](const char* name, QWidget* dockPanel = nullptr) {
-        new TEmptyWindow(QString::fromLatin1(name), dockPanel ? dockPanel : mainForm);
-    };
+    // Every window, made and joined in one place; the run window goes first when they go.
+    std::unique_ptr<app::TProgramWindows> windows;
 
     const int code = application.Run([&] {
         printers = std::make_unique<TPrinters>();
-        owner = std::make_unique<TmainForm>(app::PrepareDataRoot());
-        mainForm = owner.get();
-        EventForm = new TEventForm(mainForm);
-        runSettingsForm = new TrunSettingsForm(mainForm->DataRoot(), mainForm);
-        EventForm->runSettingsForm = runSettingsForm;
-        printPreview = new TprintPreview(*printers, mainForm);
-        printPreview->shownRun = [] { return mainForm->runWindow.shownRun ? mainForm->runWindow.shownRun() : nullptr; };
-        newEventForm = new TnewEventForm(mainForm);
-        runForm = app::CreateRunForm(*mainForm);
-        protocolsForm = new TprotocolsForm(*printers, [] { return mainForm->CurrentEvent(); }, mainForm->protPanel);
-        scoreboardCustom = new TscoreboardCustom(mainForm);
-        empty("selectManualPassForm");
-        assignPointsForm = new TassignPointsForm(mainForm);
-        newSchemaDialog = new TnewSchemaDialog(mainForm);
-        selectRaceForm = new TselectRaceForm(mainForm);
-        selectPointsSchemaForm = new TselectPointsSchemaForm(mainForm);
-        competitorPenalizationForm = new TcompetitorPenalizationForm(mainForm);
-        registrationForm = new TregistrationForm(mainForm, mainForm->regPanel);
-        rMonitorSettingsForm = new TrMonitorSettingsForm(mainForm);
-        penalizationListForm = new TpenalizationListForm(mainForm);
-        empty("startingGridForm");
-        printGridPreview = new TprintGridPreview(*printers, mainForm);
-
-        printGridPreview->PrintStartingGrid = [](const TRun& run, TPrintPreview* preview) {
-            reports::PrintStartingGrid(run, preview);
-        };
-        assignPointsForm->currentEvent = [] { return mainForm->CurrentEvent(); };
-        assignPointsForm->refreshResults = [] {
-            if (mainForm->runWindow.refreshResults) mainForm->runWindow.refreshResults();
-        };
-        assignPointsForm->newSchemaDialog = newSchemaDialog;
-        assignPointsForm->selectPointsSchemaForm = selectPointsSchemaForm;
-        // "Схемы" of the registration page and of the run settings dialog: the schemas alone.
-        registrationForm->openPointsSchemas = [] {
-            assignPointsForm->run = nullptr;
-            gui::ShowModal(assignPointsForm);
-        };
-        // The run window's penalties, comments and points.
-        app::ConnectRunWindowDialogs(*mainForm, *runForm, {assignPointsForm, competitorPenalizationForm, penalizationListForm});
-        mainForm->newEventForm = newEventForm;
-        mainForm->rMonitorSettingsForm = rMonitorSettingsForm;
-        mainForm->selectRaceForm = selectRaceForm;
-        EventForm->showPrintPreview = [](reports::TDrawProc drawPages) {
-            printPreview->DrawProc = std::move(drawPages);
-            printPreview->drawnRun = nullptr;
-            gui::ShowModal(printPreview);
-        };
-        // The protocols page follows the open event and its schedule, and lets go of a closing event.
-        mainForm->protocolsPage.eventOpened = [] { protocolsForm->EventOpened(); };
-        mainForm->protocolsPage.show = [] { protocolsForm->FormShow(); };
-        EventForm->fillSourceRuns = [] { protocolsForm->FillSourceRuns(); };
-        mainForm->showScoreboardImage = [](IDynplakora* controller) { scoreboardCustom->ShowWith(controller); };
-        runForm->OnPrintRunResults = [](TRun* run) {
-            printPreview->DrawProc = [run](TPrintPreview* preview) { reports::PrintResults(*run, preview); };
-            printPreview->drawnRun = run;
-            gui::ShowModal(printPreview);
-        };
-        // The previews let go of a run or an event that goes while they show it.
-        mainForm->Notices().Add(printPreview);
-        mainForm->Notices().Add(printGridPreview);
-        mainForm->Notices().Add(protocolsForm);
-        selectRaceForm->refuseDelete = [](const std::string& folder) { return mainForm->RefuseDeleteOpenEvent(folder); };
+        windows = std::make_unique<app::TProgramWindows>(app::PrepareDataRoot(), *printers);
+        mainForm = windows->mainForm.get();
+        EventForm = windows->eventForm;
+        runSettingsForm = windows->runSettingsForm;
+        printPreview = windows->printPreview;
+        newEventForm = windows->newEventForm;
+        runForm = windows->runForm;
+        scoreboardCustom = windows->scoreboardCustom;
+        selectRaceForm = windows->selectRaceForm;
+        registrationForm = windows->registrationForm;
+        rMonitorSettingsForm = windows->rMonitorSettingsForm;
+        printGridPreview = windows->printGridPreview;
+        protocolsForm = windows->protocolsForm;
+        assignPointsForm = windows->assignPointsForm;
+        newSchemaDialog = windows->newSchemaDialog;
+        selectPointsSchemaForm = windows->selectPointsSchemaForm;
+        competitorPenalizationForm = windows->competitorPenalizationForm;
+        penalizationListForm = windows->penalizationListForm;
 
         if (::pipe(closePipe) == 0) {
             auto* notifier = new QSocketNotifier(closePipe[0], QSocketNotifier::Read, mainForm);
@@ -151,13 +86,24 @@ int main(int argc, char** argv)
         mainForm->show();
     });
     // The controllers and feeds stop while the runs they were timing still exist.
-    if (runForm) app::DestroyRunForm(*mainForm, runForm);
-    runForm = nullptr;
-    owner.reset();
+    windows.reset();
     HitsFileWriter() = nullptr;
     mainForm = nullptr;
+    EventForm = nullptr;
+    runSettingsForm = nullptr;
     printPreview = nullptr;
+    newEventForm = nullptr;
+    runForm = nullptr;
+    scoreboardCustom = nullptr;
+    selectRaceForm = nullptr;
+    registrationForm = nullptr;
+    rMonitorSettingsForm = nullptr;
     printGridPreview = nullptr;
     protocolsForm = nullptr;
+    assignPointsForm = nullptr;
+    newSchemaDialog = nullptr;
+    selectPointsSchemaForm = nullptr;
+    competitorPenalizationForm = nullptr;
+    penalizationListForm = nullptr;
     return code;
 }

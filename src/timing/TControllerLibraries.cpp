@@ -18,38 +18,29 @@ static T Export(void* module, const char* name)
     return module ? reinterpret_cast<T>(dlsym(module, name)) : nullptr;
 }
 
+TControllerLibraries::TRetranslatorHolder TControllerLibraries::CreateRetranslator(void* module, HWND notify) const
+{
+    ItamberloController* controller = nullptr;
+    if (auto create = Export<TCreatetamberloController>(module, TAMBERLO_CREATE_EXPORT)) create(&controller, notify);
+    return TRetranslatorHolder(controller, {Export<TDestroytamberloController>(module, TAMBERLO_DESTROY_EXPORT)});
+}
+
 void TControllerLibraries::Create(HWND notify)
 {
-    retranslator = nullptr;
-    retranslatorModule_ = Load(kRetranslatorLibrary);
-    if (auto create = Export<TCreatetamberloController>(retranslatorModule_, TAMBERLO_CREATE_EXPORT))
-        create(&retranslator, notify);
+    retranslator_ = CreateRetranslator(Load(kRetranslatorLibrary), notify);
 
-    scoreboardModule_ = Load(kScoreboardLibrary);
-    if (auto create = Export<TCreateplakoraProc>(scoreboardModule_, "_createplakora")) create(&scoreboard, notify);
+    void* scoreboardModule = Load(kScoreboardLibrary);
+    IDynplakora* scoreboard = nullptr;
+    if (auto create = Export<TCreateplakoraProc>(scoreboardModule, "_createplakora")) create(&scoreboard, notify);
+    scoreboard_ = TScoreboardHolder(scoreboard, {Export<TDeleteplakoraProc>(scoreboardModule, "_deleteplakora")});
 
-    second = nullptr;
-    secondModule_ = Load(kSecondLibrary);
-    if (auto create = Export<TCreatetamberloController>(secondModule_, TAMBERLO_CREATE_EXPORT))
-        create(&second, notify);
+    second_ = CreateRetranslator(Load(kSecondLibrary), notify);
 }
 
 void TControllerLibraries::Destroy()
 {
-    auto destroyRetranslator = Export<TDestroytamberloController>(retranslatorModule_, TAMBERLO_DESTROY_EXPORT);
-    if (destroyRetranslator && retranslator) {
-        retranslator->SetTextCallback(nullptr);
-        destroyRetranslator(&retranslator);
-        retranslator = nullptr;
-    }
-    auto destroySecond = Export<TDestroytamberloController>(secondModule_, TAMBERLO_DESTROY_EXPORT);
-    if (destroySecond && second) {
-        destroySecond(&second);
-        second = nullptr;
-    }
-    auto destroyScoreboard = Export<TDeleteplakoraProc>(scoreboardModule_, "_deleteplakora");
-    if (destroyScoreboard && scoreboard) {
-        destroyScoreboard(&scoreboard);
-        scoreboard = nullptr;
-    }
+    if (retranslator_) retranslator_->SetTextCallback(nullptr);
+    retranslator_.reset();
+    second_.reset();
+    scoreboard_.reset();
 }

@@ -1,12 +1,24 @@
 #pragma once
 // The run window's three controller libraries, loaded at run time from the program's own folder by
 // absolute path (never through the library search path). A library that is missing, or lacks its
-// create export, leaves its controller null. Libraries once loaded stay loaded for the process.
-// GUI thread only.
+// create export, leaves its controller null. Each controller is held with its library's destroy
+// export as the deleter, so whatever was created is freed (by Destroy or the destructor). The
+// libraries once loaded stay loaded for the process. GUI thread only.
+#include <memory>
 #include <string>
 
 #include "plakora/plakora.h"
 #include "tamberlo/tamberlo.h"
+
+// Frees a controller through its library's destroy export (nothing without one).
+template <typename T, typename Destroy>
+struct TDestroyExport {
+    Destroy destroy = nullptr;
+    void operator()(T* controller) const
+    {
+        if (destroy && controller) destroy(&controller);
+    }
+};
 
 class TControllerLibraries {
 public:
@@ -17,26 +29,30 @@ public:
 
     // folder: where the libraries are looked for (the program's folder in the program).
     explicit TControllerLibraries(std::string folder) : folder_(std::move(folder)) {}
+    ~TControllerLibraries() { Destroy(); }
     TControllerLibraries(const TControllerLibraries&) = delete;
     TControllerLibraries& operator=(const TControllerLibraries&) = delete;
 
     // Loads the three libraries and creates their controllers for the notify window, in the order
     // retranslator, scoreboard, second controller.
     void Create(HWND notify);
-    // Destroys the retranslator controller first (its thread calls into the scoreboard library),
-    // then the second and the scoreboard controller; each field is cleared afterwards so nothing
-    // reaches a freed controller.
+    // Destroys the retranslator controller first (its thread calls into the scoreboard library; its
+    // text callback is cleared before), then the second and the scoreboard controller.
     void Destroy();
 
-    ItamberloController* retranslator = nullptr;
-    ItamberloController* second = nullptr;
-    IDynplakora* scoreboard = nullptr;
+    ItamberloController* Retranslator() const { return retranslator_.get(); }
+    ItamberloController* Second() const { return second_.get(); }
+    IDynplakora* Scoreboard() const { return scoreboard_.get(); }
 
 private:
+    using TRetranslatorHolder = std::unique_ptr<ItamberloController, TDestroyExport<ItamberloController, TDestroytamberloController>>;
+    using TScoreboardHolder = std::unique_ptr<IDynplakora, TDestroyExport<IDynplakora, TDeleteplakoraProc>>;
+
     void* Load(const char* name) const;
+    TRetranslatorHolder CreateRetranslator(void* module, HWND notify) const;
 
     std::string folder_;
-    void* retranslatorModule_ = nullptr;
-    void* secondModule_ = nullptr;
-    void* scoreboardModule_ = nullptr;
+    TRetranslatorHolder retranslator_;
+    TRetranslatorHolder second_;
+    TScoreboardHolder scoreboard_;
 };

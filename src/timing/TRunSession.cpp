@@ -61,9 +61,9 @@ void TRunSession::Start(HWND notify)
         results_ = std::make_unique<ResultsSender>(notify, settings_.resultsDiscoveryPort, settings_.resultsPort,
                                                    settings_.startFeedThreads);
     libraries_.Create(notify);
-    controllers.retranslator = libraries_.retranslator;
-    controllers.second = libraries_.second;
-    controllers.scoreboard = libraries_.scoreboard;
+    controllers.retranslator = libraries_.Retranslator();
+    controllers.second = libraries_.Second();
+    controllers.scoreboard = libraries_.Scoreboard();
     // The scoreboard closure: the retranslator's link thread hands every "SCOREBOARD" text it
     // receives to the scoreboard library, which locks for itself.
     if (controllers.retranslator && controllers.scoreboard) {
@@ -97,6 +97,20 @@ void TRunSession::SetActiveRun(TRun* run)
 {
     thread_.Assert("TRunSession::SetActiveRun");
     activeRun_ = run;
+    if (run) {
+        // A run timed before (the program was closed or killed mid-run) goes on where it stood: the
+        // RMonitor feed gets its run data, competitors, laps and positions before any new passing,
+        // and the JSON feed and the boards its standings.
+        run->GetLogCount();   // its hits are read and its results calculated
+        FeedRunStart(*run);
+        FeedPositions(*run);
+        rmonitor_->Commit();
+        if (results_) {
+            runwindowfeed::SendRunInfo(*results_, *run);
+            runwindowfeed::SendResults(*results_, *run);
+        }
+        if (!(run->GetRunState() & kStateFinished)) UpdateScoreboard();
+    }
     Publish([run](TRunSessionListener& l) { l.ActiveRunChanged(run, TActiveRunChange::kTaken); });
 }
 

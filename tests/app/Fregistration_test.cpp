@@ -1,4 +1,5 @@
 #include "app/Fregistration.h"
+#include "app/ProgramWiring.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,7 @@ protected:
         editor = new TEventForm(form.get());
         editor->runSettingsForm = new TrunSettingsForm(form->DataRoot(), form.get());
         page = new TregistrationForm(form.get(), form->regPanel);
+        app::WireEditingPages(*editor, *page);
         form->runWindow.refreshResults = [this] { ++resultRefreshes; };
         form->show();
         ShownWindow::Settle();

@@ -1,4 +1,5 @@
 // The pilots tab of the registration page, docked into the main window as the program has it.
+#include "app/ProgramWiring.h"
 #include "app/PilotsSheet.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,7 @@ protected:
         editor = new TEventForm(form.get());
         editor->runSettingsForm = new TrunSettingsForm(form->DataRoot(), form.get());
         page = new TregistrationForm(form.get(), form->regPanel);
+        app::WireEditingPages(*editor, *page);
         sheet = page->pilots;
         list = sheet->lvFreeCompetitors;
         form->runWindow.refreshResults = [this] { ++resultRefreshes; };

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/ProgramWiring.h"
 #include "app/EventFolders.h"
 #include "app/Fregistration.h"
 #include "app/PilotsSheet.h"
@@ -63,6 +64,7 @@ protected:
         editor = new TEventForm(form.get());
         editor->runSettingsForm = new TrunSettingsForm(form->DataRoot(), form.get());
         page = new TregistrationForm(form.get(), form->regPanel);
+        app::WireEditingPages(*editor, *page);
         form->show();
         ShownWindow::Settle();
     }

@@ -1,12 +1,15 @@
 // The run window in the program: docked into the main window's timing page and joined to it both
 // ways. Race control from the schedule and the F-keys reaches the open event and its file; opening
 // another event lets go of the runs; the schedule title names the group.
+#include "app/ProgramWindows.h"
 #include "app/RunFormDock.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QTabWidget>
+#include <stdexcept>
+#include <utility>
 
 #include "app/Fregistration.h"
 #include "app/PilotsSheet.h"
@@ -38,6 +41,18 @@ testsupport::TimingEventSetup TwoRuns()
     setup.runNames = {"Заезд 1", "Заезд 2"};
     setup.competitors = {{7, "Иванов Иван", 4711}, {12, "Петров Петр", 4712}};
     return setup;
+}
+
+// The run window's feeds on free ports, driven by nobody: the tests never wait on them.
+app::TRunFormDockSettings QuietSettings(const std::string& libraryFolder = std::string("/nonexistent"))
+{
+    app::TRunFormDockSettings settings;
+    settings.window.libraryFolder = libraryFolder;
+    settings.window.rmonitorPort = 0;
+    settings.window.startFeedThreads = false;
+    settings.resultsPort = 0;
+    settings.resultsDiscoveryPort = 0;
+    return settings;
 }
 
 class ProgramWindows : public testing::Test {
@@ -248,6 +263,30 @@ TEST_F(ProgramWindows, ScreenOfTheTimingPageDuringARun)
     testsupport::SaveScreen(runForm, QStringLiteral("run_window_wide"));
 }
 
+// Every hook of a built feature is connected when the program's windows are made; one left empty
+// is named by the check the program runs at start-up in debug builds.
+TEST(ProgramWindowsWiring, EveryBuiltHookIsConnectedAndAnEmptyOneIsAnError)
+{
+    testsupport::ScopedClock clock;
+    testsupport::TempDataRoot data;
+    TPrinters printers{std::vector<UnicodeString>{u"Printer"}};
+    app::TProgramWindows windows(data.Root(), printers, QuietSettings());
+    EXPECT_EQ(windows.UnconnectedHooks(), std::vector<std::string>{});
+    EXPECT_NO_THROW(windows.CheckHooks());
+    windows.eventForm->showPrintPreview = nullptr;
+    windows.mainForm->Notices().Remove(windows.printGridPreview);
+    EXPECT_EQ(windows.UnconnectedHooks(),
+              (std::vector<std::string>{"EventForm.showPrintPreview", "printGridPreview listens to the event"}));
+#ifndef NDEBUG
+    try {
+        windows.CheckHooks();
+        ADD_FAILURE() << "an unconnected hook passed the check";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("EventForm.showPrintPreview"), std::string::npos) << e.what();
+    }
+#endif
+}
+
 // Every window and dialog that shows a run or one of its competitors lets go of it when the
 // event model says it goes: the run, its group, the competitor, or the whole event with the
 // opening of another. Each is then used again (commits, redraws, timers) under the sanitizers.
@@ -258,23 +297,17 @@ struct DeletionCase {
 
 class EveryWindowShowingARun : public ProgramWindows, public testing::WithParamInterface<DeletionCase> {
 protected:
+    // The program's own windows, joined as the program joins them.
     void StartAll()
     {
-        main = std::make_unique<TmainForm>(data.Root());
-        main->rMonitorSettingsForm = new TrMonitorSettingsForm(main.get());
-        editor = new TEventForm(main.get());
-        app::TRunFormDockSettings settings;
-        settings.window.libraryFolder = noLibraries.Path();
-        settings.window.rmonitorPort = 0;
-        settings.window.startFeedThreads = false;
-        settings.resultsPort = 0;
-        settings.resultsDiscoveryPort = 0;
-        runForm = app::CreateRunForm(*main, settings);
-        page = new TregistrationForm(main.get(), main->regPanel);
-        preview = new TprintPreview(printers, main.get());
-        gridPreview = new TprintGridPreview(printers, main.get());
-        main->Notices().Add(preview);
-        main->Notices().Add(gridPreview);
+        windows = std::make_unique<app::TProgramWindows>(data.Root(), printers, QuietSettings());
+        // The fixture's Stop takes them apart as the windows' destructor does: the run window first.
+        main = std::move(windows->mainForm);
+        runForm = std::exchange(windows->runForm, nullptr);
+        editor = windows->eventForm;
+        page = windows->registrationForm;
+        preview = windows->printPreview;
+        gridPreview = windows->printGridPreview;
         main->show();
         ShownWindow::Settle();
     }
@@ -316,6 +349,7 @@ protected:
     }
 
     TPrinters printers{std::vector<UnicodeString>{u"Printer"}};
+    std::unique_ptr<app::TProgramWindows> windows;
     TEventForm* editor = nullptr;
     TregistrationForm* page = nullptr;
     TprintPreview* preview = nullptr;

@@ -25,8 +25,8 @@ constexpr uint16_t kRMonitorPort = 50000;
 constexpr uint16_t kResultsPort = 10309;
 constexpr uint16_t kTransponder = 4711;
 
-// The times of the transponder's passings in a hits file, in file order.
-std::vector<uint64_t> PassingsInFile(const std::string& path)
+// The times of the transponder's passings (any transponder's with 0) in a hits file, in file order.
+std::vector<uint64_t> PassingsInFile(const std::string& path, unsigned wanted = kTransponder)
 {
     std::vector<uint64_t> times;
     std::istringstream lines(testsupport::ReadFileBytes(path));
@@ -36,7 +36,7 @@ std::vector<uint64_t> PassingsInFile(const std::string& path)
         unsigned long long time = 0;
         if (std::sscanf(line.c_str(), "HIT:%u,%llu,%d,%d,%d,%u", &flags, &time, &reserved, &number, &registryId,
                         &transponder) == 6 &&
-            transponder == kTransponder && (flags & hfPassing))
+            (wanted == 0 || transponder == wanted) && (flags & hfPassing))
             times.push_back(time);
     }
     return times;
@@ -122,6 +122,67 @@ TEST(ProgramCrash, AKilledProgramKeepsThePassingsThatArrivedAndTimesTheRunAfterA
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(PassingsInFile(hitsFile).size(), 6u) << "written when the program closed";
+}
+
+// Several competitors: after the restart the feed knows every competitor's laps and place before
+// the first new passing, so the first "$G" of each one carries its true laps and position, whoever
+// passes first.
+TEST(ProgramCrash, AfterARestartTheFirstRecordOfEveryCompetitorCarriesItsLapsAndPlace)
+{
+    testsupport::TempDataRoot data;
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    const int64_t start = (now - 600) * 1000;
+    testsupport::TimingEventSetup setup;
+    setup.competitors = {{7, "Иванов Иван", 4711}, {12, "Петров Петр", 4712}, {21, "Сидоров Семен", 4713}};
+    setup.firstRunOpen = true;
+    setup.startTime = start;
+    std::string hitsFile;
+    const std::string folder = testsupport::MakeTimingEvent(data.Root(), setup, &hitsFile);
+    testsupport::WriteConfigOpening(data.Root(), folder);
+    const auto hit = [start](uint32_t transponder, int64_t ms) {
+        return testsupport::SimRetranslator::HitFrame(transponder, static_cast<uint64_t>(start + ms), 3700, 0);
+    };
+
+    // Two laps each for 7 (2:10) and 12 (2:14), one for 21 (1:15).
+    const std::string before = hit(4711, 10000) + hit(4712, 11000) + hit(4713, 12000) + hit(4711, 70000) +
+                               hit(4712, 72000) + hit(4713, 75000) + hit(4711, 130000) + hit(4712, 134000);
+    testsupport::SimRetranslator sim;
+    sim.SetTarget({0x7F000001, kLinkPort});
+    {
+        testsupport::ProgramProcess program(VARNETIK_PROGRAM, data.Home());
+        ASSERT_TRUE(program.Started());
+        ASSERT_TRUE(SendUntil(sim, before, [&] { return PassingsInFile(hitsFile, 0).size() == 8; }));
+        ASSERT_TRUE(WIFSIGNALED(program.Stop(SIGKILL)));
+    }
+
+    testsupport::ProgramProcess program(VARNETIK_PROGRAM, data.Home());
+    ASSERT_TRUE(program.Started());
+    auto rmonitor = Connect<testsupport::RMonitorClient>(kRMonitorPort);
+    ASSERT_TRUE(rmonitor->Connected());
+    // The last one passes first, then the second, then the leader; each first record is right.
+    const struct {
+        uint32_t transponder;
+        int64_t ms;
+        const char* record;
+    } steps[] = {{4713, 138000, "$G,3,\"21\",2,\"00:02:18.000\"\r\n"},
+                 {4712, 190000, "$G,1,\"12\",3,\"00:03:10.000\"\r\n"},
+                 {4711, 195000, "$G,2,\"7\",3,\"00:03:15.000\"\r\n"}};
+    std::string received;
+    for (const auto& step : steps) {
+        EXPECT_TRUE(SendUntil(sim, hit(step.transponder, step.ms), [&] {
+            received += rmonitor->ReadWaiting();
+            return received.find(step.record) != std::string::npos;
+        })) << received;
+    }
+    // No record between the restart and these gave anyone 0 laps.
+    EXPECT_EQ(received.find(",0,\"00:00:00.000\""), std::string::npos) << received;
+    const size_t lastRun = received.rfind("$B,");
+    ASSERT_NE(lastRun, std::string::npos);
+    EXPECT_NE(received.compare(lastRun, 5, "$B,0,"), 0) << "the feed names the timed run: " << received;
+    const int status = program.Stop(SIGTERM);
+    ASSERT_TRUE(WIFEXITED(status));
 }
 
 } // namespace

@@ -69,14 +69,14 @@ TEST_P(ControllerLibraries, LoadsWhatIsThereAndHandsTheClosureOnlyWithBoth)
     LibraryFolder folder(paths);
     TrunForm form(nullptr, Settings(folder.Path()));
     form.FormCreate(nullptr);
-    EXPECT_EQ(form.Libraries().retranslator != nullptr, c.retranslator);
-    EXPECT_EQ(form.Libraries().scoreboard != nullptr, c.scoreboard);
-    EXPECT_EQ(form.Libraries().second, nullptr);
+    EXPECT_EQ(form.Libraries().Retranslator() != nullptr, c.retranslator);
+    EXPECT_EQ(form.Libraries().Scoreboard() != nullptr, c.scoreboard);
+    EXPECT_EQ(form.Libraries().Second(), nullptr);
     EXPECT_EQ(form.statusBar->Panel(0).Text, QStringLiteral("Контроллер хронометража: не подключен"));
     EXPECT_EQ(form.statusBar->Panel(1).Text, QStringLiteral("Табло: не подключено"));
     form.FormDestroy();
-    EXPECT_EQ(form.Libraries().retranslator, nullptr) << "a destroyed controller's field is cleared";
-    EXPECT_EQ(form.Libraries().scoreboard, nullptr);
+    EXPECT_EQ(form.Libraries().Retranslator(), nullptr) << "a destroyed controller's field is cleared";
+    EXPECT_EQ(form.Libraries().Scoreboard(), nullptr);
     EXPECT_FALSE(form.Timer1->Enabled());
 }
 
@@ -115,8 +115,8 @@ TEST(RunForm, TheThirdLibraryAloneDeliversThePassings)
     LibraryFolder folder({NIVAREL_LIBRARY});
     TrunForm form(nullptr, Settings(folder.Path()));
     form.FormCreate(nullptr);
-    ASSERT_NE(form.Libraries().second, nullptr);
-    EXPECT_EQ(form.Libraries().retranslator, nullptr);
+    ASSERT_NE(form.Libraries().Second(), nullptr);
+    EXPECT_EQ(form.Libraries().Retranslator(), nullptr);
     void* library = dlopen(NIVAREL_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(library, nullptr) << "the window loaded it through the folder's link";
     auto queue = reinterpret_cast<void (*)(uint32_t, uint64_t, uint16_t, uint16_t)>(dlsym(library, "fake_nivarel_queue"));
@@ -134,7 +134,7 @@ TEST(RunForm, TheThirdLibraryAloneDeliversThePassings)
     const int before = destroyed();
     form.FormDestroy();
     EXPECT_EQ(destroyed(), before + 1);
-    EXPECT_EQ(form.Libraries().second, nullptr);
+    EXPECT_EQ(form.Libraries().Second(), nullptr);
     dlclose(library);
 }
 
@@ -220,7 +220,7 @@ TEST(RunForm, APassingOverUdpBecomesALapAndRMonitorRecords)
     LibraryFolder folder({TAMBERLO_LIBRARY, PLAKORA_LIBRARY});
     TrunForm form(nullptr, Settings(folder.Path()));
     form.FormCreate(nullptr);
-    ASSERT_NE(form.Libraries().retranslator, nullptr);
+    ASSERT_NE(form.Libraries().Retranslator(), nullptr);
     form.SetActiveRun(run.run.get());
     form.ShowRun(run.run.get());
     ASSERT_TRUE(form.RMonitor().Pass());

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
 #include "support/rmonitor_client.h"
+#include "platform/thread_check.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -140,6 +143,68 @@ TEST_F(RunWindowLogic, APassingBecomesALapAndTheRMonitorRecordsGoOutAtTheCommit)
     logic.controllers.scoreboard = nullptr;
     EXPECT_EQ(view.refreshes, 1);
     EXPECT_EQ(view.logUpdates, std::vector<TLogFollow>{TLogFollow::kIfAtEnd});
+}
+
+// The event's open run, taken when the program starts again: the feed knows every competitor's laps
+// and place before the first new passing, so that passing's records are right for everyone.
+TEST_F(RunWindowLogic, TheEventsOpenRunIsFedAsItStandsBeforeAnyNewPassing)
+{
+    event.Register({3, 21, "Sidorov Semen", "Kart", -1}, 4713);
+    run.run->AddCompetitor(3, "Sidorov Semen");
+    run.Event(kStartTime, kStartEvent);
+    testsupport::FeedHits(*run.run, {{10000, 4711}, {11000, 4712}, {12000, 4713}, {70000, 4711}, {72000, 4712},
+                                     {75000, 4713}, {130000, 4711}, {134000, 4712}});
+    run.run->SaveHitsFile();
+    TRun reloaded(26, "Race", run.run->GetEventFolder(), &event, nullptr);
+    for (int id : {1, 2, 3}) reloaded.AddCompetitor(id, "");
+
+    TRunSession restarted(QuietSettings());
+    restarted.controllers.retranslator = &retranslator;
+    ASSERT_TRUE(restarted.RMonitor().Pass());
+    testsupport::RMonitorClient client(restarted.RMonitor().ListeningPort());
+    ASSERT_TRUE(restarted.RMonitor().WaitConnection(testsupport::kSafetyTimeoutMs));
+    restarted.SetActiveRun(&reloaded);
+    ASSERT_TRUE(restarted.RMonitor().Pass());
+    const std::string greeted = client.ReadWaiting();
+    EXPECT_NE(greeted.find("$B,26,\"Race\"\r\n"), std::string::npos) << greeted;
+    EXPECT_NE(greeted.find("$G,1,\"7\",2,\"00:02:10.000\"\r\n"), std::string::npos) << greeted;
+    EXPECT_NE(greeted.find("$G,2,\"12\",2,\"00:02:14.000\"\r\n"), std::string::npos) << greeted;
+    EXPECT_NE(greeted.find("$G,3,\"21\",1,\"00:01:15.000\"\r\n"), std::string::npos) << greeted;
+
+    // The last of the three passes first: its record carries its place and its laps.
+    retranslator.Queue(4713, kStartTime + 138000);
+    restarted.OnTimingMessage(xeHitsWaiting, 0);
+    ASSERT_TRUE(restarted.RMonitor().Pass());
+    const std::string sent = client.ReadWaiting();
+    EXPECT_NE(sent.find("$G,3,\"21\",2,\"00:02:18.000\"\r\n"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find(",0,\"00:00:00.000\""), std::string::npos) << sent;
+    restarted.Stop();
+}
+
+// The session belongs to the thread that made it (the GUI thread): in a debug build a command from
+// another thread is reported, and nothing is reported for its own thread.
+TEST_F(RunWindowLogic, ACommandFromAnotherThreadFailsTheThreadCheck)
+{
+    std::mutex lock;
+    std::vector<std::string> failures;
+    const platform::ThreadCheckFailure previous = platform::SetThreadCheckFailure([&](std::string_view where) {
+        std::lock_guard guard(lock);
+        failures.emplace_back(where);
+    });
+    logic.ShowRun(run.run.get());
+    logic.Timer1Timer();
+    EXPECT_TRUE(failures.empty());
+    std::thread other([&] {
+        logic.Timer1Timer();
+        logic.ResultsEdited();
+    });
+    other.join();
+    platform::SetThreadCheckFailure(previous);
+#ifndef NDEBUG
+    EXPECT_EQ(failures, (std::vector<std::string>{"TRunSession::Timer1Timer", "TRunSession::ResultsEdited"}));
+#else
+    EXPECT_TRUE(failures.empty()) << "release builds check nothing";
+#endif
 }
 
 TEST_F(RunWindowLogic, PassingsWithoutAnActiveRunAreTakenAndDropped)

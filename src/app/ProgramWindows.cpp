@@ -1,0 +1,182 @@
+#include "app/ProgramWindows.h"
+
+#include <stdexcept>
+
+#include "app/Fregistration.h"
+#include "app/PilotsSheet.h"
+#include "app/Frmonitorsettings.h"
+#include "app/Frunsettingsform.h"
+#include "app/ProgramWiring.h"
+#include "app/TEmptyWindow.h"
+#include "app/TassignPointsForm.h"
+#include "app/TnewSchemaDialog.h"
+#include "app/TselectPointsSchemaForm.h"
+#include "app/TmainForm.h"
+#include "app/TnewEventForm.h"
+#include "app/TselectRaceForm.h"
+#include "app/fEventForm.h"
+#include "platform/gui/dialogs.h"
+#include "reports/RunResultsReport.h"
+#include "reports/StartingGridReport.h"
+#include "reportwindows/TprintGridPreview.h"
+#include "reportwindows/TprintPreview.h"
+#include "reportwindows/TprotocolsForm.h"
+#include "timing/Fscoreboardcustom.h"
+#include "timing/TcompetitorPenalizationForm.h"
+#include "timing/TpenalizationListForm.h"
+
+namespace app {
+
+TProgramWindows::TProgramWindows(const std::string& dataRoot, TPrinters& printers, TRunFormDockSettings settings)
+{
+    mainForm = std::make_unique<TmainForm>(dataRoot);
+    TmainForm* main = mainForm.get();
+    // Windows of later issues are named and docked where they dock, empty.
+    const auto empty = [main](const char* name, QWidget* dockPanel = nullptr) {
+        new TEmptyWindow(QString::fromLatin1(name), dockPanel ? dockPanel : main);
+    };
+    eventForm = new TEventForm(main);
+    runSettingsForm = new TrunSettingsForm(main->DataRoot(), main);
+    printPreview = new TprintPreview(printers, main);
+    newEventForm = new TnewEventForm(main);
+    runForm = CreateRunForm(*main, settings);
+    protocolsForm = new TprotocolsForm(printers, [main] { return main->CurrentEvent(); }, main->protPanel);
+    scoreboardCustom = new TscoreboardCustom(main);
+    empty("selectManualPassForm");
+    assignPointsForm = new TassignPointsForm(main);
+    newSchemaDialog = new TnewSchemaDialog(main);
+    selectRaceForm = new TselectRaceForm(main);
+    selectPointsSchemaForm = new TselectPointsSchemaForm(main);
+    competitorPenalizationForm = new TcompetitorPenalizationForm(main);
+    registrationForm = new TregistrationForm(main, main->regPanel);
+    rMonitorSettingsForm = new TrMonitorSettingsForm(main);
+    penalizationListForm = new TpenalizationListForm(main);
+    empty("startingGridForm");
+    printGridPreview = new TprintGridPreview(printers, main);
+    Wire();
+    CheckHooks();
+}
+
+TProgramWindows::~TProgramWindows()
+{
+    if (mainForm) DestroyRunForm(*mainForm, runForm);
+    runForm = nullptr;
+    mainForm.reset();
+}
+
+void TProgramWindows::Wire()
+{
+    TmainForm* main = mainForm.get();
+    TprintPreview* preview = printPreview;
+    TscoreboardCustom* image = scoreboardCustom;
+    main->newEventForm = newEventForm;
+    main->rMonitorSettingsForm = rMonitorSettingsForm;
+    main->selectRaceForm = selectRaceForm;
+    eventForm->runSettingsForm = runSettingsForm;
+    WireEditingPages(*eventForm, *registrationForm);
+
+    printPreview->shownRun = [main] { return main->runWindow.shownRun ? main->runWindow.shownRun() : nullptr; };
+    printGridPreview->PrintStartingGrid = [](const TRun& run, TPrintPreview* p) { reports::PrintStartingGrid(run, p); };
+    eventForm->showPrintPreview = [preview](reports::TDrawProc drawPages) {
+        preview->DrawProc = std::move(drawPages);
+        preview->drawnRun = nullptr;
+        gui::ShowModal(preview);
+    };
+    runForm->OnPrintRunResults = [preview](TRun* run) {
+        preview->DrawProc = [run](TPrintPreview* p) { reports::PrintResults(*run, p); };
+        preview->drawnRun = run;
+        gui::ShowModal(preview);
+    };
+    main->showScoreboardImage = [image](IDynplakora* controller) { image->ShowWith(controller); };
+    selectRaceForm->refuseDelete = [main](const std::string& folder) { return main->RefuseDeleteOpenEvent(folder); };
+    // The previews let go of a run or an event that goes while they show it.
+    main->Notices().Add(printPreview);
+    main->Notices().Add(printGridPreview);
+    main->Notices().Add(protocolsForm);
+
+    // The protocols page follows the open event and its schedule, and lets go of a closing event.
+    TprotocolsForm* protocols = protocolsForm;
+    main->protocolsPage.eventOpened = [protocols] { protocols->EventOpened(); };
+    main->protocolsPage.show = [protocols] { protocols->FormShow(); };
+    eventForm->fillSourceRuns = [protocols] { protocols->FillSourceRuns(); };
+
+    // The points schemas, and the run window's penalties, comments and points.
+    TassignPointsForm* points = assignPointsForm;
+    points->currentEvent = [main] { return main->CurrentEvent(); };
+    points->refreshResults = [main] {
+        if (main->runWindow.refreshResults) main->runWindow.refreshResults();
+    };
+    points->newSchemaDialog = newSchemaDialog;
+    points->selectPointsSchemaForm = selectPointsSchemaForm;
+    // "Схемы" of the registration page and of the run settings dialog: the schemas alone.
+    registrationForm->openPointsSchemas = [points] {
+        points->run = nullptr;
+        gui::ShowModal(points);
+    };
+    ConnectRunWindowDialogs(*main, *runForm, {assignPointsForm, competitorPenalizationForm, penalizationListForm});
+}
+
+std::vector<std::string> TProgramWindows::UnconnectedHooks() const
+{
+    // Hooks of features still to come stay empty and are not listed: the editor's showStartingGrid,
+    // the run window's sbManualPassClick and OnStartingGrid.
+    std::vector<std::string> missing;
+    const auto need = [&missing](bool connected, const char* name) {
+        if (!connected) missing.emplace_back(name);
+    };
+    const TmainForm& main = *mainForm;
+    const TRunWindowLink& link = main.runWindow;
+    need(bool(link.activeRun), "mainForm.runWindow.activeRun");
+    need(bool(link.shownRun), "mainForm.runWindow.shownRun");
+    need(bool(link.setActiveRun), "mainForm.runWindow.setActiveRun");
+    need(bool(link.showRun), "mainForm.runWindow.showRun");
+    need(bool(link.formKeyDown), "mainForm.runWindow.formKeyDown");
+    need(bool(link.setSerialPort), "mainForm.runWindow.setSerialPort");
+    need(link.checkboxShowSectors != nullptr, "mainForm.runWindow.checkboxShowSectors");
+    need(bool(link.refreshResults), "mainForm.runWindow.refreshResults");
+    need(bool(link.refreshLog), "mainForm.runWindow.refreshLog");
+    need(bool(link.updateScoreboard), "mainForm.runWindow.updateScoreboard");
+    need(bool(link.scoreboard), "mainForm.runWindow.scoreboard");
+    need(bool(main.showScoreboardImage), "mainForm.showScoreboardImage");
+    need(main.newEventForm != nullptr, "mainForm.newEventForm");
+    need(main.rMonitorSettingsForm != nullptr, "mainForm.rMonitorSettingsForm");
+    need(main.selectRaceForm != nullptr, "mainForm.selectRaceForm");
+    need(main.eventForm != nullptr, "mainForm.eventForm");
+    need(main.registrationForm != nullptr, "mainForm.registrationForm");
+    need(eventForm->runSettingsForm != nullptr, "EventForm.runSettingsForm");
+    need(bool(eventForm->showPrintPreview), "EventForm.showPrintPreview");
+    need(bool(eventForm->rebuildPilotsTable), "EventForm.rebuildPilotsTable");
+    need(bool(eventForm->selectRegisteredCompetitor), "EventForm.selectRegisteredCompetitor");
+    need(bool(runSettingsForm->showPointsSchemas), "runSettingsForm.showPointsSchemas");
+    need(bool(runForm->GetRunScheduleTitle), "runForm.GetRunScheduleTitle");
+    need(bool(runForm->OnPrintRunResults), "runForm.OnPrintRunResults");
+    need(bool(printPreview->shownRun), "printPreview.shownRun");
+    need(bool(printGridPreview->PrintStartingGrid), "printGridPreview.PrintStartingGrid");
+    need(bool(selectRaceForm->refuseDelete), "selectRaceForm.refuseDelete");
+    need(bool(main.protocolsPage.eventOpened), "mainForm.protocolsPage.eventOpened");
+    need(bool(main.protocolsPage.show), "mainForm.protocolsPage.show");
+    need(bool(eventForm->fillSourceRuns), "EventForm.fillSourceRuns");
+    need(bool(registrationForm->openPointsSchemas), "registrationForm.openPointsSchemas");
+    need(bool(assignPointsForm->currentEvent), "assignPointsForm.currentEvent");
+    TEventNotices& notices = mainForm->Notices();
+    need(notices.Has(eventForm), "EventForm listens to the event");
+    need(notices.Has(registrationForm->pilots), "registrationForm's pilots table listens to the event");
+    need(notices.Has(&runForm->Session()), "runForm's session listens to the event");
+    need(notices.Has(printPreview), "printPreview listens to the event");
+    need(notices.Has(printGridPreview), "printGridPreview listens to the event");
+    need(notices.Has(protocolsForm), "protocolsForm listens to the event");
+    return missing;
+}
+
+void TProgramWindows::CheckHooks() const
+{
+#ifndef NDEBUG
+    const std::vector<std::string> missing = UnconnectedHooks();
+    if (missing.empty()) return;
+    std::string text = "Не подключено:";
+    for (const std::string& name : missing) text += " " + name + ";";
+    throw std::logic_error(text);
+#endif
+}
+
+} // namespace app
