@@ -111,10 +111,16 @@ UnicodeString TPilotsTable::ClipboardTable(const std::vector<UnicodeString>& cap
                                            const std::vector<std::vector<UnicodeString>>& rows)
 {
     UnicodeString text;
-    for (const UnicodeString& caption : captions) text += OneCell(caption) + u"\t";
+    for (const UnicodeString& caption : captions) {
+        text += OneCell(caption);
+        text += u'\t';
+    }
     text += u"\r\n";
     for (const std::vector<UnicodeString>& row : rows) {
-        for (size_t c = 0; c < row.size(); ++c) text += (c ? u"\t" : u"") + OneCell(row[c]);
+        for (size_t c = 0; c < row.size(); ++c) {
+            if (c) text += u'\t';
+            text += OneCell(row[c]);
+        }
         text += u"\r\n";
     }
     return text;

@@ -88,7 +88,10 @@ std::string StripTrailingSlashes(std::string path)
 
 std::string ArchiveErrorText(const TArchiveError& error)
 {
-    const std::string name = "'" + Shown(error.name) + "'";
+    // Built by appending: GCC 12's -O3 string checks misread "'" + std::string.
+    std::string name(1, '\'');
+    name += Shown(error.name);
+    name += '\'';
     switch (error.problem) {
     case TArchiveProblem::None: return std::string();
     case TArchiveProblem::NotAnArchive: return "Файл " + name + " не является архивом гонки.";
@@ -218,7 +221,7 @@ TArchiveError TRaceArchiveImport::Check()
         ::zip_stat_init(&st);
         if (::zip_stat_index(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
             !st.name)
-            return refuse(TArchiveProblem::DamagedEntry, "#" + std::to_string(i));
+            return refuse(TArchiveProblem::DamagedEntry, std::string(1, '#').append(std::to_string(i)));
         names.emplace_back(st.name);
         const std::string& name = names.back();
         if (name.empty() || name.back() != '/') continue;
