@@ -1,5 +1,7 @@
 #include "platform/filesnapshot.h"
 
+#include "platform/textfile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -141,31 +143,7 @@ bool WriteBlocks(int fd, const TFileSnapshot& bytes)
 
 bool WriteFileAtomic(const std::string& path, const TFileSnapshot& bytes)
 {
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    std::string temp = path + ".tmp-XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    fchmod(fd, 0644);
-    bool ok = WriteBlocks(fd, bytes);
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    return WriteFileAtomicWith(path, [&bytes](int fd) { return WriteBlocks(fd, bytes); });
 }
 
 TBackgroundFileWriter::TBackgroundFileWriter(bool startThread) : threaded_(startThread), thread_([this] { Execute(); })

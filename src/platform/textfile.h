@@ -1,6 +1,7 @@
 #pragma once
 // Text-mode files as the Windows C runtime writes and reads them, and the crash-safe whole-file write.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,8 @@ private:
 // one, so a crash mid-write leaves the old file or the new one. Returns false on any failure
 // (and leaves the old file as it was).
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// The same, with the temporary file's contents written by writeBody (false: the write failed).
+bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& writeBody);
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 } // namespace platform
