@@ -14,6 +14,7 @@
 #include "app/Fregistration.h"
 #include "app/PilotsSheet.h"
 #include "app/Frmonitorsettings.h"
+#include "app/TassignPointsForm.h"
 #include "app/TmainForm.h"
 #include "app/fEventForm.h"
 #include "model/TCompetitorInfo.h"
@@ -23,6 +24,7 @@
 #include "reports/StartingGridReport.h"
 #include "reportwindows/TprintGridPreview.h"
 #include "reportwindows/TprintPreview.h"
+#include "timing/TcompetitorPenalizationForm.h"
 #include "controls/TEditableListView.h"
 #include "platform/gui/graphics.h"
 #include "support/clock.h"
@@ -308,6 +310,8 @@ protected:
         page = windows->registrationForm;
         preview = windows->printPreview;
         gridPreview = windows->printGridPreview;
+        points = windows->assignPointsForm;
+        penalty = windows->competitorPenalizationForm;
         main->show();
         ShownWindow::Settle();
     }
@@ -325,6 +329,8 @@ protected:
         gridPreview->Run = run;
         gridPreview->PrintStartingGrid = [](const TRun& r, TPrintPreview* p) { reports::PrintStartingGrid(r, p); };
         gridPreview->DrawProc = [run](TPrintPreview* p) { reports::PrintStartingGrid(*run, p); };
+        points->run = run;
+        penalty->editor.Open(run, run->GetCompetitor(0), 0);
         preview->show();
         gridPreview->show();
         ShownWindow::Settle();
@@ -346,6 +352,9 @@ protected:
         testsupport::Render(page);
         testsupport::Render(preview);
         testsupport::Render(gridPreview);
+        penalty->UpdateView();
+        testsupport::Render(points);
+        testsupport::Render(penalty);
     }
 
     TPrinters printers{std::vector<UnicodeString>{u"Printer"}};
@@ -354,6 +363,8 @@ protected:
     TregistrationForm* page = nullptr;
     TprintPreview* preview = nullptr;
     TprintGridPreview* gridPreview = nullptr;
+    TassignPointsForm* points = nullptr;
+    TcompetitorPenalizationForm* penalty = nullptr;
 };
 
 TEST_P(EveryWindowShowingARun, LetsGoWhenItGoes)
@@ -394,7 +405,9 @@ TEST_P(EveryWindowShowingARun, LetsGoWhenItGoes)
         break;
     }
     EXPECT_EQ(runForm->penalizedCompetitor, nullptr);
+    EXPECT_EQ(penalty->editor.Competitor(), nullptr);
     if (c.what == DeletionCase::kCompetitor) {
+        EXPECT_EQ(points->run, run);
         EXPECT_EQ(runForm->Session().ShownRun(), run) << "the run itself stays shown";
         EXPECT_EQ(page->pilots->table.columnRuns.size(), 1u);
         EXPECT_EQ(preview->drawnRun, run);
@@ -405,6 +418,8 @@ TEST_P(EveryWindowShowingARun, LetsGoWhenItGoes)
         EXPECT_EQ(preview->drawnRun, nullptr);
         EXPECT_FALSE(preview->DrawProc);
         EXPECT_EQ(gridPreview->Run, nullptr);
+        EXPECT_EQ(points->run, nullptr);
+        EXPECT_EQ(penalty->editor.Run(), nullptr);
     }
     UseEverything();
 }
