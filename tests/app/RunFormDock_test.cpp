@@ -24,6 +24,8 @@
 #include "reports/StartingGridReport.h"
 #include "reportwindows/TprintGridPreview.h"
 #include "reportwindows/TprintPreview.h"
+#include "reportwindows/TstartingGridForm.h"
+#include "reportwindows/TRadioGroup.h"
 #include "timing/TcompetitorPenalizationForm.h"
 #include "controls/TEditableListView.h"
 #include "platform/gui/graphics.h"
@@ -312,6 +314,7 @@ protected:
         gridPreview = windows->printGridPreview;
         points = windows->assignPointsForm;
         penalty = windows->competitorPenalizationForm;
+        grid = windows->startingGridForm;
         main->show();
         ShownWindow::Settle();
     }
@@ -333,6 +336,8 @@ protected:
         penalty->editor.Open(run, run->GetCompetitor(0), 0);
         preview->show();
         gridPreview->show();
+        grid->targetRun = run;
+        grid->show();
         ShownWindow::Settle();
     }
     // Every window uses what it holds again.
@@ -355,6 +360,12 @@ protected:
         penalty->UpdateView();
         testsupport::Render(points);
         testsupport::Render(penalty);
+        grid->lvStartingGrid->SelectItem(0, 0);
+        grid->Button2Click();
+        grid->Button5Click();
+        grid->rgGridVariant->Click(1);
+        testsupport::Render(grid);
+        grid->hide();
     }
 
     TPrinters printers{std::vector<UnicodeString>{u"Printer"}};
@@ -365,6 +376,7 @@ protected:
     TprintGridPreview* gridPreview = nullptr;
     TassignPointsForm* points = nullptr;
     TcompetitorPenalizationForm* penalty = nullptr;
+    TstartingGridForm* grid = nullptr;
 };
 
 TEST_P(EveryWindowShowingARun, LetsGoWhenItGoes)
@@ -411,6 +423,9 @@ TEST_P(EveryWindowShowingARun, LetsGoWhenItGoes)
         EXPECT_EQ(runForm->Session().ShownRun(), run) << "the run itself stays shown";
         EXPECT_EQ(page->pilots->table.columnRuns.size(), 1u);
         EXPECT_EQ(preview->drawnRun, run);
+        EXPECT_EQ(grid->editor.Target(), run);
+        EXPECT_EQ(static_cast<int>(grid->editor.Grid().size()), run->GetCompetitorCount());
+        EXPECT_EQ(grid->lvStartingGrid->ItemCount(), run->GetCompetitorCount());
     } else {
         EXPECT_EQ(runForm->Session().ShownRun(), nullptr);
         EXPECT_EQ(runForm->gbTiming->title(), QStringLiteral("Хронометраж"));
@@ -420,7 +435,10 @@ TEST_P(EveryWindowShowingARun, LetsGoWhenItGoes)
         EXPECT_EQ(gridPreview->Run, nullptr);
         EXPECT_EQ(points->run, nullptr);
         EXPECT_EQ(penalty->editor.Run(), nullptr);
+        EXPECT_EQ(grid->editor.Target(), nullptr);
+        EXPECT_EQ(grid->lvStartingGrid->ItemCount(), 0);
     }
+    responder.Queue(IDYES);   // "Точно очистить?" of the grid's names reset
     UseEverything();
 }
 
