@@ -70,8 +70,9 @@ void TStartingGridEditor::Forget()
     grid_.clear();
 }
 
-bool TStartingGridEditor::Holds(const TRunCompetitor* competitor) const
+bool TStartingGridEditor::TargetHolds(const TRunCompetitor* competitor) const
 {
+    if (!target_) return false;
     const auto all = target_->Competitors();
     return std::find(all.begin(), all.end(), competitor) != all.end();
 }
@@ -87,7 +88,7 @@ bool TStartingGridEditor::KeepHeldEntries()
     std::vector<TRunCompetitor*> kept;
     kept.reserve(grid_.size());
     for (TRunCompetitor* c : grid_)
-        if (!c || (Holds(c) && !Contains(kept, c))) kept.push_back(c);
+        if (!c || (TargetHolds(c) && !Contains(kept, c))) kept.push_back(c);
     grid_ = std::move(kept);
     return grid_.size() != before;
 }

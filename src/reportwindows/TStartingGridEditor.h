@@ -41,6 +41,8 @@ public:
     // Drops grid entries that the target run no longer holds (a competitor that went while nothing
     // told the editor); true when one went.
     bool KeepHeldEntries();
+    // Whether the target run holds the competitor (compared by address only).
+    bool TargetHolds(const TRunCompetitor* competitor) const;
 
     // "Сдвинуть выше" / "Сдвинуть ниже" of the row: the row the entry moved to, -1 when nothing
     // moved. The competitors of the grid are numbered 1, 2, ... in grid order afterwards (empty places
@@ -84,7 +86,6 @@ private:
     // places staying on the rows they held.
     void SortKeepingEmptyRows();
     void NumberInGridOrder();
-    bool Holds(const TRunCompetitor* competitor) const;
 
     TRun* target_ = nullptr;
     std::vector<TRun*> sources_;

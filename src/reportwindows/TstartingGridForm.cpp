@@ -271,10 +271,11 @@ TstartingGridForm::TstartingGridForm(QWidget* owner) : QDialog(owner)
         const std::vector<TRunCompetitor*>& grid = editor.Grid();
         if (item.Index < 0 || item.Index >= static_cast<int>(grid.size())) return;
         item.Caption = QString::number(item.Index + 1);
-        if (const TRunCompetitor* c = grid[static_cast<size_t>(item.Index)])
-            item.SubItems << FromAnsi(c->GetNumberText()) << FromAnsi(c->GetName());
-        else
+        const TRunCompetitor* c = grid[static_cast<size_t>(item.Index)];
+        if (!c)
             item.SubItems << QStringLiteral("--") << QStringLiteral("Пусто");
+        else if (editor.TargetHolds(c))   // never read one the run no longer holds
+            item.SubItems << FromAnsi(c->GetNumberText()) << FromAnsi(c->GetName());
     };
     lvSourceList->OnDblClick = gui::Guarded([this] { lvSourceListDblClick(); });
 
