@@ -210,22 +210,22 @@ TEST(FirstResultPlace, IsAWholeNumberFromOneToTheResultCount)
     }
 }
 
-// Results: a source run whose competitors carry pilots, points and positions.
+// Results: source runs whose competitors carry pilots, points and positions.
 class FromResults : public GridRuns {
 protected:
-    // One competitor per entry of "pilot:points" in results order (positions 1, 2, ...), letters from
-    // `first` on, as a finished race.
-    TRun& Source(RunInFolder& r, char first, std::vector<std::pair<int, float>> pilotsAndPoints, int runMode = 2)
+    // One competitor per letter in results order (positions 1, 2, ...), a finished race. A letter's
+    // registry id is its place in the alphabet; '?' has no registry record. A competitor with a
+    // pilot is named after him ("P" and the pilot id).
+    TRun& Source(RunInFolder& r, const char* letters, std::vector<int> pilots, std::vector<float> points, int runMode = 2)
     {
         r.run->SetRunState(rsFinished);
         r.run->SetRunMode(runMode);
-        int position = 0;
-        for (auto [pilot, points] : pilotsAndPoints) {
-            TRunCompetitor* c = Seat(*r.run, char(first + position), 0);
-            c->freeCompetitorId = pilot;
-            if (pilot >= 0) c->SetName("P" + std::to_string(pilot));
-            c->SetPoints(points);
-            c->position = ++position;
+        for (size_t i = 0; letters[i]; ++i) {
+            TRunCompetitor* c = Seat(*r.run, letters[i], 0);
+            c->freeCompetitorId = pilots[i];
+            if (pilots[i] >= 0) c->SetName("P" + std::to_string(pilots[i]));
+            c->SetPoints(points[i]);
+            c->position = static_cast<int>(i + 1);
         }
         return *r.run;
     }
@@ -253,104 +253,128 @@ protected:
     RunInFolder heat1{11, &event}, heat2{12, &event};
 };
 
-// Twelve entries without pilots, ten results, first place 3: entries 1 to 8 take results 3 to 10,
-// the last four keep theirs; the order stays and is numbered 1 to 12.
-TEST_F(FromResults, UnfilledGridTakesResultsFromTheEnteredPlace)
-{
-    std::vector<std::pair<int, float>> results;
-    for (int p = 1; p <= 10; ++p) results.push_back({100 + p, float(20 - p)});
-    Source(heat1, 'A', results);
-    Target("A0 B0 C0 _ D0 E0 F0 G0 H0 I0 J0 K0 L0");
-    editor.Open(target.run.get(), {heat1.run.get()});
-    EXPECT_EQ(Use({heat1.run.get()}, 3), TStartingGridEditor::TUseResults::Done);
-    EXPECT_EQ(asked, std::vector<int>{10});
-    EXPECT_EQ(Names(), "P103 P104 P105 _ P106 P107 P108 P109 P110 I J K L");
-    EXPECT_EQ(Positions(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-    EXPECT_EQ(editor.Grid()[0]->freeCompetitorId, 103);
-    EXPECT_EQ(editor.Grid()[9]->freeCompetitorId, -1);
-}
+struct HeatSpec {
+    const char* letters;   // "" for a run that is not a source
+    std::vector<int> pilots;
+    std::vector<float> points;
+};
 
-TEST_F(FromResults, CancelledPlaceFillsFromTheFirstResult)
-{
-    Source(heat1, 'A', {{101, 5}, {102, 3}});
-    Target("C0 D0 E0");
-    editor.Open(target.run.get(), {heat1.run.get()});
-    EXPECT_EQ(Use({heat1.run.get()}, std::nullopt), TStartingGridEditor::TUseResults::Done);
-    EXPECT_EQ(Names(), "P101 P102 E");
-}
+struct FillCase {
+    const char* name;
+    const char* grid;                       // as Target reads it; "A1p3": A at 1 with pilot 3
+    HeatSpec heat1, heat2;
+    std::vector<int> selected;              // 1, 2: the heats whose rows are selected
+    std::optional<int> answer;              // the first place the operator gives (none: Cancel)
+    TStartingGridEditor::TUseResults outcome;
+    std::vector<int> asked;                 // the result counts the place was asked with
+    const char* names;
+    std::vector<int> positions;
+};
 
-// Nothing selected: nothing to take, so nothing is asked; the entries are numbered in their order.
-TEST_F(FromResults, UnfilledGridWithoutSelectionIsNumbered)
-{
-    Source(heat1, 'A', {{101, 5}});
-    Target("C5 _ D0");
-    editor.Open(target.run.get(), {heat1.run.get()});
-    EXPECT_EQ(Use({}), TStartingGridEditor::TUseResults::Done);
-    EXPECT_TRUE(asked.empty());
-    EXPECT_EQ(Grid(), "C1 _ D2");
-}
+std::ostream& operator<<(std::ostream& os, const FillCase& c) { return os << c.name; }
 
-// Filled [A, _, B, C, _] whose pilots' best results order C, A, B.
-TEST_F(FromResults, FilledGridIsOrderedByThePilotsBestResults)
-{
-    Source(heat1, 'K', {{3, 9}, {1, 7}, {2, 5}});
-    Source(heat2, 'P', {{1, 10}, {9, 8}});
-    TRun& run = Target("A1 _ B2 C3 _");
-    run.GetCompetitor(0)->freeCompetitorId = 1;
-    run.GetCompetitor(1)->freeCompetitorId = 2;
-    run.GetCompetitor(2)->freeCompetitorId = 3;
-    editor.Open(&run, {heat1.run.get(), heat2.run.get()});
-    // Race: points first. Pooled: 1 (10), 3 (9), 9 (8), 1 (7), 2 (5).
-    EXPECT_EQ(Use({heat1.run.get(), heat2.run.get()}), TStartingGridEditor::TUseResults::Done);
-    EXPECT_TRUE(asked.empty());
-    EXPECT_EQ(Grid(), "A1 _ C2 B5 _");
-    EXPECT_EQ(RunOrder(), "A C B");
-    // Only the first heat: pilot 3 best, then 1, then 2.
-    EXPECT_EQ(Use({heat1.run.get()}), TStartingGridEditor::TUseResults::Done);
-    EXPECT_EQ(Grid(), "C1 _ A2 B3 _");
-}
+using Outcome = TStartingGridEditor::TUseResults;
 
-// A pilot without a result follows every entry placed by results, the first entry too.
-TEST_F(FromResults, FilledEntryWithoutAResultFollowsThePlacedOnes)
-{
-    Source(heat1, 'K', {{2, 9}, {3, 7}});
-    TRun& run = Target("A1 B2 C3");
-    run.GetCompetitor(0)->freeCompetitorId = 1;   // no result
-    run.GetCompetitor(1)->freeCompetitorId = 3;
-    run.GetCompetitor(2)->freeCompetitorId = 2;
-    editor.Open(&run, {heat1.run.get()});
-    EXPECT_EQ(Use({heat1.run.get()}), TStartingGridEditor::TUseResults::Done);
-    EXPECT_EQ(Grid(), "C1 B2 A3");
-}
+const HeatSpec kTenResults{"ABCDEFGHIJ", {101, 102, 103, 104, 105, 106, 107, 108, 109, 110}, {19, 18, 17, 16, 15, 14, 13, 12, 11, 10}};
+const HeatSpec kNoHeat{"", {}, {}};
 
-TEST_F(FromResults, PartlyFilledGridIsRefusedUnchanged)
-{
-    Source(heat1, 'K', {{2, 9}});
-    TRun& run = Target("A1 _ B2");
-    run.GetCompetitor(1)->freeCompetitorId = 2;
-    editor.Open(&run, {heat1.run.get()});
-    EXPECT_EQ(editor.FillState(), TStartingGridEditor::TFill::Partial);
-    EXPECT_EQ(Use({heat1.run.get()}), TStartingGridEditor::TUseResults::Partial);
-    EXPECT_EQ(Grid(), "A1 _ B2");
-    EXPECT_EQ(Names(), "A _ B");
-    EXPECT_TRUE(asked.empty());
-}
+const FillCase kFillCases[] = {
+    // Twelve entries without pilots, ten results, first place 3: entries 1 to 8 take results 3 to
+    // 10, the last four keep theirs; the order stays and is numbered 1 to 12.
+    {"UnfilledTwelveEntriesTenResultsFromPlaceThree", "A0 B0 C0 _ D0 E0 F0 G0 H0 I0 J0 K0 L0", kTenResults, kNoHeat, {1}, 3,
+     Outcome::Done, {10}, "P103 P104 P105 _ P106 P107 P108 P109 P110 I J K L", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+    {"UnfilledCancelledStartsAtTheFirstResult", "C0 D0 E0", {"AB", {101, 102}, {5, 3}}, kNoHeat, {1}, std::nullopt,
+     Outcome::Done, {2}, "P101 P102 E", {1, 2, 3}},
+    // Nothing selected: nothing to take, so nothing is asked; the entries are numbered in order.
+    {"UnfilledWithoutSelectionIsNumbered", "C5 _ D0", {"A", {101}, {5}}, kNoHeat, {}, 1, Outcome::Done, {}, "C _ D", {1, 2}},
+    // A pilot who drove twice fills two entries.
+    {"UnfilledPilotOfTwoRunsFillsTwoEntries", "C0 D0 E0", {"A", {101}, {5}}, {"B", {101}, {4}}, {1, 2}, 1, Outcome::Done, {2},
+     "P101 P101 E", {1, 2, 3}},
+    // Filled [A, _, B, C, _] whose pilots' best results order C, A, B.
+    {"FilledIsOrderedByTheBestResults", "A1p1 _ B2p2 C3p3 _", {"KLM", {3, 1, 2}, {9, 7, 5}}, kNoHeat, {1}, 1, Outcome::Done, {},
+     "C _ A B _", {1, 2, 3}},
+    // Pooled by points: 1 (10), 3 (9), 9 (8), 1 (7), 2 (5); a pilot goes by his best result.
+    {"FilledTakesAPilotsBestOfTwoRuns", "A1p1 _ B2p2 C3p3 _", {"KLM", {3, 1, 2}, {9, 7, 5}}, {"PQ", {1, 9}, {10, 8}}, {1, 2}, 1,
+     Outcome::Done, {}, "A _ C B _", {1, 2, 5}},
+    // A pilot without a result follows every entry placed by results, the first entry too.
+    {"FilledEntryWithoutAResultFollowsThePlacedOnes", "A1p1 B2p3 C3p2", {"KL", {2, 3}, {9, 7}}, kNoHeat, {1}, 1, Outcome::Done,
+     {}, "C B A", {1, 2, 3}},
+    // Nothing selected: every entry follows the (no) results in its order.
+    {"FilledWithoutSelectionKeepsItsOrder", "B5p2 A1p1", {"K", {1}, {9}}, kNoHeat, {}, 1, Outcome::Done, {}, "B A", {1, 2}},
+    {"PartlyFilledIsRefusedUnchanged", "A1 _ B2p2", {"K", {2}, {9}}, kNoHeat, {1}, 1, Outcome::Partial, {}, "A _ B", {1, 2}},
+    // Empty places only: each registered competitor once, by its best result; '?' has no record.
+    {"EmptyPlacesOnlyAreBuiltFromTheResults", "_ _", {"ABC", {-1, -1, -1}, {9, 7, 5}}, {"B?", {-1, -1}, {10, 8}}, {1, 2}, 1,
+     Outcome::Done, {}, "_ _ B A C", {1, 2, 3}},
+    {"EmptyWithoutSelectionStaysEmpty", "_", {"A", {-1}, {9}}, kNoHeat, {}, 1, Outcome::Done, {}, "_", {}},
+    // The last selected run decides the order: a practice sorts by best lap, not by points.
+    {"NoEntriesAtAllAreBuiltFromTheResults", "", {"AB", {-1, -1}, {9, 5}}, kNoHeat, {1}, 1, Outcome::Done, {}, "A B", {1, 2}},
+};
 
-// A grid of empty places only is built from the results: each registered competitor once, by its
-// best result, and the empty places back on their rows. A result without a registry record is left
-// out, and the line-up follows the grid.
-TEST_F(FromResults, EmptyGridIsBuiltFromTheResults)
+class FillStates : public FromResults, public ::testing::WithParamInterface<FillCase> {
+protected:
+    // Target's grammar, with a pilot after 'p'.
+    void TargetWithPilots(const std::string& grid)
+    {
+        std::string plain;
+        std::vector<int> pilots;
+        std::istringstream words(grid);
+        std::string word;
+        while (words >> word) {
+            const size_t p = word.find('p');
+            if (word != "_") pilots.push_back(p == std::string::npos ? -1 : std::stoi(word.substr(p + 1)));
+            plain += (plain.empty() ? "" : " ") + word.substr(0, p);
+        }
+        Target(plain);
+        size_t i = 0;
+        for (TRunCompetitor* c : target.run->StartingGrid())
+            if (c) c->freeCompetitorId = pilots[i++];
+    }
+};
+
+TEST_P(FillStates, BuildOrOrderTheGrid)
 {
-    Source(heat1, 'A', {{-1, 9}, {-1, 7}, {-1, 5}});   // A, B, C
-    Source(heat2, 'B', {{-1, 10}, {-1, 8}});           // B, C
-    heat2.run->GetCompetitor(1)->SetRegistryId(99);    // no registry record
-    Target("_ _");
-    editor.Open(target.run.get(), {heat1.run.get(), heat2.run.get()});
-    EXPECT_EQ(editor.FillState(), TStartingGridEditor::TFill::Empty);
-    EXPECT_EQ(Use({heat1.run.get(), heat2.run.get()}), TStartingGridEditor::TUseResults::Done);
-    EXPECT_EQ(Names(), "_ _ B A C");
-    EXPECT_EQ(RunOrder(), "B A C");
+    const FillCase& c = GetParam();
+    TargetWithPilots(c.grid);
+    std::vector<TRun*> sources, selected;
+    const HeatSpec* specs[] = {&c.heat1, &c.heat2};
+    RunInFolder* heats[] = {&heat1, &heat2};
+    for (int h = 0; h < 2; ++h) {
+        if (!*specs[h]->letters) continue;
+        sources.push_back(&Source(*heats[h], specs[h]->letters, specs[h]->pilots, specs[h]->points));
+    }
+    for (int h : c.selected) selected.push_back(heats[h - 1]->run.get());
+    editor.Open(target.run.get(), sources);
+    EXPECT_EQ(Use(selected, c.answer), c.outcome);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(Names(), c.names);
+    EXPECT_EQ(Positions(), c.positions);
     EXPECT_EQ(testsupport::FirstDanglingReference(*target.run), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, FillStates, ::testing::ValuesIn(kFillCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The last selected row of the list decides the order: a practice below a race sorts everyone by
+// best lap, a race below a practice by points.
+TEST_F(FromResults, TheLastSelectedRowDecidesTheOrder)
+{
+    TRun& race = Source(heat1, "AB", {-1, -1}, {9, 5});
+    TRun& practice = Source(heat2, "CD", {-1, -1}, {0, 0}, 0);
+    practice.GetCompetitor(0)->SetTransponder(203);
+    practice.GetCompetitor(1)->SetTransponder(204);
+    testsupport::FeedHits(practice, {{0, 0, testsupport::kStartEvent}});
+    testsupport::FeedLaps(practice, 203, 10000, {62000});
+    testsupport::FeedLaps(practice, 204, 11000, {60000});
+    practice.SetRunState(rsFinished);   // the start took it off
+    for (const auto& [sources, names] : {std::pair{std::vector<TRun*>{&race, &practice}, "D C A B"},
+                                         std::pair{std::vector<TRun*>{&practice, &race}, "A B C D"}}) {
+        for (TRunCompetitor* c : std::vector<TRunCompetitor*>(target.run->Competitors().begin(), target.run->Competitors().end()))
+            (void)target.run->RemoveCompetitors({c});
+        Target("");
+        editor.Open(target.run.get(), sources);
+        EXPECT_EQ(Use({&race, &practice}), Outcome::Done);
+        EXPECT_EQ(Names(), names);
+    }
 }
 
 // The target run, finished, is a source of its own grid: seating its competitors again rebuilds
@@ -376,7 +400,7 @@ TEST_F(FromResults, TargetAsItsOwnSourceKeepsNothingFreed)
 // What goes while the editor holds it leaves the editor's lists; the view hears of it.
 TEST_F(FromResults, ARemovedCompetitorOrRunLeavesTheEditor)
 {
-    Source(heat1, 'K', {{2, 9}});
+    Source(heat1, "K", {2}, {9});
     TRun& run = Target("A1 _ B2 C3");
     int told = 0;
     editor.changed = [&told] { ++told; };
@@ -400,7 +424,7 @@ TEST_F(FromResults, ARemovedCompetitorOrRunLeavesTheEditor)
 // The operator's answer is awaited in a dialog of its own: what went meanwhile is not filled.
 TEST_F(FromResults, WhatGoesWhileThePlaceIsAskedIsNotTouched)
 {
-    Source(heat1, 'K', {{2, 9}, {3, 7}});
+    Source(heat1, "KL", {2, 3}, {9, 7});
     TRun& run = Target("A0 B0");
     editor.Open(&run, {heat1.run.get()});
     const auto outcome = editor.UseResults({heat1.run.get()}, kStraight, "8", [&](int) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -245,7 +246,8 @@ TEST_F(GridDialog, PartialFillIsRefusedAndTheFirstPlaceIsChecked)
 TEST_F(GridDialog, WhatGoesWhileTheDialogHoldsItLeavesIt)
 {
     Open(final);
-    BuildFromHeat();
+    form->lvSourceList->SelectItem(0, 0);
+    form->mUseResults->trigger();   // the source list's menu item does what Button6 does
     form->done(gui::mrOk);
     ASSERT_EQ(final->StartingGrid().size(), 6u);
 
