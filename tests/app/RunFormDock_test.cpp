@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <stdexcept>
 #include <utility>
 
@@ -440,6 +441,51 @@ TEST_P(EveryWindowShowingARun, LetsGoWhenItGoes)
     }
     responder.Queue(IDYES);   // "Точно очистить?" of the grid's names reset
     UseEverything();
+}
+
+// The run window's "Стартова решетка" opens the grid editor for the shown run, the editor's line-up
+// menu for the run selected in the tree; each refreshes its list after, and the editor lets go.
+using StartingGridHooks = EveryWindowShowingARun;
+
+TEST_F(StartingGridHooks, OpenTheGridEditorForTheirRun)
+{
+    testsupport::WriteConfigOpening(data.Root(), folder);
+    StartAll();
+    TRun* run = Run(0);
+    for (int i = 0; i < main->CurrentEvent()->GetCompetitorCount(); ++i) {
+        const TCompetitorInfo* registered = main->CurrentEvent()->GetCompetitor(i);
+        (void)run->AddCompetitor(registered->GetId(), platform::Utf16ToCp1251(registered->GetName()));
+    }
+    const int count = run->GetCompetitorCount();
+    ASSERT_GE(count, 2);
+    ShowRow(0);
+    TRunCompetitor* first = run->GetCompetitor(0);
+    const auto moveFirstDown = [&](const gui::TDialogRequest& request) {
+        EXPECT_EQ(request.Window, grid);
+        grid->show();
+        ShownWindow::Settle();
+        EXPECT_EQ(grid->editor.Target(), run);
+        EXPECT_EQ(grid->lvStartingGrid->ItemCount(), count);
+        grid->lvStartingGrid->SelectItem(0, 0);
+        grid->Button2->click();
+        grid->done(gui::mrOk);
+        return gui::TDialogAnswer{gui::mrOk, QString()};
+    };
+    responder.Queue(moveFirstDown);
+    runForm->bStartingGrid->click();
+    EXPECT_EQ(grid->editor.Target(), nullptr);
+    ASSERT_EQ(run->StartingGrid().size(), static_cast<size_t>(count));
+    EXPECT_EQ(run->StartingGrid()[1], first);
+    EXPECT_EQ(run->GetCompetitor(1), first) << "the line-up follows the grid";
+    EXPECT_EQ(runForm->lvResults->ItemCount(), count);
+
+    editor->tvEvent->SetSelected(editor->tvEvent->topLevelItem(0)->child(0));
+    editor->tvEventChange();
+    responder.Queue(moveFirstDown);
+    editor->N9->trigger();
+    EXPECT_TRUE(responder.AllAnswered());
+    EXPECT_EQ(run->StartingGrid()[0], first) << "moved back down from row 0 of the stored grid";
+    EXPECT_EQ(editor->lvRunCompetitorsList->ItemCount(), count);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EveryWindowShowingARun,
