@@ -315,6 +315,7 @@ void TstartingGridForm::ShowGrid()
 
 void TstartingGridForm::ShowSources()
 {
+    // A source run went: the rows below it moved up, so no selection stays on them.
     if (lvSourceList->ItemCount() != static_cast<int>(editor.SourceRuns().size())) lvSourceList->ClearSelection();
     lvSourceList->SetItemCount(static_cast<int>(editor.SourceRuns().size()));
     lvSourceList->Repaint();
@@ -334,8 +335,9 @@ void TstartingGridForm::FormShow()
     // The opener's run is taken over by the editor, which lets go of it when it goes.
     targetRun = nullptr;
     if (TRun* run = editor.Target()) setWindowTitle(QStringLiteral("Стартовая решетка - ") + FromAnsi(run->GetName()));
-    lvSourceList->ClearSelection();
-    ShowSources();
+    // The rows selected at the last showing stay selected.
+    lvSourceList->SetItemCount(static_cast<int>(editor.SourceRuns().size()));
+    lvSourceList->Repaint();
     ShowGrid();
 }
 

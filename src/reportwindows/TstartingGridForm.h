@@ -72,6 +72,7 @@ protected:
 private:
     // The grid list as the editor holds it now: row count and repaint.
     void ShowGrid();
+    // The source runs after one went while the dialog was open.
     void ShowSources();
     // Asks the operator for the first result place until he gives one from 1 to resultCount, or
     // cancels (no answer).
