@@ -253,7 +253,7 @@ protected:
     RunInFolder heat1{11, &event}, heat2{12, &event};
 };
 
-struct HeatSpec {
+struct HeatResults {
     const char* letters;   // "" for a run that is not a source
     std::vector<int> pilots;
     std::vector<float> points;
@@ -262,7 +262,7 @@ struct HeatSpec {
 struct FillCase {
     const char* name;
     const char* grid;                       // as Target reads it; "A1p3": A at 1 with pilot 3
-    HeatSpec heat1, heat2;
+    HeatResults heat1, heat2;
     std::vector<int> selected;              // 1, 2: the heats whose rows are selected
     std::optional<int> answer;              // the first place the operator gives (none: Cancel)
     TStartingGridEditor::TUseResults outcome;
@@ -275,8 +275,8 @@ std::ostream& operator<<(std::ostream& os, const FillCase& c) { return os << c.n
 
 using Outcome = TStartingGridEditor::TUseResults;
 
-const HeatSpec kTenResults{"ABCDEFGHIJ", {101, 102, 103, 104, 105, 106, 107, 108, 109, 110}, {19, 18, 17, 16, 15, 14, 13, 12, 11, 10}};
-const HeatSpec kNoHeat{"", {}, {}};
+const HeatResults kTenResults{"ABCDEFGHIJ", {101, 102, 103, 104, 105, 106, 107, 108, 109, 110}, {19, 18, 17, 16, 15, 14, 13, 12, 11, 10}};
+const HeatResults kNoHeat{"", {}, {}};
 
 const FillCase kFillCases[] = {
     // Twelve entries without pilots, ten results, first place 3: entries 1 to 8 take results 3 to
@@ -336,11 +336,11 @@ TEST_P(FillStates, BuildOrOrderTheGrid)
     const FillCase& c = GetParam();
     TargetWithPilots(c.grid);
     std::vector<TRun*> sources, selected;
-    const HeatSpec* specs[] = {&c.heat1, &c.heat2};
+    const HeatResults* results[] = {&c.heat1, &c.heat2};
     RunInFolder* heats[] = {&heat1, &heat2};
     for (int h = 0; h < 2; ++h) {
-        if (!*specs[h]->letters) continue;
-        sources.push_back(&Source(*heats[h], specs[h]->letters, specs[h]->pilots, specs[h]->points));
+        if (!*results[h]->letters) continue;
+        sources.push_back(&Source(*heats[h], results[h]->letters, results[h]->pilots, results[h]->points));
     }
     for (int h : c.selected) selected.push_back(heats[h - 1]->run.get());
     editor.Open(target.run.get(), sources);
