@@ -118,7 +118,7 @@ TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
     link.showRun = [&session](TRun* run) { session.ShowRun(run); };
     link.formKeyDown = [form](int key) { form->FormKeyDown(key); };
     link.setSerialPort = [&session](const std::string& port, const std::string& baud) {
-        session.RMonitor().SetSerialPort(port, baud);
+        session.RMonitor().State()->SetSerialPort(port, baud);
     };
     link.checkboxShowSectors = form->checkboxShowSectors;
     link.refreshResults = [&session] { session.ResultsEdited(); };

@@ -104,7 +104,7 @@ void TRunSession::SetActiveRun(TRun* run)
         run->GetLogCount();   // its hits are read and its results calculated
         FeedRunStart(*run);
         FeedPositions(*run);
-        rmonitor_->Commit();
+        rmonitor_->State()->Commit();
         if (results_) {
             runwindowfeed::SendRunInfo(*results_, *run);
             runwindowfeed::SendResults(*results_, *run);
@@ -188,7 +188,7 @@ void TRunSession::RenameCompetitor(TRunCompetitor& competitor, const AnsiString&
     thread_.Assert("TRunSession::RenameCompetitor");
     competitor.SetName(name);
     if (shownRun_ == activeRun_)
-        rmonitor_->UpdateCompetitor(competitor.GetTransponder(), platform::Cp1251ToUtf16(competitor.GetName()));
+        rmonitor_->State()->UpdateCompetitor(competitor.GetTransponder(), competitor.GetName());
 }
 
 void TRunSession::ClearShownRun()
@@ -217,20 +217,20 @@ void TRunSession::OnResultsClient()
 
 void TRunSession::FeedRunStart(TRun& run)
 {
-    rmonitor_->StartRun(run.GetId(), run.GetName());
+    rmonitor_->State()->StartRun(run.GetId(), run.GetName());
     for (TRunCompetitor* c : run.GetBestLapOrder())
-        rmonitor_->AddCompetitor(c->GetNumber(), c->GetName(), c->GetTransponder(), c->GetLastLapTime(), c->GetTotalTime());
+        rmonitor_->State()->AddCompetitor(c->GetNumber(), c->GetName(), c->GetTransponder(), c->GetLastLapTime(), c->GetTotalTime());
 }
 
 void TRunSession::FeedPositions(TRun& run)
 {
     const auto& best = run.GetBestLapOrder();
     for (size_t j = 0; j < best.size(); ++j)
-        rmonitor_->SetPracticePosition(static_cast<int32_t>(j), best[j]->GetTransponder(), best[j]->GetBestLapNumber(),
+        rmonitor_->State()->SetPracticePosition(static_cast<int32_t>(j), best[j]->GetTransponder(), best[j]->GetBestLapNumber(),
                                        best[j]->GetBestLapTime());
     const auto& laps = run.GetLapsOrder();
     for (size_t k = 0; k < laps.size(); ++k)
-        rmonitor_->SetRacePosition(static_cast<int32_t>(k), laps[k]->GetTransponder(), laps[k]->GetLaps(),
+        rmonitor_->State()->SetRacePosition(static_cast<int32_t>(k), laps[k]->GetTransponder(), laps[k]->GetLaps(),
                                    laps[k]->GetTotalTime());
 }
 
@@ -313,11 +313,11 @@ void TRunSession::Drain()
         run.CalculateResults();
         FeedPositions(run);
         if (lastPassing && lastPassing->position == 1) {
-            rmonitor_->SetHeartbeat(run.GetFinishMode() == kFinishByLaps ? run.GetLapsLeft() : -1,
+            rmonitor_->State()->SetHeartbeat(run.GetFinishMode() == kFinishByLaps ? run.GetLapsLeft() : -1,
                                     run.GetFinishMode() == kFinishByTime ? run.GetRemainingTime() / 1000 : -1,
                                     static_cast<int32_t>(run.GetElapsedTime() / 1000), run.GetFlagState());
         }
-        rmonitor_->Commit();
+        rmonitor_->State()->Commit();
         if (!(run.GetRunState() & kStateFinished)) UpdateScoreboard();
     }
     if (shownRun_) {
@@ -386,17 +386,17 @@ void TRunSession::QueueRMonitorRecords(const TRunHit& hit)
         return k >= 0 && k < kSectorSlots ? hit.sectorTimes[k] : 0;
     };
     if (hit.Has(hfSector)) {
-        rmonitor_->AddPassingEx(number, name, hit.transponder, sectorTime(hit.sectorIndex), sinceStart,
+        rmonitor_->State()->AddPassingEx(number, name, hit.transponder, sectorTime(hit.sectorIndex), sinceStart,
                                 hit.GetSectorText());
     } else if (hit.Has(hfPitIn)) {
-        rmonitor_->AddPassingEx(number, name, hit.transponder, 0, sinceStart, "PITIN");
+        rmonitor_->State()->AddPassingEx(number, name, hit.transponder, 0, sinceStart, "PITIN");
     } else if (hit.Has(hfPitOut)) {
-        rmonitor_->AddPassingEx(number, name, hit.transponder, 0, sinceStart, "PITOUT");
+        rmonitor_->State()->AddPassingEx(number, name, hit.transponder, 0, sinceStart, "PITOUT");
     } else {
         if (hit.sectorIndex > 0)
-            rmonitor_->AddPassingEx(number, name, hit.transponder, sectorTime(hit.sectorIndex), sinceStart,
+            rmonitor_->State()->AddPassingEx(number, name, hit.transponder, sectorTime(hit.sectorIndex), sinceStart,
                                     platform::Format("S%d", hit.sectorIndex));
-        rmonitor_->AddPassing(number, name, hit.transponder, hit.lapTime,
+        rmonitor_->State()->AddPassing(number, name, hit.transponder, hit.lapTime,
                               hit.competitor ? hit.competitor->GetTotalTime() : 0);
     }
 }

@@ -44,7 +44,7 @@ bool TRunSession::ActivateShownRun()
     ShowRun(shownRun_);
     FeedRunStart(run);
     FeedPositions(run);
-    rmonitor_->Commit();
+    rmonitor_->State()->Commit();
     return true;
 }
 
@@ -188,7 +188,7 @@ void TRunSession::updateRunTimerTimer()
     const int64_t second = platform::SystemClock().UnixSeconds();
     if ((run.GetRunState() & kStateOpen) && second != lastFeedSecond_) {
         lastFeedSecond_ = second;
-        rmonitor_->SetHeartbeat(run.GetFinishMode() == kFinishByLaps ? run.GetLapsLeft() : -1,
+        rmonitor_->State()->SetHeartbeat(run.GetFinishMode() == kFinishByLaps ? run.GetLapsLeft() : -1,
                                 run.GetFinishMode() == kFinishByTime ? run.GetRemainingTime() / 1000 : -1,
                                 static_cast<int32_t>(run.GetElapsedTime() / 1000), run.GetFlagState());
         SendRunInfo();
