@@ -409,16 +409,22 @@ void TEventForm::bDeleteGroupClick()
     Dravik::TGroup* group = SelectedGroup();
     if (!event_ || !group) return;
     TRun* timed = TimedRun();
-    if (timed && group->HasRun(timed)) {
-        gui::MessageBox(this, QStringLiteral("Нельзя удалить группу, в которой хронометрируется заезд '") + Q(timed->GetName()) + QStringLiteral("'"),
-                        QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+    const QString refusal = timed && group->HasRun(timed)
+        ? QStringLiteral("Нельзя удалить группу, в которой хронометрируется заезд '") + Q(timed->GetName()) + QStringLiteral("'")
+        : QString();
+    DeleteNode(node, refusal, QStringLiteral("Удалить группу '") + Q(group->GetName()) + QStringLiteral("'?\r\nВсе данные этой группы будут утеряны!"),
+               [this, group] { event_->DeleteGroup(group); });
+}
+
+void TEventForm::DeleteNode(gui::TTreeNode* node, const QString& refusal, const QString& question, const std::function<void()>& deleteFromEvent)
+{
+    if (!refusal.isEmpty()) {
+        gui::MessageBox(this, refusal, QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
         return;
     }
-    if (Ask(QStringLiteral("Удалить группу '") + Q(group->GetName()) + QStringLiteral("'?\r\nВсе данные этой группы будут утеряны!"),
-            QStringLiteral("Требуется подтверждение"), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    // The event announces the group and its runs before they go; every holder lets go there.
-    event_->DeleteGroup(group);
+    if (Ask(question, QStringLiteral("Требуется подтверждение"), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    // The event announces what goes (a group's runs first) before it goes; every holder lets go there.
+    deleteFromEvent();
     delete node;
     ScheduleRefresh(true);
     tvEventChange();
@@ -484,20 +490,11 @@ void TEventForm::bDeleteRunClick()
     TRun* run = SelectedRun();
     if (!event_ || !run) return;
     gui::TTreeNode* node = tvEvent->Selected();
-    if (run == TimedRun()) {
-        gui::MessageBox(this, QStringLiteral("Нельзя удалить заезд '") + Q(run->GetName()) + QStringLiteral("': он хронометрируется"),
-                        QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
-        return;
-    }
-    if (Ask(QStringLiteral("Удалить заезд '") + Q(run->GetName()) + QStringLiteral("'?\r\nВсе данные заезда будут утеряны!"),
-            QStringLiteral("Требуется подтверждение"), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
+    const QString refusal = run == TimedRun() ? QStringLiteral("Нельзя удалить заезд '") + Q(run->GetName()) + QStringLiteral("': он хронометрируется")
+                                              : QString();
     auto* group = static_cast<Dravik::TGroup*>(gui::TTreeView::Data(node->parent()));
-    group->DeleteRun(run);
-    delete node;
-    ScheduleRefresh(true);
-    tvEventChange();
-    if (rebuildPilotsTable) rebuildPilotsTable();
+    DeleteNode(node, refusal, QStringLiteral("Удалить заезд '") + Q(run->GetName()) + QStringLiteral("'?\r\nВсе данные заезда будут утеряны!"),
+               [group, run] { group->DeleteRun(run); });
 }
 
 // --- schedule ---

@@ -184,6 +184,10 @@ private:
     void DropCompetitors(TRun* run, TCompetitorDragObject& payload);
     void SeatFreeCompetitors(TRun* run, TFreeCompetitorDragObject& payload, QWidget* dropControl, QPoint pos, bool onList);
     int Ask(const QString& text, const QString& caption, unsigned flags);
+    // What deleting a group and deleting a run share: a refusal (when not empty) while it holds the
+    // timed run, the operator's confirmation, the deletion from the event, then the tree node, the
+    // schedules and the pilots table.
+    void DeleteNode(gui::TTreeNode* node, const QString& refusal, const QString& question, const std::function<void()>& deleteFromEvent);
 
     // The run window's link, or an empty one while the editor is not docked.
     const TRunWindowLink& RunWindow() const;
