@@ -124,7 +124,7 @@ TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
     link.refreshResults = [&session] { session.ResultsEdited(); };
     link.refreshLog = [form] { form->SetLogCount(); };
     link.updateScoreboard = [&session] { session.UpdateScoreboard(); };
-    link.scoreboard = [&session] { return session.controllers.scoreboard; };
+    link.scoreboard = [&session] { return session.Libraries().Scoreboard(); };
 
     form->GetRunScheduleTitle = [main](TRun* run) {
         const TSportEvent* event = main->CurrentEvent();

@@ -61,16 +61,13 @@ void TRunSession::Start(HWND notify)
         results_ = std::make_unique<ResultsSender>(notify, settings_.resultsDiscoveryPort, settings_.resultsPort,
                                                    settings_.startFeedThreads);
     libraries_.Create(notify);
-    controllers.retranslator = libraries_.Retranslator();
-    controllers.second = libraries_.Second();
-    controllers.scoreboard = libraries_.Scoreboard();
     // The scoreboard closure: the retranslator's link thread hands every "SCOREBOARD" text it
     // receives to the scoreboard library, which locks for itself.
-    if (controllers.retranslator && controllers.scoreboard) {
-        TTextHandler handler{controllers.scoreboard, [](void* object, const char16_t* text, const sockaddr_in* sender) {
+    if (libraries_.Retranslator() && libraries_.Scoreboard()) {
+        TTextHandler handler{libraries_.Scoreboard(), [](void* object, const char16_t* text, const sockaddr_in* sender) {
                                  static_cast<IDynplakora*>(object)->ProcessDatagram(text, sender);
                              }};
-        controllers.retranslator->SetScoreboardCallback(handler);
+        libraries_.Retranslator()->SetScoreboardCallback(handler);
     }
 }
 
@@ -79,9 +76,6 @@ void TRunSession::Stop()
     if (stopped_) return;
     stopped_ = true;
     libraries_.Destroy();
-    controllers.retranslator = nullptr;
-    controllers.second = nullptr;
-    controllers.scoreboard = nullptr;
     rmonitor_->Terminate();
     rmonitor_->WaitFor();
     if (results_) {
@@ -239,17 +233,17 @@ void TRunSession::FeedPositions(TRun& run)
 int TRunSession::GetPendingHitCount()
 {
     int count = 0;
-    if (controllers.retranslator) count += controllers.retranslator->GetHitCount();
-    if (controllers.second) count += controllers.second->GetHitCount();
+    if (libraries_.Retranslator()) count += libraries_.Retranslator()->GetHitCount();
+    if (libraries_.Second()) count += libraries_.Second()->GetHitCount();
     return count;
 }
 
 void TRunSession::PopHit(THitRecord& record)
 {
-    if (controllers.retranslator && controllers.retranslator->GetHitCount() > 0)
-        (void)controllers.retranslator->GetHit(&record);
-    else if (controllers.second && controllers.second->GetHitCount() > 0)
-        (void)controllers.second->GetHit(&record);
+    if (libraries_.Retranslator() && libraries_.Retranslator()->GetHitCount() > 0)
+        (void)libraries_.Retranslator()->GetHit(&record);
+    else if (libraries_.Second() && libraries_.Second()->GetHitCount() > 0)
+        (void)libraries_.Second()->GetHit(&record);
     else
         record.id = static_cast<uint32_t>(-1);
 }
@@ -269,7 +263,7 @@ void TRunSession::OnTimingMessage(uintptr_t wParam, intptr_t lParam)
         Publish([](TRunSessionListener& l) { l.StatusChanged(0); });
         break;
     case xeControllerMode:
-        controllers.controllerMode = static_cast<int>(lParam);
+        outputs_.SetControllerMode(static_cast<int>(lParam));
         break;
     case xeRetranslatorState: {
         const int number = static_cast<int>(lParam & 0xFFFF);
@@ -293,7 +287,7 @@ void TRunSession::OnTimingMessage(uintptr_t wParam, intptr_t lParam)
 
 void TRunSession::Drain()
 {
-    if (!controllers.retranslator && !controllers.second) return;
+    if (!libraries_.Retranslator() && !libraries_.Second()) return;
     int n = GetPendingHitCount();
     if (n == 0) return;
     TRunHit* lastPassing = nullptr;
@@ -328,7 +322,7 @@ void TRunSession::Drain()
 
 void TRunSession::TakeRecord(const THitRecord& record, TRunHit*& lastPassing, bool& stopBatch)
 {
-    ItamberloController* retranslator = controllers.retranslator;
+    ItamberloController* retranslator = libraries_.Retranslator();
     if (record.id == kRetranslatorSignalId) {
         const uint16_t code = record.y;
         if (activeRun_) {
@@ -363,7 +357,7 @@ void TRunSession::TakeRecord(const THitRecord& record, TRunHit*& lastPassing, bo
     if (!hit) return;
     unsavedPassings_ = true;
     QueueRMonitorRecords(*hit);
-    if (run.GetRunMode() == kPracticeMode && retranslator && controllers.controllerMode == kModeDisplay)
+    if (run.GetRunMode() == kPracticeMode && retranslator && outputs_.ControllerMode() == kModeDisplay)
         retranslator->SetCommand(rcShowNumber, DisplayValue(*hit));
 }
 
@@ -404,7 +398,7 @@ void TRunSession::QueueRMonitorRecords(const TRunHit& hit)
 void TRunSession::OnScoreboardStatus(uintptr_t wParam, intptr_t lParam)
 {
     thread_.Assert("TRunSession::OnScoreboardStatus");
-    if (!controllers.scoreboard) return;
+    if (!libraries_.Scoreboard()) return;
     if (wParam == seBoardModel) {
         scoreboardText_ = u"Табло: подключено, тип " + platform::Utf8ToUtf16(std::to_string(lParam));
     } else if (wParam == seBoardLost) {
