@@ -24,6 +24,7 @@
 #include "timing/Fscoreboardcustom.h"
 #include "timing/TcompetitorPenalizationForm.h"
 #include "timing/TpenalizationListForm.h"
+#include "timing/TselectManualPassForm.h"
 
 namespace app {
 
@@ -42,7 +43,7 @@ TProgramWindows::TProgramWindows(const std::string& dataRoot, TPrinters& printer
     runForm = CreateRunForm(*main, settings);
     protocolsForm = new TprotocolsForm(printers, [main] { return main->CurrentEvent(); }, main->protPanel);
     scoreboardCustom = new TscoreboardCustom(main);
-    empty("selectManualPassForm");
+    selectManualPassForm = new TselectManualPassForm(main);
     assignPointsForm = new TassignPointsForm(main);
     newSchemaDialog = new TnewSchemaDialog(main);
     selectRaceForm = new TselectRaceForm(main);
@@ -114,12 +115,17 @@ void TProgramWindows::Wire()
         gui::ShowModal(points);
     };
     ConnectRunWindowDialogs(*main, *runForm, {assignPointsForm, competitorPenalizationForm, penalizationListForm});
+    // The manual passing dialog; competitors dropped on the run window leave the registration
+    // page's list without a selection.
+    runForm->selectManualPassForm = selectManualPassForm;
+    TregistrationForm* registration = registrationForm;
+    runForm->OnCompetitorsDropped = [registration] { registration->lvCompetitors->ClearSelection(); };
 }
 
 std::vector<std::string> TProgramWindows::UnconnectedHooks() const
 {
     // Hooks of features still to come stay empty and are not listed: the editor's showStartingGrid,
-    // the run window's sbManualPassClick and OnStartingGrid.
+    // the run window's OnStartingGrid.
     std::vector<std::string> missing;
     const auto need = [&missing](bool connected, const char* name) {
         if (!connected) missing.emplace_back(name);
@@ -150,6 +156,8 @@ std::vector<std::string> TProgramWindows::UnconnectedHooks() const
     need(bool(runSettingsForm->showPointsSchemas), "runSettingsForm.showPointsSchemas");
     need(bool(runForm->GetRunScheduleTitle), "runForm.GetRunScheduleTitle");
     need(bool(runForm->OnPrintRunResults), "runForm.OnPrintRunResults");
+    need(runForm->selectManualPassForm != nullptr, "runForm.selectManualPassForm");
+    need(bool(runForm->OnCompetitorsDropped), "runForm.OnCompetitorsDropped");
     need(bool(printPreview->shownRun), "printPreview.shownRun");
     need(bool(printGridPreview->PrintStartingGrid), "printGridPreview.PrintStartingGrid");
     need(bool(selectRaceForm->refuseDelete), "selectRaceForm.refuseDelete");
@@ -162,6 +170,7 @@ std::vector<std::string> TProgramWindows::UnconnectedHooks() const
     need(notices.Has(eventForm), "EventForm listens to the event");
     need(notices.Has(registrationForm->pilots), "registrationForm's pilots table listens to the event");
     need(notices.Has(&runForm->Session()), "runForm's session listens to the event");
+    need(notices.Has(&runForm->Corrections()), "runForm's corrections listen to the event");
     need(notices.Has(printPreview), "printPreview listens to the event");
     need(notices.Has(printGridPreview), "printGridPreview listens to the event");
     need(notices.Has(protocolsForm), "protocolsForm listens to the event");

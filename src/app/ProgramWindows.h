@@ -26,6 +26,7 @@ class TnewSchemaDialog;
 class TselectPointsSchemaForm;
 class TcompetitorPenalizationForm;
 class TpenalizationListForm;
+class TselectManualPassForm;
 
 namespace app {
 
@@ -52,6 +53,7 @@ public:
     TnewEventForm* newEventForm = nullptr;
     TrunForm* runForm = nullptr;
     TscoreboardCustom* scoreboardCustom = nullptr;
+    TselectManualPassForm* selectManualPassForm = nullptr;
     TselectRaceForm* selectRaceForm = nullptr;
     TregistrationForm* registrationForm = nullptr;
     TrMonitorSettingsForm* rMonitorSettingsForm = nullptr;

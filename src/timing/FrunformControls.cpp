@@ -46,6 +46,7 @@ void TrunForm::FinishControls()
     GivePictures(sbStop, buttonImages, bpCloseRun, bpGreyedCloseRun);
     GivePictures(sbShowActive, buttonImages, bpShowActive, bpGreyedShowActive);
     GivePictures(sbClearRun, buttonImages, bpClearRun, bpGreyedClearRun);
+    GivePictures(sbManualPass, buttonImages, bpManualPassing, bpManualPassing);
 
     // The clock stands under its caption "Время дня", in a panel of its own where the label was.
     pDateTimePanel = new QWidget(gbTiming);
@@ -134,9 +135,7 @@ void TrunForm::FormKeyDown(int& key)
     case gui::VK_F5: sbGreenFlagClick(); break;
     case gui::VK_F8: sbFinishClick(); break;
     case gui::VK_F9: sbStopClick(); break;
-    case gui::VK_F10:
-        if (sbManualPassClick) sbManualPassClick();
-        break;
+    case gui::VK_F10: sbManualPassClick(); break;
     default: return;
     }
     key = 0;
