@@ -59,9 +59,11 @@ void TrunForm::FinishControls()
         row->removeWidget(lCurrentTime);
         row->insertWidget(at, pDateTimePanel);
         // Race control, the run state and the clock fill the first row of a page 750 pixels wide; the
-        // sectors box and the scoreboard and lights group go to a row of their own below it.
+        // manual passing, the sectors box and the scoreboard and lights group go to a row of their own
+        // below it.
         auto* second = new QHBoxLayout();
-        for (QWidget* w : {static_cast<QWidget*>(checkboxShowSectors), static_cast<QWidget*>(sbUnfilter)}) {
+        for (QWidget* w : {static_cast<QWidget*>(sbManualPass), static_cast<QWidget*>(checkboxShowSectors),
+                           static_cast<QWidget*>(sbUnfilter)}) {
             if (!w || row->indexOf(w) < 0) continue;
             row->removeWidget(w);
             second->addWidget(w);

@@ -135,6 +135,56 @@ TEST_F(RunWindowCorrections, TheManualPassingDialogConfirmed40SecondsLaterRecord
     EXPECT_TRUE(responder.AllAnswered());
 }
 
+// The dialog's own keys: Esc cancels, Enter confirms, a double click on a chosen line confirms; the
+// choice comes from the control that took the focus last.
+TEST(ManualPassingDialog, KeysAndTheSourceOfTheChoice)
+{
+    using F = TselectManualPassForm;
+    F dialog;
+    dialog.Prepare({"12 Petrov Petr"}, {"7 Ivanov Ivan", "12 Petrov Petr"});
+    QWidget* offLeader = dialog.lbOutOfLeaderCompetitors;
+    QWidget* all = dialog.lbAllRunCompetitors;
+    QWidget* typed = dialog.eTransponderNum;
+    struct Case {
+        const char* what;
+        QWidget* control;   // takes the focus, then gets the key (none: the double click)
+        Qt::Key key;
+        int result;
+        int source;
+    };
+    const Case cases[] = {
+        {"Esc in a list", offLeader, Qt::Key_Escape, gui::mrCancel, F::kOffLeader},
+        {"Esc in the field", typed, Qt::Key_Escape, gui::mrCancel, F::kTransponder},
+        {"Enter in the field, whatever is typed", typed, Qt::Key_Return, gui::mrOk, F::kTransponder},
+        {"Enter in the list of all", all, Qt::Key_Return, gui::mrOk, F::kAllCompetitors},
+        {"a double click on a chosen line", all, Qt::Key_unknown, gui::mrOk, F::kAllCompetitors},
+    };
+    for (const Case& c : cases) {
+        dialog.setResult(gui::mrNone);
+        dialog.show();
+        ShownWindow::Settle();
+        EXPECT_EQ(dialog.Source(), F::kOffLeader) << c.what << ": the focus starts in the first list";
+        c.control->setFocus();
+        ShownWindow::Settle();
+        EXPECT_EQ(dialog.Source(), c.source) << c.what;
+        if (c.key != Qt::Key_unknown) {
+            QTest::keyClick(c.control, c.key);
+        } else {
+            dialog.lbAllRunCompetitors->setCurrentRow(1);
+            dialog.lbAllRunCompetitorsDblClick();
+        }
+        EXPECT_EQ(dialog.result(), c.result) << c.what;
+        EXPECT_FALSE(dialog.isVisible()) << c.what;
+    }
+    // A double click with no line chosen leaves the dialog open.
+    dialog.setResult(gui::mrNone);
+    dialog.show();
+    dialog.lbOutOfLeaderCompetitors->clearSelection();
+    dialog.lbOutOfLeaderCompetitorsDblClick();
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.hide();
+}
+
 TEST_F(RunWindowCorrections, F10ActsOnlyWhileTheShownRunIsTheActiveOne)
 {
     Timed({{0, 0, kStartEvent}, {10000, 4711}});
