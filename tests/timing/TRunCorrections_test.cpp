@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "run_form_settings.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
@@ -24,15 +25,6 @@ using testsupport::kYellowEvent;
 using testsupport::TimedHit;
 
 constexpr uint32_t kManual = hfPassing | hfManual;
-
-TRunSessionSettings QuietSettings()
-{
-    TRunSessionSettings settings;
-    settings.rmonitorPort = 0;
-    settings.startFeedThreads = false;
-    settings.closePauseMs = 0;
-    return settings;
-}
 
 // The results in their order and every log row with what the engine derived for it.
 std::string Results(TRun& run)
@@ -69,7 +61,7 @@ std::vector<int64_t> LogTimes(TRun& run)
 
 class Corrections : public testing::Test {
 protected:
-    Corrections() : run(26, &event), session(QuietSettings()), corrections(session)
+    Corrections() : run(26, &event), session(TestRunFormSettings(std::string())), corrections(session)
     {
         event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
         event.Register({2, 12, "Petrov Petr", "Kart", -1}, 4712);
