@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "controls/DragPayloads.h"
-#include "platform/cformat.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
 #include "platform/gui/keys.h"
@@ -96,8 +95,7 @@ void TrunForm::sbManualPassClick()
         return;
     case TManualPassResult::kRepeated:
         gui::MessageBox(this,
-                        FromAnsi(platform::Format("%d", transponder)).prepend(QStringLiteral("Проход не записан: датчик № "))
-                            + QStringLiteral(" уже отмечен менее 5 секунд назад."),
+                        QStringLiteral("Проход не записан: датчик № %1 уже отмечен менее 5 секунд назад.").arg(transponder),
                         QStringLiteral("Предупреждение"), MB_OK | MB_ICONWARNING);
         break;
     case TManualPassResult::kRecorded: break;
