@@ -80,8 +80,14 @@ bool TRunCorrections::BeginManualPassing()
 std::vector<AnsiString> TRunCorrections::Lines(const std::vector<TRunCompetitor*>& competitors)
 {
     std::vector<AnsiString> lines;
-    for (const TRunCompetitor* c : competitors)
-        lines.push_back(c ? platform::Format("%d", c->GetNumber()) + " " + c->GetName() : AnsiString());
+    for (const TRunCompetitor* c : competitors) {
+        AnsiString line;
+        if (c) {
+            line = platform::Format("%d ", c->GetNumber());
+            line += c->GetName();
+        }
+        lines.push_back(std::move(line));
+    }
     return lines;
 }
 
