@@ -187,6 +187,9 @@ TEST(ManualPassingDialog, KeysAndTheSourceOfTheChoice)
 
 TEST_F(RunWindowCorrections, F10ActsOnlyWhileTheShownRunIsTheActiveOne)
 {
+    form.ShowRun(run.run.get());
+    form.sbManualPassClick();
+    EXPECT_TRUE(responder.Asked().empty()) << "no run active: no dialog";
     Timed({{0, 0, kStartEvent}, {10000, 4711}});
     testsupport::RunInFolder other(27, &event);
     other.Show();
@@ -364,6 +367,16 @@ TEST_F(RunWindowCorrections, TheLogsMenuExcludesIncludesAndRenames)
     responder.Queue(IDNO);
     form.N10Click();
     EXPECT_EQ(run.run->GetLogHit(4)->GetText(), platform::Ansi("Иванов И."));
+
+    // Two passings of one transponder: no question, only the name.
+    form.lvRun->SelectItem(1, 0);
+    form.lvRun->SetSelected(3, true);
+    responder.Queue(IDOK, QStringLiteral("Ivanov"));
+    const size_t asked = responder.Asked().size();
+    form.N10Click();
+    ASSERT_EQ(responder.Asked().size(), asked + 1);
+    EXPECT_EQ(responder.Asked().back().Kind, gui::TDialogKind::InputBox);
+    EXPECT_EQ(run.run->GetLogHit(3)->GetText(), "Ivanov");
 }
 
 TEST_F(RunWindowCorrections, TheStartDraggedWithTheMouseCancelledAndRefusedOverTheResults)
