@@ -291,6 +291,23 @@ TEST_F(RunWindowCorrections, ARunDeletedWhileTheDialogIsOpenIsNeverTouched)
     EXPECT_EQ(form.lvRun->ItemCount(), 0);
 }
 
+// Under the sanitizers: the passings to rename go with their run while the name is asked for.
+TEST_F(RunWindowCorrections, ARunDeletedWhileANameIsAskedForIsNeverTouched)
+{
+    Timed({{0, 0, kStartEvent}, {10000, 4711}, {70000, 4711}});
+    form.lvRun->SelectItem(1, 0);
+    form.lvRun->SetSelected(2, true);
+    responder.Queue([this](const gui::TDialogRequest& r) {
+        EXPECT_EQ(r.Kind, gui::TDialogKind::InputBox);
+        notices.RunAboutToGo(*run.run);
+        run.run.reset();
+        return gui::TDialogAnswer{IDOK, QStringLiteral("Иванов")};
+    });
+    form.N10Click();
+    EXPECT_TRUE(responder.AllAnswered());
+    EXPECT_EQ(form.lvRun->ItemCount(), 0);
+}
+
 TEST_F(RunWindowCorrections, DeleteWithCtrlDeletesEverySelectedRowAndCtrlDeleteRestores)
 {
     Timed({{0, 0, kStartEvent}, {10000, 4711}, {11000, 4712}, {30000, 0, testsupport::kYellowEvent}, {70000, 4711},
