@@ -36,7 +36,7 @@ TProgramWindows::TProgramWindows(const std::string& dataRoot, TPrinters& printer
     const auto empty = [main](const char* name, QWidget* dockPanel = nullptr) {
         new TEmptyWindow(QString::fromLatin1(name), dockPanel ? dockPanel : main);
     };
-    eventForm = new TEventForm(main);
+    eventForm = new TEventForm(main->eventPanel);
     runSettingsForm = new TrunSettingsForm(main->DataRoot(), main);
     printPreview = new TprintPreview(printers, main);
     newEventForm = new TnewEventForm(main);
@@ -74,6 +74,8 @@ void TProgramWindows::Wire()
     main->rMonitorSettingsForm = rMonitorSettingsForm;
     main->selectRaceForm = selectRaceForm;
     eventForm->runSettingsForm = runSettingsForm;
+    DockEditor(*main, *eventForm);
+    DockRegistrationPage(*main, *registrationForm);
     WireEditingPages(*eventForm, *registrationForm);
 
     printPreview->shownRun = [main] { return main->runWindow.shownRun ? main->runWindow.shownRun() : nullptr; };
@@ -153,6 +155,11 @@ std::vector<std::string> TProgramWindows::UnconnectedHooks() const
     need(bool(eventForm->showPrintPreview), "EventForm.showPrintPreview");
     need(bool(eventForm->rebuildPilotsTable), "EventForm.rebuildPilotsTable");
     need(bool(eventForm->selectRegisteredCompetitor), "EventForm.selectRegisteredCompetitor");
+    need(eventForm->Docked(), "EventForm docked into mainForm");
+    need(bool(registrationForm->currentEvent), "registrationForm.currentEvent");
+    need(bool(registrationForm->refreshRunResults), "registrationForm.refreshRunResults");
+    need(bool(registrationForm->refreshLineUp), "registrationForm.refreshLineUp");
+    need(bool(registrationForm->repaintLineUp), "registrationForm.repaintLineUp");
     need(bool(runSettingsForm->showPointsSchemas), "runSettingsForm.showPointsSchemas");
     need(bool(runForm->GetRunScheduleTitle), "runForm.GetRunScheduleTitle");
     need(bool(runForm->OnPrintRunResults), "runForm.OnPrintRunResults");
