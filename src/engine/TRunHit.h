@@ -23,15 +23,15 @@ public:
 
     List::const_iterator begin() const { return Read().begin(); }
     List::const_iterator end() const { return Read().end(); }
-    size_t size() const { return list_ ? list_->size() : 0; }
-    bool empty() const { return size() == 0; }
+    size_t Size() const { return list_ ? list_->size() : 0; }
+    bool IsEmpty() const { return Size() == 0; }
     TRunHit* operator[](size_t i) const { return (*list_)[i]; }
     operator const List&() const { return Read(); }
     friend bool operator==(const TStandings& a, const TStandings& b) { return a.Read() == b.Read(); }
     friend bool operator==(const TStandings& a, const List& b) { return a.Read() == b; }
 
-    void clear() { list_.reset(); }
-    void push_back(TRunHit* hit) { Write().push_back(hit); }
+    void Clear() { list_.reset(); }
+    void Append(TRunHit* hit) { Write().push_back(hit); }
     void Erase(const TRunHit* hit)
     {
         if (std::find(begin(), end(), hit) != end())

@@ -263,7 +263,7 @@ void TRun::PassLeaderLaps(int from, int startPosition)
     for (int i = std::max(startPosition, 0); i < count; ++i) {
         TRunHit* hit = hits_[i].get();
         if (i == 0 || (hit->Has(hfStartCmd) && !hit->Has(hfRepeatedStart)))
-            hit->standings.clear();
+            hit->standings.Clear();
         else
             hit->standings = hits_[i - 1]->standings;
         if (hit->Has(hfPassing) && !hit->Has(hfSector)) {

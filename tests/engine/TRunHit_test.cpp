@@ -237,7 +237,7 @@ TEST(TRunHit, StandingsReplaceTheEarlierPassingOfTheSameTransponder)
     EXPECT_EQ(b.position, 2);
     a2.standings = b.standings;
     a2.UpdateStandings();
-    ASSERT_EQ(a2.standings.size(), 2u);
+    ASSERT_EQ(a2.standings.Size(), 2u);
     EXPECT_EQ(a2.standings[0], &a2);
     EXPECT_EQ(a2.standings[1], &b);
     EXPECT_EQ(a2.position, 1);

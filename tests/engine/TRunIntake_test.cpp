@@ -434,13 +434,13 @@ TEST(Intake, LeaderLapsAndStandingsFollowTheLapNumbers)
     EXPECT_EQ(b1->position, 2);
     EXPECT_EQ(a2->position, 1);
     EXPECT_EQ(b2->position, 2);
-    ASSERT_EQ(b2->standings.size(), 2u);
+    ASSERT_EQ(b2->standings.Size(), 2u);
 
     // A start given again (after a red flag, say) keeps the leader lap and the standings.
     TRunHit* restart = r.Event(T0 + 200000, kStartEvent);
     EXPECT_TRUE(restart->Has(hfRepeatedStart));
     EXPECT_EQ(restart->GetLeaderLap(), 2);
-    EXPECT_EQ(restart->standings.size(), 2u);
+    EXPECT_EQ(restart->standings.Size(), 2u);
 }
 
 TEST(Intake, WithdrawHitTakesTheHitOutOfEveryCompetitorButLeavesItListed)

@@ -707,7 +707,7 @@ TEST_P(Planted, TheCheckNamesAReferenceToAnObjectTheRunDoesNotHold)
 INSTANTIATE_TEST_SUITE_P(
     References, Planted,
     testing::Values(
-        PlantedCase{"StandingsEntry", [](TRun& run, TRunHit& hit, TRunCompetitor&) { run.Hits()[2]->standings.push_back(&hit); },
+        PlantedCase{"StandingsEntry", [](TRun& run, TRunHit& hit, TRunCompetitor&) { run.Hits()[2]->standings.Append(&hit); },
                     "standings of hit 2"},
         PlantedCase{"HitsCompetitor", [](TRun& run, TRunHit&, TRunCompetitor& c) { run.Hits()[1]->competitor = &c; },
                     "competitor of hit 1"},
