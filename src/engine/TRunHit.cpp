@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "engine/TRun.h"
-#include "engine/TRunCompetitor.h"
 #include "platform/cformat.h"
 #include "platform/clock.h"
 
@@ -68,95 +67,6 @@ AnsiString TRunHit::GetPositionText() const
     AnsiString text = leaderLap_ > lapNumber ? "*" : "";
     text += platform::Format("%d", position);
     return text;
-}
-
-int TRunHit::SectorLabelNumber() const
-{
-    if (competitor && competitor->directionInverted)
-        return competitor->sectorCount - (sectorIndex + 1);
-    return sectorIndex + 1;
-}
-
-AnsiString TRunHit::GetLapText() const
-{
-    if (!Has(hfPassing))
-        return {};
-    if (Has(hfSector))
-        return competitor ? platform::Format("S%d/%d", SectorLabelNumber(), lapInProgress) : AnsiString();
-    return lapNumber > 0 ? platform::Format("%d", lapNumber) : AnsiString();
-}
-
-AnsiString TRunHit::GetSectorText() const
-{
-    if (Has(hfSector))
-        return competitor ? platform::Format("S%d", SectorLabelNumber()) : AnsiString();
-    if (lapNumber > 0 && competitor)
-        return platform::Format("%d", competitor->sectorCount);
-    return {};
-}
-
-AnsiString TRunHit::GetColumnText(int columnId) const
-{
-    switch (columnId) {
-    case rlcPosition:
-        return GetPositionText();
-    case rlcNumber:
-        return GetNumberText();
-    case rlcName:
-        return GetText();
-    case rlcLapTime:
-        return Has(hfSector | hfPitIn) ? AnsiString() : FormatLapTime(static_cast<uint32_t>(lapTime));
-    case rlcLap:
-        return GetLapText();
-    case rlcClockTime:
-        return GetClockTimeText();
-    case rlcVoltage:
-        return GetVoltageText();
-    case rlcTransponder:
-        return GetTransponderText();
-    default:
-        break;
-    }
-    if (columnId >= 0 || Has(hfPitIn | hfPitOut) || !competitor)
-        return {};
-    const int64_t n = -static_cast<int64_t>(columnId);
-    const int64_t count = competitor->sectorCount;
-    if (n - 1 >= count)
-        return {};
-    int64_t slot = n - 1;
-    if (competitor->directionInverted && n - 1 < count - 1)
-        slot = count - 1 - n;
-    // The run's sector count comes from the event file, so it can name slots a hit does not have.
-    if (slot < 0 || slot >= kSectorSlots || sectorTimes[slot] == 0)
-        return {};
-    return FormatLapTime(static_cast<uint32_t>(sectorTimes[slot]));
-}
-
-void TRunHit::GetColumnColors(int columnId, uint32_t& background, uint32_t& textColor) const
-{
-    if (columnId == rlcLapTime) {
-        if (competitor && lapTime != 0 && lapTime == competitor->GetBestLapTime()) {
-            background = 0xFF0000;
-            textColor = 0xFFFFFF;
-        }
-        return;
-    }
-    if (columnId == rlcVoltage) {
-        if (voltage == 1)
-            background = 0x0000FF;
-        return;
-    }
-    if (columnId >= 0 || !competitor)
-        return;
-    int64_t i = -static_cast<int64_t>(columnId) - 1;
-    if (i >= sectorCount || i >= competitor->sectorsSeen)
-        return;
-    if (competitor->directionInverted && i < competitor->sectorCount - 1)
-        i = competitor->sectorCount - 2 - i;
-    if (i < 0 || i >= kSectorSlots)
-        return;
-    if (sectorTimes[i] != 0 && sectorTimes[i] == competitor->bestSectors[i])
-        background = 0xF0CAA6;
 }
 
 bool CompareStandingEntries(const TRunHit* a, const TRunHit* b)

@@ -172,11 +172,8 @@ public:
     AnsiString GetVoltageText() const;
     AnsiString GetClockTimeText() const;
     AnsiString GetPositionText() const;
-    AnsiString GetLapText() const;
-    AnsiString GetSectorText() const;
-    AnsiString GetColumnText(int columnId) const;
-    // Cell colours as 0x00BBGGRR; the caller passes -1 (default) in both and keeps what comes back.
-    void GetColumnColors(int columnId, uint32_t& background, uint32_t& textColor) const;
+    // The run log's cells that need the competitor (lap and sector labels, sector cells, best-time
+    // colours) are built above both classes, in RunLogCells.h.
 
     // The run that holds the hit and hears of its flag writes; null for a hit of no run.
     TRun* GetRun() const { return run_; }
@@ -203,8 +200,6 @@ public:
     TRunCompetitor* competitor = nullptr;
 
 private:
-    int SectorLabelNumber() const;
-
     TRun* run_ = nullptr;
 
     int32_t reserved_ = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "engine/RunLogCells.h"
 #include "engine/TRun.h"
 #include "model/TCompetitorInfo.h"
 #include "model/TSportEvent.h"
@@ -155,7 +156,7 @@ private:
             std::vector<TLapTableCell> sectors;
             for (int s = 0; s < columns.sectors; ++s) {
                 const bool has = hit && s < hit->sectorCount;
-                sectors.push_back({has ? platform::Cp1251ToUtf16(hit->GetColumnText(-(s + 1))) : UnicodeString(),
+                sectors.push_back({has ? platform::Cp1251ToUtf16(HitColumnText(*hit, -(s + 1))) : UnicodeString(),
                                    has && hit->sectorTimes[s] == c.bestSectors[s]});
             }
             DrawLapRow(canvas, columns, left, state_.pageCursor, lapCountText,

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "engine/RunLogCells.h"
 #include "platform/cformat.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
@@ -301,7 +302,7 @@ void TrunForm::lvRunData(gui::TListItem& item)
     TRunHit* hit = shown ? shown->GetLogHit(item.Index) : nullptr;
     if (!hit) return;
     item.Caption = QString::number(item.Index + 1);
-    for (int c = 1; c < lvRun->ColumnCount(); ++c) item.SubItems << Text(hit->GetColumnText(lvRun->Column(c).Tag));
+    for (int c = 1; c < lvRun->ColumnCount(); ++c) item.SubItems << Text(HitColumnText(*hit, lvRun->Column(c).Tag));
 }
 
 void TrunForm::lvRunGetSubItemColor(int itemIndex, int subItemIndex, uint32_t& bkColor, uint32_t& textColor)
@@ -309,7 +310,7 @@ void TrunForm::lvRunGetSubItemColor(int itemIndex, int subItemIndex, uint32_t& b
     TRun* shown = session_.ShownRun();
     TRunHit* hit = shown ? shown->GetLogHit(itemIndex) : nullptr;
     if (!hit || subItemIndex < 0 || subItemIndex >= lvRun->ColumnCount()) return;
-    hit->GetColumnColors(lvRun->Column(subItemIndex).Tag, bkColor, textColor);
+    HitColumnColors(*hit, lvRun->Column(subItemIndex).Tag, bkColor, textColor);
 }
 
 void TrunForm::lvRunGetSubItemImageIndex(int itemIndex, int subItemIndex, int& index)

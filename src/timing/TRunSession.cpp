@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/RunLogCells.h"
 #include "platform/cformat.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -390,7 +391,7 @@ void TRunSession::QueueRMonitorRecords(const TRunHit& hit)
     };
     if (hit.Has(hfSector)) {
         rmonitor_->State()->AddPassingEx(number, name, hit.transponder, sectorTime(hit.sectorIndex), sinceStart,
-                                hit.GetSectorText());
+                                HitSectorText(hit));
     } else if (hit.Has(hfPitIn)) {
         rmonitor_->State()->AddPassingEx(number, name, hit.transponder, 0, sinceStart, "PITIN");
     } else if (hit.Has(hfPitOut)) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/RunLogCells.h"
 #include "engine/TRunCompetitor.h"
 #include "support/engine_run.h"
 
@@ -118,9 +119,9 @@ TEST(LapEngine, ScriptedRaceRowByRow)
     EXPECT_EQ(lap1->sectorTimes[0], 30000);
     EXPECT_EQ(lap1->sectorTimes[1], 20000);
     EXPECT_EQ(lap1->sectorTimes[2], 15000);
-    EXPECT_EQ(hits[5]->GetLapText(), "S1/1");
-    EXPECT_EQ(hits[6]->GetLapText(), "S2/1");
-    EXPECT_EQ(lap1->GetSectorText(), "3");
+    EXPECT_EQ(HitLapText(*hits[5]), "S1/1");
+    EXPECT_EQ(HitLapText(*hits[6]), "S2/1");
+    EXPECT_EQ(HitSectorText(*lap1), "3");
     EXPECT_EQ(c11->GetLapHit(0), lap1);
     EXPECT_EQ(c11->FindLapHit(2), hits[14]);
     EXPECT_EQ(c11->GetLastLapTime(), 65000);
@@ -346,7 +347,7 @@ TEST(LapEngine, LoopsPassedInDescendingOrderTurnTheDirection)
         EXPECT_EQ(r.run->GetCompetitor(i)->directionInverted, 1);
         EXPECT_EQ(r.run->GetCompetitor(i)->sectorCount, 3);
     }
-    EXPECT_EQ(loop2->GetSectorText(), "S1");   // labelled in the driving direction
+    EXPECT_EQ(HitSectorText(*loop2), "S1");   // labelled in the driving direction
     r.Passing(T0 + 120 * S, 5);
     r.Passing(T0 + 140 * S, 5, kLoop2);
     EXPECT_EQ(competitor->rows.back().sectorPosition, 1);

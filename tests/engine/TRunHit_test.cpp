@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/RunLogCells.h"
 #include "engine/TRunCompetitor.h"
 #include "engine/TRunHit.h"
 #include "support/engine_run.h"
@@ -53,10 +54,10 @@ TEST(TRunHit, PitInWinsOverPitOut)
     hit.lapTime = 12000;
     hit.position = 2;
     EXPECT_EQ(hit.GetPositionText(), "PIT IN");
-    EXPECT_EQ(hit.GetColumnText(rlcLapTime), "");
+    EXPECT_EQ(HitColumnText(hit, rlcLapTime), "");
     hit.flags = hfPassing | hfPitOut;
     EXPECT_EQ(hit.GetPositionText(), "PIT OUT");
-    EXPECT_EQ(hit.GetColumnText(rlcLapTime), "12.000");
+    EXPECT_EQ(HitColumnText(hit, rlcLapTime), "12.000");
 }
 
 TEST(TRunHit, PositionIsStarredWhenTheLeaderIsALapAhead)
@@ -66,24 +67,24 @@ TEST(TRunHit, PositionIsStarredWhenTheLeaderIsALapAhead)
     hit.position = 3;
     hit.lapNumber = 7;
     hit.SetLeaderLap(8);
-    EXPECT_EQ(hit.GetColumnText(rlcPosition), "*3");
+    EXPECT_EQ(HitColumnText(hit, rlcPosition), "*3");
     hit.SetLeaderLap(7);
-    EXPECT_EQ(hit.GetColumnText(rlcPosition), "3");
+    EXPECT_EQ(HitColumnText(hit, rlcPosition), "3");
     hit.position = 0;
-    EXPECT_EQ(hit.GetColumnText(rlcPosition), "");
+    EXPECT_EQ(HitColumnText(hit, rlcPosition), "");
 }
 
 TEST(TRunHit, VoltageTextAndMarkerColour)
 {
     TRunHit hit(1000);
     uint32_t background = static_cast<uint32_t>(-1), text = static_cast<uint32_t>(-1);
-    hit.GetColumnColors(rlcVoltage, background, text);
-    EXPECT_EQ(hit.GetColumnText(rlcVoltage), "");
+    HitColumnColors(hit, rlcVoltage, background, text);
+    EXPECT_EQ(HitColumnText(hit, rlcVoltage), "");
     EXPECT_EQ(background, static_cast<uint32_t>(-1));
 
     hit.voltage = 1;
-    hit.GetColumnColors(rlcVoltage, background, text);
-    EXPECT_EQ(hit.GetColumnText(rlcVoltage), "0.00V");
+    HitColumnColors(hit, rlcVoltage, background, text);
+    EXPECT_EQ(HitColumnText(hit, rlcVoltage), "0.00V");
     EXPECT_EQ(background, 0x0000FFu);
     EXPECT_EQ(text, static_cast<uint32_t>(-1));
 
@@ -94,14 +95,14 @@ TEST(TRunHit, VoltageTextAndMarkerColour)
 TEST(TRunHit, TransponderAndNumberTexts)
 {
     TRunHit hit(1000);
-    EXPECT_EQ(hit.GetColumnText(rlcTransponder), "");
+    EXPECT_EQ(HitColumnText(hit, rlcTransponder), "");
     hit.transponder = 4711;
     hit.SetNumber(12);
     hit.SetText("Car");
-    EXPECT_EQ(hit.GetColumnText(rlcTransponder), "4711");
-    EXPECT_EQ(hit.GetColumnText(rlcNumber), "12");
-    EXPECT_EQ(hit.GetColumnText(rlcName), "Car");
-    EXPECT_EQ(hit.GetColumnText(4242), "");
+    EXPECT_EQ(HitColumnText(hit, rlcTransponder), "4711");
+    EXPECT_EQ(HitColumnText(hit, rlcNumber), "12");
+    EXPECT_EQ(HitColumnText(hit, rlcName), "Car");
+    EXPECT_EQ(HitColumnText(hit, 4242), "");
 }
 
 TEST(TRunHit, ClockTimeIsLocalTimeOfDayWithMilliseconds)
@@ -112,7 +113,7 @@ TEST(TRunHit, ClockTimeIsLocalTimeOfDayWithMilliseconds)
     EXPECT_EQ(zero.GetClockTimeText(), "");
     // 2024-01-01 11:05:09.250 UTC, shown three hours later in local time.
     TRunHit hit(1704107109250ULL);
-    EXPECT_EQ(hit.GetColumnText(rlcClockTime), "14:05:09.250");
+    EXPECT_EQ(HitColumnText(hit, rlcClockTime), "14:05:09.250");
 }
 
 TEST(TRunHit, LapTextOfLinePassingsSectorsAndEvents)
@@ -122,27 +123,27 @@ TEST(TRunHit, LapTextOfLinePassingsSectorsAndEvents)
     TRunHit line(1000);
     line.flags = hfPassing;
     line.lapNumber = 4;
-    EXPECT_EQ(line.GetLapText(), "4");
+    EXPECT_EQ(HitLapText(line), "4");
     line.lapNumber = 0;
-    EXPECT_EQ(line.GetLapText(), "");
+    EXPECT_EQ(HitLapText(line), "");
 
     TRunHit sector(1000);
     sector.flags = hfPassing | hfSector;
     sector.sectorIndex = 1;
     sector.lapInProgress = 5;
-    EXPECT_EQ(sector.GetLapText(), "");   // no competitor
+    EXPECT_EQ(HitLapText(sector), "");   // no competitor
     sector.competitor = &competitor;
-    EXPECT_EQ(sector.GetLapText(), "S2/5");
-    EXPECT_EQ(sector.GetSectorText(), "S2");
+    EXPECT_EQ(HitLapText(sector), "S2/5");
+    EXPECT_EQ(HitSectorText(sector), "S2");
 
     TRunHit event(1000);
     event.flags = kStartEvent;
     event.lapNumber = 3;
-    EXPECT_EQ(event.GetLapText(), "");
+    EXPECT_EQ(HitLapText(event), "");
 
     line.lapNumber = 2;
     line.competitor = &competitor;
-    EXPECT_EQ(line.GetSectorText(), "3");   // the line closes the last sector
+    EXPECT_EQ(HitSectorText(line), "3");   // the line closes the last sector
 }
 
 TEST(TRunHit, InvertedDirectionLabelsAndSectorColumns)
@@ -154,7 +155,7 @@ TEST(TRunHit, InvertedDirectionLabelsAndSectorColumns)
     sector.flags = hfPassing | hfSector;
     sector.sectorIndex = 0;
     sector.competitor = &competitor;
-    EXPECT_EQ(sector.GetSectorText(), "S2");
+    EXPECT_EQ(HitSectorText(sector), "S2");
 
     TRunHit line(2000);
     line.flags = hfPassing;
@@ -163,15 +164,15 @@ TEST(TRunHit, InvertedDirectionLabelsAndSectorColumns)
     line.sectorTimes[0] = 10000;
     line.sectorTimes[1] = 20000;
     line.sectorTimes[2] = 30000;
-    EXPECT_EQ(line.GetColumnText(-1), "20.000");   // slot 1
-    EXPECT_EQ(line.GetColumnText(-2), "10.000");   // slot 0
-    EXPECT_EQ(line.GetColumnText(-3), "30.000");   // slot 2
-    EXPECT_EQ(line.GetColumnText(-4), "");          // beyond the competitor's sectors
+    EXPECT_EQ(HitColumnText(line, -1), "20.000");   // slot 1
+    EXPECT_EQ(HitColumnText(line, -2), "10.000");   // slot 0
+    EXPECT_EQ(HitColumnText(line, -3), "30.000");   // slot 2
+    EXPECT_EQ(HitColumnText(line, -4), "");          // beyond the competitor's sectors
 
     competitor.directionInverted = 0;
-    EXPECT_EQ(line.GetColumnText(-1), "10.000");
+    EXPECT_EQ(HitColumnText(line, -1), "10.000");
     line.flags |= hfPitOut;
-    EXPECT_EQ(line.GetColumnText(-1), "");
+    EXPECT_EQ(HitColumnText(line, -1), "");
 }
 
 TEST(TRunHit, SectorColumnOfAHugeSectorCountStaysInsideTheHit)
@@ -185,10 +186,10 @@ TEST(TRunHit, SectorColumnOfAHugeSectorCountStaysInsideTheHit)
     line.flags = hfPassing;
     line.competitor = &competitor;
     line.sectorCount = 16;
-    EXPECT_EQ(line.GetColumnText(-1), "");
-    EXPECT_EQ(line.GetColumnText(-999), "");
+    EXPECT_EQ(HitColumnText(line, -1), "");
+    EXPECT_EQ(HitColumnText(line, -999), "");
     uint32_t background = 7, text = 7;
-    line.GetColumnColors(-1, background, text);
+    HitColumnColors(line, -1, background, text);
     EXPECT_EQ(background, 7u);
 }
 
@@ -207,16 +208,16 @@ TEST(TRunHit, BestLapAndBestSectorColours)
     line.sectorTimes[1] = 31500;
 
     uint32_t background = static_cast<uint32_t>(-1), text = static_cast<uint32_t>(-1);
-    line.GetColumnColors(rlcLapTime, background, text);
+    HitColumnColors(line, rlcLapTime, background, text);
     EXPECT_EQ(background, static_cast<uint32_t>(-1));   // no competitor
 
     line.competitor = &competitor;
-    line.GetColumnColors(-1, background, text);
+    HitColumnColors(line, -1, background, text);
     EXPECT_EQ(background, 0xF0CAA6u);
     background = static_cast<uint32_t>(-1);
-    line.GetColumnColors(-2, background, text);
+    HitColumnColors(line, -2, background, text);
     EXPECT_EQ(background, static_cast<uint32_t>(-1));
-    line.GetColumnColors(-3, background, text);
+    HitColumnColors(line, -3, background, text);
     EXPECT_EQ(background, static_cast<uint32_t>(-1));
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/RunLogCells.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
 #include "support/run_references.h"
@@ -72,9 +73,9 @@ void FormatEverything(TRun& run)
         const TRunHit* h = run.GetLogHit(i);
         for (int column : std::initializer_list<int>{rlcPosition, rlcNumber, rlcName, rlcLapTime, rlcLap, rlcClockTime, rlcVoltage, rlcTransponder,
                            -1, -2, -3}) {
-            all += h->GetColumnText(column);
+            all += HitColumnText(*h, column);
             uint32_t background = 0xFFFFFFFF, text = 0xFFFFFFFF;
-            h->GetColumnColors(column, background, text);
+            HitColumnColors(*h, column, background, text);
         }
         for (const TRunHit* entry : h->standings)
             all += entry->GetNumberText() + entry->GetPositionText();
@@ -89,7 +90,7 @@ void FormatEverything(TRun& run)
         for (int n = 0; n < 4; ++n)
             all += c->GetQualLapTimeText(n);
         for (const TRunHit* h : c->lapHits)
-            all += h ? h->GetLapText() : "-";
+            all += h ? HitLapText(*h) : "-";
         all += std::to_string(c->GetSumOfLapTimes()) + std::to_string(c->GetLastLapTime());
     };
     for (const TRunCompetitor* c : run.Competitors())
