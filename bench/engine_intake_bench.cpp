@@ -109,6 +109,7 @@ int main(int argc, char** argv)
     HitsFileWriter() = &writer;
     benchmark::Initialize(&argc, argv);
     benchfigures::RatioReporter reporter;
+    reporter.RatioTarget("BM_LivePassing", 1.2);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     HitsFileWriter() = nullptr;

@@ -1,4 +1,7 @@
-// The run window during a 24-hour run (80 competitors), with 1,000 and with 40,000 passings held:
+// The run window during a 24-hour run (80 competitors), with 1,000 and with 40,000 passings held
+// (40,000 make about 24 hours; the run is timed for 48 hours, so that it is still running however
+// many passings the iterations add: at its end every later passing would come after the finish,
+// which is another run window's work than the race's):
 // - the run timer tick that saves the hits file (passings came, 2 s passed), window and all;
 // - a drain of 1, 10 and 100 passings with the refresh that follows: the log and the results list
 //   (offscreen, shown and painted), the RMonitor feed and the JSON results feed, each with a client.
@@ -35,6 +38,7 @@ constexpr int kCompetitors = 80;
 constexpr int kIterations = 300;
 constexpr int kFirstTransponder = 1001;
 constexpr int64_t kStart = 1700000000000LL;
+constexpr int kRunTime = 48 * 3600 * 1000;
 
 // Passings as the retranslator hands them over; the window drains what is queued.
 class QueuedController final : public ItamberloController {
@@ -100,7 +104,7 @@ public:
         run_ = std::make_unique<TRun>(1, "24 hours", folder_, &event_, nullptr);
         run_->SetSortMode(1);
         run_->SetFinishMode(2);
-        run_->SetTotalTime(24 * 3600 * 1000);
+        run_->SetTotalTime(kRunTime);
         run_->GetLogCount();
         for (int i = 0; i < kCompetitors; ++i)
             run_->AddCompetitor(i + 1, "Pilot " + std::to_string(i + 1));
@@ -127,6 +131,12 @@ public:
         form_->SetActiveRun(run_.get());
         form_->ShowRun(run_.get());
         form_->show();
+        // The window's timers tick only where an iteration asks: the iterations bring passings far
+        // faster than a race, and a tick in real time would land in a drain with minutes of race
+        // to save and send.
+        form_->updateRunTimer->SetEnabled(false);
+        form_->Timer1->SetEnabled(false);
+        form_->scBrightTimer->SetEnabled(false);
         Settle();
 
         while (form_->RMonitor().ListeningPort() == 0 || results_->ListeningPort() == 0)
@@ -174,7 +184,7 @@ public:
     SteadyClock::time_point dispatchDone;
     void Tick()
     {
-        form_->updateRunTimer->Tick();
+        form_->updateRunTimer->OnTimer();
         Settle();
     }
     void Advance(int64_t ms) { clock_.now_ms += ms; }
@@ -297,6 +307,8 @@ int main(int argc, char** argv)
     HitsFileWriter() = &writer;
     benchmark::Initialize(&argc, argv);
     benchfigures::RatioReporter reporter;
+    reporter.RatioTarget("BM_DrainAndRefresh", 1.5);
+    reporter.CounterLimit("BM_DrainAndRefresh", "p99_ms", 16.0);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     HitsFileWriter() = nullptr;
