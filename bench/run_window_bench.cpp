@@ -126,7 +126,7 @@ public:
         settings.resultsDiscoveryPort = 0;
         form_ = std::make_unique<TrunForm>(nullptr, settings);
         form_->FormCreate(nullptr);
-        form_->Session().controllers.retranslator = &controller_;
+        form_->Session().Libraries().UseRetranslator(&controller_);
         results_ = form_->Session().ResultsFeed();
         form_->SetActiveRun(run_.get());
         form_->ShowRun(run_.get());

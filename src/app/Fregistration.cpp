@@ -9,8 +9,6 @@
 #include "app/Frunsettingsform.h"
 #include "app/PilotsSheet.h"
 #include "app/RegistrationLists.h"
-#include "app/TmainForm.h"
-#include "app/fEventForm.h"
 #include "controls/DragPayloads.h"
 #include "controls/TEditableListView.h"
 #include "engine/TRun.h"
@@ -41,8 +39,8 @@ void Handle(F&& f)
 
 } // namespace
 
-TregistrationForm::TregistrationForm(TmainForm* mainForm, QWidget* dock)
-    : QWidget(dock ? dock : static_cast<QWidget*>(mainForm)), dummyImageList(16, 16), mainForm_(mainForm)
+TregistrationForm::TregistrationForm(QWidget* owner, QWidget* dock)
+    : QWidget(dock ? dock : owner), dummyImageList(16, 16)
 {
     setObjectName(QStringLiteral("registrationForm"));
     setWindowTitle(QStringLiteral("Регистрация"));
@@ -64,7 +62,7 @@ TregistrationForm::TregistrationForm(TmainForm* mainForm, QWidget* dock)
     // Seats emptied by removed pilots show in the line-up and the run window's results.
     pilots->seatsEmptied = [this] {
         RepaintLineUp();
-        if (mainForm_->runWindow.refreshResults) mainForm_->runWindow.refreshResults();
+        if (refreshRunResults) refreshRunResults();
     };
 
     gbClasses = new QGroupBox(QStringLiteral("Классы"), TabSheet1);
@@ -157,16 +155,13 @@ TregistrationForm::TregistrationForm(TmainForm* mainForm, QWidget* dock)
 
     // FormCreate: the page docks itself into the main window's panel.
     if (auto* layout = dock ? dynamic_cast<gui::TAlignLayout*>(dock->layout()) : nullptr) layout->Add(this, gui::TAlign::alClient);
-    mainForm_->registrationForm = this;
-    // The pilots table names runs of the event: it lets go of them when they are announced to go.
-    mainForm_->Notices().Add(pilots);
     show();
 }
 
 // The page is a child of the main window and goes with it: the main window's pointer never outlives it.
 TregistrationForm::~TregistrationForm() = default;
 
-TSportEvent* TregistrationForm::Event() const { return mainForm_->CurrentEvent(); }
+TSportEvent* TregistrationForm::Event() const { return currentEvent ? currentEvent() : nullptr; }
 
 void TregistrationForm::SetRegistrationFile(const std::string&) {}
 
@@ -341,7 +336,7 @@ void TregistrationForm::lvCompetitorsDataChanged(int row, int column, const QStr
         gui::MessageBox(this, QStringLiteral("Обновить информацию в заездах?"), QStringLiteral("Подтверждение"),
                         MB_YESNO | MB_ICONQUESTION) == IDYES) {
         event->UpdateCompetitorInRuns(id);
-        if (mainForm_->runWindow.refreshResults) mainForm_->runWindow.refreshResults();
+        if (refreshRunResults) refreshRunResults();
         RepaintLineUp();
     }
     lvCompetitors->Repaint();
@@ -420,16 +415,12 @@ void TregistrationForm::bRemoveCompetitorClick()
 
 void TregistrationForm::RefreshLineUp()
 {
-    TEventForm* editor = mainForm_->eventForm;
-    gui::TTreeNode* node = editor ? editor->tvEvent->Selected() : nullptr;
-    if (!node || !node->parent()) return;   // no run selected
-    editor->lvRunCompetitorsList->SetItemCount(static_cast<TRun*>(gui::TTreeView::Data(node))->GetCompetitorCount());
-    editor->lvRunCompetitorsList->Repaint();
+    if (refreshLineUp) refreshLineUp();
 }
 
 void TregistrationForm::RepaintLineUp()
 {
-    if (TEventForm* editor = mainForm_->eventForm) editor->lvRunCompetitorsList->Repaint();
+    if (repaintLineUp) repaintLineUp();
 }
 
 void TregistrationForm::lvCompetitorsColumnClick(int column)

@@ -24,7 +24,6 @@ class TEditableListView;
 class TPilotsSheet;
 class TRun;
 class TSportEvent;
-class TmainForm;
 namespace gui {
 class TDragObjectEx;
 class TListView;
@@ -33,10 +32,10 @@ struct TListItem;
 
 class TregistrationForm : public QWidget {
 public:
-    // Docks into dock (the main window's regPanel; a panel with an align layout) and tells the main
-    // window where its registration page is. Without a dock it stays a plain child of mainForm.
-    // What the editor and the run settings dialog ask of the page is wired by app::WireEditingPages.
-    TregistrationForm(TmainForm* mainForm, QWidget* dock);
+    // Docks into dock (the main window's regPanel; a panel with an align layout). Without a dock it
+    // stays a plain child of owner. What the page asks of the main window and the editor, and they of
+    // it, is wired by app::DockRegistrationPage and app::WireEditingPages.
+    TregistrationForm(QWidget* owner, QWidget* dock);
     ~TregistrationForm() override;
 
     // The path of the event's registry file. Nothing on the page reads it: the registry is read
@@ -59,6 +58,13 @@ public:
     // "Схемы": the points schemas window without a run (openPointsSchemas, set by the program).
     void bPointsSchemasClick();
     std::function<void()> openPointsSchemas;
+
+    // What the page asks of the other windows, set where they are wired; each may stay empty.
+    std::function<TSportEvent*()> currentEvent;   // the main window's open event
+    std::function<void()> refreshRunResults;      // the run window's results (a class or name changed)
+    // The editor's line-up list: the row count again from its selected run, or only a repaint.
+    std::function<void()> refreshLineUp;
+    std::function<void()> repaintLineUp;
 
     // Classes.
     void lvClassesData(gui::TListItem& item);
@@ -112,10 +118,6 @@ private:
     int SortedClassRows() const;
     QAction* AddClassMenuItem(const QString& caption, int32_t tag);
     void RefreshCompetitorList();
-    // The groups-and-runs editor's line-up list: the row count again from the tree's selected run
-    // (nothing when a group or no node is selected), or only a repaint.
     void RefreshLineUp();
     void RepaintLineUp();
-
-    TmainForm* mainForm_;
 };

@@ -21,6 +21,7 @@
 #include "reportwindows/TprintGridPreview.h"
 #include "reportwindows/TprintPreview.h"
 #include "reportwindows/TprotocolsForm.h"
+#include "reportwindows/TstartingGridForm.h"
 #include "timing/Fscoreboardcustom.h"
 #include "timing/TcompetitorPenalizationForm.h"
 #include "timing/TpenalizationListForm.h"
@@ -35,7 +36,7 @@ TProgramWindows::TProgramWindows(const std::string& dataRoot, TPrinters& printer
     const auto empty = [main](const char* name, QWidget* dockPanel = nullptr) {
         new TEmptyWindow(QString::fromLatin1(name), dockPanel ? dockPanel : main);
     };
-    eventForm = new TEventForm(main);
+    eventForm = new TEventForm(main->eventPanel);
     runSettingsForm = new TrunSettingsForm(main->DataRoot(), main);
     printPreview = new TprintPreview(printers, main);
     newEventForm = new TnewEventForm(main);
@@ -51,7 +52,7 @@ TProgramWindows::TProgramWindows(const std::string& dataRoot, TPrinters& printer
     registrationForm = new TregistrationForm(main, main->regPanel);
     rMonitorSettingsForm = new TrMonitorSettingsForm(main);
     penalizationListForm = new TpenalizationListForm(main);
-    empty("startingGridForm");
+    startingGridForm = new TstartingGridForm(main);
     printGridPreview = new TprintGridPreview(printers, main);
     Wire();
     CheckHooks();
@@ -73,6 +74,8 @@ void TProgramWindows::Wire()
     main->rMonitorSettingsForm = rMonitorSettingsForm;
     main->selectRaceForm = selectRaceForm;
     eventForm->runSettingsForm = runSettingsForm;
+    DockEditor(*main, *eventForm);
+    DockRegistrationPage(*main, *registrationForm);
     WireEditingPages(*eventForm, *registrationForm);
 
     printPreview->shownRun = [main] { return main->runWindow.shownRun ? main->runWindow.shownRun() : nullptr; };
@@ -114,12 +117,25 @@ void TProgramWindows::Wire()
         gui::ShowModal(points);
     };
     ConnectRunWindowDialogs(*main, *runForm, {assignPointsForm, competitorPenalizationForm, penalizationListForm});
+
+    // The starting grid editor, opened for the run window's shown run or the editor's selected run;
+    // it prints through the grid preview and lets go of whatever goes while it is open.
+    TstartingGridForm* grid = startingGridForm;
+    grid->currentEvent = [main] { return main->CurrentEvent(); };
+    grid->printGridPreview = printGridPreview;
+    const auto showGrid = [grid](TRun* run) {
+        grid->targetRun = run;
+        gui::ShowModal(grid);
+    };
+    runForm->OnStartingGrid = showGrid;
+    eventForm->showStartingGrid = showGrid;
+    main->Notices().Add(&grid->editor);
 }
 
 std::vector<std::string> TProgramWindows::UnconnectedHooks() const
 {
-    // Hooks of features still to come stay empty and are not listed: the editor's showStartingGrid,
-    // the run window's sbManualPassClick and OnStartingGrid.
+    // Hooks of features still to come stay empty and are not listed: the run window's
+    // sbManualPassClick.
     std::vector<std::string> missing;
     const auto need = [&missing](bool connected, const char* name) {
         if (!connected) missing.emplace_back(name);
@@ -147,6 +163,11 @@ std::vector<std::string> TProgramWindows::UnconnectedHooks() const
     need(bool(eventForm->showPrintPreview), "EventForm.showPrintPreview");
     need(bool(eventForm->rebuildPilotsTable), "EventForm.rebuildPilotsTable");
     need(bool(eventForm->selectRegisteredCompetitor), "EventForm.selectRegisteredCompetitor");
+    need(eventForm->Docked(), "EventForm docked into mainForm");
+    need(bool(registrationForm->currentEvent), "registrationForm.currentEvent");
+    need(bool(registrationForm->refreshRunResults), "registrationForm.refreshRunResults");
+    need(bool(registrationForm->refreshLineUp), "registrationForm.refreshLineUp");
+    need(bool(registrationForm->repaintLineUp), "registrationForm.repaintLineUp");
     need(bool(runSettingsForm->showPointsSchemas), "runSettingsForm.showPointsSchemas");
     need(bool(runForm->GetRunScheduleTitle), "runForm.GetRunScheduleTitle");
     need(bool(runForm->OnPrintRunResults), "runForm.OnPrintRunResults");
@@ -158,6 +179,10 @@ std::vector<std::string> TProgramWindows::UnconnectedHooks() const
     need(bool(eventForm->fillSourceRuns), "EventForm.fillSourceRuns");
     need(bool(registrationForm->openPointsSchemas), "registrationForm.openPointsSchemas");
     need(bool(assignPointsForm->currentEvent), "assignPointsForm.currentEvent");
+    need(bool(runForm->OnStartingGrid), "runForm.OnStartingGrid");
+    need(bool(eventForm->showStartingGrid), "EventForm.showStartingGrid");
+    need(bool(startingGridForm->currentEvent), "startingGridForm.currentEvent");
+    need(startingGridForm->printGridPreview != nullptr, "startingGridForm.printGridPreview");
     TEventNotices& notices = mainForm->Notices();
     need(notices.Has(eventForm), "EventForm listens to the event");
     need(notices.Has(registrationForm->pilots), "registrationForm's pilots table listens to the event");
@@ -165,6 +190,7 @@ std::vector<std::string> TProgramWindows::UnconnectedHooks() const
     need(notices.Has(printPreview), "printPreview listens to the event");
     need(notices.Has(printGridPreview), "printGridPreview listens to the event");
     need(notices.Has(protocolsForm), "protocolsForm listens to the event");
+    need(notices.Has(&startingGridForm->editor), "startingGridForm listens to the event");
     return missing;
 }
 

@@ -14,6 +14,7 @@ class TPrinters;
 class TmainForm;
 class TnewEventForm;
 class TprintGridPreview;
+class TstartingGridForm;
 class TprintPreview;
 class TrMonitorSettingsForm;
 class TregistrationForm;
@@ -55,6 +56,7 @@ public:
     TselectRaceForm* selectRaceForm = nullptr;
     TregistrationForm* registrationForm = nullptr;
     TrMonitorSettingsForm* rMonitorSettingsForm = nullptr;
+    TstartingGridForm* startingGridForm = nullptr;
     TprintGridPreview* printGridPreview = nullptr;
     TprotocolsForm* protocolsForm = nullptr;
     TassignPointsForm* assignPointsForm = nullptr;

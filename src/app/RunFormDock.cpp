@@ -118,13 +118,13 @@ TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
     link.showRun = [&session](TRun* run) { session.ShowRun(run); };
     link.formKeyDown = [form](int key) { form->FormKeyDown(key); };
     link.setSerialPort = [&session](const std::string& port, const std::string& baud) {
-        session.RMonitor().SetSerialPort(port, baud);
+        session.RMonitor().State()->SetSerialPort(port, baud);
     };
     link.checkboxShowSectors = form->checkboxShowSectors;
     link.refreshResults = [&session] { session.ResultsEdited(); };
     link.refreshLog = [form] { form->SetLogCount(); };
     link.updateScoreboard = [&session] { session.UpdateScoreboard(); };
-    link.scoreboard = [&session] { return session.controllers.scoreboard; };
+    link.scoreboard = [&session] { return session.Libraries().Scoreboard(); };
 
     form->GetRunScheduleTitle = [main](TRun* run) {
         const TSportEvent* event = main->CurrentEvent();

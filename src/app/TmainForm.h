@@ -2,11 +2,13 @@
 // The main window: the pages into which the page windows dock, the "Файл" and "Табло" menus, the
 // schedule list, the F-key actions for the run window, the one open event and the data folders.
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/ConfigFile.h"
+#include "app/RunWindowLink.h"
 #include "engine/TEventNotices.h"
 #include "platform/gui/window_bridge.h"
 
@@ -30,24 +32,6 @@ namespace gui {
 class TAlignLayout;
 struct TFont;
 }
-
-// What the main window asks of the run window; the run window fills it in when it docks into
-// timingPanel. Every entry may stay empty until then.
-class IDynplakora;
-
-struct TRunWindowLink {
-    std::function<TRun*()> activeRun;                 // the run being timed
-    std::function<TRun*()> shownRun;                  // the run shown
-    std::function<void(TRun*)> setActiveRun;
-    std::function<void(TRun*)> showRun;
-    std::function<void(int key)> formKeyDown;         // F4 115, F5 116, F8 119, F9 120, F10 121
-    std::function<void(const std::string& port, const std::string& baud)> setSerialPort;
-    QCheckBox* checkboxShowSectors = nullptr;
-    std::function<void()> refreshResults;             // TrunForm::RefreshResults
-    std::function<void()> refreshLog;                 // lvRun's row count from the shown run's log, repainted
-    std::function<void()> updateScoreboard;           // TrunForm::UpdateScoreboard
-    std::function<IDynplakora*()> scoreboard;         // the scoreboard controller; null without its library
-};
 
 // What the main window asks of the protocols page (docked into protPanel); main fills it in when it
 // creates the page. Every entry may stay empty.
@@ -110,11 +94,13 @@ public:
     TrMonitorSettingsForm* rMonitorSettingsForm = nullptr;
     std::string RMonitorPortText() const;
     std::string RMonitorBaudText() const;
-    // Other windows reached by the main window; set by main when they are created.
+    // Other windows reached by the main window; set where the windows are wired (app::TProgramWindows,
+    // app::DockEditor, app::DockRegistrationPage). The docked pages are children of this window: a
+    // page deleted first is let go of here by itself.
     TselectRaceForm* selectRaceForm = nullptr;
     TnewEventForm* newEventForm = nullptr;
-    TregistrationForm* registrationForm = nullptr;   // set by the page when it docks
-    TEventForm* eventForm = nullptr;   // the groups-and-runs editor sets itself here
+    QPointer<TregistrationForm> registrationForm;
+    QPointer<TEventForm> eventForm;
     // Shows the scoreboard image window with this controller (main.cpp: scoreboardCustom).
     std::function<void(IDynplakora*)> showScoreboardImage;
 

@@ -9,7 +9,6 @@
 #include <QTabWidget>
 
 #include "app/Frunsettingsform.h"
-#include "app/TmainForm.h"
 #include "controls/DragPayloads.h"
 #include "controls/TEditableListView.h"
 #include "engine/TRun.h"
@@ -75,7 +74,7 @@ void TEventTree::mouseDoubleClickEvent(QMouseEvent* e)
     if (OnDblClick) gui::Guarded(OnDblClick)();
 }
 
-TEventForm::TEventForm(TmainForm* mainForm) : QWidget(mainForm->eventPanel), main_(mainForm)
+TEventForm::TEventForm(QWidget* dock) : QWidget(dock)
 {
     setObjectName(QStringLiteral("EventForm"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -87,9 +86,7 @@ TEventForm::TEventForm(TmainForm* mainForm) : QWidget(mainForm->eventPanel), mai
     layout->Add(gbSchedule, gui::TAlign::alClient);
 
     // Docked: borderless, filling the panel, visible from its creation.
-    if (auto* panelLayout = dynamic_cast<gui::TAlignLayout*>(mainForm->eventPanel->layout())) panelLayout->Add(this, gui::TAlign::alClient);
-    mainForm->eventForm = this;
-    mainForm->Notices().Add(this);
+    if (auto* panelLayout = dock ? dynamic_cast<gui::TAlignLayout*>(dock->layout()) : nullptr) panelLayout->Add(this, gui::TAlign::alClient);
     show();
 }
 
@@ -98,8 +95,20 @@ TEventForm::~TEventForm()
     // The lists ask nothing of an event that is going; the main window deletes the event.
     lvSchedule->SetItemCount(0);
     lvRunCompetitorsList->SetItemCount(0);
-    if (main_ && main_->eventForm == this) main_->eventForm = nullptr;
-    if (main_) main_->Notices().Remove(this);
+    if (dock_.notices) dock_.notices->Remove(this);
+}
+
+void TEventForm::Dock(TEventFormDock dock)
+{
+    if (dock_.notices) dock_.notices->Remove(this);
+    dock_ = std::move(dock);
+    if (dock_.notices) dock_.notices->Add(this);
+}
+
+const TRunWindowLink& TEventForm::RunWindow() const
+{
+    static const TRunWindowLink kNone;
+    return dock_.runWindow ? *dock_.runWindow : kNone;
 }
 
 void TEventForm::RunAboutToGo(TRun& run) { ForgetEditedCompetitor(&run); }
@@ -114,7 +123,7 @@ void TEventForm::EventAboutToClose(TRunEventServices&) { Clear(); }
 void TEventForm::ForgetMainWindow()
 {
     Clear();
-    main_ = nullptr;
+    Dock({});
 }
 
 void TEventForm::BuildGroups()
@@ -235,7 +244,7 @@ void TEventForm::SetEvent(TSportEvent* event)
 
 void TEventForm::Clear()
 {
-    if (main_) main_->lvSchedule->SetItemCount(0);
+    if (dock_.schedule) dock_.schedule->SetItemCount(0);
     lvSchedule->SetItemCount(0);
     lvRunCompetitorsList->SetItemCount(0);
     editedCompetitor_ = nullptr;
@@ -250,9 +259,9 @@ void TEventForm::ScheduleRefresh(bool save)
     event_->RebuildSchedule();
     lvSchedule->SetItemCount(event_->GetScheduleCount());
     if (fillSourceRuns) fillSourceRuns();
-    main_->lvSchedule->SetItemCount(lvSchedule->ItemCount());
+    if (dock_.schedule) dock_.schedule->SetItemCount(lvSchedule->ItemCount());
     lvSchedule->Repaint();
-    main_->lvSchedule->Repaint();
+    if (dock_.schedule) dock_.schedule->Repaint();
     if (save) event_->Save(AnsiString(), false);
 }
 
@@ -296,11 +305,11 @@ Dravik::TGroup* TEventForm::SelectedGroup() const
 
 TRun* TEventForm::TimedRun() const
 {
-    if (main_->runWindow.activeRun) return main_->runWindow.activeRun();
+    if (RunWindow().activeRun) return RunWindow().activeRun();
     return event_ ? event_->GetActiveRun() : nullptr;
 }
 
-TRun* TEventForm::ShownRun() const { return main_->runWindow.shownRun ? main_->runWindow.shownRun() : nullptr; }
+TRun* TEventForm::ShownRun() const { return RunWindow().shownRun ? RunWindow().shownRun() : nullptr; }
 
 int TEventForm::Ask(const QString& text, const QString& caption, unsigned flags) { return gui::MessageBox(this, text, caption, flags); }
 
@@ -348,7 +357,7 @@ void TEventForm::tvEventEdited(gui::TTreeNode* node, QString& text)
 
 void TEventForm::tvEventCustomDrawItem(gui::TTreeNode* node, QFont& font)
 {
-    TRun* timed = main_->runWindow.activeRun ? main_->runWindow.activeRun() : nullptr;
+    TRun* timed = RunWindow().activeRun ? RunWindow().activeRun() : nullptr;
     font.setBold(timed && node && node->parent() && gui::TTreeView::Data(node) == timed);
 }
 
@@ -400,16 +409,22 @@ void TEventForm::bDeleteGroupClick()
     Dravik::TGroup* group = SelectedGroup();
     if (!event_ || !group) return;
     TRun* timed = TimedRun();
-    if (timed && group->HasRun(timed)) {
-        gui::MessageBox(this, QStringLiteral("Нельзя удалить группу, в которой хронометрируется заезд '") + Q(timed->GetName()) + QStringLiteral("'"),
-                        QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+    const QString refusal = timed && group->HasRun(timed)
+        ? QStringLiteral("Нельзя удалить группу, в которой хронометрируется заезд '") + Q(timed->GetName()) + QStringLiteral("'")
+        : QString();
+    DeleteNode(node, refusal, QStringLiteral("Удалить группу '") + Q(group->GetName()) + QStringLiteral("'?\r\nВсе данные этой группы будут утеряны!"),
+               [this, group] { event_->DeleteGroup(group); });
+}
+
+void TEventForm::DeleteNode(gui::TTreeNode* node, const QString& refusal, const QString& question, const std::function<void()>& deleteFromEvent)
+{
+    if (!refusal.isEmpty()) {
+        gui::MessageBox(this, refusal, QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
         return;
     }
-    if (Ask(QStringLiteral("Удалить группу '") + Q(group->GetName()) + QStringLiteral("'?\r\nВсе данные этой группы будут утеряны!"),
-            QStringLiteral("Требуется подтверждение"), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    // The event announces the group and its runs before they go; every holder lets go there.
-    event_->DeleteGroup(group);
+    if (Ask(question, QStringLiteral("Требуется подтверждение"), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    // The event announces what goes (a group's runs first) before it goes; every holder lets go there.
+    deleteFromEvent();
     delete node;
     ScheduleRefresh(true);
     tvEventChange();
@@ -464,7 +479,7 @@ void TEventForm::bEditRunClick()
     run->ApplyQualLapsSettings();
     run->Recalculate(false);
     run->CalculateResults();
-    if (main_->runWindow.refreshResults) main_->runWindow.refreshResults();
+    if (RunWindow().refreshResults) RunWindow().refreshResults();
     if (rebuildPilotsTable) rebuildPilotsTable();
     // The re-sort may have put another run under the selected node.
     tvEventChange();
@@ -475,20 +490,11 @@ void TEventForm::bDeleteRunClick()
     TRun* run = SelectedRun();
     if (!event_ || !run) return;
     gui::TTreeNode* node = tvEvent->Selected();
-    if (run == TimedRun()) {
-        gui::MessageBox(this, QStringLiteral("Нельзя удалить заезд '") + Q(run->GetName()) + QStringLiteral("': он хронометрируется"),
-                        QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
-        return;
-    }
-    if (Ask(QStringLiteral("Удалить заезд '") + Q(run->GetName()) + QStringLiteral("'?\r\nВсе данные заезда будут утеряны!"),
-            QStringLiteral("Требуется подтверждение"), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
+    const QString refusal = run == TimedRun() ? QStringLiteral("Нельзя удалить заезд '") + Q(run->GetName()) + QStringLiteral("': он хронометрируется")
+                                              : QString();
     auto* group = static_cast<Dravik::TGroup*>(gui::TTreeView::Data(node->parent()));
-    group->DeleteRun(run);
-    delete node;
-    ScheduleRefresh(true);
-    tvEventChange();
-    if (rebuildPilotsTable) rebuildPilotsTable();
+    DeleteNode(node, refusal, QStringLiteral("Удалить заезд '") + Q(run->GetName()) + QStringLiteral("'?\r\nВсе данные заезда будут утеряны!"),
+               [group, run] { group->DeleteRun(run); });
 }
 
 // --- schedule ---
@@ -496,14 +502,14 @@ void TEventForm::bDeleteRunClick()
 void TEventForm::lvScheduleGetFontForItem(int row, gui::TFont* font)
 {
     if (!event_ || row < 0 || row >= event_->GetScheduleCount()) return;
-    TRun* timed = main_->runWindow.activeRun ? main_->runWindow.activeRun() : nullptr;
+    TRun* timed = RunWindow().activeRun ? RunWindow().activeRun() : nullptr;
     font->Font.setBold(timed && event_->GetScheduleRun(row) == timed);
 }
 
 void TEventForm::lvScheduleSelectItem(int row, bool)
 {
     // The timing page's schedule follows this one.
-    main_->lvSchedule->SetItemIndex(row);
+    if (dock_.schedule) dock_.schedule->SetItemIndex(row);
 }
 
 void TEventForm::lvScheduleDblClick()
@@ -511,9 +517,9 @@ void TEventForm::lvScheduleDblClick()
     const int row = lvSchedule->ItemIndex();
     if (!event_ || row < 0 || row >= event_->GetScheduleCount()) return;
     TRun* run = event_->GetScheduleRun(row);
-    main_->mainPageControl->setCurrentWidget(main_->tsTimingPage);
-    if (main_->runWindow.showRun) main_->runWindow.showRun(run);
-    main_->lvSchedule->Repaint();
+    if (dock_.showTimingPage) dock_.showTimingPage();
+    if (RunWindow().showRun) RunWindow().showRun(run);
+    if (dock_.schedule) dock_.schedule->Repaint();
 }
 
 void TEventForm::Button5Click()

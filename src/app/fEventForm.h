@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/RunWindowLink.h"
 #include "engine/TEventNotices.h"
 #include "platform/datetime.h"
 #include "platform/gui/tree.h"
@@ -21,7 +22,6 @@ class TPrintPreview;
 class TRun;
 class TRunCompetitor;
 class TSportEvent;
-class TmainForm;
 class TrunSettingsForm;
 namespace Dravik {
 class TGroup;
@@ -50,10 +50,20 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 };
 
+// What the editor asks of the main window it docks into: the run window's link, the timing page's
+// schedule list it keeps in step, the timing page itself and the open event's announcements. Set
+// where the windows are wired (app::DockEditor).
+struct TEventFormDock {
+    const TRunWindowLink* runWindow = nullptr;
+    TEditableListView* schedule = nullptr;
+    std::function<void()> showTimingPage;
+    TEventNotices* notices = nullptr;
+};
+
 class TEventForm : public QWidget, public TEventObserver {
 public:
-    // Docks into the main window's eventPanel and becomes the main window's editor.
-    explicit TEventForm(TmainForm* mainForm);
+    // Docks into dock (the main window's eventPanel; a panel with an align layout).
+    explicit TEventForm(QWidget* dock);
     ~TEventForm() override;
 
     // Operations of the other windows.
@@ -66,8 +76,14 @@ public:
     TSportEvent* Event() const { return event_; }
     // Row i of a schedule list: start "hh:nn", run name, group name (nothing without an event or row).
     static void ScheduleRowData(const TSportEvent* event, gui::TListItem& item);
+    // Joins the main window: the editor hears the event's announcements from then on.
+    void Dock(TEventFormDock dock);
+    bool Docked() const { return dock_.runWindow && dock_.schedule && dock_.showTimingPage && dock_.notices; }
     // The main window is going first (the editor is its child): nothing may reach it any more.
     void ForgetMainWindow();
+    // The line-up list's row count again from the tree's selected run, repainted, its selection kept
+    // (nothing when a group or no node is selected): the registration page changed a competitor.
+    void RecountLineUp();
     // What the editor hears of the open event: it lets go of the edited competitor and its run, or
     // of the whole event, before they go.
     void RunAboutToGo(TRun& run) override;
@@ -168,8 +184,15 @@ private:
     void DropCompetitors(TRun* run, TCompetitorDragObject& payload);
     void SeatFreeCompetitors(TRun* run, TFreeCompetitorDragObject& payload, QWidget* dropControl, QPoint pos, bool onList);
     int Ask(const QString& text, const QString& caption, unsigned flags);
+    // What deleting a group and deleting a run share: a refusal (when not empty) while it holds the
+    // timed run, the operator's confirmation, the deletion from the event, then the tree node, the
+    // schedules and the pilots table.
+    void DeleteNode(gui::TTreeNode* node, const QString& refusal, const QString& question, const std::function<void()>& deleteFromEvent);
 
-    TmainForm* main_;
+    // The run window's link, or an empty one while the editor is not docked.
+    const TRunWindowLink& RunWindow() const;
+
+    TEventFormDock dock_;
     TSportEvent* event_ = nullptr;
     std::optional<TDateTime> defaultStart_;   // the start proposed for the next new run
     TRunCompetitor* editedCompetitor_ = nullptr;

@@ -7,7 +7,6 @@
 #include <random>
 #include <vector>
 
-#include "app/TmainForm.h"
 #include "app/fEventForm.h"
 #include "controls/DragPayloads.h"
 #include "controls/TEditableListView.h"
@@ -111,6 +110,14 @@ void TEventForm::RefreshLineUp()
     if (!run) return;
     lvRunCompetitorsList->SetItemCount(run->GetCompetitorCount());
     lvRunCompetitorsList->ClearSelection();
+    lvRunCompetitorsList->Repaint();
+}
+
+void TEventForm::RecountLineUp()
+{
+    TRun* run = SelectedRun();
+    if (!run) return;
+    lvRunCompetitorsList->SetItemCount(run->GetCompetitorCount());
     lvRunCompetitorsList->Repaint();
 }
 
@@ -219,7 +226,7 @@ void TEventForm::DropCompetitors(TRun* run, TCompetitorDragObject& payload)
         run->AddCompetitor(payload.registryIds[static_cast<size_t>(i)], platform::Utf16ToCp1251(payload.names[static_cast<size_t>(i)]));
     run->Recalculate(false);
     run->CalculateResults();
-    const TRunWindowLink& runWindow = main_->runWindow;
+    const TRunWindowLink& runWindow = RunWindow();
     if (run == ShownRun() && runWindow.refreshResults) runWindow.refreshResults();
     event_->Save(AnsiString(), false);
     if (runWindow.refreshLog) runWindow.refreshLog();
@@ -310,7 +317,7 @@ void TEventForm::lvRunCompetitorsListDataChanged(int, int column, const QString&
     for (int i = 0; run && i < run->GetCompetitorCount(); ++i) held = held || run->GetCompetitor(i) == c;
     if (!c || !held) return;
     c->SetName(Ansi(text));
-    if (main_->runWindow.refreshResults) main_->runWindow.refreshResults();
+    if (RunWindow().refreshResults) RunWindow().refreshResults();
 }
 
 void TEventForm::lvRunCompetitorsListColumnClick(int column)
@@ -342,7 +349,7 @@ void TEventForm::mDeleteCompetitorClick()
     run->RemoveCompetitors(chosen);
     event_->Save(AnsiString(), false);
     // The run window lists the shown run's competitors: it lets go of the removed ones.
-    if (run == ShownRun() && main_->runWindow.refreshResults) main_->runWindow.refreshResults();
+    if (run == ShownRun() && RunWindow().refreshResults) RunWindow().refreshResults();
     RefreshLineUp();
 }
 

@@ -30,6 +30,7 @@ TnewSchemaDialog* newSchemaDialog = nullptr;
 TselectPointsSchemaForm* selectPointsSchemaForm = nullptr;
 TcompetitorPenalizationForm* competitorPenalizationForm = nullptr;
 TpenalizationListForm* penalizationListForm = nullptr;
+TstartingGridForm* startingGridForm = nullptr;
 
 namespace {
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
         selectPointsSchemaForm = windows->selectPointsSchemaForm;
         competitorPenalizationForm = windows->competitorPenalizationForm;
         penalizationListForm = windows->penalizationListForm;
+        startingGridForm = windows->startingGridForm;
 
         if (::pipe(closePipe) == 0) {
             auto* notifier = new QSocketNotifier(closePipe[0], QSocketNotifier::Read, mainForm);
@@ -105,5 +107,6 @@ int main(int argc, char** argv)
     selectPointsSchemaForm = nullptr;
     competitorPenalizationForm = nullptr;
     penalizationListForm = nullptr;
+    startingGridForm = nullptr;
     return code;
 }

@@ -229,6 +229,9 @@ public:
     // Appends a competitor to the run as it stands (no replay, no grid place), as the run section
     // reader seats one; the run owns it from now on.
     TRunCompetitor* SeatCompetitor(std::unique_ptr<TRunCompetitor> competitor);
+    // Puts the competitor list in ascending order of start position (equal ones keep their order),
+    // as the starting grid editor leaves it; the next results calculation sorts it again.
+    void SortCompetitorsByStartPosition();
 
     // Lists that other units read and write directly.
     std::vector<TCommentItem>& Comments() { return comments_; }

@@ -76,6 +76,14 @@ TAddedCompetitor TRun::AddCompetitor(int registryId, const AnsiString& name)
     return TAddedCompetitor(added);
 }
 
+void TRun::SortCompetitorsByStartPosition()
+{
+    std::stable_sort(competitors_.begin(), competitors_.end(),
+                     [](const std::unique_ptr<TRunCompetitor>& a, const std::unique_ptr<TRunCompetitor>& b) {
+                         return a->GetStartPosition() < b->GetStartPosition();
+                     });
+}
+
 int TRun::RemoveCompetitor(int registryId)
 {
     for (size_t i = 0; i < competitors_.size();) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the producers of the RMonitor feed fill on the GUI thread and the feed thread takes: the race
 // and practice tables, the run, the heartbeat values, the queued lines and the serial settings.
-// It does no locking; TRMonitorThread holds its mutex around every call.
+// It does no locking: TRMonitorThread hands it out only with its mutex held (TRMonitorThread::State).
 #include <cstdint>
 #include <vector>
 

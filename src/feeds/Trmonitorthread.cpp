@@ -18,71 +18,6 @@ TRMonitorThread::~TRMonitorThread()
     StopSequence();
 }
 
-void TRMonitorThread::SetHeartbeat(int32_t lapsToGo, int32_t timeToGo, int32_t raceTime, int32_t flagState)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    state_.SetHeartbeat(lapsToGo, timeToGo, raceTime, flagState);
-}
-
-void TRMonitorThread::StartRun(int32_t runId, const AnsiString& runName)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    state_.StartRun(runId, runName);
-}
-
-void TRMonitorThread::AddCompetitor(int32_t number, const AnsiString& fullName, int32_t transponder,
-                                    int32_t lastLapTime, int32_t totalTime)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    state_.AddCompetitor(number, fullName, transponder, lastLapTime, totalTime);
-}
-
-void TRMonitorThread::AddPassing(int32_t number, const AnsiString& fullName, int32_t transponder, int32_t lapTime,
-                                 int32_t totalTime)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    state_.AddPassing(number, fullName, transponder, lapTime, totalTime);
-}
-
-void TRMonitorThread::AddPassingEx(int32_t number, const AnsiString& fullName, int32_t transponder,
-                                   int32_t eventTime, int32_t timeSinceStart, const AnsiString& label)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    state_.AddPassingEx(number, fullName, transponder, eventTime, timeSinceStart, label);
-}
-
-void TRMonitorThread::SetRacePosition(int32_t row, int32_t transponder, int32_t laps, int32_t totalTime)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    state_.SetRacePosition(row, transponder, laps, totalTime);
-}
-
-void TRMonitorThread::SetPracticePosition(int32_t row, int32_t transponder, int32_t bestLapNumber,
-                                          int32_t bestLapTime)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    state_.SetPracticePosition(row, transponder, bestLapNumber, bestLapTime);
-}
-
-void TRMonitorThread::Commit()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    state_.Commit();
-}
-
-void TRMonitorThread::UpdateCompetitor(int32_t transponder, const UnicodeString& fullName)
-{
-    const AnsiString name = platform::Utf16ToCp1251(fullName);
-    std::lock_guard<std::mutex> lock(mutex_);
-    state_.UpdateCompetitor(transponder, name);
-}
-
-void TRMonitorThread::SetSerialPort(const AnsiString& portName, const AnsiString& baudRate)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    state_.SetSerialPort(portName, baudRate);
-}
-
 void TRMonitorThread::Execute()
 {
     while (!worker_.Terminated()) {
@@ -107,22 +42,12 @@ bool TRMonitorThread::Pass()
     AcceptOne();
 
     TRMonitorHeartbeat heartbeat;
-    bool haveHeartbeat;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        haveHeartbeat = state_.TakeHeartbeat(heartbeat);
-    }
-    if (haveHeartbeat) {
+    if (State()->TakeHeartbeat(heartbeat)) {
         SendToAll(rmonitor::RecordF(heartbeat.lapsToGo, heartbeat.timeToGo, rmonitor::LocalTimeNow(),
                                     heartbeat.raceTime, heartbeat.flagState));
     }
 
-    bool haveCommit;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        haveCommit = state_.TakeCommit(sending_);
-    }
-    if (haveCommit) {
+    if (State()->TakeCommit(sending_)) {
         for (const AnsiString& line : sending_.lines) SendToAll(line);
         sending_.lines.clear();
         for (size_t i = 0; i < sending_.raceTable.size(); ++i) {
@@ -141,12 +66,7 @@ bool TRMonitorThread::Pass()
     }
 
     UnicodeString portName, baudRate;
-    bool haveSerialSettings;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        haveSerialSettings = state_.TakeSerialSettings(portName, baudRate);
-    }
-    if (haveSerialSettings) serialWriter_->SetPort(portName, baudRate);
+    if (State()->TakeSerialSettings(portName, baudRate)) serialWriter_->SetPort(portName, baudRate);
     return true;
 }
 
@@ -172,9 +92,9 @@ void TRMonitorThread::SendGreeting(platform::TcpSocket& connection)
     int32_t runId;
     AnsiString runName;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        runId = state_.RunId();
-        runName = state_.RunName();
+        const TLockedState state = State();
+        runId = state->RunId();
+        runName = state->RunName();
     }
     for (const AnsiString& record : {rmonitor::RecordI(rmonitor::LocalTimeNow()), rmonitor::RecordB(runId, runName)}) {
         if (connection.Send(record.data(), record.size()) != static_cast<long>(record.size())) {

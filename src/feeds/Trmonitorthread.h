@@ -47,20 +47,19 @@ public:
     // Waits up to timeoutMs until a client waits to be accepted.
     bool WaitConnection(int timeoutMs) { return listener_.WaitReadable(timeoutMs); }
 
-    // Producers, called on the GUI thread.
-    void SetHeartbeat(int32_t lapsToGo, int32_t timeToGo, int32_t raceTime, int32_t flagState);
-    void StartRun(int32_t runId, const AnsiString& runName);
-    void AddCompetitor(int32_t number, const AnsiString& fullName, int32_t transponder, int32_t lastLapTime,
-                       int32_t totalTime);
-    void AddPassing(int32_t number, const AnsiString& fullName, int32_t transponder, int32_t lapTime,
-                    int32_t totalTime);
-    void AddPassingEx(int32_t number, const AnsiString& fullName, int32_t transponder, int32_t eventTime,
-                      int32_t timeSinceStart, const AnsiString& label);
-    void SetRacePosition(int32_t row, int32_t transponder, int32_t laps, int32_t totalTime);
-    void SetPracticePosition(int32_t row, int32_t transponder, int32_t bestLapNumber, int32_t bestLapTime);
-    void Commit();
-    void UpdateCompetitor(int32_t transponder, const UnicodeString& fullName);
-    void SetSerialPort(const AnsiString& portName, const AnsiString& baudRate);
+    // The feed state with the feed mutex held for as long as the handle lives: the producers on the
+    // GUI thread fill it through the handle (feed.State()->Commit()), and the feed thread takes from
+    // it the same way. Nothing is sent while the mutex is held.
+    class TLockedState {
+    public:
+        TLockedState(std::mutex& mutex, TRMonitorFeedState& state) : lock_(mutex), state_(state) {}
+        TRMonitorFeedState* operator->() const { return &state_; }
+
+    private:
+        std::lock_guard<std::mutex> lock_;
+        TRMonitorFeedState& state_;
+    };
+    [[nodiscard]] TLockedState State() { return {mutex_, state_}; }
 
     // The port the feed listens on once it is bound (0 before, and with port 0 the one the system chose).
     uint16_t ListeningPort() const { return listeningPort_.load(); }

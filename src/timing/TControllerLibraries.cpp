@@ -37,10 +37,28 @@ void TControllerLibraries::Create(HWND notify)
     second_ = CreateRetranslator(Load(kSecondLibrary), notify);
 }
 
+void TControllerLibraries::ReleaseRetranslator()
+{
+    if (retranslator_ && retranslator_.get_deleter().destroy) retranslator_->SetTextCallback(nullptr);
+    retranslator_.reset();
+}
+
 void TControllerLibraries::Destroy()
 {
-    if (retranslator_) retranslator_->SetTextCallback(nullptr);
-    retranslator_.reset();
+    ReleaseRetranslator();
     second_.reset();
     scoreboard_.reset();
+}
+
+void TControllerLibraries::UseRetranslator(ItamberloController* controller)
+{
+    ReleaseRetranslator();
+    retranslator_ = TRetranslatorHolder(controller, {});
+}
+
+void TControllerLibraries::UseScoreboard(IDynplakora* controller)
+{
+    // A retranslator a library made hands its scoreboard texts to the old scoreboard: no longer.
+    if (retranslator_ && retranslator_.get_deleter().destroy) retranslator_->SetScoreboardCallback(TTextHandler{nullptr, nullptr});
+    scoreboard_ = TScoreboardHolder(controller, {});
 }

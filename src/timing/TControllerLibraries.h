@@ -1,9 +1,11 @@
 #pragma once
-// The run window's three controller libraries, loaded at run time from the program's own folder by
-// absolute path (never through the library search path). A library that is missing, or lacks its
-// create export, leaves its controller null. Each controller is held with its library's destroy
-// export as the deleter, so whatever was created is freed (by Destroy or the destructor). The
-// libraries once loaded stay loaded for the process. GUI thread only.
+// The run window's three controllers and their libraries, loaded at run time from the program's own
+// folder by absolute path (never through the library search path). A library that is missing, or
+// lacks its create export, leaves its controller null. Each controller is held with its library's
+// destroy export as the deleter, so whatever was created is freed (by Destroy or the destructor).
+// This is the one place the controllers in use are held: tests and benchmarks put their own here
+// (Use...), which are never freed. The libraries once loaded stay loaded for the process. GUI thread
+// only.
 #include <memory>
 #include <string>
 
@@ -40,9 +42,16 @@ public:
     // text callback is cleared before), then the second and the scoreboard controller.
     void Destroy();
 
+    // The controllers in use, null when missing.
     ItamberloController* Retranslator() const { return retranslator_.get(); }
     ItamberloController* Second() const { return second_.get(); }
     IDynplakora* Scoreboard() const { return scoreboard_.get(); }
+
+    // A controller the caller owns (a test's fake; null for none) in place of the current one, which
+    // is freed if a library created it. Nothing is called on the caller's controller when it goes.
+    void UseRetranslator(ItamberloController* controller);
+    void UseSecond(ItamberloController* controller) { second_ = TRetranslatorHolder(controller, {}); }
+    void UseScoreboard(IDynplakora* controller);
 
 private:
     using TRetranslatorHolder = std::unique_ptr<ItamberloController, TDestroyExport<ItamberloController, TDestroytamberloController>>;
@@ -50,6 +59,8 @@ private:
 
     void* Load(const char* name) const;
     TRetranslatorHolder CreateRetranslator(void* module, HWND notify) const;
+    // Frees the retranslator controller, its text callback cleared first when a library made it.
+    void ReleaseRetranslator();
 
     std::string folder_;
     TRetranslatorHolder retranslator_;

@@ -61,16 +61,13 @@ void TRunSession::Start(HWND notify)
         results_ = std::make_unique<ResultsSender>(notify, settings_.resultsDiscoveryPort, settings_.resultsPort,
                                                    settings_.startFeedThreads);
     libraries_.Create(notify);
-    controllers.retranslator = libraries_.Retranslator();
-    controllers.second = libraries_.Second();
-    controllers.scoreboard = libraries_.Scoreboard();
     // The scoreboard closure: the retranslator's link thread hands every "SCOREBOARD" text it
     // receives to the scoreboard library, which locks for itself.
-    if (controllers.retranslator && controllers.scoreboard) {
-        TTextHandler handler{controllers.scoreboard, [](void* object, const char16_t* text, const sockaddr_in* sender) {
+    if (libraries_.Retranslator() && libraries_.Scoreboard()) {
+        TTextHandler handler{libraries_.Scoreboard(), [](void* object, const char16_t* text, const sockaddr_in* sender) {
                                  static_cast<IDynplakora*>(object)->ProcessDatagram(text, sender);
                              }};
-        controllers.retranslator->SetScoreboardCallback(handler);
+        libraries_.Retranslator()->SetScoreboardCallback(handler);
     }
 }
 
@@ -79,9 +76,6 @@ void TRunSession::Stop()
     if (stopped_) return;
     stopped_ = true;
     libraries_.Destroy();
-    controllers.retranslator = nullptr;
-    controllers.second = nullptr;
-    controllers.scoreboard = nullptr;
     rmonitor_->Terminate();
     rmonitor_->WaitFor();
     if (results_) {
@@ -104,7 +98,7 @@ void TRunSession::SetActiveRun(TRun* run)
         run->GetLogCount();   // its hits are read and its results calculated
         FeedRunStart(*run);
         FeedPositions(*run);
-        rmonitor_->Commit();
+        rmonitor_->State()->Commit();
         if (results_) {
             runwindowfeed::SendRunInfo(*results_, *run);
             runwindowfeed::SendResults(*results_, *run);
@@ -188,7 +182,7 @@ void TRunSession::RenameCompetitor(TRunCompetitor& competitor, const AnsiString&
     thread_.Assert("TRunSession::RenameCompetitor");
     competitor.SetName(name);
     if (shownRun_ == activeRun_)
-        rmonitor_->UpdateCompetitor(competitor.GetTransponder(), platform::Cp1251ToUtf16(competitor.GetName()));
+        rmonitor_->State()->UpdateCompetitor(competitor.GetTransponder(), competitor.GetName());
 }
 
 void TRunSession::ClearShownRun()
@@ -217,20 +211,20 @@ void TRunSession::OnResultsClient()
 
 void TRunSession::FeedRunStart(TRun& run)
 {
-    rmonitor_->StartRun(run.GetId(), run.GetName());
+    rmonitor_->State()->StartRun(run.GetId(), run.GetName());
     for (TRunCompetitor* c : run.GetBestLapOrder())
-        rmonitor_->AddCompetitor(c->GetNumber(), c->GetName(), c->GetTransponder(), c->GetLastLapTime(), c->GetTotalTime());
+        rmonitor_->State()->AddCompetitor(c->GetNumber(), c->GetName(), c->GetTransponder(), c->GetLastLapTime(), c->GetTotalTime());
 }
 
 void TRunSession::FeedPositions(TRun& run)
 {
     const auto& best = run.GetBestLapOrder();
     for (size_t j = 0; j < best.size(); ++j)
-        rmonitor_->SetPracticePosition(static_cast<int32_t>(j), best[j]->GetTransponder(), best[j]->GetBestLapNumber(),
+        rmonitor_->State()->SetPracticePosition(static_cast<int32_t>(j), best[j]->GetTransponder(), best[j]->GetBestLapNumber(),
                                        best[j]->GetBestLapTime());
     const auto& laps = run.GetLapsOrder();
     for (size_t k = 0; k < laps.size(); ++k)
-        rmonitor_->SetRacePosition(static_cast<int32_t>(k), laps[k]->GetTransponder(), laps[k]->GetLaps(),
+        rmonitor_->State()->SetRacePosition(static_cast<int32_t>(k), laps[k]->GetTransponder(), laps[k]->GetLaps(),
                                    laps[k]->GetTotalTime());
 }
 
@@ -239,17 +233,17 @@ void TRunSession::FeedPositions(TRun& run)
 int TRunSession::GetPendingHitCount()
 {
     int count = 0;
-    if (controllers.retranslator) count += controllers.retranslator->GetHitCount();
-    if (controllers.second) count += controllers.second->GetHitCount();
+    if (libraries_.Retranslator()) count += libraries_.Retranslator()->GetHitCount();
+    if (libraries_.Second()) count += libraries_.Second()->GetHitCount();
     return count;
 }
 
 void TRunSession::PopHit(THitRecord& record)
 {
-    if (controllers.retranslator && controllers.retranslator->GetHitCount() > 0)
-        (void)controllers.retranslator->GetHit(&record);
-    else if (controllers.second && controllers.second->GetHitCount() > 0)
-        (void)controllers.second->GetHit(&record);
+    if (libraries_.Retranslator() && libraries_.Retranslator()->GetHitCount() > 0)
+        (void)libraries_.Retranslator()->GetHit(&record);
+    else if (libraries_.Second() && libraries_.Second()->GetHitCount() > 0)
+        (void)libraries_.Second()->GetHit(&record);
     else
         record.id = static_cast<uint32_t>(-1);
 }
@@ -269,7 +263,7 @@ void TRunSession::OnTimingMessage(uintptr_t wParam, intptr_t lParam)
         Publish([](TRunSessionListener& l) { l.StatusChanged(0); });
         break;
     case xeControllerMode:
-        controllers.controllerMode = static_cast<int>(lParam);
+        outputs_.SetControllerMode(static_cast<int>(lParam));
         break;
     case xeRetranslatorState: {
         const int number = static_cast<int>(lParam & 0xFFFF);
@@ -293,7 +287,7 @@ void TRunSession::OnTimingMessage(uintptr_t wParam, intptr_t lParam)
 
 void TRunSession::Drain()
 {
-    if (!controllers.retranslator && !controllers.second) return;
+    if (!libraries_.Retranslator() && !libraries_.Second()) return;
     int n = GetPendingHitCount();
     if (n == 0) return;
     TRunHit* lastPassing = nullptr;
@@ -313,11 +307,11 @@ void TRunSession::Drain()
         run.CalculateResults();
         FeedPositions(run);
         if (lastPassing && lastPassing->position == 1) {
-            rmonitor_->SetHeartbeat(run.GetFinishMode() == kFinishByLaps ? run.GetLapsLeft() : -1,
+            rmonitor_->State()->SetHeartbeat(run.GetFinishMode() == kFinishByLaps ? run.GetLapsLeft() : -1,
                                     run.GetFinishMode() == kFinishByTime ? run.GetRemainingTime() / 1000 : -1,
                                     static_cast<int32_t>(run.GetElapsedTime() / 1000), run.GetFlagState());
         }
-        rmonitor_->Commit();
+        rmonitor_->State()->Commit();
         if (!(run.GetRunState() & kStateFinished)) UpdateScoreboard();
     }
     if (shownRun_) {
@@ -328,7 +322,7 @@ void TRunSession::Drain()
 
 void TRunSession::TakeRecord(const THitRecord& record, TRunHit*& lastPassing, bool& stopBatch)
 {
-    ItamberloController* retranslator = controllers.retranslator;
+    ItamberloController* retranslator = libraries_.Retranslator();
     if (record.id == kRetranslatorSignalId) {
         const uint16_t code = record.y;
         if (activeRun_) {
@@ -363,7 +357,7 @@ void TRunSession::TakeRecord(const THitRecord& record, TRunHit*& lastPassing, bo
     if (!hit) return;
     unsavedPassings_ = true;
     QueueRMonitorRecords(*hit);
-    if (run.GetRunMode() == kPracticeMode && retranslator && controllers.controllerMode == kModeDisplay)
+    if (run.GetRunMode() == kPracticeMode && retranslator && outputs_.ControllerMode() == kModeDisplay)
         retranslator->SetCommand(rcShowNumber, DisplayValue(*hit));
 }
 
@@ -386,17 +380,17 @@ void TRunSession::QueueRMonitorRecords(const TRunHit& hit)
         return k >= 0 && k < kSectorSlots ? hit.sectorTimes[k] : 0;
     };
     if (hit.Has(hfSector)) {
-        rmonitor_->AddPassingEx(number, name, hit.transponder, sectorTime(hit.sectorIndex), sinceStart,
+        rmonitor_->State()->AddPassingEx(number, name, hit.transponder, sectorTime(hit.sectorIndex), sinceStart,
                                 hit.GetSectorText());
     } else if (hit.Has(hfPitIn)) {
-        rmonitor_->AddPassingEx(number, name, hit.transponder, 0, sinceStart, "PITIN");
+        rmonitor_->State()->AddPassingEx(number, name, hit.transponder, 0, sinceStart, "PITIN");
     } else if (hit.Has(hfPitOut)) {
-        rmonitor_->AddPassingEx(number, name, hit.transponder, 0, sinceStart, "PITOUT");
+        rmonitor_->State()->AddPassingEx(number, name, hit.transponder, 0, sinceStart, "PITOUT");
     } else {
         if (hit.sectorIndex > 0)
-            rmonitor_->AddPassingEx(number, name, hit.transponder, sectorTime(hit.sectorIndex), sinceStart,
+            rmonitor_->State()->AddPassingEx(number, name, hit.transponder, sectorTime(hit.sectorIndex), sinceStart,
                                     platform::Format("S%d", hit.sectorIndex));
-        rmonitor_->AddPassing(number, name, hit.transponder, hit.lapTime,
+        rmonitor_->State()->AddPassing(number, name, hit.transponder, hit.lapTime,
                               hit.competitor ? hit.competitor->GetTotalTime() : 0);
     }
 }
@@ -404,7 +398,7 @@ void TRunSession::QueueRMonitorRecords(const TRunHit& hit)
 void TRunSession::OnScoreboardStatus(uintptr_t wParam, intptr_t lParam)
 {
     thread_.Assert("TRunSession::OnScoreboardStatus");
-    if (!controllers.scoreboard) return;
+    if (!libraries_.Scoreboard()) return;
     if (wParam == seBoardModel) {
         scoreboardText_ = u"Табло: подключено, тип " + platform::Utf8ToUtf16(std::to_string(lParam));
     } else if (wParam == seBoardLost) {

@@ -19,7 +19,6 @@
 #include "feeds/tresultssender.h"
 #include "platform/thread_check.h"
 #include "timing/TControllerLibraries.h"
-#include "timing/TRunControllers.h"
 #include "timing/TRunWindowOutputs.h"
 
 struct TRunSessionSettings {
@@ -114,8 +113,7 @@ public:
     // Destroys the controllers (retranslator first), then stops and frees the feeds. Once only.
     void Stop();
 
-    // The controllers, null when missing (tests put their own here).
-    TRunControllers controllers;
+    // The controllers, null when missing (tests put their own here: Libraries().UseRetranslator ...).
     TControllerLibraries& Libraries() { return libraries_; }
     TRMonitorThread& RMonitor() { return *rmonitor_; }
     // The JSON results feed; null before Start, after Stop, or when the settings make none.
@@ -146,7 +144,7 @@ public:
 
     // Status texts and colours.
     int Connected() const { return connected_; }
-    int ControllerMode() const { return controllers.controllerMode; }
+    int ControllerMode() const { return outputs_.ControllerMode(); }
     const std::u16string& ControllerText() const { return controllerText_; }
     const std::u16string& ScoreboardText() const { return scoreboardText_; }
     uint32_t ControllerColor() const { return connected_ == 1 ? kLightGreen : kRed; }
@@ -223,7 +221,7 @@ private:
     std::unique_ptr<TRMonitorThread> rmonitor_;
     std::unique_ptr<ResultsSender> results_;
     TControllerLibraries libraries_;
-    TRunWindowOutputs outputs_{controllers};
+    TRunWindowOutputs outputs_{libraries_};
     std::vector<TRunSessionListener*> listeners_;
     TRun* activeRun_ = nullptr;
     TRun* shownRun_ = nullptr;

@@ -44,7 +44,7 @@ bool TRunSession::ActivateShownRun()
     ShowRun(shownRun_);
     FeedRunStart(run);
     FeedPositions(run);
-    rmonitor_->Commit();
+    rmonitor_->State()->Commit();
     return true;
 }
 
@@ -54,7 +54,7 @@ void TRunSession::sbWarmupClick()
     if (!ActivateShownRun()) return;
     AddEvent(hfWarmUpCmd | hfWarmUp, "Прогрев");
     AfterEvent(TLogFollow::kToEnd);
-    if (IDynplakora* scoreboard = controllers.scoreboard) {
+    if (IDynplakora* scoreboard = libraries_.Scoreboard()) {
         if (scoreboard->GetModel() == kModelWithClock)
             scoreboard->StopRun();
         else
@@ -67,7 +67,7 @@ void TRunSession::sbGreenFlagClick()
     thread_.Assert("TRunSession::sbGreenFlagClick");
     if (!ActivateShownRun()) return;
     const bool byLights = activeRun_->GetStartMode() == kStartByLights;
-    if (IDynplakora* scoreboard = controllers.scoreboard; scoreboard && byLights) {
+    if (IDynplakora* scoreboard = libraries_.Scoreboard(); scoreboard && byLights) {
         const int model = scoreboard->GetModel();
         if (model == kModelWithClock)
             scoreboard->StartRun();
@@ -121,7 +121,7 @@ void TRunSession::sbStopClick()
     activeRun_ = nullptr;
     Publish([](TRunSessionListener& l) { l.ActiveRunChanged(nullptr, TActiveRunChange::kRaceControl); });
     ShowRun(shownRun_);
-    if (controllers.retranslator) controllers.retranslator->SendClockFrame();
+    if (libraries_.Retranslator()) libraries_.Retranslator()->SendClockFrame();
     Publish([&run, withPoints](TRunSessionListener& l) { l.RunClosed(run, withPoints); });
 }
 
@@ -171,7 +171,7 @@ void TRunSession::updateRunTimerTimer()
                 }
                 if (activeRun_ && activeRun_ == shownRun_) AfterEvent(TLogFollow::kStay);
                 outputs_.bStopLightsClick();
-                if (controllers.scoreboard) controllers.scoreboard->StopRun();
+                if (libraries_.Scoreboard()) libraries_.Scoreboard()->StopRun();
             } else if (!(state & kStateTimeOver)) {
                 AddEvent(hfTimeOver, "Время заезда вышло", end);
                 if (activeRun_ == shownRun_) AfterEvent(TLogFollow::kStay);
@@ -188,7 +188,7 @@ void TRunSession::updateRunTimerTimer()
     const int64_t second = platform::SystemClock().UnixSeconds();
     if ((run.GetRunState() & kStateOpen) && second != lastFeedSecond_) {
         lastFeedSecond_ = second;
-        rmonitor_->SetHeartbeat(run.GetFinishMode() == kFinishByLaps ? run.GetLapsLeft() : -1,
+        rmonitor_->State()->SetHeartbeat(run.GetFinishMode() == kFinishByLaps ? run.GetLapsLeft() : -1,
                                 run.GetFinishMode() == kFinishByTime ? run.GetRemainingTime() / 1000 : -1,
                                 static_cast<int32_t>(run.GetElapsedTime() / 1000), run.GetFlagState());
         SendRunInfo();
@@ -198,9 +198,9 @@ void TRunSession::updateRunTimerTimer()
 void TRunSession::Countdowns()
 {
     TRun& run = *activeRun_;
-    ItamberloController* retranslator = controllers.retranslator;
-    IDynplakora* scoreboard = controllers.scoreboard;
-    const int mode = controllers.controllerMode;
+    ItamberloController* retranslator = libraries_.Retranslator();
+    IDynplakora* scoreboard = libraries_.Scoreboard();
+    const int mode = outputs_.ControllerMode();
     const bool finished = (run.GetRunState() & kStateFinished) != 0;
     const uint32_t elapsedMs = run.GetElapsedTime();
     const int e = static_cast<int>(elapsedMs / 1000);

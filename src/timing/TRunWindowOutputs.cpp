@@ -38,53 +38,53 @@ uint64_t TRunWindowOutputs::TextValue(const char* text)
 
 void TRunWindowOutputs::bLightsOffClick()
 {
-    if (c_.retranslator) c_.retranslator->SetCommand(rcLightsOff, 0);
+    if (c_.Retranslator()) c_.Retranslator()->SetCommand(rcLightsOff, 0);
 }
 
 void TRunWindowOutputs::bStopLightsClick()
 {
-    if (c_.retranslator) c_.retranslator->SetCommand(rcSetLamps, kAllLamps);
+    if (c_.Retranslator()) c_.Retranslator()->SetCommand(rcSetLamps, kAllLamps);
 }
 
 void TRunWindowOutputs::bStartLightsClick()
 {
-    if (!c_.retranslator) return;
-    if (c_.controllerMode == kModeStartLights)
-        c_.retranslator->SetCommand(rcStartSequence, kStartSequence);
+    if (!c_.Retranslator()) return;
+    if (controllerMode_ == kModeStartLights)
+        c_.Retranslator()->SetCommand(rcStartSequence, kStartSequence);
     else
-        c_.retranslator->SetCommand(rcSetLamps, kNoLamps);
+        c_.Retranslator()->SetCommand(rcSetLamps, kNoLamps);
 }
 
 void TRunWindowOutputs::tbLightsBrightnessChange(int position)
 {
-    if (c_.retranslator) c_.retranslator->SetCommand(rcBrightness, static_cast<uint64_t>(position));
+    if (c_.Retranslator()) c_.Retranslator()->SetCommand(rcBrightness, static_cast<uint64_t>(position));
 }
 
 void TRunWindowOutputs::Button1Click()
 {
-    if (c_.scoreboard) c_.scoreboard->ResetResults(1);
+    if (c_.Scoreboard()) c_.Scoreboard()->ResetResults(1);
 }
 
 void TRunWindowOutputs::Button2Click(TRun* run)
 {
-    if (!c_.scoreboard) return;
-    c_.scoreboard->ResetResults(1);
+    if (!c_.Scoreboard()) return;
+    c_.Scoreboard()->ResetResults(1);
     UpdateScoreboard(run);
 }
 
 void TRunWindowOutputs::tbScoreboardBrightnessChange(int position)
 {
-    if (c_.scoreboard) c_.scoreboard->SetBrightness(position);
+    if (c_.Scoreboard()) c_.Scoreboard()->SetBrightness(position);
 }
 
 void TRunWindowOutputs::ScoreboardStartSequence()
 {
-    if (c_.scoreboard) c_.scoreboard->SignalStart();
+    if (c_.Scoreboard()) c_.Scoreboard()->SignalStart();
 }
 
 void TRunWindowOutputs::ScoreboardStop()
 {
-    if (c_.scoreboard) c_.scoreboard->StopRun();
+    if (c_.Scoreboard()) c_.Scoreboard()->StopRun();
 }
 
 int TRunWindowOutputs::PageMode(int model, const TRun& run)
@@ -101,7 +101,7 @@ int TRunWindowOutputs::PageMode(int model, const TRun& run)
 
 void TRunWindowOutputs::UpdateScoreboard(TRun* run)
 {
-    IDynplakora* board = c_.scoreboard;
+    IDynplakora* board = c_.Scoreboard();
     if (!run || !board) return;
     const int model = board->GetModel();
     const int sortMode = run->GetSortMode();
@@ -154,11 +154,11 @@ void TRunWindowOutputs::ShowTimeOfDay()
 {
     std::tm local{};
     if (!LocalNow(local)) return;
-    if (c_.scoreboard && c_.scoreboard->GetModel() == kModelWithClock) {
+    if (c_.Scoreboard() && c_.Scoreboard()->GetModel() == kModelWithClock) {
         const std::string text = platform::Format("              \t%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-        c_.scoreboard->ShowText(platform::Utf8ToUtf16(text).c_str(), 0, 0, 1);
+        c_.Scoreboard()->ShowText(platform::Utf8ToUtf16(text).c_str(), 0, 0, 1);
     }
-    if (c_.retranslator && c_.controllerMode == kModeDisplay)
-        c_.retranslator->SetCommand(rcShowText,
+    if (c_.Retranslator() && controllerMode_ == kModeDisplay)
+        c_.Retranslator()->SetCommand(rcShowText,
                                         TextValue(platform::Format("%02d:%02d", local.tm_hour, local.tm_min).c_str()));
 }

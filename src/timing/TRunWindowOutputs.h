@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/TRun.h"
-#include "timing/TRunControllers.h"
+#include "timing/TControllerLibraries.h"
 
 class TRunWindowOutputs {
 public:
@@ -14,8 +14,13 @@ public:
     static constexpr uint64_t kAllLamps = 31;
     static constexpr uint64_t kNoLamps = 0;
 
-    // Reads the controllers and the controller mode its owner keeps.
-    explicit TRunWindowOutputs(const TRunControllers& controllers) : c_(controllers) {}
+    // Sends through the controllers its owner holds.
+    explicit TRunWindowOutputs(const TControllerLibraries& controllers) : c_(controllers) {}
+
+    // The mode the timing controller last reported (kModeStartLights, kModeDisplay; 0 before any):
+    // it decides what the lights and their display are sent.
+    int ControllerMode() const { return controllerMode_; }
+    void SetControllerMode(int mode) { controllerMode_ = mode; }
 
     // The buttons and track bars of the group "Табло и светофор".
     void bLightsOffClick();
@@ -41,5 +46,6 @@ public:
     static uint64_t TextValue(const char* text);
 
 private:
-    const TRunControllers& c_;
+    const TControllerLibraries& c_;
+    int controllerMode_ = 0;
 };

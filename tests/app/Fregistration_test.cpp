@@ -99,9 +99,11 @@ protected:
         WriteFileBytes(data.Root() + "/Data/config.ini", "VERSION:2" + N + "EVENTPATH:" + folder + N);
 
         form = std::make_unique<TmainForm>(app::PrepareDataRoot());
-        editor = new TEventForm(form.get());
+        editor = new TEventForm(form->eventPanel);
+        app::DockEditor(*form, *editor);
         editor->runSettingsForm = new TrunSettingsForm(form->DataRoot(), form.get());
         page = new TregistrationForm(form.get(), form->regPanel);
+        app::DockRegistrationPage(*form, *page);
         app::WireEditingPages(*editor, *page);
         form->runWindow.refreshResults = [this] { ++resultRefreshes; };
         form->show();

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <utility>
@@ -25,6 +26,8 @@
 #include "reports/StartingGridReport.h"
 #include "reportwindows/TprintGridPreview.h"
 #include "reportwindows/TprintPreview.h"
+#include "reportwindows/TstartingGridForm.h"
+#include "reportwindows/TRadioGroup.h"
 #include "timing/TcompetitorPenalizationForm.h"
 #include "controls/TEditableListView.h"
 #include "platform/gui/graphics.h"
@@ -348,6 +351,7 @@ protected:
         gridPreview = windows->printGridPreview;
         points = windows->assignPointsForm;
         penalty = windows->competitorPenalizationForm;
+        grid = windows->startingGridForm;
         main->show();
         ShownWindow::Settle();
     }
@@ -369,6 +373,8 @@ protected:
         penalty->editor.Open(run, run->GetCompetitor(0), 0);
         preview->show();
         gridPreview->show();
+        grid->targetRun = run;
+        grid->show();
         ShownWindow::Settle();
     }
     // Every window uses what it holds again.
@@ -391,6 +397,12 @@ protected:
         penalty->UpdateView();
         testsupport::Render(points);
         testsupport::Render(penalty);
+        grid->lvStartingGrid->SelectItem(0, 0);
+        grid->Button2Click();
+        grid->Button5Click();
+        grid->rgGridVariant->Click(1);
+        testsupport::Render(grid);
+        grid->hide();
     }
 
     TPrinters printers{std::vector<UnicodeString>{u"Printer"}};
@@ -401,6 +413,7 @@ protected:
     TprintGridPreview* gridPreview = nullptr;
     TassignPointsForm* points = nullptr;
     TcompetitorPenalizationForm* penalty = nullptr;
+    TstartingGridForm* grid = nullptr;
 };
 
 TEST_P(EveryWindowShowingARun, LetsGoWhenItGoes)
@@ -447,6 +460,9 @@ TEST_P(EveryWindowShowingARun, LetsGoWhenItGoes)
         EXPECT_EQ(runForm->Session().ShownRun(), run) << "the run itself stays shown";
         EXPECT_EQ(page->pilots->table.columnRuns.size(), 1u);
         EXPECT_EQ(preview->drawnRun, run);
+        EXPECT_EQ(grid->editor.Target(), run);
+        EXPECT_EQ(static_cast<int>(grid->editor.Grid().size()), run->GetCompetitorCount());
+        EXPECT_EQ(grid->lvStartingGrid->ItemCount(), run->GetCompetitorCount());
     } else {
         EXPECT_EQ(runForm->Session().ShownRun(), nullptr);
         EXPECT_EQ(runForm->gbTiming->title(), QStringLiteral("Хронометраж"));
@@ -456,8 +472,56 @@ TEST_P(EveryWindowShowingARun, LetsGoWhenItGoes)
         EXPECT_EQ(gridPreview->Run, nullptr);
         EXPECT_EQ(points->run, nullptr);
         EXPECT_EQ(penalty->editor.Run(), nullptr);
+        EXPECT_EQ(grid->editor.Target(), nullptr);
+        EXPECT_EQ(grid->lvStartingGrid->ItemCount(), 0);
     }
+    responder.Queue(IDYES);   // "Точно очистить?" of the grid's names reset
     UseEverything();
+}
+
+// The run window's "Стартова решетка" opens the grid editor for the shown run, the editor's line-up
+// menu for the run selected in the tree; each refreshes its list after, and the editor lets go.
+using StartingGridHooks = EveryWindowShowingARun;
+
+TEST_F(StartingGridHooks, OpenTheGridEditorForTheirRun)
+{
+    testsupport::WriteConfigOpening(data.Root(), folder);
+    StartAll();
+    TRun* run = Run(0);
+    for (int i = 0; i < main->CurrentEvent()->GetCompetitorCount(); ++i) {
+        const TCompetitorInfo* registered = main->CurrentEvent()->GetCompetitor(i);
+        (void)run->AddCompetitor(registered->GetId(), platform::Utf16ToCp1251(registered->GetName()));
+    }
+    const int count = run->GetCompetitorCount();
+    ASSERT_GE(count, 2);
+    ShowRow(0);
+    TRunCompetitor* first = run->GetCompetitor(0);
+    const auto moveFirstDown = [&](const gui::TDialogRequest& request) {
+        EXPECT_EQ(request.Window, grid);
+        grid->show();
+        ShownWindow::Settle();
+        EXPECT_EQ(grid->editor.Target(), run);
+        EXPECT_EQ(grid->lvStartingGrid->ItemCount(), count);
+        grid->lvStartingGrid->SelectItem(0, 0);
+        grid->Button2->click();
+        grid->done(gui::mrOk);
+        return gui::TDialogAnswer{gui::mrOk, QString()};
+    };
+    responder.Queue(moveFirstDown);
+    runForm->bStartingGrid->click();
+    EXPECT_EQ(grid->editor.Target(), nullptr);
+    ASSERT_EQ(run->StartingGrid().size(), static_cast<size_t>(count));
+    EXPECT_EQ(run->StartingGrid()[1], first);
+    EXPECT_EQ(run->GetCompetitor(1), first) << "the line-up follows the grid";
+    EXPECT_EQ(runForm->lvResults->ItemCount(), count);
+
+    editor->tvEvent->SetSelected(editor->tvEvent->topLevelItem(0)->child(0));
+    editor->tvEventChange();
+    responder.Queue(moveFirstDown);
+    editor->N9->trigger();
+    EXPECT_TRUE(responder.AllAnswered());
+    EXPECT_EQ(run->StartingGrid()[0], first) << "moved back down from row 0 of the stored grid";
+    EXPECT_EQ(editor->lvRunCompetitorsList->ItemCount(), count);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EveryWindowShowingARun,

@@ -20,6 +20,7 @@
 
 #include "app/EventFolders.h"
 #include "app/Frunsettingsform.h"
+#include "app/ProgramWiring.h"
 #include "app/TmainForm.h"
 #include "controls/DragPayloads.h"
 #include "controls/TEditableListView.h"
@@ -93,7 +94,8 @@ protected:
             }
         }
         form = std::make_unique<TmainForm>(app::PrepareDataRoot());
-        editor = new TEventForm(form.get());
+        editor = new TEventForm(form->eventPanel);
+        app::DockEditor(*form, *editor);
         settings = new TrunSettingsForm(form->DataRoot(), form.get());
         editor->runSettingsForm = settings;
         TRunWindowLink& link = form->runWindow;

@@ -107,9 +107,9 @@ TEST(RMonitorSerialLine, TheFeedsRecordsLeaveOnTheSerialLine)
     PseudoTerminal line;
     {
         TRMonitorThread feed(0);
-        feed.SetSerialPort(line.Path(), "115200");
+        feed.State()->SetSerialPort(line.Path(), "115200");
         ASSERT_TRUE(testsupport::WaitUntil([] { return ComPortIsOpen(TComRMonitorThread::kComSlot); }));
-        feed.SetHeartbeat(10, -1, 65, 0);
+        feed.State()->SetHeartbeat(10, -1, 65, 0);
         std::string received;
         ASSERT_TRUE(testsupport::WaitUntil([&] {
             received += line.ReadWaiting();

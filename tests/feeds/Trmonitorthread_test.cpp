@@ -77,7 +77,7 @@ TEST_F(TRMonitorThreadTest, GreetsANewClientWithClockAndEmptyRun)
     EXPECT_EQ(feed_->ClientCount(), 1);
 
     // The greeting is the new client's alone: the serial writer sees only what goes to all.
-    feed_->SetHeartbeat(10, -1, 1, 0);
+    feed_->State()->SetHeartbeat(10, -1, 1, 0);
     Cycle();
     EXPECT_EQ(client->ReadRecords(1), (Records{"$F,10,\"99:99:99\",\"14:05:09\",\"00:00:01\",\"Green \"\r\n"}));
     EXPECT_EQ(log_->Lines(), (std::vector<AnsiString>{"$F,10,\"99:99:99\",\"14:05:09\",\"00:00:01\",\"Green \"\r\n"}));
@@ -96,7 +96,7 @@ TEST_F(TRMonitorThreadTest, RefusesThe33rdClientWithoutAWord)
     EXPECT_EQ(received, "");
     EXPECT_EQ(feed_->ClientCount(), 32);
 
-    feed_->SetHeartbeat(1, 2, 3, 1);
+    feed_->State()->SetHeartbeat(1, 2, 3, 1);
     Cycle();
     for (auto& client : clients) {
         EXPECT_EQ(client->ReadRecords(1), (Records{"$F,1,\"00:00:02\",\"14:05:09\",\"00:00:03\",\"Yellow\"\r\n"}));
@@ -107,13 +107,13 @@ TEST_F(TRMonitorThreadTest, HeartbeatGoesBeforeTheCommittedLines)
 {
     StartFeed();
     auto client = ConnectGreeted();
-    feed_->StartRun(8, "Final");
-    feed_->Commit();
+    feed_->State()->StartRun(8, "Final");
+    feed_->State()->Commit();
     Cycle();
     // Both wait for the next cycle.
-    feed_->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
-    feed_->Commit();
-    feed_->SetHeartbeat(5, 300, 60, 0);
+    feed_->State()->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
+    feed_->State()->Commit();
+    feed_->State()->SetHeartbeat(5, 300, 60, 0);
     Cycle();
 
     EXPECT_EQ(client->ReadRecords(7), (Records{
@@ -131,12 +131,12 @@ TEST_F(TRMonitorThreadTest, TwoCommitsBetweenCyclesGoOutAsOneBatch)
 {
     StartFeed();
     auto client = ConnectGreeted();
-    feed_->SetHeartbeat(10, -1, 1, 0);
-    feed_->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
-    feed_->Commit();
-    feed_->AddPassing(12, "Petrov Ivan", 1012, 61000, 61000);
-    feed_->SetRacePosition(0, 1012, 1, 61000);
-    feed_->Commit();
+    feed_->State()->SetHeartbeat(10, -1, 1, 0);
+    feed_->State()->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
+    feed_->State()->Commit();
+    feed_->State()->AddPassing(12, "Petrov Ivan", 1012, 61000, 61000);
+    feed_->State()->SetRacePosition(0, 1012, 1, 61000);
+    feed_->State()->Commit();
     Cycle();
 
     // Apart, the rows of the first commit would come before the second passing.
@@ -156,17 +156,17 @@ TEST_F(TRMonitorThreadTest, CommitWithNothingNewSendsNothing)
 {
     StartFeed();
     auto client = ConnectGreeted();
-    feed_->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
-    feed_->Commit();
+    feed_->State()->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
+    feed_->State()->Commit();
     Cycle();
     ASSERT_EQ(client->ReadRecords(4).size(), 4u);   // $A $J $G $H
 
-    feed_->SetHeartbeat(10, -1, 1, 0);
-    feed_->Commit();   // no lines, no changed rows: the cycle sends the heartbeat alone
+    feed_->State()->SetHeartbeat(10, -1, 1, 0);
+    feed_->State()->Commit();   // no lines, no changed rows: the cycle sends the heartbeat alone
     Cycle();
     ASSERT_EQ(client->ReadRecords(1).size(), 1u);
-    feed_->Commit();   // and one in a cycle of its own
-    feed_->SetHeartbeat(9, -1, 2, 0);
+    feed_->State()->Commit();   // and one in a cycle of its own
+    feed_->State()->SetHeartbeat(9, -1, 2, 0);
     Cycle();
     EXPECT_EQ(client->ReadRecords(1), (Records{"$F,9,\"99:99:99\",\"14:05:09\",\"00:00:02\",\"Green \"\r\n"}));
     Cycle();
@@ -177,21 +177,21 @@ TEST_F(TRMonitorThreadTest, LateClientGetsOnlyWhatChanges)
 {
     StartFeed();
     auto early = ConnectGreeted();
-    feed_->StartRun(12, "Final A");
-    feed_->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
-    feed_->AddCompetitor(7, "Sidorov Oleg", 1007, 0, 0);
-    feed_->AddCompetitor(99, "Novikov Pavel", 1099, 0, 0);
-    feed_->Commit();
+    feed_->State()->StartRun(12, "Final A");
+    feed_->State()->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
+    feed_->State()->AddCompetitor(7, "Sidorov Oleg", 1007, 0, 0);
+    feed_->State()->AddCompetitor(99, "Novikov Pavel", 1099, 0, 0);
+    feed_->State()->Commit();
     Cycle();
     ASSERT_EQ(early->ReadRecords(2 + 6 + 3 + 3).size(), 14u);
 
     auto late = Connect();
     EXPECT_EQ(late->ReadRecords(2), (Records{kGreetingClock, "$B,12,\"Final A\"\r\n"}));
 
-    feed_->AddPassing(7, "Sidorov Oleg", 1007, 62000, 62000);
-    feed_->SetRacePosition(0, 1007, 1, 62000);
-    feed_->SetRacePosition(1, 1012, 0, 0);
-    feed_->Commit();
+    feed_->State()->AddPassing(7, "Sidorov Oleg", 1007, 62000, 62000);
+    feed_->State()->SetRacePosition(0, 1007, 1, 62000);
+    feed_->State()->SetRacePosition(1, 1012, 0, 0);
+    feed_->State()->Commit();
     Cycle();
     const Records changes = {
         "$J,\"7\",\"00:01:02.000\",\"00:01:02.000\"\r\n",
@@ -200,7 +200,7 @@ TEST_F(TRMonitorThreadTest, LateClientGetsOnlyWhatChanges)
     };
     EXPECT_EQ(late->ReadRecords(3), changes);
     EXPECT_EQ(early->ReadRecords(3), changes);
-    feed_->SetHeartbeat(1, -1, 62, 0);
+    feed_->State()->SetHeartbeat(1, -1, 62, 0);
     Cycle();
     EXPECT_EQ(late->ReadRecords(1)[0].substr(0, 3), "$F,");
 }
@@ -211,19 +211,19 @@ TEST_F(TRMonitorThreadTest, ClientThatDoesNotReadIsDroppedAndOthersGoOn)
     auto reader = ConnectGreeted();
     auto stalled = Connect(4096);
     ASSERT_EQ(stalled->ReadRecords(2).size(), 2u);
-    feed_->StartRun(1, "Endurance");
-    feed_->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
-    feed_->Commit();
+    feed_->State()->StartRun(1, "Endurance");
+    feed_->State()->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
+    feed_->State()->Commit();
     Cycle();
     Records received = reader->ReadRecords(6);
     ASSERT_EQ(received.size(), 6u);
 
     // Long name records until the stalled client's buffers are full; the reader takes each batch.
-    const UnicodeString longName = u"Konstantinopolsky Maximilian Aleksandrovich";
+    const AnsiString longName = "Konstantinopolsky Maximilian Aleksandrovich";
     const int kBatch = 2000;
     for (int batch = 0; batch < 100 && feed_->ClientCount() == 2; ++batch) {
-        for (int i = 0; i < kBatch; ++i) feed_->UpdateCompetitor(1012, longName);
-        feed_->Commit();
+        for (int i = 0; i < kBatch; ++i) feed_->State()->UpdateCompetitor(1012, longName);
+        feed_->State()->Commit();
         Cycle();
         const Records records = reader->ReadRecords(kBatch);
         ASSERT_EQ(records.size(), static_cast<size_t>(kBatch));
@@ -231,7 +231,7 @@ TEST_F(TRMonitorThreadTest, ClientThatDoesNotReadIsDroppedAndOthersGoOn)
     }
     ASSERT_EQ(feed_->ClientCount(), 1);
 
-    feed_->SetHeartbeat(1, -1, 5, 0);
+    feed_->State()->SetHeartbeat(1, -1, 5, 0);
     Cycle();
     EXPECT_EQ(reader->ReadRecords(1)[0].substr(0, 3), "$F,");
 
@@ -248,16 +248,16 @@ TEST_F(TRMonitorThreadTest, ClientThatDoesNotReadIsDroppedAndOthersGoOn)
 TEST_F(TRMonitorThreadTest, SerialWriterGetsEveryRecordWithoutClients)
 {
     StartFeed();
-    feed_->SetSerialPort("COM3", "19200");
-    feed_->SetHeartbeat(-1, 600, 0, 4);
+    feed_->State()->SetSerialPort("COM3", "19200");
+    feed_->State()->SetHeartbeat(-1, 600, 0, 4);
     Cycle();
     ASSERT_EQ(log_->Ports().size(), 1u);
     EXPECT_EQ(log_->Ports()[0], std::make_pair(UnicodeString(u"COM3"), UnicodeString(u"19200")));
     // The heartbeat goes out in the cycle that finds it; the batch below comes in a later one.
     ASSERT_EQ(log_->Lines().size(), 1u);
-    feed_->StartRun(2, "Practice");
-    feed_->AddCompetitor(7, "Sidorov Oleg", 1007, 0, 0);
-    feed_->Commit();
+    feed_->State()->StartRun(2, "Practice");
+    feed_->State()->AddCompetitor(7, "Sidorov Oleg", 1007, 0, 0);
+    feed_->State()->Commit();
     Cycle();
     EXPECT_EQ(log_->Lines(), (std::vector<AnsiString>{
                                  "$F,9999,\"00:10:00\",\"14:05:09\",\"00:00:00\",\"      \"\r\n",
@@ -276,10 +276,10 @@ TEST_F(TRMonitorThreadTest, NothingMovesWhileThePortIsHeld)
     ASSERT_TRUE(other.Listen(0));
     const uint16_t port = other.LocalPort();
     MakeFeed(port);
-    feed_->SetSerialPort("COM2", "9600");
-    feed_->SetHeartbeat(3, -1, 10, 0);
-    feed_->StartRun(5, "Heat");
-    feed_->Commit();
+    feed_->State()->SetSerialPort("COM2", "9600");
+    feed_->State()->SetHeartbeat(3, -1, 10, 0);
+    feed_->State()->StartRun(5, "Heat");
+    feed_->State()->Commit();
     for (int attempt = 0; attempt < 3; ++attempt) EXPECT_FALSE(feed_->Pass()) << "the port is held";
     EXPECT_EQ(feed_->ListeningPort(), 0);
     EXPECT_TRUE(log_->Lines().empty());

@@ -492,8 +492,8 @@ TEST_F(RunWindowLists, TheBoardAndLightButtonsAndTheTimersReachTheControllers)
 {
     RecordingScoreboard board;
     FakeController lights;
-    form.Session().controllers.scoreboard = &board;
-    form.Session().controllers.retranslator = &lights;
+    form.Session().Libraries().UseScoreboard(&board);
+    form.Session().Libraries().UseRetranslator(&lights);
     form.Dispatch(WM_EXCHANGE_EVENT, xeControllerMode, 1);
 
     form.tbScoreboardBrightness->setValue(5);
@@ -521,14 +521,14 @@ TEST_F(RunWindowLists, TheBoardAndLightButtonsAndTheTimersReachTheControllers)
     EXPECT_EQ(board.calls[0], "ResetResults(1)");
     EXPECT_EQ(board.calls[1], "ResetResults(0)");
     EXPECT_EQ(board.Calls("SetResult(").size(), 3u) << "two passings and the one standing";
-    form.Session().controllers.scoreboard = nullptr;
-    form.Session().controllers.retranslator = nullptr;
+    form.Session().Libraries().UseScoreboard(nullptr);
+    form.Session().Libraries().UseRetranslator(nullptr);
 }
 
 TEST_F(RunWindowLists, SectorColumnsComeWithTheFirstSectorPassingOfALiveRun)
 {
     FakeController retranslator;
-    form.Session().controllers.retranslator = &retranslator;
+    form.Session().Libraries().UseRetranslator(&retranslator);
     Timed(*run.run, {{10000, 4711}});
     form.checkboxShowSectors->setChecked(true);
     ShowActive(run.run.get());
@@ -542,7 +542,7 @@ TEST_F(RunWindowLists, SectorColumnsComeWithTheFirstSectorPassingOfALiveRun)
     EXPECT_EQ(form.lvRun->ColumnCount(), 9 + run.run->GetMaxSectorCount());
     EXPECT_EQ(form.lvRun->Column(5).Caption, "S1");
     EXPECT_EQ(form.lvRun->ItemCount(), run.run->GetLogCount());
-    form.Session().controllers.retranslator = nullptr;
+    form.Session().Libraries().UseRetranslator(nullptr);
 }
 
 TEST_F(RunWindowLists, ClearingTheRunAsksFirstThenDropsEverythingAndSaves)

@@ -272,7 +272,7 @@ TEST(RunForm, PassingsReachABoardAsItsResultsPage)
     LibraryFolder folder({TAMBERLO_LIBRARY, PLAKORA_LIBRARY});
     TrunForm form(nullptr, Settings(folder.Path()));
     form.FormCreate(nullptr);
-    ASSERT_NE(form.Session().controllers.scoreboard, nullptr);
+    ASSERT_NE(form.Session().Libraries().Scoreboard(), nullptr);
     // The library's exchange binds 4309 when its thread gets to it, which only the board's
     // announcement being heard shows.
     ASSERT_TRUE(SendUntil([&] { board.Send("SCOREBOARD:112", 4309); },

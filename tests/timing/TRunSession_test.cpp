@@ -72,7 +72,7 @@ protected:
         event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
         event.Register({2, 12, "Petrov Petr", "Kart", -1}, 4712);
         run.Show();
-        logic.controllers.retranslator = &retranslator;
+        logic.Libraries().UseRetranslator(&retranslator);
         EXPECT_TRUE(feed.Pass());
     }
     void Start(int64_t at = kStartTime)
@@ -104,7 +104,7 @@ protected:
 TEST_F(RunWindowLogic, PopHitTakesTheRetranslatorsHitsFirstThenTheSecondControllers)
 {
     FakeController second;
-    logic.controllers.second = &second;
+    logic.Libraries().UseSecond(&second);
     second.Queue(2, 200);
     retranslator.Queue(1, 100);
     EXPECT_EQ(logic.GetPendingHitCount(), 2);
@@ -116,7 +116,7 @@ TEST_F(RunWindowLogic, PopHitTakesTheRetranslatorsHitsFirstThenTheSecondControll
     logic.PopHit(record);
     EXPECT_EQ(record.id, 0xFFFFFFFFu);
 
-    logic.controllers.retranslator = nullptr;
+    logic.Libraries().UseRetranslator(nullptr);
     second.Queue(3, 300);
     logic.PopHit(record);
     EXPECT_EQ(record.id, 3u) << "with the second controller alone, passings come from it";
@@ -126,7 +126,7 @@ TEST_F(RunWindowLogic, APassingBecomesALapAndTheRMonitorRecordsGoOutAtTheCommit)
 {
     Start();
     RecordingScoreboard board;
-    logic.controllers.scoreboard = &board;
+    logic.Libraries().UseScoreboard(&board);
     auto client = Client();
     retranslator.Queue(4711, kStartTime + 10000, 3700, 0);
     retranslator.Queue(4711, kStartTime + 72345, 3700, 0);
@@ -141,7 +141,7 @@ TEST_F(RunWindowLogic, APassingBecomesALapAndTheRMonitorRecordsGoOutAtTheCommit)
     EXPECT_NE(sent.find("$J,\"7\",\"00:01:02.345\",\"00:01:12.345\"\r\n"), std::string::npos) << sent;
     EXPECT_NE(sent.find("$F,"), std::string::npos) << "the leader passed: a heartbeat";
     EXPECT_EQ(board.Calls("ShowResults(").size(), 1u) << "the boards were updated once";
-    logic.controllers.scoreboard = nullptr;
+    logic.Libraries().UseScoreboard(nullptr);
     EXPECT_EQ(view.refreshes, 1);
     EXPECT_EQ(view.logUpdates, std::vector<TLogFollow>{TLogFollow::kIfAtEnd});
 }
@@ -160,7 +160,7 @@ TEST_F(RunWindowLogic, TheEventsOpenRunIsFedAsItStandsBeforeAnyNewPassing)
     for (int id : {1, 2, 3}) reloaded.AddCompetitor(id, "");
 
     TRunSession restarted(QuietSettings());
-    restarted.controllers.retranslator = &retranslator;
+    restarted.Libraries().UseRetranslator(&retranslator);
     ASSERT_TRUE(restarted.RMonitor().Pass());
     testsupport::RMonitorClient client(restarted.RMonitor().ListeningPort());
     ASSERT_TRUE(restarted.RMonitor().WaitConnection(testsupport::kSafetyTimeoutMs));
@@ -357,7 +357,7 @@ TEST_F(RunWindowLogic, ScoreboardStatusOnlyWithAScoreboardController)
 {
     logic.OnScoreboardStatus(seBoardModel, 125);
     EXPECT_EQ(logic.ScoreboardText(), u"Табло: не подключено");
-    logic.controllers.scoreboard = reinterpret_cast<IDynplakora*>(&retranslator);  // never called
+    logic.Libraries().UseScoreboard(reinterpret_cast<IDynplakora*>(&retranslator));  // never called
     logic.OnScoreboardStatus(seBoardModel, 125);
     EXPECT_EQ(logic.ScoreboardText(), u"Табло: подключено, тип 125");
     logic.OnScoreboardStatus(seRemoteControl, 0);
@@ -714,7 +714,7 @@ TEST(RunWindowCrash, AKilledProcessKeepsEveryPassingThatArrivedMoreThan5SecondsB
         run.GetLogCount();
         FakeController retranslator;
         TRunSession logic(QuietSettings());
-        logic.controllers.retranslator = &retranslator;
+        logic.Libraries().UseRetranslator(&retranslator);
         logic.ShowRun(&run);
         logic.sbGreenFlagClick();
         size_t next = 0;

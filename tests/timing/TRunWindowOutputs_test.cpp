@@ -40,8 +40,8 @@ protected:
         event.Register({2, 12, platform::Ansi("Петров Пётр"), "Kart", -1}, 4712);
         event.Register({3, 21, "Sidorov Semen", "Kart", -1}, 4713);
         run.Show();
-        logic.controllers.retranslator = &retranslator;
-        logic.controllers.scoreboard = &board;
+        logic.Libraries().UseRetranslator(&retranslator);
+        logic.Libraries().UseScoreboard(&board);
     }
     void Mode(int mode) { logic.OnTimingMessage(xeControllerMode, mode); }
     // The shown run, started, with passings at ms after the start.
@@ -131,8 +131,8 @@ TEST_F(RunWindowOutputs, BrightnessAndTheBoardButtons)
 
 TEST_F(RunWindowOutputs, WithoutControllersNothingIsSentAndNothingBreaks)
 {
-    logic.controllers.retranslator = nullptr;
-    logic.controllers.scoreboard = nullptr;
+    logic.Libraries().UseRetranslator(nullptr);
+    logic.Libraries().UseScoreboard(nullptr);
     Timed({{10000, 4711}});
     outputs.bStartLightsClick();
     logic.Button2Click();
