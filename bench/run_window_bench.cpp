@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -149,6 +151,10 @@ public:
             Settle();
             ReadClients();
         }
+        // Memory that earlier cases freed goes back to the system: otherwise a case run after a
+        // larger one takes its new passings into pages already touched, and compares unfairly with
+        // one that has to grow (touching a new page is dear on some machines).
+        malloc_trim(0);
     }
     ~TimedWindow()
     {
@@ -230,6 +236,15 @@ double ThreadCpuMs()
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// Pages the process touched for the first time (minor faults) so far: memory new to the process is
+// dear on some machines, and a drain should need it only for what it adds.
+long PageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Arguments: passings held, passings a drain takes.
 void BM_DrainAndRefresh(benchmark::State& state)
 {
@@ -242,13 +257,16 @@ void BM_DrainAndRefresh(benchmark::State& state)
     std::vector<double> times;
     std::vector<double> cpu;
     std::vector<double> dispatch;
+    long faults = 0;
     for (auto _ : state) {
         window.QueuePassings(batch);
         const auto from = SteadyClock::now();
         const double cpuFrom = ThreadCpuMs();
+        const long faultsFrom = PageFaults();
         window.Drain();
         const double ms = MsSince(from);
         cpu.push_back(ThreadCpuMs() - cpuFrom);
+        faults += PageFaults() - faultsFrom;
         times.push_back(ms);
         dispatch.push_back(std::chrono::duration<double, std::milli>(window.dispatchDone - from).count());
         state.SetIterationTime(ms / 1000.0);
@@ -256,6 +274,7 @@ void BM_DrainAndRefresh(benchmark::State& state)
     }
     benchfigures::SetPercentiles(state, times, cpu);
     state.counters["dispatch_p50_ms"] = benchfigures::Percentile(dispatch, 0.5);
+    state.counters["faults_per_drain"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
 }
 
 // The run timer's tick in which the hits file is saved: a passing came and 2 s have passed.
