@@ -7,7 +7,6 @@
 #include "app/Frmonitorsettings.h"
 #include "app/Frunsettingsform.h"
 #include "app/ProgramWiring.h"
-#include "app/TEmptyWindow.h"
 #include "app/TassignPointsForm.h"
 #include "app/TnewSchemaDialog.h"
 #include "app/TselectPointsSchemaForm.h"
@@ -25,6 +24,7 @@
 #include "timing/Fscoreboardcustom.h"
 #include "timing/TcompetitorPenalizationForm.h"
 #include "timing/TpenalizationListForm.h"
+#include "timing/TselectManualPassForm.h"
 
 namespace app {
 
@@ -32,10 +32,6 @@ TProgramWindows::TProgramWindows(const std::string& dataRoot, TPrinters& printer
 {
     mainForm = std::make_unique<TmainForm>(dataRoot);
     TmainForm* main = mainForm.get();
-    // Windows of later issues are named and docked where they dock, empty.
-    const auto empty = [main](const char* name, QWidget* dockPanel = nullptr) {
-        new TEmptyWindow(QString::fromLatin1(name), dockPanel ? dockPanel : main);
-    };
     eventForm = new TEventForm(main->eventPanel);
     runSettingsForm = new TrunSettingsForm(main->DataRoot(), main);
     printPreview = new TprintPreview(printers, main);
@@ -43,7 +39,7 @@ TProgramWindows::TProgramWindows(const std::string& dataRoot, TPrinters& printer
     runForm = CreateRunForm(*main, settings);
     protocolsForm = new TprotocolsForm(printers, [main] { return main->CurrentEvent(); }, main->protPanel);
     scoreboardCustom = new TscoreboardCustom(main);
-    empty("selectManualPassForm");
+    selectManualPassForm = new TselectManualPassForm(main);
     assignPointsForm = new TassignPointsForm(main);
     newSchemaDialog = new TnewSchemaDialog(main);
     selectRaceForm = new TselectRaceForm(main);
@@ -130,12 +126,16 @@ void TProgramWindows::Wire()
     runForm->OnStartingGrid = showGrid;
     eventForm->showStartingGrid = showGrid;
     main->Notices().Add(&grid->editor);
+
+    // The manual passing dialog; competitors dropped on the run window leave the registration
+    // page's list without a selection.
+    runForm->selectManualPassForm = selectManualPassForm;
+    TregistrationForm* registration = registrationForm;
+    runForm->OnCompetitorsDropped = [registration] { registration->lvCompetitors->ClearSelection(); };
 }
 
 std::vector<std::string> TProgramWindows::UnconnectedHooks() const
 {
-    // Hooks of features still to come stay empty and are not listed: the run window's
-    // sbManualPassClick.
     std::vector<std::string> missing;
     const auto need = [&missing](bool connected, const char* name) {
         if (!connected) missing.emplace_back(name);
@@ -171,6 +171,8 @@ std::vector<std::string> TProgramWindows::UnconnectedHooks() const
     need(bool(runSettingsForm->showPointsSchemas), "runSettingsForm.showPointsSchemas");
     need(bool(runForm->GetRunScheduleTitle), "runForm.GetRunScheduleTitle");
     need(bool(runForm->OnPrintRunResults), "runForm.OnPrintRunResults");
+    need(runForm->selectManualPassForm != nullptr, "runForm.selectManualPassForm");
+    need(bool(runForm->OnCompetitorsDropped), "runForm.OnCompetitorsDropped");
     need(bool(printPreview->shownRun), "printPreview.shownRun");
     need(bool(printGridPreview->PrintStartingGrid), "printGridPreview.PrintStartingGrid");
     need(bool(selectRaceForm->refuseDelete), "selectRaceForm.refuseDelete");
@@ -187,6 +189,7 @@ std::vector<std::string> TProgramWindows::UnconnectedHooks() const
     need(notices.Has(eventForm), "EventForm listens to the event");
     need(notices.Has(registrationForm->pilots), "registrationForm's pilots table listens to the event");
     need(notices.Has(&runForm->Session()), "runForm's session listens to the event");
+    need(notices.Has(&runForm->Corrections()), "runForm's corrections listen to the event");
     need(notices.Has(printPreview), "printPreview listens to the event");
     need(notices.Has(printGridPreview), "printGridPreview listens to the event");
     need(notices.Has(protocolsForm), "protocolsForm listens to the event");

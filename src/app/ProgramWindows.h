@@ -27,6 +27,7 @@ class TnewSchemaDialog;
 class TselectPointsSchemaForm;
 class TcompetitorPenalizationForm;
 class TpenalizationListForm;
+class TselectManualPassForm;
 
 namespace app {
 
@@ -53,6 +54,7 @@ public:
     TnewEventForm* newEventForm = nullptr;
     TrunForm* runForm = nullptr;
     TscoreboardCustom* scoreboardCustom = nullptr;
+    TselectManualPassForm* selectManualPassForm = nullptr;
     TselectRaceForm* selectRaceForm = nullptr;
     TregistrationForm* registrationForm = nullptr;
     TrMonitorSettingsForm* rMonitorSettingsForm = nullptr;

@@ -210,17 +210,12 @@ void TEventForm::DropCompetitors(TRun* run, TCompetitorDragObject& payload)
     if (!event_) return;
     run->StartingGrid().clear();
     const int n = payload.Count();
-    for (int i = 0; i + 1 < n; ++i) {
-        const TCompetitorInfo* a = event_->FindCompetitorById(payload.registryIds[static_cast<size_t>(i)]);
-        if (!a || a->GetTransponder() == 0) continue;   // an id the registry lacks has no transponder to share
-        for (int j = i + 1; j < n; ++j) {
-            const TCompetitorInfo* b = event_->FindCompetitorById(payload.registryIds[static_cast<size_t>(j)]);
-            if (b && b->GetTransponder() == a->GetTransponder()) {
-                gui::MessageBox(this, QStringLiteral("Одновременное участие\r\nв заезде с одинаковыми\r\nдатчиками недопустимо."),
-                                QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
-                return;
-            }
-        }
+    // Neither two of them nor one of them and a registered competitor of the run (whom the run would
+    // replace) may share a transponder.
+    if (run->WouldShareTransponder(payload.registryIds)) {
+        gui::MessageBox(this, QStringLiteral("Одновременное участие\r\nв заезде с одинаковыми\r\nдатчиками недопустимо."),
+                        QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+        return;
     }
     for (int i = 0; i < n; ++i)
         run->AddCompetitor(payload.registryIds[static_cast<size_t>(i)], platform::Utf16ToCp1251(payload.names[static_cast<size_t>(i)]));

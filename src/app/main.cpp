@@ -20,6 +20,7 @@ TnewEventForm* newEventForm = nullptr;
 TselectRaceForm* selectRaceForm = nullptr;
 TregistrationForm* registrationForm = nullptr;
 TscoreboardCustom* scoreboardCustom = nullptr;
+TselectManualPassForm* selectManualPassForm = nullptr;
 TprintPreview* printPreview = nullptr;
 TprintGridPreview* printGridPreview = nullptr;
 TprotocolsForm* protocolsForm = nullptr;
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
         newEventForm = windows->newEventForm;
         runForm = windows->runForm;
         scoreboardCustom = windows->scoreboardCustom;
+        selectManualPassForm = windows->selectManualPassForm;
         selectRaceForm = windows->selectRaceForm;
         registrationForm = windows->registrationForm;
         rMonitorSettingsForm = windows->rMonitorSettingsForm;
@@ -97,6 +99,7 @@ int main(int argc, char** argv)
     newEventForm = nullptr;
     runForm = nullptr;
     scoreboardCustom = nullptr;
+    selectManualPassForm = nullptr;
     selectRaceForm = nullptr;
     registrationForm = nullptr;
     rMonitorSettingsForm = nullptr;

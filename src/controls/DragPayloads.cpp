@@ -27,3 +27,10 @@ TFreeCompetitorDragObject* AsFreeCompetitorDrag(gui::TDragObjectEx& payload)
         return nullptr;
     return dynamic_cast<TFreeCompetitorDragObject*>(&payload);
 }
+
+TPassingItemDragObject* AsPassingDrag(gui::TDragObjectEx& payload)
+{
+    if (payload.ClassName() != TPassingItemDragObject::Name())
+        return nullptr;
+    return dynamic_cast<TPassingItemDragObject*>(&payload);
+}

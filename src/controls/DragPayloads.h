@@ -1,14 +1,17 @@
 #pragma once
 // The payloads of drags that carry competitors between the editing windows and the run window:
 // registered competitors (registry ids) and free competitors (pilot ids), each with the name the
-// competitor is to bear where it is dropped. A drop target tells them apart by ClassName() and
-// ignores any other payload. The drag session owns a payload from the start of its drag to its end.
+// competitor is to bear where it is dropped; and a run log row moved in time. A drop target tells
+// them apart by ClassName() and ignores any other payload. The drag session owns a payload from the
+// start of its drag to its end.
 #include <QString>
 #include <cstdint>
 #include <vector>
 
 #include "platform/gui/drag.h"
 #include "platform/strings.h"
+
+class TRunHit;
 
 class TCompetitorDragObject : public gui::TDragObjectEx {
 public:
@@ -38,6 +41,19 @@ public:
     std::vector<UnicodeString> names;
 };
 
-// The payload as one of the two kinds, recognised by its class name; null for any other payload.
+// A row of the run log dragged to another moment: the hit (owned by its run), the log row the drag
+// began at and the hit's time then.
+class TPassingItemDragObject : public gui::TDragObjectEx {
+public:
+    static QString Name() { return QStringLiteral("TPassingItemDragObject"); }
+    QString ClassName() const override { return Name(); }
+
+    TRunHit* hit = nullptr;
+    int startRow = -1;
+    uint64_t startTime = 0;
+};
+
+// The payload as one of the three kinds, recognised by its class name; null for any other payload.
 TCompetitorDragObject* AsCompetitorDrag(gui::TDragObjectEx& payload);
 TFreeCompetitorDragObject* AsFreeCompetitorDrag(gui::TDragObjectEx& payload);
+TPassingItemDragObject* AsPassingDrag(gui::TDragObjectEx& payload);

@@ -132,6 +132,11 @@ public:
     // run at once: nothing keeps pointing at a removed competitor or a deleted hit.
     TAddedCompetitor AddCompetitor(int registryId, const AnsiString& name);
     int RemoveCompetitor(int registryId);
+    // Whether seating these registered competitors would give one non-zero transponder (as the
+    // registry records it) to two competitors of the run: two of them share it, or one shares it
+    // with another registered competitor already in the run (AddCompetitor would replace that one).
+    // A competitor made for an unknown transponder (negative id) is taken over, so it shares nothing.
+    [[nodiscard]] bool WouldShareTransponder(const std::vector<int32_t>& registryIds) const;
     // Removes exactly the given competitors of this run that have no passing counted yet; the
     // others stay. Empty seats share registry id -1, so a list's selection goes by the competitor.
     int RemoveCompetitors(const std::vector<TRunCompetitor*>& chosen);

@@ -84,6 +84,28 @@ void TRun::SortCompetitorsByStartPosition()
                      });
 }
 
+bool TRun::WouldShareTransponder(const std::vector<int32_t>& registryIds) const
+{
+    std::vector<int32_t> transponders;
+    for (const int32_t id : registryIds) {
+        TRunRegistryEntry record;
+        // An id the registry lacks has no transponder to share.
+        transponders.push_back(event_ && event_->FindRegisteredById(id, record) ? record.transponder : 0);
+    }
+    for (size_t i = 0; i < registryIds.size(); ++i) {
+        const int32_t transponder = transponders[i];
+        if (transponder == 0)
+            continue;
+        if (std::find(transponders.begin() + static_cast<std::ptrdiff_t>(i) + 1, transponders.end(), transponder) != transponders.end())
+            return true;
+        for (const TRunCompetitor* c : Competitors()) {
+            if (c->GetTransponder() == transponder && c->GetRegistryId() >= 0 && c->GetRegistryId() != registryIds[i])
+                return true;
+        }
+    }
+    return false;
+}
+
 int TRun::RemoveCompetitor(int registryId)
 {
     for (size_t i = 0; i < competitors_.size();) {

@@ -44,6 +44,7 @@ TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
     button(sbStop, "F9 - Закрыть заезд", [this] { sbStopClick(); });
     button(sbShowActive, "Переключиться в активный заезд", [this] { sbShowActiveClick(); });
     button(sbClearRun, "Очистить заезд", [this] { sbClearRunClick(); });
+    button(sbManualPass, "F10 - Ручной проход датчика", [this] { sbManualPassClick(); });
     sbShowActive->setEnabled(false);
     sbClearRun->setEnabled(false);
     pbRunState1 = new QLabel(gbTiming);
@@ -54,6 +55,7 @@ TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
     controls->addStretch(1);
     timingLayout->addLayout(controls);
     BuildLists(timingLayout, controls);
+    BuildCorrections();
     layout->addWidget(gbTiming, 1);
 
     statusBar = new gui::TStatusBar(this);
@@ -110,12 +112,14 @@ void TrunForm::FormDestroy()
 void TrunForm::ListenTo(TEventNotices& notices)
 {
     notices.Add(&session_);
+    notices.Add(&corrections_);
     notices.Add(static_cast<TEventObserver*>(this));
 }
 
 void TrunForm::StopListening(TEventNotices& notices)
 {
     notices.Remove(&session_);
+    notices.Remove(&corrections_);
     notices.Remove(static_cast<TEventObserver*>(this));
 }
 

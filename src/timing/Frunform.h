@@ -21,6 +21,7 @@
 #include "platform/gui/timer.h"
 #include "platform/gui/window_bridge.h"
 #include "timing/RunWindowCodes.h"
+#include "timing/TRunCorrections.h"
 #include "timing/TRunSession.h"
 
 // What the window's session is built with (libraries folder, feed ports, whether the feed threads run).
@@ -28,6 +29,7 @@ using TrunFormSettings = TRunSessionSettings;
 
 class QBoxLayout;
 class TcompetitorPenalizationForm;
+class TselectManualPassForm;
 
 class TrunForm : public QWidget, private TRunSessionListener, private TEventObserver {
 public:
@@ -66,8 +68,37 @@ public:
     // The function keys the main window's actions hand over (F4 115, F5 116, F8 119, F9 120, F10
     // 121); they act only while sbWarmup is enabled. A handled key becomes 0.
     void FormKeyDown(int& key);
-    // F10: the manual passing dialog (empty until it exists).
-    std::function<void()> sbManualPassClick;
+    // F10 and sbManualPass: a passing entered by hand into the active run, stamped with the moment
+    // of the click (FrunformCorrections.cpp).
+    void sbManualPassClick();
+    // The dialog the command opens (null: the command does nothing).
+    TselectManualPassForm* selectManualPassForm = nullptr;
+    QPushButton* sbManualPass;
+
+    // Corrections of the shown run's log (FrunformCorrections.cpp): "Удалить" (Delete; with Ctrl
+    // held over the log every selected row), "Восстановить" (Ctrl+Delete), "Исключить из
+    // результатов", "Включить в результаты", "Задать имя"; a race-control event or a manual passing
+    // dragged to another moment; registered competitors dropped on the log or the results.
+    void mDeleteItemClick();
+    void mUndeleteItemClick();
+    void N4Click();
+    void N5Click();
+    void N10Click();
+    void lvRunKeyDown(int& key, gui::TShiftState shift);
+    void lvRunStartDrag(std::unique_ptr<gui::TDragObjectEx>& dragObject);
+    // overLog: the pointer is over the log (a dragged hit is taken there only), else over the results.
+    bool lvRunDragOver(gui::TDragObjectEx& payload, QPoint pos, bool overLog);
+    void lvRunDragDrop(gui::TDragObjectEx& payload, QPoint pos, bool overLog);
+    void lvRunEndDrag();
+    QMenu* puRun;
+    QAction* mDeleteItem;
+    QAction* mUndeleteItem;
+    QAction* N4;
+    QAction* N5;
+    QAction* N10;
+    // Registered competitors were dropped on the run: the registration page's selection is cleared.
+    std::function<void()> OnCompetitorsDropped;
+    TRunCorrections& Corrections() { return corrections_; }
 
     // The schedule title of a run, for the caption of gbTiming.
     std::function<QString(TRun*)> GetRunScheduleTitle;
@@ -202,9 +233,13 @@ private:
     // The lists, their menu and the group "Табло и светофор", built into the timing group.
     void BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls);
     void BuildBoardControls(QBoxLayout* controls);
+    void BuildCorrections();
+    // The hits of the log's selected rows, top to bottom.
+    std::vector<TRunHit*> SelectedHits() const;
     void FilterLog(int transponder);
 
     TRunSession session_;
+    TRunCorrections corrections_{session_};
     int logCtrl_ = 0;
     int resultsCtrl_ = 0;
     TRunCompetitor* editedCompetitor_ = nullptr;

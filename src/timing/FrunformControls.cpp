@@ -46,6 +46,7 @@ void TrunForm::FinishControls()
     GivePictures(sbStop, buttonImages, bpCloseRun, bpGreyedCloseRun);
     GivePictures(sbShowActive, buttonImages, bpShowActive, bpGreyedShowActive);
     GivePictures(sbClearRun, buttonImages, bpClearRun, bpGreyedClearRun);
+    GivePictures(sbManualPass, buttonImages, bpManualPassing, bpManualPassing);
 
     // The clock stands under its caption "Время дня", in a panel of its own where the label was.
     pDateTimePanel = new QWidget(gbTiming);
@@ -58,9 +59,11 @@ void TrunForm::FinishControls()
         row->removeWidget(lCurrentTime);
         row->insertWidget(at, pDateTimePanel);
         // Race control, the run state and the clock fill the first row of a page 750 pixels wide; the
-        // sectors box and the scoreboard and lights group go to a row of their own below it.
+        // manual passing, the sectors box and the scoreboard and lights group go to a row of their own
+        // below it.
         auto* second = new QHBoxLayout();
-        for (QWidget* w : {static_cast<QWidget*>(checkboxShowSectors), static_cast<QWidget*>(sbUnfilter)}) {
+        for (QWidget* w : {static_cast<QWidget*>(sbManualPass), static_cast<QWidget*>(checkboxShowSectors),
+                           static_cast<QWidget*>(sbUnfilter)}) {
             if (!w || row->indexOf(w) < 0) continue;
             row->removeWidget(w);
             second->addWidget(w);
@@ -134,9 +137,7 @@ void TrunForm::FormKeyDown(int& key)
     case gui::VK_F5: sbGreenFlagClick(); break;
     case gui::VK_F8: sbFinishClick(); break;
     case gui::VK_F9: sbStopClick(); break;
-    case gui::VK_F10:
-        if (sbManualPassClick) sbManualPassClick();
-        break;
+    case gui::VK_F10: sbManualPassClick(); break;
     default: return;
     }
     key = 0;

@@ -177,6 +177,15 @@ void TRunSession::ResultsEdited()
 
 void TRunSession::LogEdited() { PublishLog(TLogFollow::kStay); }
 
+void TRunSession::HitsCorrected(const TRun& run, TLogFollow follow, bool schedule)
+{
+    thread_.Assert("TRunSession::HitsCorrected");
+    if (&run == activeRun_) unsavedPassings_ = true;
+    if (&run == shownRun_) PublishLog(follow);
+    PublishResults();
+    if (schedule) Publish([](TRunSessionListener& l) { l.ScheduleChanged(); });
+}
+
 void TRunSession::RenameCompetitor(TRunCompetitor& competitor, const AnsiString& name)
 {
     thread_.Assert("TRunSession::RenameCompetitor");

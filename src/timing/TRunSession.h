@@ -178,6 +178,10 @@ public:
     void ResultsEdited();
     // The shown run's log rows changed under an edit.
     void LogEdited();
+    // The operator corrected a run's hits by hand (a manual passing, a deleted, restored, excluded
+    // or moved hit): the active run's hits file is written by the safety save, the shown log and the
+    // results are published again, with `schedule` the schedules too.
+    void HitsCorrected(const TRun& run, TLogFollow follow, bool schedule = false);
     // A competitor's new name; the RMonitor feed hears it when the shown run is the active run.
     void RenameCompetitor(TRunCompetitor& competitor, const AnsiString& name);
     // Empties the shown run (its passings and events), saves the event.

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,11 +15,11 @@
 
 #include "app/EventFolders.h"
 #include "app/Frmonitorsettings.h"
-#include "app/TEmptyWindow.h"
 #include "app/TnewEventForm.h"
 #include "app/TselectRaceForm.h"
 #include "controls/TEditableListView.h"
 #include "engine/TRun.h"
+#include "platform/gui/align.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/panel.h"
 #include "model/TGroup.h"
@@ -41,6 +42,20 @@ using testsupport::WriteFileBytes;
 namespace {
 
 const std::string N = "\0\r\n"s;
+
+// A stand-in page: a named window docked into a panel of the main window (borderless, filling it).
+class TEmptyWindow : public QDialog {
+public:
+    TEmptyWindow(const QString& name, QWidget* panel) : QDialog(panel)
+    {
+        setObjectName(name);
+        auto* layout = dynamic_cast<gui::TAlignLayout*>(panel->layout());
+        if (!layout) return;
+        setWindowFlags(Qt::Widget);
+        layout->Add(this, gui::TAlign::alClient);
+        show();
+    }
+};
 
 // The main window with the windows it reaches, on a temporary data root; shown as at start-up.
 class MainWindow : public ::testing::Test {

@@ -691,6 +691,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorTransponders,
                                            TransponderCase{"AllDifferent", 5, 6, 7, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Seating a competitor would make the run replace a registered competitor holding his transponder.
+TEST_F(Editor, ACompetitorWithTheTransponderOfOneInTheRunIsRefused)
+{
+    Event().GetCompetitor(2)->SetTransponder(77);
+    Event().GetCompetitor(3)->SetTransponder(77);
+    TRun* r2 = RunNamed("R2");
+    EXPECT_TRUE(DropOn(editor->tvEvent, NodePoint(r2), Registry({2})));
+    ASSERT_EQ(r2->GetCompetitorCount(), 1);
+    responder.Queue(IDOK);
+    EXPECT_TRUE(DropOn(editor->tvEvent, NodePoint(r2), Registry({3})));
+    ASSERT_EQ(responder.Asked().size(), 1u);
+    EXPECT_EQ(responder.Asked()[0].Text, QStringLiteral("Одновременное участие\r\nв заезде с одинаковыми\r\nдатчиками недопустимо."));
+    ASSERT_EQ(r2->GetCompetitorCount(), 1);
+    EXPECT_EQ(r2->GetCompetitor(0)->GetRegistryId(), Event().GetCompetitor(2)->GetId()) << "not replaced";
+    EXPECT_TRUE(DropOn(editor->tvEvent, NodePoint(r2), Registry({2}))) << "the same competitor again is no conflict";
+    EXPECT_EQ(responder.Asked().size(), 1u);
+}
+
 TEST_F(Editor, LineUpRowsDraggedByMouseOntoAnotherRunAreAddedAndSaved)
 {
     TRun* r1 = RunNamed("R1");

@@ -14,11 +14,13 @@
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
+#include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
 #include "support/rmonitor_client.h"
 #include "support/sim_board.h"
 #include "support/sim_retranslator.h"
 #include "support/temp_folder.h"
+#include "timing/TselectManualPassForm.h"
 
 namespace {
 
@@ -367,8 +369,15 @@ TEST(RunForm, FunctionKeysActWhileWarmUpIsEnabled)
     testsupport::TempFolder empty;
     testsupport::RunInFolder shown(26), other(27);
     TrunForm form(nullptr, Settings(empty.Path()));
+    // F10 opens the manual passing dialog (cancelled here).
+    TselectManualPassForm dialog;
+    form.selectManualPassForm = &dialog;
+    testsupport::ScriptedResponder responder;
     int manual = 0;
-    form.sbManualPassClick = [&] { ++manual; };
+    responder.Queue([&](const gui::TDialogRequest& r) {
+        manual += r.Window == &dialog ? 1 : 0;
+        return gui::TDialogAnswer{gui::mrCancel, QString()};
+    });
 
     form.SetActiveRun(other.run.get());
     form.ShowRun(shown.run.get());

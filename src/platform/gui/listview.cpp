@@ -363,6 +363,15 @@ void TListView::DblClick()
 
 void TListView::keyPressEvent(QKeyEvent* e)
 {
+    if (dragging_ && e->key() == Qt::Key_Escape) {
+        // Esc cancels the drag under way, as the class library's drags do.
+        dragging_ = false;
+        pressed_ = false;
+        TDragSession::Cancel();
+        if (OnEndDrag)
+            OnEndDrag(false);
+        return;
+    }
     int key = VirtualKey(*e);
     if (key == 0) {
         QAbstractScrollArea::keyPressEvent(e);
@@ -457,7 +466,9 @@ void TListView::mouseReleaseEvent(QMouseEvent* e)
 {
     if (dragging_) {
         dragging_ = false;
-        TDragSession::DropAt(viewport()->mapToGlobal(e->position().toPoint()));
+        const bool dropped = TDragSession::DropAt(viewport()->mapToGlobal(e->position().toPoint()));
+        if (OnEndDrag)
+            OnEndDrag(dropped);
     } else if (deferredRow_ >= 0) {
         ClearSelection();
         SetSelected(deferredRow_, true);

@@ -110,6 +110,9 @@ public:
     std::function<void(int row, bool selected)> OnSelectItem;
     // Where the window creates the payload of a drag of this list (the drag object starts empty).
     std::function<void(TListView* sender, std::unique_ptr<TDragObjectEx>& dragObject)> OnStartDrag;
+    // A drag this list started has ended: dropped on a target that took it, or not (released where
+    // nothing takes it, or cancelled with Esc).
+    std::function<void(bool dropped)> OnEndDrag;
 
     // Rows asked of OnData since the count was reset (for tests and the benchmark).
     long DataRequests() const { return dataRequests_; }
