@@ -2,6 +2,7 @@
 // results are calculated and the class gaps computed. The cost per passing must stay flat however
 // many hits the run already holds, the every-1000th save of the hits file included: the run writes
 // again only the new lines of the file's text and the program's writer thread writes the file.
+// A race-control event, which every competitor takes, is timed the same way.
 // At the end the program prints each case with 40,000 hits held beside the case with 1,000.
 #include <benchmark/benchmark.h>
 
@@ -97,8 +98,22 @@ void BM_LivePassingWithoutSaves(benchmark::State& state)
     state.counters["hits_held_at_end"] = static_cast<double>(live.run->Hits().size());
 }
 
+// A race-control event (a yellow flag) as the run window records it: every competitor takes it into
+// its rows, then the results are calculated.
+void BM_RaceControlEvent(benchmark::State& state)
+{
+    LiveRun live(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const int64_t now = static_cast<int64_t>(live.run->Hits().back()->time) + 1000;
+        live.run->AddHit(now, 0, hfYellowCmd | hfYellow, "Yellow", 1, 0, 0, 0);
+        live.run->CalculateResults();
+        live.run->ComputeAllClassGaps();
+    }
+}
+
 BENCHMARK(BM_LivePassing)->Arg(1000)->Arg(40000)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 BENCHMARK(BM_LivePassingWithoutSaves)->Arg(1000)->Arg(40000)->Unit(benchmark::kMicrosecond)->Iterations(5000);
+BENCHMARK(BM_RaceControlEvent)->Arg(1000)->Arg(40000)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 } // namespace
 
@@ -109,6 +124,7 @@ int main(int argc, char** argv)
     HitsFileWriter() = &writer;
     benchmark::Initialize(&argc, argv);
     benchfigures::RatioReporter reporter;
+    reporter.RatioTarget("BM_LivePassing", 1.2);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     HitsFileWriter() = nullptr;

@@ -1,4 +1,7 @@
-// The run window during a 24-hour run (80 competitors), with 1,000 and with 40,000 passings held:
+// The run window during a 24-hour run (80 competitors), with 1,000 and with 40,000 passings held
+// (40,000 make about 24 hours; the run is timed for 48 hours, so that it is still running however
+// many passings the iterations add: at its end every later passing would come after the finish,
+// which is another run window's work than the race's):
 // - the run timer tick that saves the hits file (passings came, 2 s passed), window and all;
 // - a drain of 1, 10 and 100 passings with the refresh that follows: the log and the results list
 //   (offscreen, shown and painted), the RMonitor feed and the JSON results feed, each with a client.
@@ -9,6 +12,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -35,6 +40,7 @@ constexpr int kCompetitors = 80;
 constexpr int kIterations = 300;
 constexpr int kFirstTransponder = 1001;
 constexpr int64_t kStart = 1700000000000LL;
+constexpr int kRunTime = 48 * 3600 * 1000;
 
 // Passings as the retranslator hands them over; the window drains what is queued.
 class QueuedController final : public ItamberloController {
@@ -100,7 +106,7 @@ public:
         run_ = std::make_unique<TRun>(1, "24 hours", folder_, &event_, nullptr);
         run_->SetSortMode(1);
         run_->SetFinishMode(2);
-        run_->SetTotalTime(24 * 3600 * 1000);
+        run_->SetTotalTime(kRunTime);
         run_->GetLogCount();
         for (int i = 0; i < kCompetitors; ++i)
             run_->AddCompetitor(i + 1, "Pilot " + std::to_string(i + 1));
@@ -127,6 +133,12 @@ public:
         form_->SetActiveRun(run_.get());
         form_->ShowRun(run_.get());
         form_->show();
+        // The window's timers tick only where an iteration asks: the iterations bring passings far
+        // faster than a race, and a tick in real time would land in a drain with minutes of race
+        // to save and send.
+        form_->updateRunTimer->SetEnabled(false);
+        form_->Timer1->SetEnabled(false);
+        form_->scBrightTimer->SetEnabled(false);
         Settle();
 
         while (form_->RMonitor().ListeningPort() == 0 || results_->ListeningPort() == 0)
@@ -139,6 +151,10 @@ public:
             Settle();
             ReadClients();
         }
+        // Memory that earlier cases freed goes back to the system: otherwise a case run after a
+        // larger one takes its new passings into pages already touched, and compares unfairly with
+        // one that has to grow (touching a new page is dear on some machines).
+        malloc_trim(0);
     }
     ~TimedWindow()
     {
@@ -174,7 +190,7 @@ public:
     SteadyClock::time_point dispatchDone;
     void Tick()
     {
-        form_->updateRunTimer->Tick();
+        form_->updateRunTimer->OnTimer();
         Settle();
     }
     void Advance(int64_t ms) { clock_.now_ms += ms; }
@@ -220,6 +236,15 @@ double ThreadCpuMs()
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// Pages the process touched for the first time (minor faults) so far: memory new to the process is
+// dear on some machines, and a drain should need it only for what it adds.
+long PageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Arguments: passings held, passings a drain takes.
 void BM_DrainAndRefresh(benchmark::State& state)
 {
@@ -232,13 +257,16 @@ void BM_DrainAndRefresh(benchmark::State& state)
     std::vector<double> times;
     std::vector<double> cpu;
     std::vector<double> dispatch;
+    long faults = 0;
     for (auto _ : state) {
         window.QueuePassings(batch);
         const auto from = SteadyClock::now();
         const double cpuFrom = ThreadCpuMs();
+        const long faultsFrom = PageFaults();
         window.Drain();
         const double ms = MsSince(from);
         cpu.push_back(ThreadCpuMs() - cpuFrom);
+        faults += PageFaults() - faultsFrom;
         times.push_back(ms);
         dispatch.push_back(std::chrono::duration<double, std::milli>(window.dispatchDone - from).count());
         state.SetIterationTime(ms / 1000.0);
@@ -246,6 +274,7 @@ void BM_DrainAndRefresh(benchmark::State& state)
     }
     benchfigures::SetPercentiles(state, times, cpu);
     state.counters["dispatch_p50_ms"] = benchfigures::Percentile(dispatch, 0.5);
+    state.counters["faults_per_drain"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
 }
 
 // The run timer's tick in which the hits file is saved: a passing came and 2 s have passed.
@@ -297,6 +326,8 @@ int main(int argc, char** argv)
     HitsFileWriter() = &writer;
     benchmark::Initialize(&argc, argv);
     benchfigures::RatioReporter reporter;
+    reporter.RatioTarget("BM_DrainAndRefresh", 1.5);
+    reporter.CounterLimit("BM_DrainAndRefresh", "p99_ms", 16.0);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     HitsFileWriter() = nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 // One lap row of a run competitor: its complete lap state just after one hit that it took.
 // Plain fixed-size data, so that rebuilding a row is a copy of the previous one plus a few updates.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/TRunHit.h"
 
@@ -44,3 +46,9 @@ struct TRHC {
 };
 
 bool CompareRowsByHitTime(const TRHC& a, const TRHC& b);
+
+// Puts rows[first, end) in hit time order, rows of equal times keeping their order: what a stable
+// sort gives. Rows are large, and a hit given to every competitor (a race-control event) is sorted
+// in from the first row: when every row but the last is in order already, as it is but after an
+// edit, the last one is only moved to its place and the others are not sorted again.
+void SortRowsByHitTime(std::vector<TRHC>& rows, size_t first);

@@ -35,6 +35,22 @@ bool CompareRowsByHitTime(const TRHC& a, const TRHC& b)
     return a.hit->time < b.hit->time;
 }
 
+void SortRowsByHitTime(std::vector<TRHC>& rows, size_t first)
+{
+    if (rows.size() < first + 2)
+        return;
+    const auto begin = rows.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto last = rows.end() - 1;
+    if (!std::is_sorted(begin, last, CompareRowsByHitTime)) {
+        std::stable_sort(begin, rows.end(), CompareRowsByHitTime);
+        return;
+    }
+    // After every row of its time or earlier, as the stable sort leaves it.
+    const auto place = std::upper_bound(begin, last, *last, CompareRowsByHitTime);
+    if (place != last)
+        std::rotate(place, last, rows.end());
+}
+
 bool CompareLapHitsByTime(const TRunHit* a, const TRunHit* b)
 {
     if (!a)
@@ -89,7 +105,7 @@ void TRunCompetitor::AddHit(TRunHit* hit, int /*minLapTime*/, int zeroLap)
     }
     if (oldIndex < 0)
         rows.push_back(TRHC::Fresh(hit));
-    std::stable_sort(rows.begin() + std::max(s, 0L), rows.end(), CompareRowsByHitTime);
+    SortRowsByHitTime(rows, static_cast<size_t>(std::max(s, 0L)));
 
     size_t k = rows.size();
     while (k-- > 0) {

@@ -214,8 +214,6 @@ void TRun::LoadHits()
     hitsLineEnds_.clear();
     TouchHitLine(0);
     UpdateHitsText();
-    std::string onDisk;
-    diskHasText_ = platform::ReadWholeFile(GetHitsFileName(), onDisk) && onDisk.size() == hitsText_.Size()
-                   && hitsText_.Matches(0, onDisk);
+    diskHasText_ = hitsText_.FileHolds(GetHitsFileName());
     lastWrite_.reset();
 }

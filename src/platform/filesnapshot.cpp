@@ -87,6 +87,30 @@ void TBlockText::Clear()
     tail_.clear();
 }
 
+bool TBlockText::FileHolds(const std::string& path) const
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool same = ::fstat(fd, &info) == 0 && static_cast<size_t>(info.st_size) == Size();
+    std::vector<char> buffer(same ? kBlockSize : 0);
+    size_t offset = 0;
+    while (same && offset < Size()) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            same = false;
+            break;
+        }
+        same = Matches(offset, std::string_view(buffer.data(), static_cast<size_t>(n)));
+        offset += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return same && offset == Size();
+}
+
 TFileSnapshot TBlockText::Snapshot() const
 {
     TFileSnapshot snapshot;

@@ -36,6 +36,8 @@ public:
     size_t Size() const { return sealedSize_ + tail_.size(); }
     // Whether the bytes from offset on begin with these.
     bool Matches(size_t offset, std::string_view bytes) const;
+    // Whether the file at path holds exactly these bytes; read a block at a time, never whole.
+    bool FileHolds(const std::string& path) const;
     TFileSnapshot Snapshot() const;
     std::string Join() const;
 

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <utility>
 
 #include "app/Fregistration.h"
@@ -197,6 +198,41 @@ TEST_F(ProgramWindows, ANewStartTimesTheRunTheEventFileHeldOpen)
     EXPECT_EQ(runForm->Session().ShownRun(), Run(0));
     EXPECT_TRUE(runForm->sbShowActive->isEnabled());
     EXPECT_TRUE(runForm->sbFinish->isEnabled());
+}
+
+TEST_F(ProgramWindows, OpeningTheEventWithItsRunOpenLeavesTheHitsFileAsItIs)
+{
+    testsupport::WriteConfigOpening(data.Root(), folder);
+    Start();
+    ShowRow(0);
+    Key(116);
+    TRun* run = Run(0);
+    const int64_t start = static_cast<int64_t>(run->GetStartHitTime());
+    run->AddHit(start + 12000, 4711, hfPassing, "", 1, 3700, 0, 0);
+    run->AddHit(start + 15500, 4712, hfPassing, "", 1, 3650, 0, 0);
+    run->SaveHitsFile();
+    const std::string path = run->GetHitsFileName();
+    Stop();
+    const std::string saved = testsupport::ReadFileBytes(path);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+    Start();
+    ASSERT_EQ(runForm->Session().ActiveRun(), Run(0));
+    EXPECT_EQ(Run(0)->GetLogCount(), 3);
+    // The window is up and its timers go on while no passing comes.
+    for (int second = 0; second < 5; ++second) {
+        clock.clock.Advance(1000);
+        runForm->updateRunTimer->Tick();
+        runForm->Timer1->Tick();
+        ShownWindow::Settle();
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was not replaced";
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), saved);
 }
 
 TEST_F(ProgramWindows, OpeningAnotherEventLetsGoOfTheRuns)

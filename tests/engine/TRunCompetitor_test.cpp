@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
 #include "engine/RunLogCells.h"
 #include "engine/TRunCompetitor.h"
 #include "support/engine_run.h"
@@ -529,6 +534,34 @@ TEST(LapEngine, CompareLapHitsByTimePutsNullsAndZeroTimesLast)
     EXPECT_TRUE(CompareLapHitsByTime(&zero, nullptr));
     EXPECT_FALSE(CompareLapHitsByTime(nullptr, &zero));
     EXPECT_FALSE(CompareLapHitsByTime(nullptr, nullptr));
+}
+
+// The rows' sort against a plain stable sort, for rows all in order but a new last one (the path
+// that only moves that one), rows out of order elsewhere (the path that sorts), ties and every start.
+TEST(LapEngine, SortingRowsByHitTimeGivesTheStableSortsOrder)
+{
+    std::mt19937 random(35);
+    std::vector<std::unique_ptr<TRunHit>> hits;
+    for (int round = 0; round < 2000; ++round) {
+        const size_t count = random() % 24;
+        hits.clear();
+        std::vector<TRHC> rows;
+        // Few distinct times, so that ties are common.
+        for (size_t i = 0; i < count; ++i) {
+            hits.push_back(std::make_unique<TRunHit>(random() % 8));
+            rows.push_back(TRHC::Fresh(hits.back().get()));
+        }
+        const bool inOrderButLast = round % 2 == 0;
+        if (inOrderButLast && count > 1)
+            std::stable_sort(rows.begin(), rows.end() - 1, CompareRowsByHitTime);
+        const size_t first = count == 0 ? 0 : random() % count;
+        std::vector<TRHC> expected = rows;
+        std::stable_sort(expected.begin() + static_cast<std::ptrdiff_t>(first), expected.end(), CompareRowsByHitTime);
+        SortRowsByHitTime(rows, first);
+        ASSERT_EQ(rows.size(), expected.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            ASSERT_EQ(rows[i].hit, expected[i].hit) << "round " << round << ", row " << i << " of " << count << " from " << first;
+    }
 }
 
 TEST(LapEngine, TextsOfPointsPitStopsAndHms)

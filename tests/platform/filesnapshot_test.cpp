@@ -56,6 +56,36 @@ TEST(BlockText, AppendsCutsAndMatchesAcrossBlocks)
     EXPECT_EQ(text.Join(), "");
 }
 
+TEST(BlockText, FileHoldsOnlyTheSameBytes)
+{
+    testsupport::TempFolder folder;
+    TBlockText text;
+    std::string plain;
+    for (int i = 0; plain.size() < 2 * TBlockText::kBlockSize + 100; ++i) {
+        const std::string line = "HIT:" + std::to_string(i) + "\r\n";
+        text.Append(line);
+        plain += line;
+    }
+    const std::string path = folder.File("a.run");
+    EXPECT_FALSE(text.FileHolds(path)) << "no file";
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool holds;
+    } cases[] = {
+        {"the same bytes", plain, true},
+        {"one byte changed in the second block", plain.substr(0, TBlockText::kBlockSize + 7) + "#" + plain.substr(TBlockText::kBlockSize + 8), false},
+        {"one byte short", plain.substr(0, plain.size() - 1), false},
+        {"one byte more", plain + "x", false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(platform::WriteFileAtomic(path, c.bytes)) << c.name;
+        EXPECT_EQ(text.FileHolds(path), c.holds) << c.name;
+    }
+    EXPECT_TRUE(TBlockText().FileHolds(path)) << "an empty text and an empty file";
+}
+
 TEST(BackgroundFileWriter, WritesOnlyInItsPassAndTheNewestSnapshotOfAPathWins)
 {
     testsupport::TempFolder folder;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -646,6 +647,52 @@ TEST_F(RaceControl, PassingsReachTheHitsFileWithinSecondsWhileTheRunIsActive)
     clock.clock.Advance(TRunSession::kUnsavedPassingsMs);
     Tick();
     EXPECT_EQ(passingsInFile(), 3u);
+}
+
+// The event is opened again with its run open, and the retranslator hands over the passings it still
+// holds, which the run has already: the timer's safety save finds nothing new and leaves the file.
+TEST_F(RaceControl, ARunOpenedAgainWithItsPassingsGivenAgainKeepsItsHitsFile)
+{
+    logic.ShowRun(run.run.get());
+    AtMs(0);
+    logic.sbGreenFlagClick();
+    const std::vector<int64_t> passings = {10000, 12000, 70000, 73000};
+    for (size_t i = 0; i < passings.size(); ++i)
+        retranslator.Queue(i % 2 ? 4712 : 4711, kStartTime + passings[i]);
+    AtMs(80000);
+    Drain();
+    Tick();
+    const std::string file = run.run->GetHitsFileName();
+    const std::string saved = testsupport::ReadFileBytes(file);
+    ASSERT_NE(saved.find(",4712,"), std::string::npos);
+
+    TRun reopened(26, "Race", run.run->GetEventFolder(), &event, nullptr);
+    for (int id : {1, 2}) reopened.AddCompetitor(id, "");
+    logic.SetActiveRun(&reopened);
+    logic.ShowRun(&reopened);
+    ASSERT_EQ(reopened.GetLogCount(), 5);
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    for (size_t i = 0; i < passings.size(); ++i)
+        retranslator.Queue(i % 2 ? 4712 : 4711, kStartTime + passings[i]);
+    Drain();
+    for (int i = 0; i < 6; ++i) {
+        clock.clock.Advance(1000);
+        Tick();
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was not replaced";
+    EXPECT_EQ(testsupport::ReadFileBytes(file), saved);
+
+    retranslator.Queue(4711, kStartTime + 131000);
+    Drain();
+    clock.clock.Advance(TRunSession::kUnsavedPassingsMs);
+    Tick();
+    EXPECT_NE(testsupport::ReadFileBytes(file).find("," + std::to_string(kStartTime + 131000) + ","), std::string::npos)
+        << "a new passing is saved";
+    logic.SetActiveRun(nullptr);
+    logic.ShowRun(nullptr);
 }
 
 // A process timing a run is killed without warning; a new one loads the run from its folder. The
