@@ -17,6 +17,7 @@
 #include "platform/gui/align.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/graphics.h"
 #include "platform/strings.h"
 #include "reports/StartingGridReport.h"
 #include "reportwindows/TRadioGroup.h"
@@ -35,15 +36,7 @@ enum TGridPicture { gpDown, gpUp, gpInsertEmpty, gpDeleteEmpty, gpResetNames, gp
 const QColor kOutline(40, 40, 40);
 const QColor kArrow(30, 110, 220);
 
-QPixmap Draw(const std::function<void(QPainter&)>& paint)
-{
-    QPixmap picture(kPicture, kPicture);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    paint(p);
-    return picture;
-}
+QPixmap Draw(const std::function<void(QPainter&)>& paint) { return gui::DrawPicture(kPicture, paint); }
 
 // A thick arrow along the vertical middle, pointing down (or up).
 void VerticalArrow(QPainter& p, bool down)

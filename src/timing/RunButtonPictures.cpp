@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <functional>
 
+#include "platform/gui/graphics.h"
+
 namespace runwindow {
 
 namespace {
@@ -13,15 +15,7 @@ namespace {
 constexpr int S = kButtonPictureSize;
 const QColor kOutline(40, 40, 40);
 
-QPixmap Draw(const std::function<void(QPainter&)>& paint)
-{
-    QPixmap picture(S, S);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    paint(p);
-    return picture;
-}
+QPixmap Draw(const std::function<void(QPainter&)>& paint) { return gui::DrawPicture(S, paint); }
 
 // The cloth of a flag on its pole, waving a little: the path its colour fills.
 QPainterPath Cloth()

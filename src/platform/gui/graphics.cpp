@@ -46,4 +46,14 @@ void TPaintCanvas::Line(int x1, int y1, int x2, int y2)
 
 void TPaintCanvas::Draw(int x, int y, const TImageList& images, int index) { images.Draw(painter_, x, y, index); }
 
+QPixmap DrawPicture(int size, const std::function<void(QPainter&)>& paint)
+{
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    paint(p);
+    return picture;
+}
+
 } // namespace gui

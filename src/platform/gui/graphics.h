@@ -2,15 +2,21 @@
 // What owner-drawn controls paint with: a font with its colour, text alignment, and a small painting
 // surface with the class library's brush, font and pen, over a QPainter.
 #include <QFont>
+#include <QPixmap>
 #include <QPainter>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 #include "platform/gui/colors.h"
 
 namespace gui {
 
 class TImageList;
+
+// A square picture of the given size, transparent where nothing is painted, painted antialiased by
+// the function given (the drawn pictures of buttons and image lists).
+QPixmap DrawPicture(int size, const std::function<void(QPainter&)>& paint);
 
 struct TFont {
     QFont Font;
