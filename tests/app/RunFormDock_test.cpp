@@ -29,6 +29,7 @@
 #include "reportwindows/TstartingGridForm.h"
 #include "reportwindows/TRadioGroup.h"
 #include "timing/TcompetitorPenalizationForm.h"
+#include "timing/TpenalizationListForm.h"
 #include "controls/TEditableListView.h"
 #include "platform/gui/graphics.h"
 #include "support/clock.h"
@@ -352,6 +353,7 @@ protected:
         points = windows->assignPointsForm;
         penalty = windows->competitorPenalizationForm;
         grid = windows->startingGridForm;
+        comments = windows->penalizationListForm;
         main->show();
         ShownWindow::Settle();
     }
@@ -370,7 +372,12 @@ protected:
         gridPreview->PrintStartingGrid = [](const TRun& r, TPrintPreview* p) { reports::PrintStartingGrid(r, p); };
         gridPreview->DrawProc = [run](TPrintPreview* p) { reports::PrintStartingGrid(*run, p); };
         points->run = run;
+        points->lvCompetitorsListBeforeEdit(0, kPointsColumn);
         penalty->editor.Open(run, run->GetCompetitor(0), 0);
+        ASSERT_TRUE(comments->comments.Add());
+        comments->ShowComments();
+        comments->lvPenalizationsBeforeEdit(0, kCommentColumn);
+        comments->show();
         preview->show();
         gridPreview->show();
         grid->targetRun = run;
@@ -395,6 +402,9 @@ protected:
         testsupport::Render(preview);
         testsupport::Render(gridPreview);
         penalty->UpdateView();
+        points->lvCompetitorsListDataChanged(0, kPointsColumn, QStringLiteral("5"));
+        comments->lvPenalizationsDataChanged(0, kCommentColumn, QStringLiteral("Текст"));
+        testsupport::Render(comments);
         testsupport::Render(points);
         testsupport::Render(penalty);
         grid->lvStartingGrid->SelectItem(0, 0);
@@ -414,6 +424,10 @@ protected:
     TassignPointsForm* points = nullptr;
     TcompetitorPenalizationForm* penalty = nullptr;
     TstartingGridForm* grid = nullptr;
+    TpenalizationListForm* comments = nullptr;
+    // The points column of the points window and the text column of the comment list.
+    static constexpr int kPointsColumn = 3;
+    static constexpr int kCommentColumn = 2;
 };
 
 TEST_P(EveryWindowShowingARun, LetsGoWhenItGoes)
@@ -463,6 +477,7 @@ TEST_P(EveryWindowShowingARun, LetsGoWhenItGoes)
         EXPECT_EQ(grid->editor.Target(), run);
         EXPECT_EQ(static_cast<int>(grid->editor.Grid().size()), run->GetCompetitorCount());
         EXPECT_EQ(grid->lvStartingGrid->ItemCount(), run->GetCompetitorCount());
+        EXPECT_EQ(comments->comments.Count(), 1) << "the run's comment stays";
     } else {
         EXPECT_EQ(runForm->Session().ShownRun(), nullptr);
         EXPECT_EQ(runForm->gbTiming->title(), QStringLiteral("Хронометраж"));
@@ -474,9 +489,15 @@ TEST_P(EveryWindowShowingARun, LetsGoWhenItGoes)
         EXPECT_EQ(penalty->editor.Run(), nullptr);
         EXPECT_EQ(grid->editor.Target(), nullptr);
         EXPECT_EQ(grid->lvStartingGrid->ItemCount(), 0);
+        EXPECT_EQ(comments->comments.Count(), 0);
     }
     responder.Queue(IDYES);   // "Точно очистить?" of the grid's names reset
     UseEverything();
+    if (c.what == DeletionCase::kCompetitor) {
+        // The points cell was opened on the competitor that went: its points go to nobody.
+        for (int i = 0; i < run->GetCompetitorCount(); ++i)
+            EXPECT_EQ(run->GetCompetitor(i)->GetPoints(), 0.0f) << i;
+    }
 }
 
 // The run window's "Стартова решетка" opens the grid editor for the shown run, the editor's line-up

@@ -1,6 +1,6 @@
 // The run window's corrections on a real window (offscreen): the manual passing dialog answered
-// after the clock moved on, with a run closed automatically or deleted while it is open; the log's
-// keys, menu and renaming; a row dragged with the mouse, cancelled, refused over the results; and
+// after the clock moved on, with a run closed automatically, or the run, a competitor or the event
+// gone while it is open; the log's keys, menu and renaming; a row dragged with the mouse, cancelled, refused over the results; and
 // registered competitors dropped on the lists. Pictures of the dialog and of the log's menu.
 #include <gtest/gtest.h>
 
@@ -290,6 +290,49 @@ TEST_F(RunWindowCorrections, ARunDeletedWhileTheDialogIsOpenIsNeverTouched)
     EXPECT_EQ(form.Session().ActiveRun(), nullptr);
     EXPECT_EQ(form.lvRun->ItemCount(), 0);
 }
+
+// Under the sanitizers: the chosen competitor, or the whole event with its run, goes while the
+// dialog is open; the dialog's answer then records nothing and reads nothing that went.
+struct GoneCase {
+    const char* name;
+    enum { kCompetitor, kEvent } what;
+};
+
+class WhileTheManualPassingDialogIsOpen : public RunWindowCorrections, public testing::WithParamInterface<GoneCase> {};
+
+TEST_P(WhileTheManualPassingDialogIsOpen, WhatGoesIsNeverTouched)
+{
+    // Sidorov is seated but has not passed yet, so he may still leave the run.
+    (void)run.run->AddCompetitor(3, "Sidorov Semen");
+    Timed({{0, 0, kStartEvent}, {10000, 4711}, {11000, 4712}});
+    AnswerDialog([this] {
+        const QList<QListWidgetItem*> sidorov = dialog.lbAllRunCompetitors->findItems(QStringLiteral("21 Sidorov Semen"), Qt::MatchExactly);
+        ASSERT_EQ(sidorov.size(), 1);
+        dialog.lbAllRunCompetitors->setCurrentItem(sidorov.front());
+        dialog.lbAllRunCompetitorsEnter();
+        if (GetParam().what == GoneCase::kCompetitor) {
+            ASSERT_EQ(run.run->RemoveCompetitor(3), 2);
+        } else {
+            notices.EventAboutToClose(event);
+            run.run.reset();
+        }
+    });
+    form.sbManualPassClick();
+    EXPECT_TRUE(responder.AllAnswered());
+    EXPECT_EQ(responder.Asked().size(), 1u) << "nothing to tell: no passing was chosen";
+    if (GetParam().what == GoneCase::kCompetitor) {
+        EXPECT_EQ(Manuals(), 0);
+        EXPECT_EQ(form.Session().ActiveRun(), run.run.get()) << "the run itself goes on";
+    } else {
+        EXPECT_EQ(form.Session().ActiveRun(), nullptr);
+        EXPECT_EQ(form.lvRun->ItemCount(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WhileTheManualPassingDialogIsOpen,
+                         testing::Values(GoneCase{"TheCompetitor", GoneCase::kCompetitor},
+                                         GoneCase{"TheEvent", GoneCase::kEvent}),
+                         [](const testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.name); });
 
 // Under the sanitizers: the passings to rename go with their run while the name is asked for.
 TEST_F(RunWindowCorrections, ARunDeletedWhileANameIsAskedForIsNeverTouched)
