@@ -101,6 +101,8 @@ public:
 
     // Told by a hit's flag word of every write to it (THitFlagWord); GUI thread, like the run.
     void HitFlagsWritten(TRunHit& hit, uint32_t before, uint32_t after);
+    // Told by a hit that another field of its file line changed (text, number, registry id).
+    void HitLineChanged(const TRunHit& hit);
 
     // Class groups of the last results calculation and their points (TRunQueries.cpp).
     int GetClassResultsCount() const { return static_cast<int>(classGroups_.size()); }

@@ -17,6 +17,11 @@ void THitFlagWord::Write(uint32_t bits)
         run->HitFlagsWritten(hit_, before, bits);
 }
 
+void TRunHit::LineChanged()
+{
+    if (run_) run_->HitLineChanged(*this);
+}
+
 AnsiString FormatLapTime(uint32_t ms)
 {
     if (ms == 0)

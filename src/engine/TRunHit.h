@@ -155,12 +155,14 @@ public:
     TRunHit(const TRunHit&) = delete;
     TRunHit& operator=(const TRunHit&) = delete;
 
+    // The text, number and registry id stand in the hit's line of the hits file: a change tells the
+    // run, as a flag write does, so that its next save writes the line again.
     const AnsiString& GetText() const { return text_; }
-    void SetText(const AnsiString& text) { text_ = text; }
+    void SetText(const AnsiString& text) { LineField(text_, text); }
     int GetNumber() const { return number_; }
-    void SetNumber(int number) { number_ = number; }
+    void SetNumber(int number) { LineField(number_, number); }
     int GetRegistryId() const { return registryId_; }
-    void SetRegistryId(int id) { registryId_ = id; }
+    void SetRegistryId(int id) { LineField(registryId_, id); }
     int GetLeaderLap() const { return leaderLap_; }
     void SetLeaderLap(int lap) { leaderLap_ = lap; }
     int GetReserved() const { return reserved_; }
@@ -200,6 +202,15 @@ public:
     TRunCompetitor* competitor = nullptr;
 
 private:
+    template <typename T>
+    void LineField(T& field, const T& value)
+    {
+        if (field == value) return;
+        field = value;
+        LineChanged();
+    }
+    void LineChanged();
+
     TRun* run_ = nullptr;
 
     int32_t reserved_ = -1;

@@ -5,9 +5,7 @@
 
 void TRun::HitFlagsWritten(TRunHit& hit, uint32_t before, uint32_t after)
 {
-    // A hit not yet numbered is a new one, whose line its intake marks.
-    if (hit.index >= 0)
-        TouchHitLine(static_cast<size_t>(hit.index));
+    HitLineChanged(hit);
     const uint32_t changed = before ^ after;
     if (changed & hfStartCmd)
         startCommands_ += (after & hfStartCmd) ? 1 : -1;
@@ -15,6 +13,13 @@ void TRun::HitFlagsWritten(TRunHit& hit, uint32_t before, uint32_t after)
         finishCommands_ += (after & hfFinishCmd) ? 1 : -1;
     MarkWritten(startMark_, hit, before, after);
     MarkWritten(finishMark_, hit, before, after);
+}
+
+void TRun::HitLineChanged(const TRunHit& hit)
+{
+    // A hit not yet numbered is a new one, whose line its intake marks.
+    if (hit.index >= 0)
+        TouchHitLine(static_cast<size_t>(hit.index));
 }
 
 void TRun::MarkWritten(TLatestMark& mark, TRunHit& hit, uint32_t before, uint32_t after)

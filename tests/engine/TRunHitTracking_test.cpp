@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -275,6 +276,28 @@ TEST(HitTracking, ASaveWithNothingNewLeavesTheFileAlone)
     r.Passing(kStartTime + 70 * S, 5, 0, 0);
     r.run->SaveHitsFile();
     EXPECT_EQ(FileBytes(path), WholeHitsFile(*r.run));
+}
+
+// A hit's own fields written after a save (a passing renamed in the log, a number or registry id
+// given anew) reach the next save, however early the hit stands.
+TEST(HitTracking, ATextNumberOrRegistryIdWrittenAfterASaveReachesTheNextSave)
+{
+    const std::pair<const char*, std::function<void(TRunHit&)>> edits[] = {
+        {"text", [](TRunHit& h) { h.SetText("Renamed"); }},
+        {"number", [](TRunHit& h) { h.SetNumber(h.GetNumber() + 40); }},
+        {"registry id", [](TRunHit& h) { h.SetRegistryId(h.GetRegistryId() + 40); }},
+    };
+    for (const auto& [what, edit] : edits) {
+        RunInFolder r;
+        r.Show();
+        r.Event(kStartTime, kStartEvent);
+        r.Passing(kStartTime + 10 * S, 5, 0, 0);
+        r.Passing(kStartTime + 70 * S, 5, 0, 0);
+        r.run->SaveHitsFile();
+        edit(*r.run->Hits()[1]);
+        r.run->SaveHitsFile();
+        EXPECT_EQ(FileBytes(r.run->GetHitsFileName()), WholeHitsFile(*r.run)) << what;
+    }
 }
 
 TEST(HitTracking, ARunReadFromItsFileDoesNotWriteItAgainUntilSomethingChanges)
