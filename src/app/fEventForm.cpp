@@ -408,21 +408,28 @@ void TEventForm::bDeleteGroupClick()
     gui::TTreeNode* node = tvEvent->Selected();
     Dravik::TGroup* group = SelectedGroup();
     if (!event_ || !group) return;
-    TRun* timed = TimedRun();
-    const QString refusal = timed && group->HasRun(timed)
-        ? QStringLiteral("Нельзя удалить группу, в которой хронометрируется заезд '") + Q(timed->GetName()) + QStringLiteral("'")
-        : QString();
+    const auto refusal = [this, group] {
+        TRun* timed = TimedRun();
+        return timed && group->HasRun(timed)
+            ? QStringLiteral("Нельзя удалить группу, в которой хронометрируется заезд '") + Q(timed->GetName()) + QStringLiteral("'")
+            : QString();
+    };
     DeleteNode(node, refusal, QStringLiteral("Удалить группу '") + Q(group->GetName()) + QStringLiteral("'?\r\nВсе данные этой группы будут утеряны!"),
                [this, group] { event_->DeleteGroup(group); });
 }
 
-void TEventForm::DeleteNode(gui::TTreeNode* node, const QString& refusal, const QString& question, const std::function<void()>& deleteFromEvent)
+void TEventForm::DeleteNode(gui::TTreeNode* node, const std::function<QString()>& refusal, const QString& question,
+                            const std::function<void()>& deleteFromEvent)
 {
-    if (!refusal.isEmpty()) {
-        gui::MessageBox(this, refusal, QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
-        return;
-    }
+    const auto refused = [this, &refusal] {
+        const QString text = refusal();
+        if (!text.isEmpty()) gui::MessageBox(this, text, QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+        return !text.isEmpty();
+    };
+    if (refused()) return;
     if (Ask(question, QStringLiteral("Требуется подтверждение"), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    // A start signal drained while the question was open may have made the run a timed one.
+    if (refused()) return;
     // The event announces what goes (a group's runs first) before it goes; every holder lets go there.
     deleteFromEvent();
     delete node;
@@ -490,8 +497,10 @@ void TEventForm::bDeleteRunClick()
     TRun* run = SelectedRun();
     if (!event_ || !run) return;
     gui::TTreeNode* node = tvEvent->Selected();
-    const QString refusal = run == TimedRun() ? QStringLiteral("Нельзя удалить заезд '") + Q(run->GetName()) + QStringLiteral("': он хронометрируется")
-                                              : QString();
+    const auto refusal = [this, run] {
+        return run == TimedRun() ? QStringLiteral("Нельзя удалить заезд '") + Q(run->GetName()) + QStringLiteral("': он хронометрируется")
+                                 : QString();
+    };
     auto* group = static_cast<Dravik::TGroup*>(gui::TTreeView::Data(node->parent()));
     DeleteNode(node, refusal, QStringLiteral("Удалить заезд '") + Q(run->GetName()) + QStringLiteral("'?\r\nВсе данные заезда будут утеряны!"),
                [group, run] { group->DeleteRun(run); });

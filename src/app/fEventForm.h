@@ -186,8 +186,10 @@ private:
     int Ask(const QString& text, const QString& caption, unsigned flags);
     // What deleting a group and deleting a run share: a refusal (when not empty) while it holds the
     // timed run, the operator's confirmation, the deletion from the event, then the tree node, the
-    // schedules and the pilots table.
-    void DeleteNode(gui::TTreeNode* node, const QString& refusal, const QString& question, const std::function<void()>& deleteFromEvent);
+    // schedules and the pilots table. The refusal is asked before the question and again after it:
+    // the question runs its own event loop, in which a start signal may make the run a timed one.
+    void DeleteNode(gui::TTreeNode* node, const std::function<QString()>& refusal, const QString& question,
+                    const std::function<void()>& deleteFromEvent);
 
     // The run window's link, or an empty one while the editor is not docked.
     const TRunWindowLink& RunWindow() const;

@@ -333,13 +333,15 @@ void TEventForm::mDeleteCompetitorClick()
 {
     TRun* run = SelectedRun();
     if (!run || !event_) return;
-    if (Ask(QStringLiteral("Удалить из списка участников?"), QStringLiteral("Подтверждение"), MB_YESNO | MB_ICONWARNING) != IDYES) return;
-    run->StartingGrid().clear();
+    // The rows are read before the question: passings drained while it is open re-sort them.
     std::vector<TRunCompetitor*> chosen;
     for (int row = 0; row < lvRunCompetitorsList->ItemCount(); ++row) {
         TRunCompetitor* c = lvRunCompetitorsList->IsSelected(row) ? run->GetCompetitor(row) : nullptr;
         if (c) chosen.push_back(c);
     }
+    if (Ask(QStringLiteral("Удалить из списка участников?"), QStringLiteral("Подтверждение"), MB_YESNO | MB_ICONWARNING) != IDYES) return;
+    if (!event_ || SelectedRun() != run) return;
+    run->StartingGrid().clear();
     ForgetEditedCompetitor(run);
     run->RemoveCompetitors(chosen);
     event_->Save(AnsiString(), false);

@@ -15,6 +15,7 @@
 #include "platform/cformat.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/graphics.h"
 #include "platform/strings.h"
 #include "timing/Frunform.h"
 
@@ -100,15 +101,7 @@ private:
 };
 
 // Small pictures drawn once: what a list row's state, a place change or a loop is.
-QPixmap Picture(const std::function<void(QPainter&)>& draw)
-{
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter);
-    return picture;
-}
+QPixmap Picture(const std::function<void(QPainter&)>& draw) { return gui::DrawPicture(16, draw); }
 
 void FillResultsImages(gui::TImageList& images)
 {
@@ -505,8 +498,10 @@ void TrunForm::sbShowActiveClick()
 void TrunForm::sbClearRunClick()
 {
     TRun* shown = session_.ShownRun();
+    // Asked while no run is timed; a start signal during the question may have made one active.
     if (shown && gui::MessageBox(this, QStringLiteral("Точно очистить заезд?\r\nВся информация будет утеряна."),
-                                 QStringLiteral("Подтверждение"), MB_YESNO | MB_ICONWARNING) == IDYES) {
+                                 QStringLiteral("Подтверждение"), MB_YESNO | MB_ICONWARNING) == IDYES &&
+        session_.ShownRun() == shown && !session_.ActiveRun()) {
         session_.ClearShownRun();
         SetLogCount();
     }
@@ -516,14 +511,18 @@ void TrunForm::sbClearRunClick()
 void TrunForm::mDeleteCompetitorClick()
 {
     TRun* shown = session_.ShownRun();
-    if (!shown || gui::MessageBox(this, QStringLiteral("Удалить из списка участников?"), QStringLiteral("Подтверждение"),
-                                  MB_YESNO | MB_ICONWARNING) != IDYES)
-        return;
+    if (!shown) return;
+    // The rows are read before the question: passings drained while it is open re-sort them.
     std::vector<TRunCompetitor*> chosen;
     for (int i = 0; i < lvResults->ItemCount(); ++i)
         if (lvResults->IsSelected(i))
             if (TRunCompetitor* c = shown->GetCompetitor(i)) chosen.push_back(c);
-    // The event announces each competitor that goes; the window lets go of it there.
+    if (gui::MessageBox(this, QStringLiteral("Удалить из списка участников?"), QStringLiteral("Подтверждение"),
+                        MB_YESNO | MB_ICONWARNING) != IDYES ||
+        session_.ShownRun() != shown)
+        return;
+    // Matched by address: a chosen competitor that went meanwhile is passed over. The event
+    // announces each competitor that goes; the window lets go of it there.
     shown->RemoveCompetitors(chosen);
     shown->SaveEvent();
     session_.ResultsEdited();

@@ -555,6 +555,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorDelete,
                                            DeleteCase{"OtherRun", false, false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The question runs its own event loop: a start signal drained meanwhile may make R1 the timed run,
+// and the deletion is then refused after the operator's yes.
+TEST_F(Editor, ARunTimedWhileTheQuestionIsOpenIsNotDeleted)
+{
+    for (const bool group : {false, true}) {
+        TRun* r1 = RunNamed("R1");
+        active = nullptr;
+        if (group) Select(Event().GetGroup(0));
+        else Select(r1);
+        responder.Queue([&](const gui::TDialogRequest&) {
+            active = r1;
+            return gui::TDialogAnswer{IDYES, QString()};
+        });
+        responder.Queue(IDOK);
+        group ? editor->bDeleteGroupClick() : editor->bDeleteRunClick();
+        EXPECT_TRUE(responder.AllAnswered()) << group;
+        EXPECT_EQ(responder.Asked().back().Caption, QStringLiteral("Ошибка")) << group;
+        EXPECT_EQ(RunNamed("R1"), r1) << group;
+        EXPECT_EQ(Tree(), kStartTree) << group;
+    }
+}
+
 // --- the schedule ---
 
 TEST_F(Editor, ScheduleSelectionIsFollowedAndADoubleClickShowsTheRun)

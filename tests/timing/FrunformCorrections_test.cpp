@@ -334,6 +334,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, WhileTheManualPassingDialogIsOpen,
                                          GoneCase{"TheEvent", GoneCase::kEvent}),
                          [](const testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.name); });
 
+// The competitors to delete are the rows selected when the command began: a passing drained while
+// the question is open re-sorts the results, and the row a competitor leaves is not deleted.
+TEST_F(RunWindowCorrections, DeletingCompetitorsTakesTheRowsSelectedBeforeTheQuestion)
+{
+    for (const int id : {1, 2, 3}) (void)run.run->AddCompetitor(id, "");
+    Timed({{0, 0, kStartEvent}});
+    std::vector<int> before;
+    for (int i = 0; i < run.run->GetCompetitorCount(); ++i) before.push_back(run.run->GetCompetitor(i)->GetRegistryId());
+    ASSERT_EQ(before.size(), 3u);
+    const int last = before[2];
+    form.lvResults->SelectItem(2, 0);
+    responder.Queue([&](const gui::TDialogRequest& r) {
+        EXPECT_EQ(r.Text, "Удалить из списка участников?");
+        // The selected competitor passes and leads: another one now stands on the selected row.
+        (void)testsupport::FeedHits(*run.run, {{10000, 4710 + last}});
+        run.run->CalculateResults();
+        EXPECT_NE(run.run->GetCompetitor(2)->GetRegistryId(), last);
+        return gui::TDialogAnswer{IDYES, QString()};
+    });
+    form.mDeleteCompetitorClick();
+    EXPECT_TRUE(responder.AllAnswered());
+    // The chosen one has passed and stays (a competitor with passings is not deleted); nobody else goes.
+    EXPECT_EQ(run.run->GetCompetitorCount(), 3);
+}
+
 // Under the sanitizers: the passings to rename go with their run while the name is asked for.
 TEST_F(RunWindowCorrections, ARunDeletedWhileANameIsAskedForIsNeverTouched)
 {
