@@ -70,7 +70,8 @@ private:
     void Follow()
     {
         if (dialogs_.penalization) dialogs_.penalization->ResultsChanged();
-        if (dialogs_.comments) dialogs_.comments->ShowComments();
+        // Hidden, the comment list is filled when it is shown.
+        if (dialogs_.comments && dialogs_.comments->isVisible()) dialogs_.comments->ShowComments();
         if (dialogs_.assignPoints && dialogs_.assignPoints->isVisible()) dialogs_.assignPoints->RunChanged();
     }
     TrunForm& form_;

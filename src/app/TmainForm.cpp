@@ -60,7 +60,6 @@ bool SameFolder(const std::string& a, const std::string& b)
 const QString kArchiveFilter = QStringLiteral("Данные гонки|*.qr");
 
 constexpr int kPositionScreenCenter = 4;   // the class library's number for "centred on the screen"
-constexpr int kRunFinishedBit = 2;         // the run state's finished bit (1 open, 4 run time over)
 
 } // namespace
 
@@ -460,7 +459,7 @@ void TmainForm::lvScheduleGetFontForItem(int row, gui::TFont* font)
     TRun* active = runWindow.activeRun ? runWindow.activeRun() : nullptr;
     TRun* shown = runWindow.shownRun ? runWindow.shownRun() : nullptr;
     font->Font.setBold(run == active);
-    if (run->GetRunState() & kRunFinishedBit) {
+    if (run->GetRunState() & rsFinished) {
         font->Color = 0x808080;
     } else {
         font->Color = run == shown ? 0x008000 : gui::clBlack;

@@ -377,7 +377,6 @@ void TstartingGridForm::rgGridVariantClick()
 
 void TstartingGridForm::Button1Click()
 {
-    editor.KeepHeldEntries();
     const int moved = editor.MoveUp(lvStartingGrid->getSelectedItem());
     if (moved >= 0) lvStartingGrid->SelectItem(moved, 0);
     ShowGrid();
@@ -385,7 +384,6 @@ void TstartingGridForm::Button1Click()
 
 void TstartingGridForm::Button2Click()
 {
-    editor.KeepHeldEntries();
     const int moved = editor.MoveDown(lvStartingGrid->getSelectedItem());
     if (moved >= 0) lvStartingGrid->SelectItem(moved, 0);
     ShowGrid();

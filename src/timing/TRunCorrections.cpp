@@ -10,8 +10,7 @@
 
 namespace {
 
-// The retranslator's reserved ids: 0xFFFE moves the start, 0xFFFF is its signal.
-constexpr int64_t kMoveStartId = 0xFFFE;
+// The retranslator's signal id; the other reserved id, kMoveStartTransponder, moves the start.
 constexpr int64_t kSignalId = 0xFFFF;
 
 } // namespace
@@ -29,7 +28,7 @@ TTypedTransponder ReadTypedTransponder(std::string_view text, int32_t& transpond
         value = value * 10 + (c - '0');
         if (value > std::numeric_limits<int32_t>::max()) return TTypedTransponder::kInvalid;
     }
-    if (value == 0 || value == kMoveStartId || value == kSignalId) return TTypedTransponder::kInvalid;
+    if (value == 0 || value == kMoveStartTransponder || value == kSignalId) return TTypedTransponder::kInvalid;
     transponder = static_cast<int32_t>(value);
     return TTypedTransponder::kValid;
 }
