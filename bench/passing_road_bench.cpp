@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "platform/gui/application.h"
 #include "platform/paths.h"
 #include "support/fake_run_event.h"
@@ -119,13 +120,6 @@ private:
     int next_ = 0;
 };
 
-double Percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const size_t at = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
-    return values[at];
-}
-
 void BM_PassingToRMonitorRecord(benchmark::State& state)
 {
     Road road;
@@ -143,10 +137,10 @@ void BM_PassingToRMonitorRecord(benchmark::State& state)
         state.SetIterationTime(ms / 1000.0);
     }
     const double floor = kLinkPauseMs + kFeedPauseMs;
-    state.counters["p50_ms"] = Percentile(latencies, 0.50);
-    state.counters["p99_ms"] = Percentile(latencies, 0.99);
+    state.counters["p50_ms"] = benchfigures::Percentile(latencies, 0.50);
+    state.counters["p99_ms"] = benchfigures::Percentile(latencies, 0.99);
     state.counters["floor_ms"] = floor;
-    state.counters["p99_within_floor_plus_10ms"] = Percentile(latencies, 0.99) <= floor + 10 ? 1 : 0;
+    state.counters["p99_within_floor_plus_10ms"] = benchfigures::Percentile(latencies, 0.99) <= floor + 10 ? 1 : 0;
 }
 
 BENCHMARK(BM_PassingToRMonitorRecord)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);

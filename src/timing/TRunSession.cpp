@@ -221,21 +221,23 @@ void TRunSession::OnResultsClient()
 
 void TRunSession::FeedRunStart(TRun& run)
 {
-    rmonitor_->State()->StartRun(run.GetId(), run.GetName());
+    // One hold of the feed's lock for the whole field.
+    const auto state = rmonitor_->State();
+    state->StartRun(run.GetId(), run.GetName());
     for (TRunCompetitor* c : run.GetBestLapOrder())
-        rmonitor_->State()->AddCompetitor(c->GetNumber(), c->GetName(), c->GetTransponder(), c->GetLastLapTime(), c->GetTotalTime());
+        state->AddCompetitor(c->GetNumber(), c->GetName(), c->GetTransponder(), c->GetLastLapTime(), c->GetTotalTime());
 }
 
 void TRunSession::FeedPositions(TRun& run)
 {
+    const auto state = rmonitor_->State();
     const auto& best = run.GetBestLapOrder();
     for (size_t j = 0; j < best.size(); ++j)
-        rmonitor_->State()->SetPracticePosition(static_cast<int32_t>(j), best[j]->GetTransponder(), best[j]->GetBestLapNumber(),
-                                       best[j]->GetBestLapTime());
+        state->SetPracticePosition(static_cast<int32_t>(j), best[j]->GetTransponder(), best[j]->GetBestLapNumber(),
+                                   best[j]->GetBestLapTime());
     const auto& laps = run.GetLapsOrder();
     for (size_t k = 0; k < laps.size(); ++k)
-        rmonitor_->State()->SetRacePosition(static_cast<int32_t>(k), laps[k]->GetTransponder(), laps[k]->GetLaps(),
-                                   laps[k]->GetTotalTime());
+        state->SetRacePosition(static_cast<int32_t>(k), laps[k]->GetTransponder(), laps[k]->GetLaps(), laps[k]->GetTotalTime());
 }
 
 // --- the controllers ---
