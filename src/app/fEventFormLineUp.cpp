@@ -369,6 +369,8 @@ void TEventForm::N9Click()
     TRun* run = SelectedRun();
     if (!run) return;
     if (showStartingGrid) showStartingGrid(run);
-    lvRunCompetitorsList->SetItemCount(run->GetCompetitorCount());
+    // The editor is modal: the run may have gone, or another be selected, when it returns.
+    TRun* shown = SelectedRun();
+    lvRunCompetitorsList->SetItemCount(shown ? shown->GetCompetitorCount() : 0);
     lvRunCompetitorsList->Repaint();
 }

@@ -1056,6 +1056,23 @@ TEST_F(Editor, LineUpHandsOverToTheRegistrationPageAndTheStartingGrid)
     EXPECT_EQ(printed, 1);
 }
 
+// The grid editor is modal: its run may be deleted while it is open, and the line-up then follows
+// the run selected when it returns.
+TEST_F(Editor, TheLineUpAfterTheGridEditorFollowsTheRunSelectedThen)
+{
+    Select(RunNamed("R1"));
+    editor->showStartingGrid = [&](TRun*) {
+        responder.Queue(IDYES);
+        editor->bDeleteRunClick();
+    };
+    editor->N9->trigger();
+    EXPECT_TRUE(responder.AllAnswered());
+    ASSERT_EQ(RunNamed("R1"), nullptr);
+    gui::TTreeNode* node = editor->tvEvent->Selected();
+    const TRun* selected = node && node->parent() ? static_cast<TRun*>(gui::TTreeView::Data(node)) : nullptr;
+    EXPECT_EQ(editor->lvRunCompetitorsList->ItemCount(), selected ? selected->GetCompetitorCount() : 0);
+}
+
 TEST_F(Editor, ScreenWithGroupsALineUpAndTheSchedule)
 {
     form->resize(1008, 677);
