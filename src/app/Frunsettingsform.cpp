@@ -246,7 +246,13 @@ TrunSettingsForm::TrunSettingsForm(const std::string& dataRoot, QWidget* owner) 
 void TrunSettingsForm::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    gui::Guarded([this] { FormShow(); })();
+    if (opening_.Opens()) gui::Guarded([this] { FormShow(); })();
+}
+
+void TrunSettingsForm::hideEvent(QHideEvent* e)
+{
+    opening_.Hidden(e);
+    QDialog::hideEvent(e);
 }
 
 void TrunSettingsForm::FormShow()

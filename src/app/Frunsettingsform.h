@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/datetime.h"
+#include "platform/gui/events.h"
 
 class QCheckBox;
 class QComboBox;
@@ -94,9 +95,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    gui::TOpening opening_;   // FormShow runs once per opening
     void FillReportTemplates();
     void FillPointsSchemas();
     void ApplyFinishMode();

@@ -165,7 +165,13 @@ TassignPointsForm::TassignPointsForm(QWidget* owner) : QDialog(owner)
 void TassignPointsForm::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    FormShow();
+    if (opening_.Opens()) FormShow();
+}
+
+void TassignPointsForm::hideEvent(QHideEvent* e)
+{
+    opening_.Hidden(e);
+    QDialog::hideEvent(e);
 }
 
 void TassignPointsForm::reject() { done(gui::mrClose); }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/TEventNotices.h"
+#include "platform/gui/events.h"
 
 class QGroupBox;
 class QPushButton;
@@ -76,8 +77,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
+    gui::TOpening opening_;   // FormShow runs once per opening
     TSportEvent* Event() const { return currentEvent ? currentEvent() : nullptr; }
     // The class group rows an action applies to: the selected ones, every row when none is.
     std::vector<int> ChosenClassRows() const;

@@ -97,7 +97,13 @@ TnewSchemaDialog::TnewSchemaDialog(QWidget* owner) : QDialog(owner)
 void TnewSchemaDialog::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    FormShow();
+    if (opening_.Opens()) FormShow();
+}
+
+void TnewSchemaDialog::hideEvent(QHideEvent* e)
+{
+    opening_.Hidden(e);
+    QDialog::hideEvent(e);
 }
 
 void TnewSchemaDialog::FormShow()

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <vector>
 
+#include "platform/gui/events.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,6 +35,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    gui::TOpening opening_;   // FormShow runs once per opening
 };
 
 namespace app {

@@ -50,7 +50,13 @@ TselectRaceForm::TselectRaceForm(QWidget* owner) : QDialog(owner)
 void TselectRaceForm::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    FormShow();
+    if (opening_.Opens()) FormShow();
+}
+
+void TselectRaceForm::hideEvent(QHideEvent* e)
+{
+    opening_.Hidden(e);
+    QDialog::hideEvent(e);
 }
 
 void TselectRaceForm::FormShow()

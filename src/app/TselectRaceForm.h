@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/EventFolders.h"
+#include "platform/gui/events.h"
 
 class QCheckBox;
 class QPushButton;
@@ -34,4 +35,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    gui::TOpening opening_;   // FormShow runs once per opening
 };

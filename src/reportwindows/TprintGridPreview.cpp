@@ -29,7 +29,13 @@ TprintGridPreview::TprintGridPreview(TPrinters& printers, QWidget* owner)
 void TprintGridPreview::showEvent(QShowEvent* event)
 {
     TPreviewForm::showEvent(event);
-    gui::Guarded([this] { FormShow(); })();
+    if (opening_.Opens()) gui::Guarded([this] { FormShow(); })();
+}
+
+void TprintGridPreview::hideEvent(QHideEvent* event)
+{
+    opening_.Hidden(event);
+    TPreviewForm::hideEvent(event);
 }
 
 void TprintGridPreview::FormShow()

@@ -3,6 +3,7 @@
 // it, with the pole side and the arrangement of the grid. GUI thread only.
 #include <functional>
 
+#include "platform/gui/events.h"
 #include "reportwindows/TPreviewForm.h"
 
 class TRadioGroup;
@@ -28,8 +29,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void ForgetRun(const TRun* run) override;
 
 private:
+    gui::TOpening opening_;   // FormShow runs once per opening
     void DrawGrid();
 };

@@ -76,7 +76,13 @@ TprintPreview::TprintPreview(TPrinters& printers, QWidget* owner)
 void TprintPreview::showEvent(QShowEvent* event)
 {
     TPreviewForm::showEvent(event);
-    gui::Guarded([this] { FormShow(); })();
+    if (opening_.Opens()) gui::Guarded([this] { FormShow(); })();
+}
+
+void TprintPreview::hideEvent(QHideEvent* event)
+{
+    opening_.Hidden(event);
+    TPreviewForm::hideEvent(event);
 }
 
 void TprintPreview::FormShow()

@@ -5,6 +5,7 @@
 // nothing when it shows none, and redraw that run's results report. GUI thread only.
 #include <functional>
 
+#include "platform/gui/events.h"
 #include "reportwindows/TPreviewForm.h"
 
 class QCheckBox;
@@ -40,8 +41,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    gui::TOpening opening_;   // FormShow runs once per opening
     TRun* ShownRun() const { return shownRun ? shownRun() : nullptr; }
     void DrawRunResults(TRun& run);
 };

@@ -153,7 +153,13 @@ int TcompetitorPenalizationForm::Execute(HWND owner)
 void TcompetitorPenalizationForm::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    FormShow();
+    if (opening_.Opens()) FormShow();
+}
+
+void TcompetitorPenalizationForm::hideEvent(QHideEvent* e)
+{
+    opening_.Hidden(e);
+    QDialog::hideEvent(e);
 }
 
 void TcompetitorPenalizationForm::reject() { done(gui::mrCancel); }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/TEventNotices.h"
+#include "platform/gui/events.h"
 #include "platform/window_handle.h"
 #include "timing/TPenaltyEditor.h"
 
@@ -75,8 +76,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
+    gui::TOpening opening_;   // FormShow runs once per opening
     // A spin step, "Сброс" or a typed target went through the editor: the fields show the result,
     // all but the one being typed into (null: all, written under the guard).
     void Changed(bool accepted, const QLineEdit* typing);

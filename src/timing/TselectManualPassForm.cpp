@@ -85,7 +85,13 @@ int TselectManualPassForm::SelectedLine(TSource list) const
 void TselectManualPassForm::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    FormShow();
+    if (opening_.Opens()) FormShow();
+}
+
+void TselectManualPassForm::hideEvent(QHideEvent* e)
+{
+    opening_.Hidden(e);
+    QDialog::hideEvent(e);
 }
 
 void TselectManualPassForm::FormShow()

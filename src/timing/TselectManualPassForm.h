@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <vector>
 
+#include "platform/gui/events.h"
 #include "platform/strings.h"
 
 class QLineEdit;
@@ -41,8 +42,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    gui::TOpening opening_;   // FormShow runs once per opening
     int source_ = kOffLeader;
 };

@@ -85,6 +85,21 @@ TEST_F(RunSettings, StartsAsDesignedWithNowInTheStartPickers)
     EXPECT_TRUE(form->bAddContinue->isHidden());
 }
 
+// Restored from minimised, or shown again, while the operator types the run's name: the name is not
+// selected again, so his next keys add to it instead of replacing it.
+TEST_F(RunSettings, ShownAgainTheNameBeingTypedIsNotSelected)
+{
+    form->show();
+    testsupport::ShownWindow::Settle();
+    form->eRunName->setText(QStringLiteral("Финал"));
+    form->eRunName->end(false);
+    testsupport::MinimiseAndRestore(form.get());
+    testsupport::ShowAgain(form.get());
+    QTest::keyClicks(form->eRunName, QStringLiteral(" B"));
+    EXPECT_EQ(form->eRunName->text(), QStringLiteral("Финал B"));
+    form->hide();
+}
+
 TEST_F(RunSettings, NewRunRebuildsTheListsAndShowsAddContinue)
 {
     testsupport::TempFolder eventsRoot;

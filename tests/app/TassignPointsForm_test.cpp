@@ -414,6 +414,23 @@ TEST_F(PointsWindows, PointsTypedByHandGoToTheCompetitorWhoseCellWasOpened)
     EXPECT_TRUE(responder.AllAnswered());
 }
 
+// Shown again while a points cell is open (restored from minimised, or a show event sent once more),
+// the window keeps the cell: the typed points go to its competitor.
+TEST_F(PointsWindows, ShownAgainTheWindowKeepsAnOpenPointsCell)
+{
+    Show(run);
+    TRunCompetitor* opened = run->GetCompetitor(0);
+    form->lvCompetitorsList->setFocus();
+    form->lvCompetitorsList->SelectItem(0, 3);
+    form->lvCompetitorsList->startEditCell();
+    ASSERT_TRUE(form->lvCompetitorsList->EditControl()->isVisible());
+    testsupport::ShowAgain(form.get());
+    form->lvCompetitorsList->EditControl()->setText("4");
+    QTest::keyClick(form->lvCompetitorsList->EditControl(), Qt::Key_Return);
+    ShownWindow::Settle();
+    EXPECT_EQ(opened->GetPoints(), 4.0f);
+}
+
 TEST_F(PointsWindows, TheRunWindowsButtonGivesTheSchemasPointsOrOpensTheWindowForTheRun)
 {
     int repaints = 0;

@@ -247,6 +247,24 @@ TEST_F(MainWindow, MissingConfigurationDoesNotMigrate)
     EXPECT_TRUE(platform::DirectoryExists(Events() + "/Race"));
 }
 
+// The race picker restored from minimised, or shown again, keeps the race the operator chose.
+TEST(RacePicker, ShownAgainItKeepsTheChosenRace)
+{
+    ShownWindow window;
+    TselectRaceForm picker(window.Widget());
+    picker.races = {{"Cup", "/events/cup", 2, true}, {"League", "/events/league", 1, true}};
+    picker.show();
+    ShownWindow::Settle();
+    picker.lvRacesList->SetItemIndex(1);
+    ASSERT_NE(picker.Selected(), nullptr);
+    const std::string folder = picker.Selected()->folder;
+    testsupport::MinimiseAndRestore(&picker);
+    testsupport::ShowAgain(&picker);
+    ASSERT_NE(picker.Selected(), nullptr);
+    EXPECT_EQ(picker.Selected()->folder, folder);
+    picker.hide();
+}
+
 TEST_F(MainWindow, NewEventWithoutCarryOver)
 {
     Start();

@@ -9,6 +9,7 @@
 #include "preview_fixture.h"
 #include "reportwindows/TRadioGroup.h"
 #include "support/engine_run.h"
+#include "support/qt/widget_harness.h"
 
 using namespace previewtest;
 
@@ -66,6 +67,20 @@ TEST(TprintGridPreview, OpeningTakesThePoleSideFromTheRadioAndKeepsTheRunsArrang
     g.r.run->poleOnLeft = 1;
     g.window.show();   // the radio now shows "Справа"
     EXPECT_EQ(g.r.run->poleOnLeft, 0);
+    g.window.hide();
+}
+
+// Restored from minimised, or shown again, the preview is not prepared again: nothing is redrawn and
+// the lists keep their choices.
+TEST(TprintGridPreview, ShownAgainItDrawsNothingAgain)
+{
+    GridWindow g;
+    g.window.Run = g.r.run.get();
+    g.window.show();
+    ASSERT_EQ(g.drawing.calls, 1);
+    testsupport::MinimiseAndRestore(&g.window);
+    testsupport::ShowAgain(&g.window);
+    EXPECT_EQ(g.drawing.calls, 1);
     g.window.hide();
 }
 

@@ -165,6 +165,21 @@ TEST(TprintPreview, LeavingTheHeaderStoresItOnceAnyChangeWasMade)
     w.window.hide();
 }
 
+// Restored from minimised, or shown again, the preview keeps the header being typed: it is not read
+// back from the run.
+TEST(TprintPreview, ShownAgainItKeepsTheHeaderBeingTyped)
+{
+    ResultsWindow w;
+    w.shown = w.r.run.get();
+    w.r.run->SetPrintHeader(platform::Ansi("Этап 1"));
+    w.window.show();
+    w.window.mRunHeader->setPlainText(QStringLiteral("Этап 1\nФинал"));
+    testsupport::MinimiseAndRestore(&w.window);
+    testsupport::ShowAgain(&w.window);
+    EXPECT_EQ(w.window.mRunHeader->toPlainText(), QStringLiteral("Этап 1\nФинал"));
+    w.window.hide();
+}
+
 TEST(TprintPreview, TheSplitBoxSetsTheRunsFlag)
 {
     ResultsWindow w;

@@ -185,6 +185,28 @@ TEST(ManualPassingDialog, KeysAndTheSourceOfTheChoice)
     dialog.hide();
 }
 
+// Restored from minimised, or sent a show event once more, the open dialog keeps the control the
+// choice comes from: OK then records the typed transponder, not the first list's line.
+TEST(ManualPassingDialog, ShownAgainItKeepsTheSourceOfTheChoice)
+{
+    using F = TselectManualPassForm;
+    F dialog;
+    dialog.Prepare({"12 Petrov Petr"}, {"7 Ivanov Ivan", "12 Petrov Petr"});
+    dialog.show();
+    ShownWindow::Settle();
+    dialog.lbOutOfLeaderCompetitors->setCurrentRow(0);
+    dialog.eTransponderNum->setFocus();
+    QTest::keyClicks(dialog.eTransponderNum, "4713");
+    ShownWindow::Settle();
+    ASSERT_EQ(dialog.Source(), F::kTransponder);
+    testsupport::MinimiseAndRestore(&dialog);
+    EXPECT_EQ(dialog.Source(), F::kTransponder) << "restored";
+    testsupport::ShowAgain(&dialog);
+    EXPECT_EQ(dialog.Source(), F::kTransponder) << "shown again";
+    EXPECT_EQ(dialog.eTransponderNum->text(), QStringLiteral("4713"));
+    dialog.hide();
+}
+
 TEST_F(RunWindowCorrections, F10ActsOnlyWhileTheShownRunIsTheActiveOne)
 {
     form.ShowRun(run.run.get());

@@ -98,6 +98,25 @@ TEST_F(PenaltyWindows, TheDialogShowsTheCompetitorAndAppliesEachStepAndTypedTarg
     EXPECT_TRUE(responder.AllAnswered());
 }
 
+// Restored from minimised, or shown again, the dialog neither recalculates nor takes a new order
+// stamp: the run window hears of the penalties once.
+TEST_F(PenaltyWindows, ShownAgainTheDialogAppliesNothingAgain)
+{
+    dialog.editor.Open(run.run.get(), run.run->GetCompetitor(0), 0);
+    responder.Queue([this](const gui::TDialogRequest&) {
+        dialog.show();
+        ShownWindow::Settle();
+        EXPECT_EQ(owner.Count(WM_PENALTY_CHANGED, 0), 1u);
+        testsupport::MinimiseAndRestore(&dialog);
+        testsupport::ShowAgain(&dialog);
+        EXPECT_EQ(owner.Count(WM_PENALTY_CHANGED, 0), 1u);
+        dialog.Button2->click();
+        return gui::TDialogAnswer{dialog.result(), QString()};
+    });
+    (void)dialog.Execute(owner.Handle());
+    EXPECT_TRUE(responder.AllAnswered());
+}
+
 TEST_F(PenaltyWindows, WithoutACompetitorTheFieldsStayDisabledAndNothingChanges)
 {
     dialog.editor.Open(run.run.get(), nullptr, 5);

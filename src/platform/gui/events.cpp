@@ -4,8 +4,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QHideEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 
 #include "platform/gui/application.h"
 
@@ -70,5 +72,17 @@ void OnChange(QPlainTextEdit* memo, std::function<void()> handler)
 }
 
 void OnExit(QWidget* control, std::function<void()> handler) { new ExitWatcher(control, Guarded(std::move(handler))); }
+
+bool TOpening::Opens()
+{
+    if (open_) return false;
+    open_ = true;
+    return true;
+}
+
+void TOpening::Hidden(const QHideEvent* e)
+{
+    if (!e->spontaneous()) open_ = false;
+}
 
 } // namespace gui

@@ -12,6 +12,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QHideEvent;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -28,5 +29,18 @@ void OnClick(QCheckBox* check, std::function<void()> handler);
 void OnChange(QLineEdit* edit, std::function<void()> handler);
 void OnChange(QPlainTextEdit* memo, std::function<void()> handler);
 void OnExit(QWidget* control, std::function<void()> handler);
+
+// A window's OnShow runs once per opening. Qt also sends a show event when a minimised window is
+// restored (and anyone may send one again); only a hide that the program makes (closing, done())
+// ends an opening, never one the window system makes (minimising).
+class TOpening {
+public:
+    // True for the show event that opens the window.
+    [[nodiscard]] bool Opens();
+    void Hidden(const QHideEvent* e);
+
+private:
+    bool open_ = false;
+};
 
 } // namespace gui

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -232,6 +233,47 @@ TEST(Events, MemoChangeAndExit)
     other->setFocus();
     ShownWindow::Settle();
     EXPECT_EQ(exits, 1);
+}
+
+// A dialog prepares itself when it opens, not when it comes back from being minimised or is sent a
+// show event again; closing it ends the opening.
+TEST(Events, ADialogOpensOncePerShowing)
+{
+    class Dialog : public QDialog {
+    public:
+        int shows = 0, prepared = 0;
+
+    protected:
+        void showEvent(QShowEvent* e) override
+        {
+            QDialog::showEvent(e);
+            ++shows;
+            if (opening_.Opens()) ++prepared;
+        }
+        void hideEvent(QHideEvent* e) override
+        {
+            opening_.Hidden(e);
+            QDialog::hideEvent(e);
+        }
+
+    private:
+        gui::TOpening opening_;
+    };
+    ShownWindow window;
+    Dialog dialog;
+    dialog.show();
+    ShownWindow::Settle();
+    EXPECT_EQ(dialog.prepared, 1);
+    testsupport::MinimiseAndRestore(&dialog);
+    EXPECT_EQ(dialog.shows, 2) << "restoring shows the dialog again";
+    testsupport::ShowAgain(&dialog);
+    EXPECT_EQ(dialog.shows, 3);
+    EXPECT_EQ(dialog.prepared, 1);
+    dialog.done(QDialog::Accepted);
+    dialog.show();
+    ShownWindow::Settle();
+    EXPECT_EQ(dialog.prepared, 2) << "the next opening";
+    dialog.hide();
 }
 
 TEST(Exceptions, AnExceptionInAHandlerIsShownAndTheProgramGoesOn)

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QShowEvent>
 #include <QStyle>
 #include <algorithm>
 
@@ -32,6 +33,21 @@ void ShownWindow::Settle()
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
+}
+
+void MinimiseAndRestore(QWidget* window)
+{
+    window->showMinimized();
+    ShownWindow::Settle();
+    window->showNormal();
+    ShownWindow::Settle();
+}
+
+void ShowAgain(QWidget* window)
+{
+    QShowEvent again;
+    QApplication::sendEvent(window, &again);
+    ShownWindow::Settle();
 }
 
 QImage Render(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }

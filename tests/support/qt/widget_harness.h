@@ -24,6 +24,11 @@ private:
     std::unique_ptr<QWidget> window_;
 };
 
+// What happens to an open window without closing it: the window system minimises and restores it,
+// or anyone sends it a show event once more. A window must come back from either as it was.
+void MinimiseAndRestore(QWidget* window);
+void ShowAgain(QWidget* window);
+
 // The widget as it paints now.
 QImage Render(QWidget* widget);
 gui::TColor PixelAt(const QImage& image, QPoint p);
