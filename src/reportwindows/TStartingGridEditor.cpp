@@ -23,6 +23,32 @@ bool Contains(const std::vector<TRunCompetitor*>& list, const TRunCompetitor* c)
     return std::find(list.begin(), list.end(), c) != list.end();
 }
 
+// The results of the runs, each run's in the order its results list shows them (the results
+// calculation's, position penalties applied), the runs merged by best lap: nobody passes one who
+// is ahead of him in his own run, and one run alone gives exactly its list. On equal terms the
+// earlier run goes first.
+std::vector<TRunCompetitor*> ResultsAsListed(const std::vector<TRun*>& runs)
+{
+    std::vector<std::vector<TRunCompetitor*>> lists;
+    size_t total = 0;
+    for (TRun* run : runs) {
+        lists.emplace_back(run->Competitors().begin(), run->Competitors().end());
+        total += lists.back().size();
+    }
+    std::vector<size_t> next(lists.size(), 0);
+    std::vector<TRunCompetitor*> merged;
+    merged.reserve(total);
+    while (merged.size() < total) {
+        size_t best = lists.size();
+        for (size_t r = 0; r < lists.size(); ++r) {
+            if (next[r] == lists[r].size()) continue;
+            if (best == lists.size() || CompareForSortMode0Penalized(lists[r][next[r]], lists[best][next[best]])) best = r;
+        }
+        merged.push_back(lists[best][next[best]++]);
+    }
+    return merged;
+}
+
 } // namespace
 
 bool CompareByStartPosition(const TRunCompetitor* a, const TRunCompetitor* b)
@@ -48,6 +74,7 @@ void TStartingGridEditor::Open(TRun* target, const std::vector<TRun*>& groupRuns
     for (TRun* run : groupRuns)
         if (run && (run->GetRunState() & rsFinished)) sources_.push_back(run);
     KeepHeldEntries();
+    Rebase();
 }
 
 void TStartingGridEditor::StoreGridOrder()
@@ -68,6 +95,26 @@ void TStartingGridEditor::Forget()
     target_ = nullptr;
     sources_.clear();
     grid_.clear();
+    base_.clear();
+    applied_ = gvStraight;
+}
+
+void TStartingGridEditor::Rebase()
+{
+    base_.clear();
+    for (TRunCompetitor* c : grid_) base_.push_back({c, c ? c->GetStartPosition() : 0});
+    applied_ = gvStraight;
+}
+
+void TStartingGridEditor::RestoreBase()
+{
+    grid_.clear();
+    for (const TBaseEntry& entry : base_) {
+        if (entry.competitor && !TargetHolds(entry.competitor)) continue;
+        if (entry.competitor) entry.competitor->SetStartPosition(entry.startPosition);
+        grid_.push_back(entry.competitor);
+    }
+    KeepHeldEntries();
 }
 
 bool TStartingGridEditor::TargetHolds(const TRunCompetitor* competitor) const
@@ -108,6 +155,7 @@ int TStartingGridEditor::MoveUp(int row)
     std::swap(grid_[static_cast<size_t>(row)], grid_[static_cast<size_t>(row - 1)]);
     NumberInGridOrder();
     target_->SortCompetitorsByStartPosition();
+    Rebase();
     return row - 1;
 }
 
@@ -119,23 +167,37 @@ int TStartingGridEditor::MoveDown(int row)
     std::swap(grid_[static_cast<size_t>(row)], grid_[static_cast<size_t>(row + 1)]);
     NumberInGridOrder();
     target_->SortCompetitorsByStartPosition();
+    Rebase();
     return row + 1;
 }
 
+// The variants keep empty places on their rows, so an empty place goes into the base on the same row
+// and the variant shown stays applied.
 void TStartingGridEditor::InsertEmpty(int row)
 {
     KeepHeldEntries();
-    if (row < 0 || row >= static_cast<int>(grid_.size()))
+    if (row < 0 || row >= static_cast<int>(grid_.size())) {
         grid_.push_back(nullptr);
-    else
+        base_.push_back({nullptr, 0});
+    } else {
         grid_.insert(grid_.begin() + row, nullptr);
+        base_.insert(base_.begin() + std::min<std::ptrdiff_t>(row, std::ssize(base_)), {nullptr, 0});
+    }
 }
 
 bool TStartingGridEditor::DeleteEmpty(int row)
 {
     KeepHeldEntries();
     if (row < 0 || row >= static_cast<int>(grid_.size()) || grid_[static_cast<size_t>(row)]) return false;
+    // The variants keep the empty places in their order: the k-th of the grid is the k-th of the base.
+    const std::ptrdiff_t k = std::count(grid_.begin(), grid_.begin() + row, nullptr);
     grid_.erase(grid_.begin() + row);
+    std::ptrdiff_t seen = 0;
+    for (auto it = base_.begin(); it != base_.end(); ++it) {
+        if (it->competitor || seen++ != k) continue;
+        base_.erase(it);
+        break;
+    }
     return true;
 }
 
@@ -169,9 +231,19 @@ bool TStartingGridEditor::ApplyVariant(int variant, std::string_view nText)
 {
     if (!target_) return false;
     KeepHeldEntries();
-    if (variant != gvReversed && variant != gvReverseFirstN) return true;   // "Прямая" changes nothing
     int32_t n = 0;
     if (variant == gvReverseFirstN && !platform::TryStrToInt(nText, n)) return false;
+    if (variant != gvReversed && variant != gvReverseFirstN) {
+        // "Прямая": the base again, when a variant had changed it.
+        if (applied_ != gvStraight) {
+            RestoreBase();
+            target_->SortCompetitorsByStartPosition();
+        }
+        applied_ = gvStraight;
+        return true;
+    }
+    RestoreBase();
+    applied_ = variant;
     std::vector<TRunCompetitor*> entries;
     for (TRunCompetitor* c : grid_)
         if (c) entries.push_back(c);
@@ -237,8 +309,12 @@ TStartingGridEditor::TUseResults TStartingGridEditor::UseResults(
     const std::vector<TRun*> runs = chosenRuns();
     const int runMode = runs.empty() ? -1 : runs.back()->GetRunMode();
     std::vector<TRunCompetitor*> pooled;
-    for (TRun* run : runs) pooled.insert(pooled.end(), run->Competitors().begin(), run->Competitors().end());
-    std::stable_sort(pooled.begin(), pooled.end(), runMode == 2 ? CompareByPoints : CompareForSortMode0Penalized);
+    if (runMode == 2) {
+        for (TRun* run : runs) pooled.insert(pooled.end(), run->Competitors().begin(), run->Competitors().end());
+        std::stable_sort(pooled.begin(), pooled.end(), CompareByPoints);
+    } else {
+        pooled = ResultsAsListed(runs);
+    }
     std::vector<TResult> results;
     results.reserve(pooled.size());
     for (const TRunCompetitor* c : pooled) results.push_back({c->GetRegistryId(), c->GetName(), c->freeCompetitorId});
@@ -299,6 +375,7 @@ TStartingGridEditor::TUseResults TStartingGridEditor::UseResults(
     for (size_t row : emptyRows) grid_.insert(grid_.begin() + static_cast<std::ptrdiff_t>(std::min(row, grid_.size())), nullptr);
     KeepHeldEntries();
     SortKeepingEmptyRows();
+    Rebase();
     ApplyVariant(variant, nText);
     return TUseResults::Done;
 }
@@ -315,6 +392,7 @@ void TStartingGridEditor::RunAboutToGo(TRun& run)
 
 void TStartingGridEditor::CompetitorAboutToGo(TRunCompetitor& competitor)
 {
+    std::erase_if(base_, [&competitor](const TBaseEntry& entry) { return entry.competitor == &competitor; });
     if (std::erase(grid_, &competitor) > 0 && changed) changed();
 }
 

@@ -46,7 +46,8 @@ public:
 
     // "Сдвинуть выше" / "Сдвинуть ниже" of the row: the row the entry moved to, -1 when nothing
     // moved. The competitors of the grid are numbered 1, 2, ... in grid order afterwards (empty places
-    // not counted), so no two of them share a start position, and the run's list follows them.
+    // not counted), so no two of them share a start position, and the run's list follows them. The
+    // grid as moved becomes the base of the variants.
     int MoveUp(int row);
     int MoveDown(int row);
     // "Вставить пустое место": before the row; a row outside the list appends.
@@ -56,13 +57,17 @@ public:
     // "Сбросить имена" (after the operator said yes): every competitor of the grid loses its name and
     // its pilot.
     void ResetNames();
-    // Applies a variant; nText is the text of "N" for gvReverseFirstN. False when nothing was applied
-    // (no run, or an N that is not a whole number).
+    // Applies a variant to the grid as it was before any variant (the base: the grid as opened, as
+    // built from results, or as last moved by hand), so variants never compound and "Прямая" gives the
+    // base back; nText is the text of "N" for gvReverseFirstN. False when nothing was applied (no run,
+    // or an N that is not a whole number), the grid then staying as it is.
     bool ApplyVariant(int variant, std::string_view nText);
 
     TFill FillState() const;
     // Builds or orders the grid from the results of the selected source runs (any other run is
-    // ignored), then applies the variant. askFirstPlace is asked, for an unfilled grid only and while
+    // ignored), then applies the variant. A race (the last selected run decides) orders them by
+    // points; any other run as its results list shows them, position penalties included, several
+    // runs merged by best lap. askFirstPlace is asked, for an unfilled grid only and while
     // there are results, for the result place (1 .. count) that the first entry takes; no answer
     // (Cancel) starts at place 1. The operator's answer is awaited in a dialog of its own, so
     // everything is looked up again after it.
@@ -86,10 +91,22 @@ private:
     // places staying on the rows they held.
     void SortKeepingEmptyRows();
     void NumberInGridOrder();
+    // The grid as it stands becomes the base of the variants; RestoreBase gives it back, with the
+    // start positions its competitors had, leaving out those the run no longer holds.
+    void Rebase();
+    void RestoreBase();
+
+    // A grid entry of the base with the start position it had there.
+    struct TBaseEntry {
+        TRunCompetitor* competitor;   // null for an empty place
+        int startPosition;
+    };
 
     TRun* target_ = nullptr;
     std::vector<TRun*> sources_;
     std::vector<TRunCompetitor*> grid_;   // competitors of target_, nulls for empty places
+    std::vector<TBaseEntry> base_;
+    int applied_ = gvStraight;            // the variant the grid shows over the base
 };
 
 // True when a's start position is below b's.

@@ -273,6 +273,7 @@ TstartingGridForm::TstartingGridForm(QWidget* owner) : QDialog(owner)
     lvSourceList->OnDblClick = gui::Guarded([this] { lvSourceListDblClick(); });
 
     rgGridVariant->OnClick = [this] { rgGridVariantClick(); };
+    gui::OnChange(eReverseN, [this] { eReverseNChange(); });
     gui::OnClick(Button6, [this] { Button6Click(); });
     gui::OnClick(bPrintStartGrid, [this] { bPrintStartGridClick(); });
     gui::OnClick(Button1, [this] { Button1Click(); });
@@ -290,7 +291,13 @@ TstartingGridForm::TstartingGridForm(QWidget* owner) : QDialog(owner)
 void TstartingGridForm::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    gui::Guarded([this] { FormShow(); })();
+    if (opening_.Opens()) gui::Guarded([this] { FormShow(); })();
+}
+
+void TstartingGridForm::hideEvent(QHideEvent* e)
+{
+    opening_.Hidden(e);
+    QDialog::hideEvent(e);
 }
 
 void TstartingGridForm::done(int result)
@@ -327,6 +334,8 @@ void TstartingGridForm::FormShow()
     editor.Open(targetRun, groupRuns);
     // The opener's run is taken over by the editor, which lets go of it when it goes.
     targetRun = nullptr;
+    // The grid as opened is what the variants apply to: it shows no variant yet.
+    ShowStraight();
     if (TRun* run = editor.Target()) setWindowTitle(QStringLiteral("Стартовая решетка - ") + FromAnsi(run->GetName()));
     // The rows selected at the last showing stay selected.
     lvSourceList->SetItemCount(static_cast<int>(editor.SourceRuns().size()));
@@ -375,17 +384,38 @@ void TstartingGridForm::rgGridVariantClick()
     ShowGrid();
 }
 
+void TstartingGridForm::eReverseNChange()
+{
+    // A changed N applies at once; a text that is no number yet (being typed) leaves the grid.
+    if (variant_ != TStartingGridEditor::gvReverseFirstN) return;
+    editor.ApplyVariant(variant_, eReverseN->text().toStdString());
+    ShowGrid();
+}
+
+void TstartingGridForm::ShowStraight()
+{
+    variant_ = TStartingGridEditor::gvStraight;
+    rgGridVariant->SetItemIndex(variant_);
+    eReverseN->setEnabled(false);
+}
+
 void TstartingGridForm::Button1Click()
 {
     const int moved = editor.MoveUp(lvStartingGrid->getSelectedItem());
-    if (moved >= 0) lvStartingGrid->SelectItem(moved, 0);
+    if (moved >= 0) {
+        lvStartingGrid->SelectItem(moved, 0);
+        ShowStraight();   // the grid as moved is the base now
+    }
     ShowGrid();
 }
 
 void TstartingGridForm::Button2Click()
 {
     const int moved = editor.MoveDown(lvStartingGrid->getSelectedItem());
-    if (moved >= 0) lvStartingGrid->SelectItem(moved, 0);
+    if (moved >= 0) {
+        lvStartingGrid->SelectItem(moved, 0);
+        ShowStraight();
+    }
     ShowGrid();
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // "Стартовая решетка": the starting grid editor of one run. The opener stores the run in
 // `targetRun` (or none) and shows the dialog modally; closing it in any way writes the grid back
-// into the run. The logic is TStartingGridEditor (`editor`, which the event's announcements reach);
+// into the run. Each opening starts at "Прямая": the variants apply to the grid as opened. The logic is TStartingGridEditor (`editor`, which the event's announcements reach);
 // this is its widgets. GUI thread only.
 #include <QDialog>
 #include <functional>
 #include <optional>
 
+#include "platform/gui/events.h"
 #include "platform/gui/imagelist.h"
 #include "reportwindows/TStartingGridEditor.h"
 
@@ -40,6 +41,7 @@ public:
     void mUseResultsClick();
     void Button6Click();
     void rgGridVariantClick();
+    void eReverseNChange();
     void bPrintStartGridClick();
     void Button1Click();
     void Button2Click();
@@ -68,12 +70,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
+    gui::TOpening opening_;   // FormShow runs once per opening
     // The grid list as the editor holds it now: row count and repaint.
     void ShowGrid();
     // The source runs after one went while the dialog was open.
     void ShowSources();
+    // "Прямая" chosen without applying anything: the grid shows its base.
+    void ShowStraight();
     // Asks the operator for the first result place until he gives one from 1 to resultCount, or
     // cancels (no answer).
     std::optional<int> AskFirstPlace(int resultCount);

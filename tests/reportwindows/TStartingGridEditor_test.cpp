@@ -123,8 +123,24 @@ const OperationCase kOperations[] = {
     {"DeleteTakesAnEmptyPlace", "A1 _ B2", [](TStartingGridEditor& e) { (void)e.DeleteEmpty(1); }, "A1 B2", nullptr},
     {"DeleteLeavesACompetitor", "A1 _ B2", [](TStartingGridEditor& e) { (void)e.DeleteEmpty(0); }, "A1 _ B2", nullptr},
     {"ReversedKeepsEmptyPlacesOnTheirRows", "A1 _ B2 C3", Variant(kReversed), "C1 _ B2 A3", "C B A"},
-    {"ReversedTwiceRestores", "A1 _ B2 C3", Both(Variant(kReversed), Variant(kReversed)), "A1 _ B2 C3", "A B C"},
-    {"StraightDoesNotUndoAReversal", "A1 _ B2 C3", Both(Variant(kReversed), Variant(kStraight)), "C1 _ B2 A3", "C B A"},
+    // Every variant applies to the grid as it was before any variant: none compounds.
+    {"ReversedTwiceIsReversedOnce", "A1 _ B2 C3", Both(Variant(kReversed), Variant(kReversed)), "C1 _ B2 A3", "C B A"},
+    {"StraightUndoesAReversal", "A1 _ B2 C3", Both(Variant(kReversed), Variant(kStraight)), "A1 _ B2 C3", "A B C"},
+    {"StraightGivesBackAGridNeverBuilt", "A0 B0 C0 D0 E0", Both(Variant(kFirstN, "3"), Variant(kStraight)), "A0 B0 C0 D0 E0",
+     "D E C B A"},
+    {"ReversedAfterFirstNReversesTheFirstOrder", "A1 B2 C3 D4", Both(Variant(kFirstN, "2"), Variant(kReversed)), "D1 C2 B3 A4",
+     "D C B A"},
+    {"ANewNAppliesToTheFirstOrder", "A1 B2 C3 D4", Both(Variant(kFirstN, "4"), Variant(kFirstN, "2")), "B1 A2 C3 D4", "B A C D"},
+    {"AnNThatIsNoNumberKeepsTheLastVariant", "A1 B2 C3 D4", Both(Variant(kFirstN, "2"), Variant(kFirstN, "")), "B1 A2 C3 D4",
+     "B A C D"},
+    {"StraightWithoutAVariantChangesNothing", "B2 _ A1", Variant(kStraight), "B2 _ A1", "B A"},
+    // A move makes the grid as moved the base; empty places go into the base on their rows.
+    {"AMoveUnderAVariantIsTheNewBase", "A1 B2 C3", Both(Both(Variant(kReversed), Up(1)), Variant(kStraight)), "B1 C2 A3", "B C A"},
+    {"AnEmptyPlaceInsertedUnderAVariantStays", "A1 B2 C3",
+     Both(Both(Variant(kReversed), [](TStartingGridEditor& e) { e.InsertEmpty(1); }), Variant(kStraight)), "A1 _ B2 C3", "A B C"},
+    {"AnEmptyPlaceDeletedUnderAVariantStaysGone", "A1 _ B2 _ C3",
+     Both(Both(Variant(kReversed), [](TStartingGridEditor& e) { (void)e.DeleteEmpty(3); }), Variant(kStraight)), "A1 _ B2 C3",
+     "A B C"},
     {"FirstNLargerThanTheGridReversesAll", "A1 B2 C3 D4 E5", Variant(kFirstN, "8"), "E1 D2 C3 B4 A5", "E D C B A"},
     {"FirstNLargerThanTheGridKeepsEmptyRows", "_ A1 _ B2 C3 _", Variant(kFirstN, "8"), "_ C1 _ B2 A3 _", "C B A"},
     {"FirstThreeOfFive", "A1 B2 C3 D4 E5", Variant(kFirstN, "3"), "C1 B2 A3 D4 E5", "C B A D E"},
@@ -366,8 +382,10 @@ TEST_F(FromResults, TheLastSelectedRowDecidesTheOrder)
     testsupport::FeedLaps(practice, 203, 10000, {62000});
     testsupport::FeedLaps(practice, 204, 11000, {60000});
     practice.SetRunState(rsFinished);   // the start took it off
+    practice.CalculateResults();        // as the run window does after passings
     for (const auto& [sources, names] : {std::pair{std::vector<TRun*>{&race, &practice}, "D C A B"},
-                                         std::pair{std::vector<TRun*>{&practice, &race}, "A B C D"}}) {
+                                         // without points, by the place in their own run
+                                         std::pair{std::vector<TRun*>{&practice, &race}, "A B D C"}}) {
         for (TRunCompetitor* c : std::vector<TRunCompetitor*>(target.run->Competitors().begin(), target.run->Competitors().end()))
             (void)target.run->RemoveCompetitors({c});
         Target("");
@@ -375,6 +393,37 @@ TEST_F(FromResults, TheLastSelectedRowDecidesTheOrder)
         EXPECT_EQ(Use({&race, &practice}), Outcome::Done);
         EXPECT_EQ(Names(), names);
     }
+}
+
+// A qualification's grid is its results list: a position penalty moves its competitor there as in
+// the list, and a second qualification is merged in by best lap without passing anyone in his own.
+TEST_F(FromResults, AQualificationGivesTheOrderOfItsResultsList)
+{
+    TRun& first = Source(heat1, "ABC", {-1, -1, -1}, {0, 0, 0}, 1);
+    TRun& second = Source(heat2, "DE", {-1, -1}, {0, 0}, 1);
+    const auto drive = [](TRun& run, std::vector<std::pair<int32_t, int64_t>> laps) {
+        for (size_t i = 0; i < laps.size(); ++i) run.GetCompetitor(static_cast<int>(i))->SetTransponder(laps[i].first);
+        testsupport::FeedHits(run, {{0, 0, testsupport::kStartEvent}});
+        for (const auto& [transponder, lap] : laps) testsupport::FeedLaps(run, transponder, 10000, {lap});
+        run.SetRunState(rsFinished);
+        run.CalculateResults();
+    };
+    drive(first, {{201, 60000}, {202, 61000}, {203, 62000}});
+    drive(second, {{204, 60500}, {205, 61500}});
+    first.GetCompetitor(0)->SetPositionPenalty(1);   // A, the fastest, one place down
+    first.CalculateResults();
+    ASSERT_EQ(first.GetCompetitor(0)->GetName(), "B");
+
+    Target("");
+    editor.Open(target.run.get(), {&first, &second});
+    EXPECT_EQ(Use({&first}), Outcome::Done);
+    EXPECT_EQ(Names(), "B A C");
+    for (TRunCompetitor* c : std::vector<TRunCompetitor*>(target.run->Competitors().begin(), target.run->Competitors().end()))
+        (void)target.run->RemoveCompetitors({c});
+    Target("");
+    editor.Open(target.run.get(), {&first, &second});
+    EXPECT_EQ(Use({&first, &second}), Outcome::Done);
+    EXPECT_EQ(Names(), "D B A E C");
 }
 
 // The target run, finished, is a source of its own grid: seating its competitors again rebuilds

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <memory>
@@ -93,6 +94,13 @@ protected:
     {
         std::vector<std::string> names;
         for (const TRunCompetitor* c : heat->Competitors()) names.push_back(Name(c));
+        return names;
+    }
+    // The grid's names by row, "" for an empty place.
+    std::vector<std::string> GridNames() const
+    {
+        std::vector<std::string> names;
+        for (const TRunCompetitor* c : form->editor.Grid()) names.push_back(c ? Name(c) : std::string());
         return names;
     }
     // Builds the final's grid from the heat, with its row selected.
@@ -239,6 +247,77 @@ TEST_F(GridDialog, PartialFillIsRefusedAndTheFirstPlaceIsChecked)
     // Entries 1 to 4 took results 3 to 6; the last two kept their names.
     const std::vector<std::string> names = {heatOrder[2], heatOrder[3], heatOrder[4], heatOrder[5], heatOrder[4], heatOrder[5]};
     for (size_t r = 0; r < names.size(); ++r) EXPECT_EQ(Name(form->editor.Grid()[r]), names[r]) << r;
+}
+
+// Restored from minimised, or sent a show event once more, the open dialog keeps its run and its
+// grid, and closing writes the grid.
+TEST_F(GridDialog, ShownAgainItKeepsItsRunAndItsGrid)
+{
+    Open(final);
+    BuildFromHeat();
+    form->lvStartingGrid->SelectItem(0, 0);
+    form->Button3->click();   // an empty place on top
+    testsupport::MinimiseAndRestore(form);
+    testsupport::ShowAgain(form);
+    EXPECT_EQ(form->editor.Target(), final);
+    EXPECT_EQ(form->lvStartingGrid->ItemCount(), 7);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Стартовая решетка - Финал"));
+    form->done(gui::mrOk);
+    ASSERT_EQ(final->StartingGrid().size(), 7u);
+    EXPECT_EQ(final->StartingGrid()[0], nullptr);
+}
+
+// The variants apply to the grid as it was before any of them: a typed N applies at once, "Прямая"
+// gives the order back, one variant after another never compounds; the next opening starts at
+// "Прямая" over the grid as it was left.
+TEST_F(GridDialog, VariantsApplyToTheGridBeforeAnyVariant)
+{
+    Open(final);
+    BuildFromHeat();
+    const std::vector<std::string> h = HeatOrder();
+    ASSERT_EQ(h.size(), 6u);
+    const std::vector<std::string> straight = h;
+    const std::vector<std::string> reversed(h.rbegin(), h.rend());
+    const std::vector<std::string> firstFour = {h[3], h[2], h[1], h[0], h[4], h[5]};
+    const std::vector<std::string> firstTwo = {h[1], h[0], h[2], h[3], h[4], h[5]};
+
+    form->rgGridVariant->Click(2);   // N is still "8": all six
+    EXPECT_EQ(GridNames(), reversed);
+    QTest::keyClick(form->eReverseN, Qt::Key_Backspace);
+    EXPECT_EQ(GridNames(), reversed) << "no number yet: the grid stays";
+    QTest::keyClicks(form->eReverseN, "4");
+    EXPECT_EQ(GridNames(), firstFour) << "the typed N applies at once";
+    form->eReverseN->setText(QStringLiteral("2"));
+    EXPECT_EQ(GridNames(), firstTwo);
+    form->rgGridVariant->Click(1);
+    EXPECT_EQ(GridNames(), reversed);
+    form->rgGridVariant->Click(0);
+    EXPECT_EQ(GridNames(), straight) << "\"Прямая\" undoes";
+    form->rgGridVariant->Click(1);
+    form->rgGridVariant->Click(1);
+    EXPECT_EQ(GridNames(), reversed) << "picked again, reversed once";
+    form->rgGridVariant->Click(2);
+    EXPECT_EQ(GridNames(), firstTwo);
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(form->editor.Grid()[static_cast<size_t>(r)]->GetStartPosition(), r + 1) << r;
+    EXPECT_FALSE(testsupport::IsBlank(testsupport::SaveScreen(form, QStringLiteral("starting_grid_first_two_reversed"))));
+
+    form->done(gui::mrOk);
+    Open(final);
+    EXPECT_EQ(form->rgGridVariant->ItemIndex(), 0);
+    EXPECT_FALSE(form->eReverseN->isEnabled());
+    EXPECT_EQ(form->eReverseN->text(), QStringLiteral("2"));
+    EXPECT_EQ(GridNames(), firstTwo);
+    form->rgGridVariant->Click(2);
+    EXPECT_EQ(GridNames(), straight) << "the first two of the grid as opened";
+    // A move makes the grid as moved the one the variants apply to.
+    form->lvStartingGrid->SelectItem(5, 0);
+    form->Button1->click();
+    EXPECT_EQ(form->rgGridVariant->ItemIndex(), 0);
+    const std::vector<std::string> moved = {h[0], h[1], h[2], h[3], h[5], h[4]};
+    EXPECT_EQ(GridNames(), moved);
+    form->rgGridVariant->Click(1);
+    form->rgGridVariant->Click(0);
+    EXPECT_EQ(GridNames(), moved);
 }
 
 // Under the sanitizers: a competitor of the final removed while the grid holds it, the grid used,
