@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
+#include <QWindow>
 #include <QTabWidget>
 #include <QToolButton>
 #include <stdexcept>
@@ -735,7 +736,9 @@ TEST_F(RunWindowCommands, ADragRestingOnATabBringsItsPageToTheFront)
     QApplication::sendEvent(bar, &onCurrent);
     EXPECT_EQ(pageSwitch.RestingTab(), -1);
 
-    // The competitor's own drag, from the registration list through the tab to the results.
+    // The competitor's own drag, from the registration list through the tab to the results, the
+    // mouse going through the main window as the operator's does: the list keeps the mouse while
+    // its page is hidden.
     pages->setCurrentWidget(main->tsRegPage);
     ShownWindow::Settle();
     TEditableListView* list = page->lvCompetitors;
@@ -744,18 +747,20 @@ TEST_F(RunWindowCommands, ADragRestingOnATabBringsItsPageToTheFront)
     const int32_t id = main->CurrentEvent()->GetCompetitor(0)->GetId();
     QRect cell;
     ASSERT_TRUE(list->GetSubItemRect(0, 2, cell));
-    const auto toList = [list](QWidget* w, QPoint p) { return list->viewport()->mapFromGlobal(w->mapToGlobal(p)); };
-    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    QTest::mouseMove(list->viewport(), cell.center() + QPoint(0, 12));
+    QWindow* window = main->windowHandle();
+    const auto inWindow = [this](QWidget* w, QPoint p) { return w->mapTo(main.get(), p); };
+    const QPoint from = inWindow(list->viewport(), cell.center());
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(window, from + QPoint(0, 12));
     ASSERT_TRUE(gui::TDragSession::Active());
-    QTest::mouseMove(list->viewport(), toList(bar, onTiming));
+    QTest::mouseMove(window, inWindow(bar, onTiming));
     EXPECT_EQ(pageSwitch.RestingTab(), pages->indexOf(main->tsTimingPage));
     pageSwitch.Timer().Tick();
     ShownWindow::Settle();
     ASSERT_EQ(pages->currentWidget(), main->tsTimingPage);
-    const QPoint onResults = toList(runForm->lvResults->viewport(), QPoint(40, 30));
-    QTest::mouseMove(list->viewport(), onResults);
-    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, onResults);
+    const QPoint onResults = inWindow(runForm->lvResults->viewport(), QPoint(40, 30));
+    QTest::mouseMove(window, onResults);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, onResults);
     ShownWindow::Settle();
     EXPECT_FALSE(gui::TDragSession::Active());
     EXPECT_NE(run->FindCompetitorByRegistryId(id), nullptr) << "dropped on the results";
