@@ -181,6 +181,13 @@ std::vector<std::string> TProgramWindows::UnconnectedHooks() const
     need(bool(eventForm->fillSourceRuns), "EventForm.fillSourceRuns");
     need(bool(registrationForm->openPointsSchemas), "registrationForm.openPointsSchemas");
     need(bool(assignPointsForm->currentEvent), "assignPointsForm.currentEvent");
+    need(assignPointsForm->newSchemaDialog != nullptr, "assignPointsForm.newSchemaDialog");
+    need(assignPointsForm->selectPointsSchemaForm != nullptr, "assignPointsForm.selectPointsSchemaForm");
+    need(bool(assignPointsForm->refreshResults), "assignPointsForm.refreshResults");
+    need(bool(runForm->OnAssignPoints), "runForm.OnAssignPoints");
+    need(bool(runForm->OnShowComments), "runForm.OnShowComments");
+    need(runForm->penalizationForm != nullptr, "runForm.penalizationForm");
+    need(bool(penalizationListForm->comments.shownRun), "penalizationListForm.comments.shownRun");
     need(bool(runForm->OnStartingGrid), "runForm.OnStartingGrid");
     need(bool(eventForm->showStartingGrid), "EventForm.showStartingGrid");
     need(bool(startingGridForm->currentEvent), "startingGridForm.currentEvent");

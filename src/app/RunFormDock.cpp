@@ -89,11 +89,8 @@ void ConnectRunWindowDialogs(TmainForm& mainForm, TrunForm& runForm, const TRunW
     runForm.OnAssignPoints = [side, &session] { side->AssignPoints(session.ShownRun()); };
     if (TpenalizationListForm* comments = dialogs.comments) {
         comments->comments.shownRun = [&session] { return session.ShownRun(); };
-        runForm.OnShowComments = [comments] {
-            comments->ShowComments();
-            comments->show();
-            comments->raise();
-        };
+        TrunForm* beside = &runForm;
+        runForm.OnShowComments = [comments, beside] { comments->ShowBeside(beside); };
     }
     // They let go of a run, a competitor or the event that goes while they hold it.
     if (dialogs.assignPoints) mainForm.Notices().Add(dialogs.assignPoints);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLayout>
@@ -28,11 +29,13 @@
 #include "platform/gui/align.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/drag.h"
 #include "platform/gui/events.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/PrintPicture.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/screen.h"
 #include "platform/datetime.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
@@ -95,6 +98,7 @@ public:
             case app::TBoundKind::Width: form_.resize(value, r.height()); break;
             case app::TBoundKind::Height: form_.resize(r.width(), value); break;
             }
+            mainBoundsRead_ = true;
             return;
         }
         // A control in an align layout keeps its alignment: only the size the alignment leaves free stays.
@@ -125,6 +129,22 @@ public:
         if (state_ < 0) return;
         form_.setWindowState(state_ == 2 ? Qt::WindowMaximized : state_ == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
     }
+    // Bounds saved on a larger screen, or on a screen no longer there, are brought back onto the
+    // available area of the screen the window now stands on (the primary screen when none): its
+    // caption and menu must be reachable.
+    void KeepOnScreen()
+    {
+        if (!mainBoundsRead_) return;
+        const QRect frame = form_.frameGeometry();
+        QScreen* screen = QGuiApplication::screenAt(frame.center());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        if (!screen) return;
+        const QRect fitted = gui::FitInto(frame, screen->availableGeometry());
+        if (fitted == frame) return;
+        const QSize frameExtra = frame.size() - form_.size();
+        form_.resize(fitted.size() - frameExtra);
+        form_.move(fitted.topLeft());
+    }
     void SetShowSectors(bool ticked) override
     {
         if (form_.runWindow.checkboxShowSectors) form_.runWindow.checkboxShowSectors->setChecked(ticked);
@@ -142,6 +162,7 @@ private:
     TmainForm& form_;
     QWidget* target_ = nullptr;
     int state_ = -1;   // none read
+    bool mainBoundsRead_ = false;
 };
 
 TmainForm::TmainForm(const std::string& dataRoot_, QWidget* owner)
@@ -180,6 +201,7 @@ TmainForm::TmainForm(const std::string& dataRoot_, QWidget* owner)
     mainPageControl->addTab(tsReports, QStringLiteral("Протоколы"));
     mainPageControl->setCurrentIndex(0);
     connect(mainPageControl, &QTabWidget::currentChanged, this, gui::Guarded([this] { mainPageControlChange(); }));
+    pageDragSwitch = new gui::TTabDragSwitch(mainPageControl);
 
     BuildSchedule();
     BuildMenu();
@@ -390,6 +412,7 @@ void TmainForm::LoadConfig()
 {
     ConfigTarget target(*this);
     std::string folder = app::ReadConfig(ConfigPath(), eventsFolder + "/Default", target);
+    target.KeepOnScreen();
     target.ApplyState();
     // One fallback folder, the one FormShow made: a case-sensitive file system must not get two.
     if (!platform::FileExists(platform::FindNoCase(folder, "default.evt"))) folder = eventsFolder + "/Default";

@@ -30,6 +30,7 @@ struct TArchiveError;
 }
 namespace gui {
 class TAlignLayout;
+class TTabDragSwitch;
 struct TFont;
 }
 
@@ -105,6 +106,9 @@ public:
     std::function<void(IDynplakora*)> showScoreboardImage;
 
     QTabWidget* mainPageControl;
+    // A drag that rests on a page's tab brings the page to the front (a competitor dragged from the
+    // registration page to the run window's lists).
+    gui::TTabDragSwitch* pageDragSwitch;
     QWidget* tsRegPage;
     QWidget* tsTimingPage;
     QWidget* tsReports;

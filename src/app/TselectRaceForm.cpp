@@ -75,6 +75,8 @@ const app::TRaceItem* TselectRaceForm::Selected() const
 
 void TselectRaceForm::Button3Click()
 {
+    // The open event is refused before the question: asking first would promise a deletion.
+    if (const app::TRaceItem* chosen = Selected(); chosen && refuseDelete && refuseDelete(chosen->folder)) return;
     if (gui::MessageBox(this, QStringLiteral("Точно удалить?"), QString(), MB_YESNO | MB_ICONQUESTION) != gui::mrYes)
         return;
     const app::TRaceItem* item = Selected();

@@ -245,8 +245,19 @@ void TrunForm::LogChanged(TLogFollow follow)
         checkboxShowSectorsClick();
     const int count = shown->GetLogCount();
     lvRun->SetItemCount(count);
-    if (count > 0 && scrollToEnd) lvRun->MakeVisible(count - 1);
+    if (count > 0 && scrollToEnd) {
+        // Scrolling now would slide another row under the operator's pointer or open menu.
+        if (LogHeld()) logFollowPending_ = true;
+        else lvRun->MakeVisible(count - 1);
+    }
     lvRun->Repaint();
+}
+
+void TrunForm::CatchUpLog()
+{
+    if (LogHeld() || !logFollowPending_) return;
+    logFollowPending_ = false;
+    if (lvRun->ItemCount() > 0) lvRun->MakeVisible(lvRun->ItemCount() - 1);
 }
 
 void TrunForm::StatusChanged(int newRetranslator)

@@ -229,6 +229,10 @@ private:
     void CompetitorAboutToGo(TRunCompetitor& competitor) override;
     void EventAboutToClose(TRunEventServices& event) override;
     bool IsLogAtEnd();
+    // The log stands still while the operator aims at its rows: from a press on them until the
+    // release, and while its menu is open. Following new rows waits until then (CatchUpLog).
+    bool LogHeld() const { return logPressed_ || logMenuOpen_; }
+    void CatchUpLog();
     void UpdateButtons();
     // The lists, their menu and the group "Табло и светофор", built into the timing group.
     void BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls);
@@ -242,6 +246,9 @@ private:
     TRunCorrections corrections_{session_};
     int logCtrl_ = 0;
     int resultsCtrl_ = 0;
+    bool logPressed_ = false;
+    bool logMenuOpen_ = false;
+    bool logFollowPending_ = false;
     TRunCompetitor* editedCompetitor_ = nullptr;
     // The retranslator shown by each panel from index 2 on, in panel order (the plain panel last: 0).
     std::vector<int> panelNumbers_;

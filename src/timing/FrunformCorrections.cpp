@@ -1,9 +1,12 @@
 // The run window's corrections: the manual passing (F10), the log's popup menu and keys, the drag of
 // a log row to another moment, and registered competitors dropped on the lists. The logic is
 // TRunCorrections; these handlers read the widgets, ask the operator and render the outcome.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <algorithm>
+#include <functional>
 
 #include "controls/DragPayloads.h"
 #include "platform/gui/dialogs.h"
@@ -17,6 +20,37 @@ namespace {
 
 QString FromAnsi(const AnsiString& cp1251) { return QString::fromStdU16String(platform::Cp1251ToUtf16(cp1251)); }
 AnsiString ToAnsi(const QString& text) { return platform::Utf16ToCp1251(text.toStdU16String()); }
+
+// A press on the log's rows and its release, wherever the release comes (a popup or a drag
+// may take the mouse meanwhile).
+class TPressWatch : public QObject {
+public:
+    TPressWatch(QWidget* viewport, std::function<void(bool)> pressed) : QObject(viewport), viewport_(viewport), pressed_(std::move(pressed))
+    {
+        viewport->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        const QEvent::Type type = e->type();
+        if (!down_ && watched == viewport_ && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
+            down_ = true;
+            QCoreApplication::instance()->installEventFilter(this);
+            pressed_(true);
+        } else if (down_ && type == QEvent::MouseButtonRelease) {
+            down_ = false;
+            QCoreApplication::instance()->removeEventFilter(this);
+            pressed_(false);
+        }
+        return false;
+    }
+
+private:
+    QWidget* viewport_;
+    std::function<void(bool)> pressed_;
+    bool down_ = false;
+};
 
 } // namespace
 
@@ -38,6 +72,15 @@ void TrunForm::BuildCorrections()
     lvRun->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(lvRun, &QWidget::customContextMenuRequested,
                      [this](const QPoint& pos) { puRun->popup(lvRun->viewport()->mapToGlobal(pos)); });
+    QObject::connect(puRun, &QMenu::aboutToShow, [this] { logMenuOpen_ = true; });
+    QObject::connect(puRun, &QMenu::aboutToHide, [this] {
+        logMenuOpen_ = false;
+        CatchUpLog();
+    });
+    new TPressWatch(lvRun->viewport(), [this](bool down) {
+        logPressed_ = down;
+        CatchUpLog();
+    });
     lvRun->OnKeyDown = [this](int& key, gui::TShiftState shift) { lvRunKeyDown(key, shift); };
 
     lvRun->DragMode = gui::TDragMode::dmAutomatic;

@@ -543,7 +543,13 @@ void TrunForm::N6Click()
 void TrunForm::bPrintRunResultsClick()
 {
     TRun* shown = session_.ShownRun();
-    if (!shown || !OnPrintRunResults) return;
+    if (!shown) {
+        // A button that does nothing would look broken: say what it needs.
+        gui::MessageBox(this, QStringLiteral("Нет заезда для печати: выберите заезд в расписании."),
+                        QStringLiteral("Информация"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (!OnPrintRunResults) return;
     shown->SetUseRunDate(1);
     if (shown->GetSplitClasses()) shown->ComputeAllClassGaps();
     OnPrintRunResults(shown);

@@ -2,11 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "controls/TEditableListView.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/screen.h"
 #include "platform/strings.h"
 
 namespace {
@@ -53,6 +55,27 @@ TpenalizationListForm::TpenalizationListForm(QWidget* owner) : QWidget(owner, Qt
     layout->addLayout(buttons);
     gui::OnClick(Button1, [this] { Button1Click(); });
     gui::OnClick(Button3, [this] { Button3Click(); });
+}
+
+void TpenalizationListForm::ShowBeside(const QWidget* runWindow)
+{
+    ShowComments();
+    if (!isVisible() && runWindow) {
+        const QRect beside(runWindow->mapToGlobal(QPoint(0, 0)), runWindow->size());
+        const QScreen* screen = runWindow->screen();
+        const QRect available = screen ? screen->availableGeometry() : beside;
+        const QSize size = frameGeometry().size();
+        QPoint at(beside.right() + 1, beside.top());
+        if (at.x() + size.width() > available.right() + 1) {
+            at.setX(beside.left() - size.width());
+            // No room on either side: over the run window's lower right corner, away from the
+            // flag buttons and the schedule.
+            if (at.x() < available.left()) at = beside.bottomRight() + QPoint(1, 1) - QPoint(size.width(), size.height());
+        }
+        move(gui::FitInto(QRect(at, size), available).topLeft());
+    }
+    show();
+    raise();
 }
 
 void TpenalizationListForm::ShowComments()

@@ -18,6 +18,9 @@ public:
 
     // The row count from the shown run's comments, and a repaint.
     void ShowComments();
+    // "Комментарии": filled and brought to the front; a hidden list opens beside the run window
+    // (right of it, else left of it, else over its lower right corner), whole on its screen.
+    void ShowBeside(const QWidget* runWindow);
     // The run is about to go: an edit begun on it is dropped.
     void ForgetRun(const TRun* run);
     void RunAboutToGo(TRun& run) override { ForgetRun(&run); }

@@ -6,7 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QScreen>
+#include <QTabBar>
+#include <QTest>
+#include <QWindow>
 #include <QTabWidget>
 #include <QToolButton>
 #include <stdexcept>
@@ -31,6 +40,7 @@
 #include "timing/TcompetitorPenalizationForm.h"
 #include "timing/TpenalizationListForm.h"
 #include "controls/TEditableListView.h"
+#include "platform/gui/drag.h"
 #include "platform/gui/graphics.h"
 #include "support/clock.h"
 #include "support/qt/scripted_responder.h"
@@ -316,9 +326,12 @@ TEST(ProgramWindowsWiring, EveryBuiltHookIsConnectedAndAnEmptyOneIsAnError)
     EXPECT_EQ(windows.UnconnectedHooks(), std::vector<std::string>{});
     EXPECT_NO_THROW(windows.CheckHooks());
     windows.eventForm->showPrintPreview = nullptr;
+    windows.runForm->OnShowComments = nullptr;
+    windows.penalizationListForm->comments.shownRun = nullptr;
     windows.mainForm->Notices().Remove(windows.printGridPreview);
     EXPECT_EQ(windows.UnconnectedHooks(),
-              (std::vector<std::string>{"EventForm.showPrintPreview", "printGridPreview listens to the event"}));
+              (std::vector<std::string>{"EventForm.showPrintPreview", "runForm.OnShowComments",
+                                        "penalizationListForm.comments.shownRun", "printGridPreview listens to the event"}));
 #ifndef NDEBUG
     try {
         windows.CheckHooks();
@@ -337,7 +350,7 @@ struct DeletionCase {
     enum { kRun, kGroup, kCompetitor, kEvent } what;
 };
 
-class EveryWindowShowingARun : public ProgramWindows, public testing::WithParamInterface<DeletionCase> {
+class EveryProgramWindow : public ProgramWindows {
 protected:
     // The program's own windows, joined as the program joins them.
     void StartAll()
@@ -429,6 +442,8 @@ protected:
     static constexpr int kPointsColumn = 3;
     static constexpr int kCommentColumn = 2;
 };
+
+class EveryWindowShowingARun : public EveryProgramWindow, public testing::WithParamInterface<DeletionCase> {};
 
 TEST_P(EveryWindowShowingARun, LetsGoWhenItGoes)
 {
@@ -543,6 +558,213 @@ TEST_F(StartingGridHooks, OpenTheGridEditorForTheirRun)
     EXPECT_TRUE(responder.AllAnswered());
     EXPECT_EQ(run->StartingGrid()[0], first) << "moved back down from row 0 of the stored grid";
     EXPECT_EQ(editor->lvRunCompetitorsList->ItemCount(), count);
+}
+
+// The registered competitors seated in the run.
+void SeatEveryone(TSportEvent& event, TRun& run)
+{
+    for (int i = 0; i < event.GetCompetitorCount(); ++i) {
+        const TCompetitorInfo* registered = event.GetCompetitor(i);
+        (void)run.AddCompetitor(registered->GetId(), platform::Utf16ToCp1251(registered->GetName()));
+    }
+}
+
+// Each command of the run window that opens another window reaches it, through the program's own
+// wiring, with the run the run window shows.
+struct CommandCase {
+    const char* name;
+    void (*command)(TrunForm& form);
+    QWidget* (*window)(app::TProgramWindows& windows);
+    TRun* (*heldRun)(app::TProgramWindows& windows);   // read while the window is open
+    bool modal;
+};
+
+class RunWindowCommands : public EveryProgramWindow {};
+class EachRunWindowCommand : public RunWindowCommands, public testing::WithParamInterface<CommandCase> {};
+
+TEST_P(EachRunWindowCommand, OpensItsWindowWithTheShownRun)
+{
+    const CommandCase& c = GetParam();
+    testsupport::WriteConfigOpening(data.Root(), folder);
+    StartAll();
+    TRun* run = Run(1);
+    SeatEveryone(*main->CurrentEvent(), *run);
+    run->Comments().push_back({1700000000u, platform::Ansi("Фальстарт №7")});
+    main->lvSchedule->SetItemIndex(1);
+    main->lvScheduleDblClick();
+    ASSERT_EQ(runForm->Session().ShownRun(), run);
+    runForm->lvResults->SelectItem(0, 0);
+    QWidget* opened = nullptr;
+    TRun* held = nullptr;
+    if (c.modal) {
+        responder.Queue([&](const gui::TDialogRequest& r) {
+            r.Window->show();
+            ShownWindow::Settle();
+            opened = r.Window;
+            held = c.heldRun(*windows);
+            r.Window->hide();
+            return gui::TDialogAnswer{gui::mrCancel, QString()};
+        });
+    }
+    c.command(*runForm);
+    ShownWindow::Settle();
+    if (!c.modal) {
+        opened = c.window(*windows)->isVisible() ? c.window(*windows) : nullptr;
+        held = c.heldRun(*windows);
+    }
+    EXPECT_TRUE(responder.AllAnswered()) << "the window did not open";
+    EXPECT_EQ(opened, c.window(*windows));
+    EXPECT_EQ(held, run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EachRunWindowCommand,
+    testing::Values(
+        CommandCase{"AssignPoints", [](TrunForm& f) { f.bAssignPoints->click(); },
+                    [](app::TProgramWindows& w) -> QWidget* { return w.assignPointsForm; },
+                    [](app::TProgramWindows& w) { return w.assignPointsForm->run; }, true},
+        CommandCase{"Comments", [](TrunForm& f) { f.N6->trigger(); },
+                    [](app::TProgramWindows& w) -> QWidget* { return w.penalizationListForm; },
+                    [](app::TProgramWindows& w) {
+                        TpenalizationListForm* list = w.penalizationListForm;
+                        return list->lvPenalizations->ItemCount() == 1 && list->comments.shownRun ? list->comments.shownRun() : nullptr;
+                    },
+                    false},
+        CommandCase{"Penalty", [](TrunForm& f) { f.mCompetiorPenalization->trigger(); },
+                    [](app::TProgramWindows& w) -> QWidget* { return w.competitorPenalizationForm; },
+                    [](app::TProgramWindows& w) { return w.competitorPenalizationForm->editor.Run(); }, true},
+        CommandCase{"StartingGrid", [](TrunForm& f) { f.bStartingGrid->click(); },
+                    [](app::TProgramWindows& w) -> QWidget* { return w.startingGridForm; },
+                    [](app::TProgramWindows& w) { return w.startingGridForm->editor.Target(); }, true},
+        CommandCase{"PrintResults", [](TrunForm& f) { f.bPrintRunResults->click(); },
+                    [](app::TProgramWindows& w) -> QWidget* { return w.printPreview; },
+                    [](app::TProgramWindows& w) { return w.printPreview->drawnRun; }, true}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+// With no run shown, "Распечатать результаты" says what it needs and opens nothing.
+TEST_F(RunWindowCommands, PrintingWithNoRunShownSaysSo)
+{
+    StartAll();
+    ASSERT_EQ(runForm->Session().ShownRun(), nullptr);
+    responder.Queue(IDOK);
+    runForm->bPrintRunResults->click();
+    ASSERT_EQ(responder.Asked().size(), 1u);
+    EXPECT_EQ(responder.Asked()[0].Text, QStringLiteral("Нет заезда для печати: выберите заезд в расписании."));
+    EXPECT_EQ(responder.Asked()[0].Caption, QStringLiteral("Информация"));
+    EXPECT_FALSE(preview->isVisible());
+}
+
+// "Комментарии" opens the comment list beside the run window, never over the schedule or the
+// flag buttons, and whole on the screen.
+TEST_F(RunWindowCommands, TheCommentListOpensBesideTheRunWindow)
+{
+    testsupport::WriteConfigOpening(data.Root(), folder);
+    StartAll();
+    const QRect available = main->screen()->availableGeometry();
+    main->move(available.topLeft());
+    main->resize(available.width() - 20, available.height() - 40);
+    ShowRow(0);
+    ShownWindow::Settle();
+    runForm->N6->trigger();
+    ShownWindow::Settle();
+    ASSERT_TRUE(comments->isVisible());
+    const QRect list = comments->frameGeometry();
+    const auto global = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    EXPECT_TRUE(available.contains(list));
+    EXPECT_TRUE(global(runForm).intersects(list)) << "beside the run window (no room outside it here)";
+    EXPECT_FALSE(global(main->schedulePanel).intersects(list)) << "over the schedule";
+    for (QWidget* flag : std::initializer_list<QWidget*>{runForm->sbWarmup, runForm->sbGreenFlag, runForm->sbYellowFlag,
+                                                         runForm->sbRedFlag, runForm->sbFinish, runForm->sbStop})
+        EXPECT_FALSE(global(flag).intersects(list)) << "over the flag button " << flag->objectName().toStdString();
+
+    // The screen as the operator sees it.
+    QImage screen(available.size(), QImage::Format_RGB32);
+    screen.fill(QColor(0x3a, 0x6e, 0xa5));
+    {
+        QPainter painter(&screen);
+        painter.drawImage(main->geometry().topLeft() - available.topLeft(), testsupport::Render(main.get()));
+        painter.drawImage(comments->geometry().topLeft() - available.topLeft(), testsupport::Render(comments));
+    }
+    QDir().mkpath(QStringLiteral(VARNETIK_SCREENS_DIR));
+    ASSERT_TRUE(screen.save(QStringLiteral(VARNETIK_SCREENS_DIR "/comment_list_beside_run_window.png")));
+
+    // Moved by the operator, it stays where it was put when opened again.
+    comments->move(available.topLeft() + QPoint(30, 30));
+    runForm->N6->trigger();
+    EXPECT_EQ(comments->pos(), available.topLeft() + QPoint(30, 30));
+    comments->hide();
+}
+
+// A registered competitor dragged from the registration page: the drag rests on the tab
+// "Хронометраж", the page comes to the front, and the competitor drops on the run's results.
+TEST_F(RunWindowCommands, ADragRestingOnATabBringsItsPageToTheFront)
+{
+    testsupport::WriteConfigOpening(data.Root(), folder);
+    StartAll();
+    ShowRow(0);
+    TRun* run = Run(0);
+    ASSERT_EQ(run->GetCompetitorCount(), 0);
+    QTabWidget* pages = main->mainPageControl;
+    QTabBar* bar = pages->tabBar();
+    gui::TTabDragSwitch& pageSwitch = *main->pageDragSwitch;
+    pages->setCurrentWidget(main->tsRegPage);
+    ShownWindow::Settle();
+    const QPoint onTiming = bar->tabRect(pages->indexOf(main->tsTimingPage)).center();
+
+    // Qt's drag events over the tab bar: entered and moved on, the tab takes no drop.
+    QMimeData data;
+    data.setText(QStringLiteral("7"));
+    QDragEnterEvent enter(onTiming, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(onTiming + QPoint(3, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    EXPECT_FALSE(move.isAccepted()) << "nothing is dropped on a tab";
+    EXPECT_EQ(pages->currentWidget(), main->tsRegPage) << "not before the drag has rested";
+    EXPECT_EQ(pageSwitch.Timer().Interval(), gui::TTabDragSwitch::kRestMs);
+    // Left before the time: the page stays.
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(bar, &leave);
+    pageSwitch.Timer().Tick();
+    EXPECT_EQ(pages->currentWidget(), main->tsRegPage);
+    // Resting on the tab: the page comes.
+    QApplication::sendEvent(bar, &enter);
+    QApplication::sendEvent(bar, &move);
+    pageSwitch.Timer().Tick();
+    EXPECT_EQ(pages->currentWidget(), main->tsTimingPage);
+    // On the tab of the page already in front nothing waits.
+    QDragMoveEvent onCurrent(onTiming, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &onCurrent);
+    EXPECT_EQ(pageSwitch.RestingTab(), -1);
+
+    // The competitor's own drag, from the registration list through the tab to the results, the
+    // mouse going through the main window as the operator's does: the list keeps the mouse while
+    // its page is hidden.
+    pages->setCurrentWidget(main->tsRegPage);
+    ShownWindow::Settle();
+    TEditableListView* list = page->lvCompetitors;
+    list->ClearSelection();
+    list->SetSelected(0, true);
+    const int32_t id = main->CurrentEvent()->GetCompetitor(0)->GetId();
+    QRect cell;
+    ASSERT_TRUE(list->GetSubItemRect(0, 2, cell));
+    QWindow* window = main->windowHandle();
+    const auto inWindow = [this](QWidget* w, QPoint p) { return w->mapTo(main.get(), p); };
+    const QPoint from = inWindow(list->viewport(), cell.center());
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(window, from + QPoint(0, 12));
+    ASSERT_TRUE(gui::TDragSession::Active());
+    QTest::mouseMove(window, inWindow(bar, onTiming));
+    EXPECT_EQ(pageSwitch.RestingTab(), pages->indexOf(main->tsTimingPage));
+    pageSwitch.Timer().Tick();
+    ShownWindow::Settle();
+    ASSERT_EQ(pages->currentWidget(), main->tsTimingPage);
+    const QPoint onResults = inWindow(runForm->lvResults->viewport(), QPoint(40, 30));
+    QTest::mouseMove(window, onResults);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, onResults);
+    ShownWindow::Settle();
+    EXPECT_FALSE(gui::TDragSession::Active());
+    EXPECT_NE(run->FindCompetitorByRegistryId(id), nullptr) << "dropped on the results";
+    EXPECT_EQ(runForm->lvResults->ItemCount(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EveryWindowShowingARun,

@@ -5,6 +5,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -184,18 +188,57 @@ TEST_F(MainWindow, MaximisedWindowComesBackMaximisedOverItsNormalBounds)
 {
     platform::ForceDirectories(data.Root() + "/Data");
     WriteFileBytes(Config(), "VERSION:2" + N + "WINDOW:mainForm" + N + "STATE:2" + N + "POSITION:4" + N + "LEFT:40" + N +
-                                 "TOP:30" + N + "WIDTH:900" + N + "HEIGHT:600" + N);
+                                 "TOP:30" + N + "WIDTH:700" + N + "HEIGHT:500" + N);
     Start();
     EXPECT_TRUE(form->isMaximized()) << "the bounds that follow the state do not take it back";
-    EXPECT_EQ(NormalBounds(), QRect(40, 30, 900, 600));
+    EXPECT_EQ(NormalBounds(), QRect(40, 30, 700, 500));
     form->close();
     const std::string written = ReadFileBytes(Config());
     EXPECT_NE(written.find("STATE:2" + N), std::string::npos);
-    EXPECT_EQ(WrittenBounds(written, "mainForm"), QRect(40, 30, 900, 600)) << "the normal bounds, not the maximised ones";
+    EXPECT_EQ(WrittenBounds(written, "mainForm"), QRect(40, 30, 700, 500)) << "the normal bounds, not the maximised ones";
     form.reset();
     Start();
     EXPECT_TRUE(form->isMaximized());
-    EXPECT_EQ(NormalBounds(), QRect(40, 30, 900, 600));
+    EXPECT_EQ(NormalBounds(), QRect(40, 30, 700, 500));
+}
+
+// Bounds saved on a larger screen: the window comes back whole on the screen it has now, its caption
+// and menu in reach; bounds that fit stay as they were.
+TEST_F(MainWindow, SavedBoundsOffTheSmallerScreenComeBackOntoIt)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    platform::ForceDirectories(data.Root() + "/Data");
+    // The lower right of a screen wider and taller than this one, the window larger than it.
+    const QRect saved(available.right() - 200, available.bottom() - 150, available.width() + 200, available.height() + 100);
+    WriteFileBytes(Config(), "VERSION:2" + N + "WINDOW:mainForm" + N + "LEFT:" + std::to_string(saved.x()) + N +
+                                 "TOP:" + std::to_string(saved.y()) + N + "WIDTH:" + std::to_string(saved.width()) + N +
+                                 "HEIGHT:" + std::to_string(saved.height()) + N);
+    Start();
+    const QRect frame = form->frameGeometry();
+    EXPECT_TRUE(available.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                           << frame.height() << " on " << available.width() << "x" << available.height();
+    EXPECT_EQ(frame.size(), available.size()) << "as large as the screen allows";
+
+    // The screen as the operator sees it: the window drawn where it stands; nothing of it is cut.
+    QImage screen(available.size(), QImage::Format_RGB32);
+    screen.fill(QColor(0x3a, 0x6e, 0xa5));
+    const QImage window = testsupport::Render(form.get());
+    {
+        QPainter painter(&screen);
+        painter.drawImage(form->geometry().topLeft() - available.topLeft(), window);
+    }
+    QDir().mkpath(QStringLiteral(VARNETIK_SCREENS_DIR));
+    ASSERT_TRUE(screen.save(QStringLiteral(VARNETIK_SCREENS_DIR "/main_window_on_smaller_screen.png")));
+    const QPoint at = form->geometry().topLeft() - available.topLeft();
+    EXPECT_EQ(screen.copy(QRect(at, window.size())), window) << "the whole window is on the screen";
+
+    // A position that fits is kept exactly.
+    form->close();
+    form.reset();
+    WriteFileBytes(Config(), "VERSION:2" + N + "WINDOW:mainForm" + N + "LEFT:40" + N + "TOP:30" + N + "WIDTH:500" + N +
+                                 "HEIGHT:400" + N);
+    Start();
+    EXPECT_EQ(QRect(form->pos(), form->size()), QRect(40, 30, 500, 400));
 }
 
 TEST_F(MainWindow, PagesNeverShownAreWrittenAsTheyShowAtTheWindowsSize)
@@ -402,12 +445,13 @@ TEST_F(MainWindow, DeletingTheOpenEventIsRefusedAnotherIsDeleted)
         }
     };
     select(Events() + "/Default");
-    responder.Queue(gui::mrYes);
+    // Refused at once: no question that promises a deletion comes first.
     responder.Queue(gui::mrOk);
     form->selectRaceForm->Button3Click();
     EXPECT_TRUE(platform::DirectoryExists(Events() + "/Default"));
-    ASSERT_EQ(responder.Asked().size(), 2u);
-    EXPECT_EQ(responder.Asked()[1].Caption, QStringLiteral("Ошибка"));
+    ASSERT_EQ(responder.Asked().size(), 1u);
+    EXPECT_EQ(responder.Asked()[0].Text, QStringLiteral("Нельзя удалить открытую гонку"));
+    EXPECT_EQ(responder.Asked()[0].Caption, QStringLiteral("Ошибка"));
     select(other);
     responder.Queue(gui::mrYes);
     form->selectRaceForm->Button3Click();

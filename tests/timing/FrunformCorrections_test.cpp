@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QPainter>
 #include <QLineEdit>
@@ -526,6 +527,66 @@ TEST_F(RunWindowCorrections, TheStartDraggedWithTheMouseCancelledAndRefusedOverT
     EXPECT_EQ(run.run->GetLogHit(2), start);
     EXPECT_EQ(form.lvRun->ItemIndex(), 2) << "the drop row is selected";
     EXPECT_GT(run.run->FindCompetitorByRegistryId(1)->GetLaps(), 0) << "laps counted from the moved start";
+}
+
+// The log follows new passings, but not while the operator aims at its rows: under a pressed button
+// and under its open menu the rows stand still, and the view catches up to the end afterwards.
+TEST_F(RunWindowCorrections, TheLogStandsStillUnderAPressAndItsMenuThenCatchesUp)
+{
+    std::vector<TimedHit> laps{{0, 0, kStartEvent}};
+    for (int lap = 1; lap <= 60; ++lap) laps.push_back({lap * 61000, lap % 2 ? 4711 : 4712});
+    testsupport::FeedHits(*run.run, laps);
+    Timed({});
+    TEditableListView* log = form.lvRun;
+    log->MakeVisible(log->ItemCount() - 1);
+    ShownWindow::Settle();
+    ASSERT_GT(log->TopIndex(), 0) << "the log scrolls";
+    int64_t next = 61 * 61000;
+    const auto passing = [&] {
+        testsupport::FeedHits(*run.run, {{next, 4711}});
+        next += 61000;
+        form.Session().HitsCorrected(*run.run, TLogFollow::kIfAtEnd);   // as a drained passing does
+        ShownWindow::Settle();
+    };
+    passing();
+    ASSERT_GE(log->TopIndex() + log->VisibleRowCount(), log->ItemCount()) << "at the end, the log follows";
+
+    // The row under the pointer when the right button went down stays under it.
+    const int aimed = log->TopIndex() + log->VisibleRowCount() / 2;
+    const QPoint at = RowPoint(log, aimed);
+    const TRunHit* hit = run.run->GetLogHit(aimed);
+    const auto hitUnderPointer = [&] {
+        int row = -1, column = -1;
+        log->SubItemHitTest(at, row, column);
+        return run.run->GetLogHit(row);
+    };
+    QTest::mousePress(log->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    passing();
+    EXPECT_EQ(hitUnderPointer(), hit) << "held while the button is down";
+    QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, at, log->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(log->viewport(), &menuRequest);
+    ShownWindow::Settle();
+    ASSERT_TRUE(form.puRun->isVisible());
+    QTest::mouseRelease(log->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    passing();
+    passing();
+    EXPECT_EQ(hitUnderPointer(), hit) << "held while the menu is open";
+    EXPECT_EQ(log->ItemCount(), run.run->GetLogCount()) << "the new rows are counted meanwhile";
+
+    form.puRun->hide();
+    ShownWindow::Settle();
+    EXPECT_GE(log->TopIndex() + log->VisibleRowCount(), log->ItemCount()) << "caught up to the end";
+    passing();
+    EXPECT_GE(log->TopIndex() + log->VisibleRowCount(), log->ItemCount()) << "and follows again";
+
+    // A left press held on a row: the same.
+    const int top = log->TopIndex();
+    QTest::mousePress(log->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    passing();
+    EXPECT_EQ(log->TopIndex(), top);
+    QTest::mouseRelease(log->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ShownWindow::Settle();
+    EXPECT_GE(log->TopIndex() + log->VisibleRowCount(), log->ItemCount());
 }
 
 TEST_F(RunWindowCorrections, RegisteredCompetitorsDroppedOnTheListsShareNoTransponder)
