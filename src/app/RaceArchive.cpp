@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <map>
 #include <random>
 #include <set>
 #include <sys/stat.h>
