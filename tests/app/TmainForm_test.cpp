@@ -410,6 +410,16 @@ TEST_F(MainWindow, AnEventThatCannotBeReadIsListedAndRefusedWhenChosen)
     choose("Апрель");
     form->mLoadEventClick();
     EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/{A}");
+
+    // Deleted from the picker like any other.
+    TselectRaceForm* picker = form->selectRaceForm;
+    picker->races = app::ListRaces(Events());
+    picker->FormShow();
+    for (int i = 0; i < picker->lvRacesList->ItemCount(); ++i)
+        if (picker->races[static_cast<size_t>(i)].unreadable) picker->lvRacesList->SetItemIndex(i);
+    responder.Queue(gui::mrYes);
+    picker->Button3Click();
+    EXPECT_FALSE(platform::DirectoryExists(Events() + "/bad"));
 }
 
 TEST_F(MainWindow, DeletingTheOpenEventIsRefusedAnotherIsDeleted)
