@@ -124,10 +124,26 @@ std::vector<TRaceItem> ListRaces(const std::string& eventsFolder)
         item.folder = eventsFolder + "/" + entry;
         struct stat st {};
         if (::stat(item.folder.c_str(), &st) == 0) item.sortKey = st.st_mtim.tv_sec * 1000 + st.st_mtim.tv_nsec / 1000000;
-        if (platform::DirectoryExists(item.folder)) ReadNameAndDate(platform::FindNoCase(item.folder, "default.evt"), item);
+        if (platform::DirectoryExists(item.folder)) {
+            try {
+                ReadNameAndDate(platform::FindNoCase(item.folder, "default.evt"), item);
+            } catch (const EConvertError&) {
+                // One event that cannot be read keeps none of the others from the list.
+                item.unreadable = true;
+            }
+        }
         races.push_back(std::move(item));
     }
     return races;
+}
+
+std::string UnreadableEventText(const std::string& eventFile)
+{
+    // Built by appending: GCC 12's -O3 string checks misread "'" + std::string.
+    std::string text = "Не удалось прочитать файл гонки '";
+    text += eventFile;
+    text += "'.";
+    return text;
 }
 
 bool CompareRaceItems(const TRaceItem& a, const TRaceItem& b)

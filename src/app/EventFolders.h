@@ -21,12 +21,16 @@ struct TRaceItem {
     std::string folder;    // events folder + "/" + entry name
     int64_t sortKey = 0;   // the start date (days) when hasDate, else the entry's last-write time
     bool hasDate = false;
+    bool unreadable = false;   // its "default.evt" holds a STARTDATE that is not a date
 };
 
 // Every entry of the events folder but "." and ".." and hidden ones, folders and plain files alike,
-// with the name and start date read from its "default.evt". A STARTDATE that is not a date throws
-// platform::EConvertError: the listing stops there.
+// with the name and start date read from its "default.evt". A folder whose STARTDATE is not a date
+// is listed as unreadable, without a date; the others are listed as ever.
 std::vector<TRaceItem> ListRaces(const std::string& eventsFolder);
+
+// The message shown when an event file cannot be read (name as the operator knows it, UTF-8).
+std::string UnreadableEventText(const std::string& eventFile);
 
 // Order of the picker: folders without a start date first, newest first; then the latest start first.
 bool CompareRaceItems(const TRaceItem& a, const TRaceItem& b);

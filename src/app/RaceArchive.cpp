@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <set>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "app/EventFolders.h"
@@ -21,6 +24,10 @@ namespace {
 
 constexpr size_t kCopyBlock = 262144;   // bytes read from an entry at a time
 constexpr char kEntrySeparator = '\\';  // between folder and file in a file entry's name
+// Everything an import keeps beside the events folder while it works starts so; a kill leaves it there.
+constexpr const char* kStagingPrefix = ".race-import-";
+constexpr const char* kAsideSuffix = ".old";       // the replaced folder, without the exchange
+constexpr const char* kRecordSuffix = ".target";   // names the folder while the replaced one is aside
 
 TArchiveError Error(TArchiveProblem problem, const std::string& name = std::string()) { return {problem, name}; }
 
@@ -31,12 +38,6 @@ std::string Shown(const std::string& utf8)
     for (char& c : out)
         if (static_cast<unsigned char>(c) < 0x20) c = '?';
     return out;
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
 }
 
 // Names of a folder's entries but "." and "..", hidden ones too; with regularOnly, plain files alone
@@ -84,6 +85,80 @@ std::string StripTrailingSlashes(std::string path)
     return path;
 }
 
+std::string ParentOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+uint64_t FreeSpace(const std::string& folder)
+{
+    struct statvfs st {};
+    if (::statvfs(folder.c_str(), &st) != 0) return UINT64_MAX;   // unknown: the writes themselves will tell
+    return static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
+}
+
+// A new folder of a name no one has, made as the program makes every folder (mode 0755 under the
+// umask, not mkdtemp's 0700: it becomes the event folder).
+std::string MakeStagingFolder(const std::string& parent)
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string path = parent + "/" + kStagingPrefix;
+        for (int i = 0; i < 6; ++i) path += kLetters[device() % (sizeof kLetters - 1)];
+        if (::mkdir(path.c_str(), 0755) == 0) return path;
+        if (errno != EEXIST) break;
+    }
+    return std::string();
+}
+
+// A copy of an entry of the old folder in the new one that leaves the old one whole: files as a
+// second link (or a copy), folders made anew with their contents so, links as links.
+bool KeepEntry(const std::string& from, const std::string& to)
+{
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0) return false;
+    if (S_ISREG(st.st_mode)) return ::link(from.c_str(), to.c_str()) == 0 || platform::CopyFile(from, to, true);
+    if (S_ISDIR(st.st_mode)) {
+        if (::mkdir(to.c_str(), 0700) != 0) return false;
+        for (const std::string& name : Entries(from, false))
+            if (!KeepEntry(from + "/" + name, to + "/" + name)) return false;
+        return ::chmod(to.c_str(), st.st_mode & 07777) == 0;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(from.c_str(), target, sizeof target);
+        return n > 0 && static_cast<size_t>(n) < sizeof target && ::symlink(std::string(target, static_cast<size_t>(n)).c_str(), to.c_str()) == 0;
+    }
+    return false;   // a fifo, socket or device is nothing an event folder holds
+}
+
+bool WriteRecord(const std::string& path, const std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && written;
+}
+
+bool ReadRecord(const std::string& path, std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    text.clear();
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() < 65536) text.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    return n == 0 && !text.empty();
+}
+
 } // namespace
 
 std::string ArchiveErrorText(const TArchiveError& error)
@@ -103,6 +178,8 @@ std::string ArchiveErrorText(const TArchiveError& error)
     case TArchiveProblem::CannotWrite: return "Не удалось записать " + name + ".";
     case TArchiveProblem::CannotCreateArchive: return "Не удалось записать архив " + name + ".";
     case TArchiveProblem::NoEventFolder: return "Нет папки гонки " + name + ".";
+    case TArchiveProblem::NoSpace: return "Недостаточно места на диске для распаковки архива в " + name + ".";
+    case TArchiveProblem::SameArchiveName: return "Два файла папки получают в архиве одно имя: " + name + ".";
     }
     return std::string();
 }
@@ -127,8 +204,14 @@ TArchiveError ExportRaceArchive(const std::string& eventFolder, const std::strin
     // What the import would refuse is not written.
     if (!IsPlainArchiveName(folderEntry)) return Error(TArchiveProblem::BadName, name);
     const std::vector<std::string> files = Entries(folder, true);
-    for (const std::string& file : files)
-        if (!IsPlainArchiveName(platform::Utf8ToCp1251(file))) return Error(TArchiveProblem::BadName, file);
+    // Names that the code page or the letter case makes one would overwrite each other in the archive
+    // or be refused by the import.
+    std::set<std::string> taken;
+    for (const std::string& file : files) {
+        const std::string entryName = platform::Utf8ToCp1251(file);
+        if (!IsPlainArchiveName(entryName)) return Error(TArchiveProblem::BadName, file);
+        if (!taken.insert(platform::NameKeyNoCase(entryName)).second) return Error(TArchiveProblem::SameArchiveName, file);
+    }
 
     int code = 0;
     // libzip writes a temporary file and renames it over the old one at zip_close: a failed export
@@ -153,10 +236,38 @@ TArchiveError ExportRaceArchive(const std::string& eventFolder, const std::strin
     return {};
 }
 
+void CleanUpRaceImports(const std::string& stagingParent)
+{
+    std::vector<std::string> left;
+    for (const std::string& name : Entries(stagingParent, false))
+        if (name.rfind(kStagingPrefix, 0) == 0) left.push_back(name);
+    // A folder renamed aside whose place is empty: the kill came between the two renames.
+    for (const std::string& name : left) {
+        if (!EndsWith(name, kRecordSuffix)) continue;
+        const std::string base = stagingParent + "/" + name.substr(0, name.size() - std::string(kRecordSuffix).size());
+        std::string target;
+        struct stat st {};
+        if (ReadRecord(stagingParent + "/" + name, target) && ::lstat(target.c_str(), &st) != 0 && errno == ENOENT &&
+            platform::DirectoryExists(base + kAsideSuffix) && ::rename((base + kAsideSuffix).c_str(), target.c_str()) == 0)
+            SyncFolder(ParentOf(target));
+    }
+    // The records go last: one must outlive its folder aside.
+    for (const std::string& name : left)
+        if (!EndsWith(name, kRecordSuffix)) DeleteTree(stagingParent + "/" + name);
+    for (const std::string& name : left)
+        if (EndsWith(name, kRecordSuffix)) ::unlink((stagingParent + "/" + name).c_str());
+}
+
 TRaceArchiveImport::~TRaceArchiveImport()
 {
+    Commit();
     RemoveStaging();
     Close();
+}
+
+void TRaceArchiveImport::Step(TPlaceStep step) const
+{
+    if (seams_.step) seams_.step(step);
 }
 
 void TRaceArchiveImport::Close()
@@ -240,7 +351,8 @@ TArchiveError TRaceArchiveImport::Check()
         if (name.compare(0, prefix.size(), prefix) != 0) return refuse(TArchiveProblem::BadName, name);
         const std::string file = name.substr(prefix.size());
         if (!IsPlainArchiveName(file)) return refuse(TArchiveProblem::BadName, name);
-        if (!seen.insert(file).second) return refuse(TArchiveProblem::DuplicateName, name);
+        // Event folders are read case-blind: two such names would be one file to the program.
+        if (!seen.insert(platform::NameKeyNoCase(file)).second) return refuse(TArchiveProblem::DuplicateName, name);
         files_.push_back({static_cast<uint64_t>(i), platform::Cp1251ToUtf8(file)});
     }
     folderName_ = platform::Cp1251ToUtf8(folder);
@@ -258,20 +370,34 @@ TArchiveError TRaceArchiveImport::Unpack(const std::string& stagingParent)
 {
     RemoveStaging();
     if (!archive_) return Error(TArchiveProblem::NotAnArchive);
-    std::string pattern = stagingParent + "/.race-import-XXXXXX";
-    if (!::mkdtemp(pattern.data())) return Error(TArchiveProblem::CannotWrite, stagingParent);
-    staging_ = pattern;
+    CleanUpRaceImports(stagingParent);
+
+    // What the entries declare is all that is written: it must fit before anything is.
+    std::vector<uint64_t> sizes;
+    uint64_t total = 0;
+    for (const TFileEntry& f : files_) {
+        zip_stat_t st;
+        ::zip_stat_init(&st);
+        if (::zip_stat_index(archive_, f.index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            return Error(TArchiveProblem::DamagedEntry, folderName_ + kEntrySeparator + f.diskName);
+        sizes.push_back(st.size);
+        total = st.size > UINT64_MAX - total ? UINT64_MAX : total + st.size;
+    }
+    const uint64_t free = seams_.freeSpace ? seams_.freeSpace(stagingParent) : FreeSpace(stagingParent);
+    if (total > free || free - total < kImportSpaceMargin) return Error(TArchiveProblem::NoSpace, stagingParent);
+
+    staging_ = MakeStagingFolder(stagingParent);
+    if (staging_.empty()) return Error(TArchiveProblem::CannotWrite, stagingParent);
+    stagingParent_ = stagingParent;
 
     std::vector<char> buffer(kCopyBlock);
-    for (const TFileEntry& f : files_) {
+    for (size_t i = 0; i < files_.size(); ++i) {
+        const TFileEntry& f = files_[i];
         const std::string entryName = folderName_ + kEntrySeparator + f.diskName;
         auto fail = [&](TArchiveProblem problem) {
             RemoveStaging();
             return Error(problem, problem == TArchiveProblem::DamagedEntry ? entryName : f.diskName);
         };
-        zip_stat_t st;
-        ::zip_stat_init(&st);
-        if (::zip_stat_index(archive_, f.index, 0, &st) != 0) return fail(TArchiveProblem::DamagedEntry);
         zip_file_t* in = ::zip_fopen_index(archive_, f.index, 0);
         if (!in) return fail(TArchiveProblem::DamagedEntry);
         const int fd = ::open((staging_ + "/" + f.diskName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -280,20 +406,23 @@ TArchiveError TRaceArchiveImport::Unpack(const std::string& stagingParent)
             return fail(TArchiveProblem::CannotWrite);
         }
         TArchiveProblem problem = TArchiveProblem::None;
-        uint64_t total = 0;
+        // One byte more than is left is asked for, so that an entry yielding more than it declares
+        // is caught at once and its surplus never written.
+        uint64_t left = sizes[i];
         for (;;) {
-            const zip_int64_t n = ::zip_fread(in, buffer.data(), buffer.size());
-            if (n < 0) problem = TArchiveProblem::DamagedEntry;
-            if (n <= 0) break;
+            const size_t wanted = left < buffer.size() ? static_cast<size_t>(left) + 1 : buffer.size();
+            const zip_int64_t n = ::zip_fread(in, buffer.data(), wanted);
+            if (n < 0 || static_cast<uint64_t>(n) > left) problem = TArchiveProblem::DamagedEntry;
+            if (n <= 0 || problem != TArchiveProblem::None) break;
             if (!WriteAll(fd, buffer.data(), static_cast<size_t>(n))) {
                 problem = TArchiveProblem::CannotWrite;
                 break;
             }
-            total += static_cast<uint64_t>(n);
+            left -= static_cast<uint64_t>(n);
         }
         // The check sum is compared when the entry has been read to its end.
         if (::zip_fclose(in) != 0 && problem == TArchiveProblem::None) problem = TArchiveProblem::DamagedEntry;
-        if (problem == TArchiveProblem::None && (st.valid & ZIP_STAT_SIZE) && total != st.size) problem = TArchiveProblem::DamagedEntry;
+        if (problem == TArchiveProblem::None && left != 0) problem = TArchiveProblem::DamagedEntry;
         if (problem == TArchiveProblem::None && ::fsync(fd) != 0) problem = TArchiveProblem::CannotWrite;
         if (::close(fd) != 0 && problem == TArchiveProblem::None) problem = TArchiveProblem::CannotWrite;
         if (problem != TArchiveProblem::None) return fail(problem);
@@ -305,57 +434,110 @@ TArchiveError TRaceArchiveImport::Unpack(const std::string& stagingParent)
 TArchiveError TRaceArchiveImport::Place(const std::string& targetPath)
 {
     const std::string target = StripTrailingSlashes(targetPath);
-    if (staging_.empty()) return Error(TArchiveProblem::CannotWrite, target);
+    if (staging_.empty() || !placed_.empty()) return Error(TArchiveProblem::CannotWrite, target);
     struct stat st {};
     if (::lstat(target.c_str(), &st) != 0) {
         if (errno != ENOENT || ::rename(staging_.c_str(), target.c_str()) != 0) return Error(TArchiveProblem::CannotWrite, target);
+        SyncFolder(ParentOf(target));
         staging_.clear();
+        placed_ = target;
+        Step(TPlaceStep::Placed);
         return {};
     }
     if (!S_ISDIR(st.st_mode)) return Error(TArchiveProblem::CannotWrite, target);
 
-    // The folder's entries that the archive does not replace join the unpacked ones: files as a
-    // second link (or a copy), anything else moved over and moved back should the exchange fail.
-    std::vector<std::string> moved;
-    auto undo = [&] {
-        for (const std::string& name : moved) ::rename((staging_ + "/" + name).c_str(), (target + "/" + name).c_str());
-    };
+    // The old folder's entries that the archive does not replace (in any letter case) join the
+    // unpacked ones; the old folder stays whole until the exchange.
+    std::set<std::string> replaced;
+    for (const std::string& name : Entries(staging_, false)) replaced.insert(platform::NameKeyNoCase(name));
     for (const std::string& name : Entries(target, false)) {
-        const std::string from = target + "/" + name, to = staging_ + "/" + name;
-        if (Exists(to)) continue;
-        struct stat entry {};
-        bool kept = false;
-        if (::lstat(from.c_str(), &entry) == 0 && S_ISREG(entry.st_mode)) {
-            kept = ::link(from.c_str(), to.c_str()) == 0 || platform::CopyFile(from, to, true);
-        } else if (::rename(from.c_str(), to.c_str()) == 0) {
-            moved.push_back(name);
-            kept = true;
-        }
-        if (!kept) {
-            undo();
-            return Error(TArchiveProblem::CannotWrite, from);
+        if (replaced.count(platform::NameKeyNoCase(name))) continue;
+        if (!KeepEntry(target + "/" + name, staging_ + "/" + name)) {
+            RemoveStaging();
+            return Error(TArchiveProblem::CannotWrite, target + "/" + name);
         }
     }
     SyncFolder(staging_);
+    Step(TPlaceStep::Joined);
 
-    if (::renameat2(AT_FDCWD, staging_.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
-        // A file system without the exchange: the old folder steps aside for the new one.
-        const std::string old = staging_ + ".old";
-        if (::rename(target.c_str(), old.c_str()) != 0) {
-            undo();
+    if (seams_.exchange && ::renameat2(AT_FDCWD, staging_.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        // The temporary name now holds the old folder.
+        aside_ = staging_;
+    } else {
+        // A file system without the exchange: the old folder steps aside for the new one. A record
+        // names the folder meanwhile, so that a kill between the renames is undone at the next start.
+        const std::string record = staging_ + kRecordSuffix;
+        const std::string aside = staging_ + kAsideSuffix;
+        if (!WriteRecord(record, target)) {
+            ::unlink(record.c_str());
+            RemoveStaging();
+            return Error(TArchiveProblem::CannotWrite, stagingParent_);
+        }
+        SyncFolder(stagingParent_);
+        if (::rename(target.c_str(), aside.c_str()) != 0) {
+            ::unlink(record.c_str());
+            RemoveStaging();
             return Error(TArchiveProblem::CannotWrite, target);
         }
+        Step(TPlaceStep::OldAside);
         if (::rename(staging_.c_str(), target.c_str()) != 0) {
-            ::rename(old.c_str(), target.c_str());
-            undo();
+            ::rename(aside.c_str(), target.c_str());
+            ::unlink(record.c_str());
+            RemoveStaging();
             return Error(TArchiveProblem::CannotWrite, target);
         }
-        DeleteTree(old);
-        staging_.clear();
-        return {};
+        aside_ = aside;
+        record_ = record;
     }
-    // The temporary name now holds the folder as it was.
-    RemoveStaging();
+    SyncFolder(ParentOf(target));
+    SyncFolder(stagingParent_);
+    staging_.clear();
+    placed_ = target;
+    Step(TPlaceStep::Placed);
+    return {};
+}
+
+void TRaceArchiveImport::Commit()
+{
+    if (!aside_.empty()) DeleteTree(aside_);
+    if (!record_.empty()) ::unlink(record_.c_str());
+    aside_.clear();
+    record_.clear();
+    placed_.clear();
+}
+
+TArchiveError TRaceArchiveImport::Revert()
+{
+    if (placed_.empty()) return {};
+    const std::string target = placed_;
+    if (!aside_.empty() && record_.empty()) {
+        // Exchanged: exchanged back, the new folder then under the temporary name.
+        if (::renameat2(AT_FDCWD, aside_.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
+            return Error(TArchiveProblem::CannotWrite, target);
+        SyncFolder(ParentOf(target));
+        DeleteTree(aside_);
+    } else {
+        // The new folder leaves under a temporary name (the record, if any, still names the place),
+        // then the old one, if any, comes back.
+        const std::string away = MakeStagingFolder(stagingParent_);
+        if (away.empty() || ::rename(target.c_str(), away.c_str()) != 0) {
+            if (!away.empty()) ::rmdir(away.c_str());
+            return Error(TArchiveProblem::CannotWrite, target);
+        }
+        if (!aside_.empty() && ::rename(aside_.c_str(), target.c_str()) != 0) {
+            // Left to the next start, which puts the old folder back by its record.
+            aside_.clear();
+            record_.clear();
+            placed_.clear();
+            return Error(TArchiveProblem::CannotWrite, target);
+        }
+        SyncFolder(ParentOf(target));
+        DeleteTree(away);
+        if (!record_.empty()) ::unlink(record_.c_str());
+    }
+    aside_.clear();
+    record_.clear();
+    placed_.clear();
     return {};
 }
 

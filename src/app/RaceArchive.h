@@ -6,9 +6,11 @@
 //
 // An archive comes from outside: before anything is written it is opened and checked whole, and
 // anything but that shape is refused. Unpacking writes into a temporary folder of its own; the event
-// folder is replaced only once that folder is complete. Paths use '/'.
+// folder is replaced only once that folder is complete, in one step, so that a kill at any moment
+// leaves the old folder whole or the new one whole. Paths use '/'.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,11 +24,13 @@ enum class TArchiveProblem {
     NoFolder,             // no directory entry
     SecondFolder,         // a directory entry besides the first one
     BadName,              // a name that is not <folder>/ or <folder>\<plain file name>
-    DuplicateName,        // two entries for one file
+    DuplicateName,        // two entries for one file (names equal but for letter case too)
     DamagedEntry,         // an entry that cannot be read whole
     CannotWrite,          // a file or folder on disk could not be made or moved
     CannotCreateArchive,  // the archive file could not be written
     NoEventFolder,        // export: the event folder has no name or is not there
+    NoSpace,              // the files the archive declares do not fit on the data folder's disk
+    SameArchiveName,      // export: two files of the folder get one name in the archive
 };
 
 struct TArchiveError {
@@ -46,14 +50,39 @@ bool IsPlainArchiveName(const std::string& name);
 // archivePath, replacing a file there only once the new archive is written whole.
 [[nodiscard]] TArchiveError ExportRaceArchive(const std::string& eventFolder, const std::string& archivePath);
 
+// Removes what imports killed midway left in stagingParent (the folders and files named
+// ".race-import-*"); a folder that was renamed aside and not replaced goes back to its place first.
+void CleanUpRaceImports(const std::string& stagingParent);
+
+// The moments of putting a folder in place at which a test can stop the program.
+enum class TPlaceStep {
+    Joined,     // the old folder's kept entries are linked into the unpacked one; the old one untouched
+    OldAside,   // without the exchange only: the old folder renamed aside, the new one not yet in place
+    Placed,     // the new folder in place, the old one kept aside until Commit or Revert
+};
+
+// What tests replace: the free space query, a call at every step of putting a folder in place, and
+// the folder exchange (off: as on a file system without renameat2(RENAME_EXCHANGE)).
+struct TImportSeams {
+    std::function<uint64_t(const std::string& folder)> freeSpace;   // bytes the user may still write there
+    std::function<void(TPlaceStep)> step;
+    bool exchange = true;
+};
+
+// Room that an import leaves free on the data folder's disk beyond the files it declares.
+inline constexpr uint64_t kImportSpaceMargin = 64ull << 20;
+
 // One archive being imported: opened and checked, unpacked into a temporary folder, then put in place.
-// Whatever it unpacked and did not put in place is removed when it goes.
+// Whatever it unpacked and did not put in place is removed when it goes; a folder put in place and
+// neither committed nor reverted is committed.
 class TRaceArchiveImport {
 public:
     TRaceArchiveImport() = default;
     ~TRaceArchiveImport();
     TRaceArchiveImport(const TRaceArchiveImport&) = delete;
     TRaceArchiveImport& operator=(const TRaceArchiveImport&) = delete;
+
+    void SetSeams(TImportSeams seams) { seams_ = std::move(seams); }
 
     // Opens the archive and checks every entry. Nothing is written.
     [[nodiscard]] TArchiveError Open(const std::string& archivePath);
@@ -66,14 +95,22 @@ public:
     std::vector<std::string> FileNames() const;
 
     // Unpacks every file into a new temporary folder inside stagingParent (which must lie on the
-    // same file system as the events folder). Every read is checked: a damaged entry leaves nothing.
+    // same file system as the events folder), after removing what killed imports left there. Refused
+    // before anything is written when the declared sizes do not fit on the disk with
+    // kImportSpaceMargin to spare. No entry is read beyond the size it declares; every read is
+    // checked: a damaged entry leaves nothing.
     [[nodiscard]] TArchiveError Unpack(const std::string& stagingParent);
     const std::string& UnpackedFolder() const { return staging_; }
 
     // Puts the unpacked folder at target: a new folder by one rename; over an existing folder, the
-    // archive's files replace those of the same name and the folder's other entries stay, the whole
-    // folder exchanged in one step. On failure target is as it was.
+    // archive's files replace those of the same name in any letter case and the folder's other
+    // entries stay (a subfolder too), the whole folder exchanged in one step. The folder it replaces
+    // is kept aside until Commit or Revert. On failure target is as it was.
     [[nodiscard]] TArchiveError Place(const std::string& target);
+    // Removes the folder that Place replaced.
+    void Commit();
+    // Puts back what target was before Place (no folder, or the old folder whole).
+    [[nodiscard]] TArchiveError Revert();
 
 private:
     struct TFileEntry {
@@ -83,12 +120,18 @@ private:
     TArchiveError Check();
     void Close();
     void RemoveStaging();
+    void Step(TPlaceStep step) const;
 
     struct zip* archive_ = nullptr;
     std::string bytes_;     // the archive's bytes when opened from memory
     std::string folderName_;
     std::vector<TFileEntry> files_;
+    std::string stagingParent_;
     std::string staging_;
+    std::string placed_;    // the folder Place put in place
+    std::string aside_;     // the folder it replaced, renamed aside; empty when there was none
+    std::string record_;    // without the exchange: the file naming placed_ while aside_ is away
+    TImportSeams seams_;
 };
 
 } // namespace app

@@ -309,6 +309,8 @@ void TmainForm::FormShow()
     platform::CreateDirectory(dataRoot + "/Data/Events");
     platform::CreateDirectory(dataRoot + "/Data/Events/Default");
     eventsFolder = dataRoot + "/Data/Events";
+    // An import killed midway: its event folder is made whole before any event is opened.
+    app::CleanUpRaceImports(dataRoot + "/Data");
     reports::PrepareReportTemplates(dataRoot);
     reports::SetPictureReader(ReadReportPicture);
     CloseEvent();
@@ -538,12 +540,21 @@ bool TmainForm::RefuseDeleteOpenEvent(const std::string& folder)
     return true;
 }
 
+const app::TRaceItem* TmainForm::ChosenRace()
+{
+    const app::TRaceItem* item = selectRaceForm->Selected();
+    if (!item || !item->unreadable) return item;
+    gui::MessageBox(this, QString::fromStdString(app::UnreadableEventText(platform::FindNoCase(item->folder, "default.evt"))),
+                    QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+    return nullptr;
+}
+
 void TmainForm::mLoadEventClick()
 {
     selectRaceForm->cbRegistration->setVisible(false);
     selectRaceForm->cbGroupsAndRuns->setVisible(false);
     if (SelectRace() != gui::mrOk) return;
-    const app::TRaceItem* item = selectRaceForm->Selected();
+    const app::TRaceItem* item = ChosenRace();
     if (!item) return;
     OpenEvent(item->folder);
     SaveConfig();
@@ -569,6 +580,7 @@ void TmainForm::mNewEventClick()
         selectRaceForm->cbRegistration->setVisible(true);
         selectRaceForm->cbGroupsAndRuns->setVisible(true);
         if (SelectRace() == gui::mrOk && selectRaceForm->Selected()) {
+            if (!ChosenRace()) return;   // its event file cannot be read: said so
             source = selectRaceForm->Selected()->folder;
             OpenEvent(source);
             newEventForm->Fill(*currentEvent);
@@ -615,7 +627,7 @@ void TmainForm::N8Click()
     if (!currentEvent) return;   // nothing to import into
     selectRaceForm->cbRegistration->setVisible(true);
     selectRaceForm->cbGroupsAndRuns->setVisible(true);
-    if (SelectRace() != gui::mrOk || !selectRaceForm->Selected()) return;
+    if (SelectRace() != gui::mrOk || !ChosenRace()) return;
     const std::string source = selectRaceForm->Selected()->folder;
     if (!platform::DirectoryExists(source) || !currentEvent) return;
     const std::string folder = currentEvent->GetFolder();
@@ -694,6 +706,7 @@ void TmainForm::N4Click()
         return;
     }
     // An open event in the target folder writes its last save there before the archive replaces it.
+    const std::string previous = currentEvent ? currentEvent->GetFolder() : std::string();
     const bool replacesOpenEvent = currentEvent && SameFolder(currentEvent->GetFolder(), target);
     if (replacesOpenEvent) CloseEvent();
     if (const app::TArchiveError error = archive.Place(target)) {
@@ -701,6 +714,19 @@ void TmainForm::N4Click()
         if (replacesOpenEvent) OpenEvent(target);   // the folder as it was
         return;
     }
-    OpenEvent(target);
+    try {
+        OpenEvent(target);
+    } catch (const EConvertError&) {
+        // An event that cannot be read is refused like any bad archive: the folder goes back to what
+        // it was and the event that was open is open again.
+        const bool reverted = !archive.Revert();
+        std::string eventFile = archive.FolderName() + "\\default.evt";
+        for (const std::string& name : archive.FileNames())
+            if (platform::NameKeyNoCase(name) == "default.evt") eventFile = archive.FolderName() + "\\" + name;
+        gui::MessageBox(this, QString::fromStdString(app::UnreadableEventText(eventFile)), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+        if (!previous.empty() && (reverted || !SameFolder(previous, target))) OpenEvent(previous);
+        return;
+    }
+    archive.Commit();
     SaveConfig();
 }

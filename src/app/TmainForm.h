@@ -27,6 +27,7 @@ class TnewEventForm;
 class TregistrationForm;
 namespace app {
 struct TArchiveError;
+struct TRaceItem;
 }
 namespace gui {
 class TAlignLayout;
@@ -143,6 +144,8 @@ private:
     void ReplaceEvent(std::unique_ptr<TSportEvent> event);
     void CloseEvent();
     void ShowArchiveError(const app::TArchiveError& error);
+    // The picker's selected row; null when none is, or when its event file cannot be read (said so).
+    const app::TRaceItem* ChosenRace();
     void CarryGroupsAndRuns(const std::string& sourceFolder, const std::string& targetFolder);
     std::vector<QWidget*> ConfigControls() const;   // both passes, in walk order
     void LayOutHiddenPages();

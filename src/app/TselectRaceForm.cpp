@@ -22,8 +22,13 @@ TselectRaceForm::TselectRaceForm(QWidget* owner) : QDialog(owner)
     lvRacesList->SetOwnerData(true);
     lvRacesList->AddColumn(QStringLiteral("Название"), 250);
     lvRacesList->OnData = [this](gui::TListItem& item) {
-        if (item.Index >= 0 && item.Index < static_cast<int>(races.size()))
-            item.Caption = QString::fromStdString(platform::Cp1251ToUtf8(races[static_cast<size_t>(item.Index)].name));
+        if (item.Index < 0 || item.Index >= static_cast<int>(races.size())) return;
+        const app::TRaceItem& race = races[static_cast<size_t>(item.Index)];
+        item.Caption = QString::fromStdString(platform::Cp1251ToUtf8(race.name));
+        if (!race.unreadable) return;
+        // Shown, so that it can be deleted here; its folder's name tells it apart when it has no name.
+        if (item.Caption.isEmpty()) item.Caption = QString::fromStdString(race.folder.substr(race.folder.rfind('/') + 1));
+        item.Caption += QStringLiteral(" (файл гонки не читается)");
     };
     lvRacesList->OnDblClick = [this] { done(gui::mrOk); };
     auto button = [this](const QString& text, int top) {

@@ -147,15 +147,12 @@ std::string FindNoCase(const std::string& folder, const std::string& name)
 {
     const std::string exact = JoinPath(folder, name);
     if (FileExists(exact) || DirectoryExists(exact)) return exact;
+    const std::string key = NameKeyNoCase(name);
     DIR* dir = opendir(folder.c_str());
     if (dir) {
         while (dirent* e = readdir(dir)) {
             const std::string entry = e->d_name;
-            if (entry.size() != name.size()) continue;
-            bool same = true;
-            for (size_t i = 0; i < entry.size() && same; ++i)
-                same = Lower(static_cast<unsigned char>(entry[i])) == Lower(static_cast<unsigned char>(name[i]));
-            if (same) {
+            if (NameKeyNoCase(entry) == key) {
                 closedir(dir);
                 return folder + "/" + entry;
             }
@@ -163,6 +160,13 @@ std::string FindNoCase(const std::string& folder, const std::string& name)
         closedir(dir);
     }
     return exact;
+}
+
+std::string NameKeyNoCase(const std::string& name)
+{
+    std::string key = name;
+    for (char& c : key) c = static_cast<char>(Lower(static_cast<unsigned char>(c)));
+    return key;
 }
 
 std::string JoinPath(const std::string& folder, const std::string& part)

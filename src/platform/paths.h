@@ -25,6 +25,9 @@ std::vector<std::string> ListFolder(const std::string& folder, const std::string
 // The path of name inside folder, matched without regard to letter case; folder + "/" + name when
 // no entry matches (so a new file gets the name as given).
 std::string FindNoCase(const std::string& folder, const std::string& name);
+// The name as FindNoCase compares it: ASCII letters in lower case, every other byte as it is. Two
+// names with one key are one name to the program.
+std::string NameKeyNoCase(const std::string& name);
 bool WildcardMatchNoCase(const std::string& pattern, const std::string& name);
 
 // Joins with '/', turning any '\' in part into '/'.

@@ -93,14 +93,21 @@ TEST(ListRaces, NoDateFirstThenLatestStart)
     EXPECT_EQ(races[4].folder, events.File("a"));
 }
 
-TEST(ListRaces, BadStartDateStopsTheListing)
+TEST(ListRaces, AStartDateThatIsNoDateMarksOnlyThatFolderUnreadable)
 {
     TempFolder events;
-    platform::ForceDirectories(events.File("a"));
-    WriteFileBytes(events.File("a") + "/default.evt", "STARTDATE:31.02.2024" + N);
-    EXPECT_THROW(app::ListRaces(events.Path()), EConvertError);
-    WriteFileBytes(events.File("a") + "/default.evt", "STARTDATE:soon" + N);
-    EXPECT_THROW(app::ListRaces(events.Path()), EConvertError);
+    for (const char* name : {"a", "b", "c"}) platform::ForceDirectories(events.File(name));
+    WriteFileBytes(events.File("b") + "/default.evt", "EVENT:Good" + N + "STARTDATE:01.04.2024" + N);
+    for (const std::string date : {"31.02.2024", "soon"}) {
+        WriteFileBytes(events.File("a") + "/default.evt", "EVENT:Bad" + N + "STARTDATE:" + date + N);
+        WriteFileBytes(events.File("c") + "/DEFAULT.EVT", "STARTDATE:" + date + N);
+        std::vector<app::TRaceItem> races;
+        ASSERT_NO_THROW(races = app::ListRaces(events.Path())) << date;
+        ASSERT_EQ(races.size(), 3u);
+        EXPECT_TRUE(races[0].unreadable && !races[0].hasDate && races[0].name == "Bad") << date;
+        EXPECT_TRUE(!races[1].unreadable && races[1].hasDate && races[1].name == "Good") << date;
+        EXPECT_TRUE(races[2].unreadable && !races[2].hasDate) << date;
+    }
 }
 
 TEST(MigrateEventFolderNames, EverythingButDefaultGetsAGuid)

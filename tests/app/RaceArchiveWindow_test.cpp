@@ -208,6 +208,36 @@ TEST_F(RaceArchiveWindow, ImportOverTheOpenEventAnsweredYesReplacesItsFilesAndKe
     EXPECT_TRUE(NoUnpackingLeft());
 }
 
+// An archive whose event file holds a date that is none: over the open event (answered Yes) and as a
+// new folder, it is refused with the program's own message; the folder is what it was and the event
+// that was open is open again.
+TEST_F(RaceArchiveWindow, AnArchiveWhoseEventCannotBeReadIsRefusedAndTheOpenEventStays)
+{
+    const std::string newName = "{0A1B2C3D-0000-4000-8000-000000000BAD}";
+    for (const std::string& name : {std::string(kEvent), newName}) {
+        const std::string archive = elsewhere.File("unreadable.qr");
+        WriteFileBytes(archive, racearchives::ZipBytes({{name + "/", ""},
+                                                        {name + "\\DEFAULT.EVT", "EVENT:" + platform::Ansi("Плохая") + N + "STARTDATE:31.02.2024" + N},
+                                                        {name + "\\default.reg", ""}}));
+        form->OpenEvent(folder);   // the open event as its last save left it
+        const auto before = Snapshot(data.Root());
+        responder.Queue(IDOK, QString::fromStdString(archive));
+        if (name == kEvent) responder.Queue(IDYES);
+        responder.Queue(IDOK);
+        form->N4Click();
+        ASSERT_TRUE(responder.AllAnswered()) << name;
+        const gui::TDialogRequest& refusal = responder.Asked().back();
+        EXPECT_EQ(refusal.Caption + "|" + refusal.Text,
+                  QString::fromStdString("Ошибка|Не удалось прочитать файл гонки '" + name + "\\DEFAULT.EVT'."));
+        EXPECT_EQ(refusal.Flags, MB_OK | MB_ICONERROR);
+        EXPECT_EQ(Snapshot(data.Root()), before) << name;
+        ASSERT_NE(Event(), nullptr);
+        EXPECT_EQ(Event()->GetFolder(), folder);
+        EXPECT_EQ(Title(), "Varnetik - Кубок");
+        EXPECT_EQ(ConfiguredEvent(), folder);
+    }
+}
+
 class HostileArchiveWindow : public RaceArchiveWindow, public ::testing::WithParamInterface<racearchives::HostileCase> {};
 
 TEST_P(HostileArchiveWindow, IsRefusedWithAMessageAndTheOpenEventStaysAsItWas)

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/EventFolders.h"
 #include "platform/paths.h"
 #include "race_archives.h"
 #include "support/temp_folder.h"
@@ -14,6 +17,7 @@ using racearchives::Entry;
 using racearchives::kFolder;
 using racearchives::ReadZip;
 using racearchives::Snapshot;
+using racearchives::WithDeclaredSize;
 using racearchives::ZipBytes;
 using testsupport::ReadFileBytes;
 using testsupport::TempFolder;
@@ -117,6 +121,7 @@ TEST_F(Archives, ImportOverAnExistingFolderReplacesItsFilesAndKeepsTheOthers)
     expected["notes/"] = "";
     expected["notes/n.txt"] = "kept";
     EXPECT_EQ(Snapshot(Target()), expected);
+    import.Commit();
     EXPECT_EQ(Snapshot(Data()).size(), expected.size() + 2) << "no temporary folder is left";
 }
 
@@ -135,6 +140,186 @@ TEST_F(Archives, PlaceThatFailsLeavesTheTargetAndRemovesTheUnpackedFolderLater)
         EXPECT_EQ(ReadFileBytes(Target()), "a plain file where the folder would go");
     }
     EXPECT_FALSE(platform::DirectoryExists(staging));
+}
+
+TEST_F(Archives, AnImportedFileReplacesTheFileOfItsNameInAnyLetterCase)
+{
+    platform::ForceDirectories(Target());
+    WriteFileBytes(Target() + "/default.evt", "EVENT:old");
+    WriteFileBytes(Target() + "/default.reg", "old registry");
+    WriteFileBytes(Target() + "/00000002.run", "own hits");
+    const std::string f = kFolder;
+    WriteFileBytes(Archive(), ZipBytes({{f + "/", ""}, {f + "\\DEFAULT.EVT", "EVENT:new"}, {f + "\\Default.reg", "new registry"}}));
+
+    app::TRaceArchiveImport import;
+    ASSERT_FALSE(import.Open(Archive()));
+    ASSERT_FALSE(import.Unpack(Data()));
+    ASSERT_FALSE(import.Place(Target()));
+    const std::map<std::string, std::string> expected = {
+        {"DEFAULT.EVT", "EVENT:new"}, {"Default.reg", "new registry"}, {"00000002.run", "own hits"}};
+    EXPECT_EQ(Snapshot(Target()), expected);
+}
+
+TEST_F(Archives, TheImportedFolderGetsTheModeOfTheFoldersTheProgramMakes)
+{
+    ASSERT_TRUE(platform::CreateDirectory(Events() + "/made"));
+    struct stat made {};
+    ASSERT_EQ(::stat((Events() + "/made").c_str(), &made), 0);
+    ASSERT_FALSE(app::ExportRaceArchive(Source(), Archive()));
+    for (const bool replaces : {false, true}) {
+        app::TRaceArchiveImport import;
+        ASSERT_FALSE(import.Open(Archive()));
+        ASSERT_FALSE(import.Unpack(Data()));
+        ASSERT_FALSE(import.Place(Target()));
+        struct stat imported {};
+        ASSERT_EQ(::stat(Target().c_str(), &imported), 0);
+        EXPECT_EQ(imported.st_mode & 07777, made.st_mode & 07777) << (replaces ? "over a folder" : "a new folder");
+    }
+}
+
+// An entry that declares 100 bytes and inflates to 8 MiB, on a disk that takes 1 MiB more: nothing
+// beyond the declared size is written, so the import stops at the lie, not at the full disk.
+TEST_F(Archives, AnEntryYieldingMoreThanItDeclaresIsRefusedBeforeItsSurplusIsWritten)
+{
+    const std::string f = kFolder;
+    const std::string bomb = f + "\\00000001.run";
+    WriteFileBytes(Archive(), WithDeclaredSize(ZipBytes({{f + "/", ""}, {f + "\\default.evt", "EVENT:x"}, {bomb, std::string(8 << 20, '0')}}),
+                                               bomb, 100));
+    ASSERT_LT(ReadFileBytes(Archive()).size(), 65536u);
+    const auto before = Snapshot(root.Path());
+
+    app::TRaceArchiveImport import;
+    ASSERT_FALSE(import.Open(Archive()));
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1 << 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const app::TArchiveError error = import.Unpack(Data());
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(error.problem, app::TArchiveProblem::DamagedEntry);
+    EXPECT_EQ(error.name, bomb);
+    EXPECT_EQ(Snapshot(root.Path()), before);
+}
+
+TEST_F(Archives, AnArchiveThatDoesNotFitOnTheDiskIsRefusedBeforeAnythingIsUnpacked)
+{
+    const std::string f = kFolder;
+    // Honest entries of 3 MiB together, a few kilobytes packed.
+    WriteFileBytes(Archive(), ZipBytes({{f + "/", ""}, {f + "\\default.evt", std::string(1 << 20, 'E')},
+                                        {f + "\\00000001.run", std::string(2 << 20, 'H')}}));
+    const uint64_t declared = 3 << 20;
+    platform::ForceDirectories(Target());
+    WriteFileBytes(Target() + "/default.evt", "EVENT:open");
+    const auto before = Snapshot(root.Path());
+    struct Case {
+        uint64_t free;
+        bool fits;
+    };
+    for (const Case c : {Case{0, false}, Case{declared, false}, Case{declared + app::kImportSpaceMargin - 1, false},
+                         Case{declared + app::kImportSpaceMargin, true}, Case{UINT64_MAX, true}}) {
+        std::string asked;
+        app::TRaceArchiveImport import;
+        import.SetSeams({[&](const std::string& folder) {
+                             asked = folder;
+                             return c.free;
+                         },
+                         nullptr, true});
+        ASSERT_FALSE(import.Open(Archive()));
+        const app::TArchiveError error = import.Unpack(Data());
+        EXPECT_EQ(asked, Data()) << "the disk of the data folder";
+        EXPECT_EQ(error.problem, c.fits ? app::TArchiveProblem::None : app::TArchiveProblem::NoSpace) << c.free;
+        if (!c.fits) {
+            EXPECT_EQ(Snapshot(root.Path()), before) << c.free;
+            EXPECT_EQ(app::ArchiveErrorText(error), "Недостаточно места на диске для распаковки архива в '" + Data() + "'.");
+        }
+    }
+}
+
+// What a folder replaced or made by the import is put back to, with the exchange and without it.
+TEST_F(Archives, RevertPutsBackTheOldFolderWholeOrNoFolder)
+{
+    platform::ForceDirectories(Target() + "/notes");
+    WriteFileBytes(Target() + "/default.evt", "EVENT:old");
+    WriteFileBytes(Target() + "/notes/n.txt", "kept");
+    const auto old = Snapshot(Target());
+    ASSERT_FALSE(app::ExportRaceArchive(Source(), Archive()));
+    for (const bool exchange : {true, false}) {
+        for (const bool existed : {true, false}) {
+            if (!existed) app::DeleteTree(Target());
+            app::TRaceArchiveImport import;
+            import.SetSeams({nullptr, nullptr, exchange});
+            ASSERT_FALSE(import.Open(Archive()));
+            ASSERT_FALSE(import.Unpack(Data()));
+            ASSERT_FALSE(import.Place(Target()));
+            EXPECT_EQ(Snapshot(Target()).at("default.evt"), Snapshot(Source()).at("default.evt"));
+            ASSERT_FALSE(import.Revert());
+            if (existed)
+                EXPECT_EQ(Snapshot(Target()), old) << exchange;
+            else
+                EXPECT_FALSE(platform::DirectoryExists(Target())) << exchange;
+            EXPECT_EQ(Snapshot(Data()).size(), Snapshot(Target()).size() + (existed ? 2 : 1)) << "nothing left beside";
+            if (!existed) {
+                platform::ForceDirectories(Target() + "/notes");
+                WriteFileBytes(Target() + "/default.evt", "EVENT:old");
+                WriteFileBytes(Target() + "/notes/n.txt", "kept");
+            }
+        }
+    }
+}
+
+// Left by imports that were killed: the unpacked folder, the old folder exchanged out, and without the
+// exchange the old folder renamed aside with the record naming its place (empty now).
+TEST_F(Archives, WhatKilledImportsLeftIsRemovedAndAFolderAsideGoesBack)
+{
+    for (const char* folder : {"/.race-import-AAAAAA", "/.race-import-BBBBBB.old/notes", "/.race-import-CCCCCC.old", "/Events/Default"})
+        platform::ForceDirectories(Data() + folder);
+    WriteFileBytes(Data() + "/.race-import-AAAAAA/default.evt", "unpacked");
+    WriteFileBytes(Data() + "/.race-import-BBBBBB.old/default.evt", "EVENT:old");
+    WriteFileBytes(Data() + "/.race-import-BBBBBB.target", Target());
+    WriteFileBytes(Data() + "/.race-import-CCCCCC.old/default.evt", "replaced, its place taken");
+    WriteFileBytes(Data() + "/.race-import-CCCCCC.target", Events() + "/Default");
+    WriteFileBytes(Events() + "/Default/default.evt", "EVENT:new");
+    app::CleanUpRaceImports(Data());
+    EXPECT_EQ(Snapshot(Data()), (std::map<std::string, std::string>{{"Events/", ""},
+                                                                    {"Events/Default/", ""},
+                                                                    {"Events/Default/default.evt", "EVENT:new"},
+                                                                    {"Events/" + std::string(kFolder) + "/", ""},
+                                                                    {"Events/" + std::string(kFolder) + "/default.evt", "EVENT:old"},
+                                                                    {"Events/" + std::string(kFolder) + "/notes/", ""}}));
+
+    // The next import removes them too.
+    platform::ForceDirectories(Data() + "/.race-import-DDDDDD");
+    WriteFileBytes(Data() + "/.race-import-DDDDDD/default.evt", "unpacked");
+    ASSERT_FALSE(app::ExportRaceArchive(Source(), Archive()));
+    app::TRaceArchiveImport import;
+    ASSERT_FALSE(import.Open(Archive()));
+    ASSERT_FALSE(import.Unpack(Data()));
+    EXPECT_FALSE(platform::DirectoryExists(Data() + "/.race-import-DDDDDD"));
+}
+
+TEST_F(Archives, ExportRefusesTwoFilesThatGetOneNameInTheArchive)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+    };
+    // Letters the code page has not both become '?'; names equal but for case are one file to an import.
+    for (const Case c : {Case{"a文.txt", "a字.txt"}, Case{"notes.txt", "NOTES.TXT"}}) {
+        TempFolder other;
+        const std::string folder = other.Path() + "/" + kFolder;
+        platform::ForceDirectories(folder);
+        WriteFileBytes(folder + "/default.evt", "EVENT:x");
+        WriteFileBytes(folder + "/" + c.first, "first");
+        WriteFileBytes(folder + "/" + c.second, "second");
+        const app::TArchiveError error = app::ExportRaceArchive(folder, Archive());
+        EXPECT_EQ(error.problem, app::TArchiveProblem::SameArchiveName) << c.first;
+        EXPECT_TRUE(error.name == c.first || error.name == c.second) << error.name;
+        EXPECT_NE(app::ArchiveErrorText(error).find(error.name), std::string::npos);
+        EXPECT_FALSE(platform::FileExists(Archive()));
+    }
 }
 
 class HostileArchives : public Archives, public ::testing::WithParamInterface<racearchives::HostileCase> {};

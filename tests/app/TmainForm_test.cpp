@@ -424,13 +424,63 @@ TEST_F(MainWindow, LoadWithNoRowSelectedDoesNothing)
     EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/Default");
 }
 
-TEST_F(MainWindow, BadStartDateEndsTheOperationBeforeThePicker)
+// An event whose file cannot be read is listed so (it can be deleted there) and refused when chosen
+// to load, to carry over from or to import from; every other event stays reachable.
+TEST_F(MainWindow, AnEventThatCannotBeReadIsListedAndRefusedWhenChosen)
 {
+    MakeEvent("{A}", "Апрель", "01.04.2024");
     Start();
     platform::ForceDirectories(Events() + "/bad");
-    WriteFileBytes(Events() + "/bad/default.evt", "STARTDATE:31.02.2024" + N);
-    EXPECT_THROW(form->mLoadEventClick(), EConvertError);
-    EXPECT_TRUE(responder.Asked().empty());
+    WriteFileBytes(Events() + "/bad/Default.evt", "EVENT:" + platform::Ansi("Плохая") + N + "STARTDATE:31.02.2024" + N);
+    auto choose = [&](const std::string& caption) {
+        responder.Queue([this, caption](const gui::TDialogRequest& request) {
+            auto* picker = dynamic_cast<TselectRaceForm*>(request.Window);
+            picker->FormShow();
+            for (int i = 0; i < picker->lvRacesList->ItemCount(); ++i)
+                if (picker->lvRacesList->Item(i).Caption.toStdString() == caption) picker->lvRacesList->SetItemIndex(i);
+            testsupport::SaveScreen(picker, QStringLiteral("race_picker_unreadable"));
+            return gui::TDialogAnswer{gui::mrOk, {}};
+        });
+    };
+    const QString refusal = QString::fromStdString("Ошибка|Не удалось прочитать файл гонки '" + Events() + "/bad/Default.evt'.");
+    auto asked = [this] {
+        const gui::TDialogRequest& last = responder.Asked().back();
+        return last.Caption + "|" + last.Text;
+    };
+
+    choose("Плохая (файл гонки не читается)");
+    responder.Queue(gui::mrOk);
+    form->mLoadEventClick();
+    EXPECT_EQ(asked(), refusal);
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/Default");
+
+    choose("Плохая (файл гонки не читается)");
+    responder.Queue(gui::mrOk);
+    form->N8Click();
+    EXPECT_EQ(asked(), refusal);
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/Default");
+
+    responder.Queue(gui::mrYes);
+    choose("Плохая (файл гонки не читается)");
+    responder.Queue(gui::mrOk);
+    form->mNewEventClick();
+    EXPECT_EQ(asked(), refusal);
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/Default");
+    EXPECT_TRUE(responder.AllAnswered());
+
+    choose("Апрель");
+    form->mLoadEventClick();
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/{A}");
+
+    // Deleted from the picker like any other.
+    TselectRaceForm* picker = form->selectRaceForm;
+    picker->races = app::ListRaces(Events());
+    picker->FormShow();
+    for (int i = 0; i < picker->lvRacesList->ItemCount(); ++i)
+        if (picker->races[static_cast<size_t>(i)].unreadable) picker->lvRacesList->SetItemIndex(i);
+    responder.Queue(gui::mrYes);
+    picker->Button3Click();
+    EXPECT_FALSE(platform::DirectoryExists(Events() + "/bad"));
 }
 
 TEST_F(MainWindow, DeletingTheOpenEventIsRefusedAnotherIsDeleted)

@@ -1,7 +1,8 @@
 // The built program timing a run with the real retranslator library, fed by the simulated
 // retranslator over UDP, is killed outright (SIGKILL) mid-run and started again: the run still
 // holds every passing that had arrived, and the restarted program goes on timing it and feeding
-// the RMonitor and JSON clients.
+// the RMonitor and JSON clients. A race archive import killed while it puts the event folder in
+// place leaves that folder whole, and the next start clears up after it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,9 @@
 #include <sstream>
 #include <vector>
 
+#include "app/RaceArchive.h"
+#include "platform/paths.h"
+#include "race_archives.h"
 #include "support/program_process.h"
 #include "support/results_client.h"
 #include "support/rmonitor_client.h"
@@ -184,5 +188,92 @@ TEST(ProgramCrash, AfterARestartTheFirstRecordOfEveryCompetitorCarriesItsLapsAnd
     const int status = program.Stop(SIGTERM);
     ASSERT_TRUE(WIFEXITED(status));
 }
+
+struct KilledImportCase {
+    const char* name;
+    app::TPlaceStep step;
+    bool exchange;   // renameat2(RENAME_EXCHANGE), else the two renames
+    bool newWhole;   // the new folder is the one in place once the kill is cleared up
+};
+
+void PrintTo(const KilledImportCase& c, std::ostream* out) { *out << c.name; }
+
+class KilledImport : public ::testing::TestWithParam<KilledImportCase> {};
+
+// The import runs in a child process that stops at the step and is killed there with SIGKILL; the
+// event folder it replaces holds a subfolder of its own. Then the program starts on that data root.
+TEST_P(KilledImport, LeavesTheFolderOldOrNewWholeAndTheNextStartRemovesWhatItLeft)
+{
+    using racearchives::Snapshot;
+    testsupport::TempDataRoot data;
+    const std::string dataFolder = data.Root() + "/Data";
+    const std::string events = dataFolder + "/Events";
+    const std::string target = events + "/" + racearchives::kFolder;
+    platform::ForceDirectories(target + "/notes");
+    testsupport::WriteFileBytes(target + "/default.evt", "EVENT:old");
+    testsupport::WriteFileBytes(target + "/default.reg", "old registry");
+    testsupport::WriteFileBytes(target + "/00000002.run", "own hits");
+    testsupport::WriteFileBytes(target + "/notes/n.txt", "kept");
+    const auto oldFolder = Snapshot(target);
+    const std::string archive = data.Home() + "/race.qr";
+    testsupport::WriteFileBytes(archive, racearchives::ZipBytes(racearchives::GoodEntries()));
+    auto newFolder = oldFolder;
+    for (const racearchives::Entry& e : racearchives::GoodEntries())
+        if (e.name.back() != '/') newFolder[e.name.substr(e.name.find('\\') + 1)] = e.data;
+    // The program opens another event: the one in question stays as the kill left it.
+    testsupport::WriteConfigOpening(data.Root(), events + "/Default");
+    auto leftovers = [&] {
+        int count = 0;
+        for (const auto& [path, bytes] : Snapshot(dataFolder)) count += path.rfind(".race-import-", 0) == 0;
+        return count;
+    };
+
+    int stopped[2];
+    ASSERT_EQ(pipe(stopped), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(stopped[0]);
+        app::TRaceArchiveImport import;
+        import.SetSeams({nullptr,
+                         [&](app::TPlaceStep step) {
+                             if (step != GetParam().step) return;
+                             if (write(stopped[1], "!", 1) != 1) _exit(2);
+                             for (;;) pause();
+                         },
+                         GetParam().exchange});
+        if (import.Open(archive) || import.Unpack(dataFolder)) _exit(3);
+        (void)import.Place(target);
+        _exit(4);   // the step never came
+    }
+    close(stopped[1]);
+    char byte = 0;
+    ASSERT_EQ(read(stopped[0], &byte, 1), 1) << "the import did not reach the step";
+    close(stopped[0]);
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    if (GetParam().step == app::TPlaceStep::OldAside)
+        EXPECT_FALSE(platform::DirectoryExists(target)) << "between the two renames; the record names it";
+    else
+        EXPECT_EQ(Snapshot(target), GetParam().newWhole ? newFolder : oldFolder);
+    EXPECT_GT(leftovers(), 0);
+
+    testsupport::ProgramProcess program(VARNETIK_PROGRAM, data.Home());
+    ASSERT_TRUE(program.Started());
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return leftovers() == 0; })) << "nothing left beside the events folder";
+    EXPECT_EQ(Snapshot(target), GetParam().newWhole ? newFolder : oldFolder);
+    EXPECT_TRUE(program.Running());
+    EXPECT_TRUE(WIFEXITED(program.Stop(SIGTERM)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, KilledImport,
+                         ::testing::Values(KilledImportCase{"JoinedBeforeTheExchange", app::TPlaceStep::Joined, true, false},
+                                           KilledImportCase{"ExchangedOldFolderNotYetRemoved", app::TPlaceStep::Placed, true, true},
+                                           KilledImportCase{"OldFolderRenamedAside", app::TPlaceStep::OldAside, false, false},
+                                           KilledImportCase{"RenamedInOldFolderNotYetRemoved", app::TPlaceStep::Placed, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

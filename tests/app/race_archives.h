@@ -4,6 +4,8 @@
 // tree to show that a refused import wrote nothing.
 #include <zip.h>
 
+#include <cstdint>
+#include <cstring>
 #include <dirent.h>
 #include <map>
 #include <ostream>
@@ -44,6 +46,29 @@ inline std::string ZipBytes(const std::vector<Entry>& entries, bool stored = fal
     }
     if (zip_close(archive) != 0) throw std::runtime_error("zip_close");
     return testsupport::ReadFileBytes(path);
+}
+
+// The archive's bytes with the uncompressed size that the named entry declares changed, in its local
+// header and in the central directory alike (so that libzip's consistency check passes).
+inline std::string WithDeclaredSize(std::string bytes, const std::string& name, uint32_t size)
+{
+    auto u16 = [&](size_t at) { return static_cast<size_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8); };
+    int patched = 0;
+    for (size_t at = 0; at + 46 <= bytes.size(); ++at) {
+        size_t sizeAt = 0, nameAt = 0, nameLength = 0;
+        if (bytes.compare(at, 4, "PK\x03\x04") == 0) {
+            sizeAt = at + 22, nameLength = u16(at + 26), nameAt = at + 30;
+        } else if (bytes.compare(at, 4, "PK\x01\x02") == 0) {
+            sizeAt = at + 24, nameLength = u16(at + 28), nameAt = at + 46;
+        } else {
+            continue;
+        }
+        if (nameLength != name.size() || bytes.compare(nameAt, nameLength, name) != 0) continue;
+        for (int i = 0; i < 4; ++i) bytes[sizeAt + i] = static_cast<char>(size >> (8 * i));
+        ++patched;
+    }
+    if (patched != 2) throw std::runtime_error("no entry " + name);
+    return bytes;
 }
 
 // Every entry of an archive file: raw name and data, in archive order.
@@ -152,6 +177,8 @@ inline std::vector<HostileCase> HostileCases()
         {"SlashInsideFileName", ZipBytes({{f + "/", ""}, {f + "\\sub/default.evt", "x"}}), P::BadName},
         // libzip's consistency check at opening refuses two entries of one name.
         {"FileTwice", FileTwice(), P::NotAnArchive},
+        // The event folder is read case-blind: these are one file.
+        {"FileTwiceInAnotherCase", ZipBytes({{f + "/", ""}, {f + "\\default.evt", "x"}, {f + "\\DEFAULT.EVT", "y"}}), P::DuplicateName},
         {"DamagedEntry", DamagedSecondEntry(), P::DamagedEntry},
         {"CutOffArchive", good.substr(0, good.size() / 2), P::NotAnArchive},
         {"NotAZipFile", "EVENT:this is no archive\r\n", P::NotAnArchive},
