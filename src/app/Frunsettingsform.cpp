@@ -307,6 +307,7 @@ bool TrunSettingsForm::RefuseTyped()
     }
     return false;
 }
+
 void TrunSettingsForm::Button2Click() { done(gui::mrCancel); }
 
 void TrunSettingsForm::Button3Click()
