@@ -246,6 +246,7 @@ void TregistrationForm::lvClassesDataChanged(int row, int column, const QString&
     const int32_t id = event->SetClassField(row, ToAnsi(text), column, dataIndex);
     lvClasses->Repaint();
     lvCompetitors->Repaint();   // the competitors show short names
+    if (column == 1 && !TSportEvent::IsClassName(ToAnsi(text))) app::EditAgain(lvClasses, row, column, text);
     // No class was changed (-1): the reset item, tagged -1 too, keeps its caption.
     if (column != 1 || id == kNoClass) return;
     for (QAction* item : mSetClass->actions()) {
@@ -274,6 +275,7 @@ void TregistrationForm::bAddClassClick()
     if (!event) return;
     const QString caption = QStringLiteral("Новый Класс");
     const int32_t id = event->AddClass(ToAnsi(caption));
+    if (id == kNoClass) return;   // no id left
     AddClassMenuItem(caption, id);
     const int rows = SortedClassRows();
     lvClasses->SetItemCount(rows);
@@ -330,6 +332,8 @@ void TregistrationForm::lvCompetitorsDataChanged(int row, int column, const QStr
 {
     TSportEvent* event = Event();
     if (!event) return;
+    int32_t number = 0;
+    const bool refused = (column == 1 || column == 5) && !TSportEvent::ReadRegistryNumber(ToAnsi(text), number);
     const int32_t id = event->SetCompetitorField(row, ToAnsi(text), column, dataIndex);
     // -1 is no competitor: a run competitor made for an unknown transponder may carry that id.
     if (id != kNoCompetitor && event->IsCompetitorInRuns(id) &&
@@ -342,6 +346,7 @@ void TregistrationForm::lvCompetitorsDataChanged(int row, int column, const QStr
     lvCompetitors->Repaint();
     lvClasses->Repaint();   // class counts
     lvCompetitors->setFocus();
+    if (refused) app::EditAgain(lvCompetitors, row, column, text);
 }
 
 void TregistrationForm::lvCompetitorsGetDropDownListItems(int, int, QStringList* items)
@@ -364,8 +369,7 @@ void TregistrationForm::lvCompetitorsKeyDown(int& key, gui::TShiftState shift)
 void TregistrationForm::bAddCompetitorClick()
 {
     TSportEvent* event = Event();
-    if (!event) return;
-    event->AddCompetitor();
+    if (!event || !event->AddCompetitor()) return;
     const int last = event->GetCompetitorCount() - 1;
     lvCompetitors->SetItemCount(last + 1);
     lvCompetitors->SelectItem(last, 1);

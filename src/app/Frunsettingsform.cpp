@@ -16,6 +16,7 @@
 #include "engine/TRun.h"
 #include "model/TPointsSchemas.h"
 #include "model/TSportEvent.h"
+#include "model/TextLimits.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
 #include "platform/paths.h"
@@ -124,6 +125,7 @@ TrunSettingsForm::TrunSettingsForm(const std::string& dataRoot, QWidget* owner) 
     Label(gbCommon, QStringLiteral("Название"), 12, 22);
     eRunName = new QLineEdit(gbCommon);
     eRunName->setGeometry(120, 18, 284, 21);
+    eRunName->setMaxLength(kMaxNameLength);   // a longer name would not read back whole
     Label(gbCommon, QStringLiteral("Дата"), 12, 49);
     dtStartDate = new QDateEdit(gbCommon);
     dtStartDate->setCalendarPopup(true);
@@ -239,7 +241,9 @@ TrunSettingsForm::TrunSettingsForm(const std::string& dataRoot, QWidget* owner) 
     gui::OnChange(cbRunMode, [this] { cbRunModeChange(); });
     gui::OnClick(Button1, [this] { Button1Click(); });
     gui::OnClick(Button2, [this] { Button2Click(); });
-    gui::OnClick(bAddContinue, [this] { done(gui::mrYes); });
+    gui::OnClick(bAddContinue, [this] {
+        if (!RefuseTyped()) done(gui::mrYes);
+    });
     gui::OnClick(Button3, [this] { Button3Click(); });
 }
 
@@ -288,7 +292,28 @@ void TrunSettingsForm::cbRunModeChange()
 
 void TrunSettingsForm::reject() { done(gui::mrCancel); }
 
-void TrunSettingsForm::Button1Click() { done(gui::mrOk); }
+void TrunSettingsForm::Button1Click()
+{
+    if (!RefuseTyped()) done(gui::mrOk);
+}
+
+bool TrunSettingsForm::RefuseTyped()
+{
+    // A run without a name shows as a bare time in the event tree.
+    if (eRunName->text().trimmed().isEmpty()) {
+        Error(QStringLiteral("Не указано название заезда!"));
+        eRunName->setFocus();
+        return true;
+    }
+    int32_t laps = 0;
+    if (cbFinishMode->currentIndex() == kFinishByLaps && !ToInt(eRunTotalLaps->text(), laps)) {
+        Error(QStringLiteral("Неверно указано количество кругов!"));
+        eRunTotalLaps->setFocus();
+        return true;
+    }
+    return false;
+}
+
 void TrunSettingsForm::Button2Click() { done(gui::mrCancel); }
 
 void TrunSettingsForm::Button3Click()

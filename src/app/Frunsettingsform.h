@@ -108,6 +108,9 @@ private:
     // Reads the qualifying laps text after QUALLAPSMODE was written.
     void ReadQualLaps(TRun& run);
     void Error(const QString& text);
+    // True, after a message, when the name is empty or the lap count of a run finished by laps is
+    // no whole number: the dialog then stays open with what was typed.
+    bool RefuseTyped();
     TDateTime StartDate() const;
     TDateTime StartTime() const;
 

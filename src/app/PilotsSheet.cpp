@@ -184,8 +184,7 @@ void TPilotsSheet::lvFreeCompetitorsStartDrag(gui::TListView*, std::unique_ptr<g
 void TPilotsSheet::bAddFreeCompetitorClick()
 {
     TSportEvent* event = event_();
-    if (!event) return;
-    event->NewFreeCompetitor();
+    if (!event || !event->NewFreeCompetitor()) return;
     const int last = event->GetFreeCompetitorCount() - 1;
     lvFreeCompetitors->SetItemCount(last + 1);
     lvFreeCompetitors->SelectItem(last, 1);
@@ -220,7 +219,7 @@ void TPilotsSheet::N7Click()
     const QString text = gui::ClipboardText();
     if (!event || text.isEmpty()) return;
     for (const UnicodeString& name : TPilotsTable::PastedNames(text.toStdU16String()))
-        event->AddFreeCompetitor(platform::Utf16ToCp1251(name));
+        if (!event->AddFreeCompetitor(platform::Utf16ToCp1251(name))) break;
     lvFreeCompetitors->SetItemCount(event->GetFreeCompetitorCount());
     lvFreeCompetitors->Repaint();
 }

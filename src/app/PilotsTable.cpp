@@ -9,6 +9,7 @@
 #include "model/TFreeCompetitor.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
+#include "model/TextLimits.h"
 
 namespace {
 
@@ -91,7 +92,9 @@ std::vector<UnicodeString> TPilotsTable::PastedNames(const UnicodeString& text)
 {
     std::vector<UnicodeString> names;
     size_t start = 0;
+    size_t lines = 0;
     while (start < text.size()) {
+        ++lines;
         size_t end = start;
         while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
         UnicodeString line = text.substr(start, end - start);
@@ -100,10 +103,13 @@ std::vector<UnicodeString> TPilotsTable::PastedNames(const UnicodeString& text)
         size_t first = 0, last = line.size();
         while (first < last && IsBlank(line[first])) ++first;
         while (last > first && IsBlank(line[last - 1])) --last;
-        if (last > first) names.push_back(line.substr(first, last - first));
+        // A longer name would not read back whole from the registry file.
+        if (last > first) names.push_back(line.substr(first, std::min<size_t>(last - first, kMaxNameLength)));
         // CR LF is one break.
         start = end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
     }
+    // One line alone is no list: pasted by mistake, it would add a pilot nobody asked for.
+    if (lines == 1) names.clear();
     return names;
 }
 

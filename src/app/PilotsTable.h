@@ -32,8 +32,9 @@ public:
     // kind chosen by the column's run; empty for none.
     static AnsiString GetPilotRunCell(const TFreeCompetitor& pilot, const TRun* column);
 
-    // The names a pasted text gives, one a line (CR LF, LF or CR), trimmed, blank lines skipped; a
-    // tab inside a name becomes a blank.
+    // The names a pasted text gives, one a line (CR LF, LF or CR; a break at the very end makes no
+    // line), trimmed and cut to the longest name, blank lines skipped; a tab inside a name becomes a
+    // blank. A text of one line gives none.
     static std::vector<UnicodeString> PastedNames(const UnicodeString& text);
     // The table as clipboard text: every caption followed by a tab, CR LF; then each row's cells
     // joined by tabs, CR LF. Tabs and line breaks inside a cell become blanks, so a cell never

@@ -1,9 +1,11 @@
 #include "app/RegistrationLists.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "controls/TEditableListView.h"
+#include "model/TextLimits.h"
 #include "platform/gui/align.h"
 
 namespace app {
@@ -43,6 +45,15 @@ void SetUpList(TEditableListView* list, const char* name, gui::TImageList* image
     list->RowSelect = true;
     list->GridLines = true;
     list->SmallImages = images;
+    // Names longer than this would not read back whole from the registry file.
+    list->EditControl()->setMaxLength(kMaxNameLength);
+}
+
+void EditAgain(TEditableListView* list, int row, int column, const QString& typed)
+{
+    if (list->getSelectedItem() != row || list->getSelectedSubItem() != column) return;
+    list->startEditCell();
+    list->EditControl()->setText(typed);
 }
 
 } // namespace app

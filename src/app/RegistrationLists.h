@@ -18,8 +18,12 @@ TEditableListView* FillGroupBox(QGroupBox* box, std::initializer_list<QPushButto
                                 std::initializer_list<const char*> names, std::initializer_list<QString> captions);
 
 // Owner data, owner drawn, read-only but for its cell editor, whole rows, grid lines, the selection
-// shown while unfocused, the empty image list.
+// shown while unfocused, the empty image list; the editor takes no longer text than a name.
 void SetUpList(TEditableListView* list, const char* name, gui::TImageList* images);
+
+// A cell that refused what was typed opens its text editor again with the text, as a dialog stays
+// open; not when the cursor has meanwhile gone to another cell.
+void EditAgain(TEditableListView* list, int row, int column, const QString& typed);
 
 // A column's Tag: the text box editor, the drop-down list editor.
 inline constexpr int kColumnTextBox = 1;

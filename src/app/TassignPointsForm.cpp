@@ -15,6 +15,7 @@
 #include "engine/TRun.h"
 #include "model/TClassInfo.h"
 #include "model/TCompetitorInfo.h"
+#include "model/RecordIds.h"
 #include "model/TPointsSchemas.h"
 #include "model/TSportEvent.h"
 #include "platform/gui/align.h"
@@ -239,7 +240,8 @@ void TassignPointsForm::bNewSchemaClick()
     // The event may have been closed while the dialog was open.
     event = Event();
     if (!event || !event->GetPointsSchemas()) return;
-    event->GetPointsSchemas()->AddScheme(ToAnsi(newSchemaDialog->eName->text()), newSchemaDialog->points);
+    if (!event->GetPointsSchemas()->AddScheme(ToAnsi(newSchemaDialog->eName->text()), newSchemaDialog->points))
+        gui::MessageBox(this, QString::fromStdU16String(kNoIdLeftText), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
     Refresh();
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "model/TSportEvent.h"
+#include "model/TextLimits.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
 #include "platform/strings.h"
@@ -51,6 +52,7 @@ TnewEventForm::TnewEventForm(QWidget* owner) : QDialog(owner)
     eEventPlace = new QLineEdit(this);
     eEventPlace->setObjectName(QStringLiteral("eEventPlace"));
     eEventPlace->setGeometry(130, top, 390, 21);
+    eEventPlace->setMaxLength(kMaxEventLineLength);
     top += 29;
     label(QStringLiteral("Начало"), 8, top);
     dtStartDate = new QDateEdit(this);
@@ -85,7 +87,9 @@ TnewEventForm::TnewEventForm(QWidget* owner) : QDialog(owner)
     Button1->setGeometry(330, top, 90, 25);
     Button2 = new QPushButton(QStringLiteral("Отмена"), this);
     Button2->setGeometry(430, top, 90, 25);
-    gui::OnClick(Button1, [this] { done(gui::mrOk); });
+    gui::OnClick(Button1, [this] {
+        if (!RefuseTooLong()) done(gui::mrOk);
+    });
     gui::OnClick(Button2, [this] { done(gui::mrCancel); });
 }
 
@@ -128,4 +132,33 @@ void TnewEventForm::TakeInto(TSportEvent& event, bool withName) const
     event.SetMarshal(0, MemoText(eRaceMarshall1));
     event.SetMarshal(1, MemoText(eRaceMarshall2));
     event.SetMarshal(2, MemoText(eRaceMarshall3));
+}
+
+bool TnewEventForm::RefuseTooLong()
+{
+    // Each line of these texts is a line of the event file, and a marshal is one line whole: a
+    // longer line would not read back whole.
+    const std::pair<QPlainTextEdit*, QString> fields[] = {
+        {eEventName, QStringLiteral("Название")},
+        {eOrganizators, QStringLiteral("Организаторы")},
+        {eRaceChief, QStringLiteral("Руководитель гонки")},
+        {eRaceMainArbiter, QStringLiteral("Главный судья")},
+        {eRaceMainSecr, QStringLiteral("Главный секретарь")},
+        {eRaceMarshall1, QStringLiteral("Спортивный комиссар")},
+        {eRaceMarshall2, QStringLiteral("Спортивный комиссар")},
+        {eRaceMarshall3, QStringLiteral("Спортивный комиссар")},
+    };
+    for (const auto& [memo, field] : fields) {
+        const bool marshal = memo == eRaceMarshall1 || memo == eRaceMarshall2 || memo == eRaceMarshall3;
+        const QString typed = memo->toPlainText();
+        const QStringList lines = marshal ? QStringList{typed} : typed.split(QLatin1Char('\n'));
+        for (const QString& line : lines) {
+            if (line.size() <= kMaxEventLineLength) continue;
+            const QString text = marshal ? QStringLiteral("Поле «%1» длиннее %2 символов") : QStringLiteral("Строка поля «%1» длиннее %2 символов");
+            gui::MessageBox(this, text.arg(field).arg(kMaxEventLineLength), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+            memo->setFocus();
+            return true;
+        }
+    }
+    return false;
 }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "app/PointsInput.h"
+#include "app/RegistrationLists.h"
 #include "controls/TEditableListView.h"
 #include "engine/PointsToStr.h"
 #include "platform/gui/dialogs.h"
@@ -126,7 +127,14 @@ void TnewSchemaDialog::Button3Click()
 void TnewSchemaDialog::lvSchemaDataChanged(int row, int column, const QString& text)
 {
     if (column != 1) return;
-    if (app::SetPlacePointsText(points, row, Ansi(text)) == app::TNumberRead::OutOfRange) app::RefusePoints(this);
+    const std::string typed = Ansi(text);
+    // What is no number is refused as plainly as a number out of range, and stays in the editor.
+    if (app::ReadPoints(typed).result != app::TNumberRead::Read) {
+        app::RefusePoints(this);
+        app::EditAgain(lvSchema, row, column, text);
+    } else {
+        (void)app::SetPlacePointsText(points, row, typed);
+    }
     lvSchema->Repaint();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/TRun.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
+#include "model/TextLimits.h"
 #include "platform/gui/align.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
@@ -351,6 +352,7 @@ void TEventForm::tvEventEdited(gui::TTreeNode* node, QString& text)
     }
     auto* group = static_cast<Dravik::TGroup*>(gui::TTreeView::Data(node));
     if (!group) return;
+    text.truncate(kMaxNameLength);   // a longer name would not read back whole from the event file
     group->SetName(Ansi(text));
     ScheduleRefresh(true);
 }
@@ -386,10 +388,12 @@ void TEventForm::bAddGroupClick()
 {
     if (!event_) return;
     const QString name = QStringLiteral("Новая группа");
+    Dravik::TGroup* group = event_->AddGroup(Ansi(name));
+    if (!group) return;
     gui::TTreeNode* node = tvEvent->AddChild(nullptr, name);
     tvEvent->setFocus();
     tvEvent->SetReadOnly(false);
-    gui::TTreeView::SetData(node, event_->AddGroup(Ansi(name)));
+    gui::TTreeView::SetData(node, group);
     tvEvent->SetSelected(node);
     tvEvent->EditNode(node);
 }
@@ -461,6 +465,7 @@ void TEventForm::bAddRunClick()
         if (result != gui::mrOk && result != gui::mrYes) return;
 
         TRun* run = event_->AddRun(group, runSettingsForm->RunName());
+        if (!run) return;
         runSettingsForm->WriteNewRun(*run);
         gui::TTreeNode* node = tvEvent->AddChild(groupNode, QString(), run);
         tvEvent->setFocus();

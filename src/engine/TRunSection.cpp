@@ -1,6 +1,7 @@
 // The run section of the event file: the run's settings, competitors, penalties and comments
 // between "RUNID:" and "ENDRUN". Laps and times are not stored here; they come from the hits file.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,8 @@ constexpr size_t kSectionLineBuffer = 1024;
 
 // The comment text starts after "COMMENT:", the eleven digits of the key and the comma.
 constexpr size_t kCommentTextAt = 20;
-// The longest comment text whose line, with its NUL, the reader takes back; a longer line would be
-// dropped whole, so a longer comment keeps its beginning instead.
+// The longest comment text whose line, with its NUL, the reader takes back whole; a longer comment
+// keeps its beginning.
 constexpr size_t kCommentTextMax = kSectionLineBuffer - 1 - kCommentTextAt - 1;
 
 // Print header lines as a string list splits them: at CR LF, LF or CR; a break at the very end
@@ -133,7 +134,7 @@ void TRun::ReadSection(platform::TextReader& file)
     TRunCompetitor* current = nullptr;
 
     std::string line;
-    while (platform::ReadFittingLine(file, line, kSectionLineBuffer)) {
+    while (platform::ReadLineStart(file, line, kSectionLineBuffer)) {
         using platform::StartsWithKeyword;
         int32_t a = 0, b = 0, c = 0, d = 0, e = 0;
         uint32_t u = 0;
@@ -227,7 +228,8 @@ void TRun::ReadSection(platform::TextReader& file)
                 competitor->SetTransponder(static_cast<int32_t>(u));
                 competitor->SetStartPosition(startPosition);
                 competitor->SetReserved(reserved);
-                competitor->SetPoints(points);
+                // A NaN would leave every points order undefined; the points windows refuse it too.
+                competitor->SetPoints(std::isfinite(points) ? points : 0.0f);
                 competitor->freeCompetitorId = freeCompetitorId;
                 competitor->directionInverted = invertDirection_;
                 competitor->SetQualLaps(qualLapsMode_, qualLapsCount_, listedLaps_);

@@ -55,8 +55,8 @@ void TComplexProtocol::Save(platform::TextWriter& file) const
 void TComplexProtocol::Load(platform::TextReader& file)
 {
     std::string line;
-    // An overlong line is dropped whole, as in the rest of the event file.
-    while (platform::ReadFittingLine(file, line, kLineBuffer)) {
+    // Of an overlong line the first part is read, as in the rest of the event file.
+    while (platform::ReadLineStart(file, line, kLineBuffer)) {
         int32_t value = 0;
         if (StartsWithKeyword(line, "ENDPROTOCOL")) {
             return;

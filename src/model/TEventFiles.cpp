@@ -91,14 +91,18 @@ private:
 };
 
 // The NUL-closed fields of a record after its keyword; a missing field reads as the empty text.
+// Of a record cut short by the line buffer, the field it was cut in keeps what was read of it.
 class TRecordFields {
 public:
-    TRecordFields(std::string_view line, size_t keywordLength)
+    TRecordFields(std::string_view line, size_t keywordLength, bool cut = false)
     {
         size_t at = keywordLength;
         while (at <= line.size()) {
             const size_t next = platform::AfterNul(line, at);
-            if (next == std::string_view::npos) break;
+            if (next == std::string_view::npos) {
+                if (cut && at < line.size()) fields_.push_back(line.substr(at));
+                break;
+            }
             fields_.push_back(line.substr(at, next - 1 - at));
             at = next;
         }
@@ -205,7 +209,7 @@ void TEventFiles::ReadHitsFileNames(TSportEvent& event, const AnsiString& folder
     for (const std::string& name : names) {
         uint64_t number = 0;
         if (platform::Scan(name, "%llx", number) != 1) continue;
-        if (number > static_cast<uint64_t>(static_cast<int64_t>(event.lastRunId_)))
+        if (number > static_cast<uint64_t>(event.lastRunId_))
             event.lastRunId_ = static_cast<int32_t>(static_cast<uint32_t>(number));
     }
 }
@@ -217,23 +221,24 @@ void TEventFiles::ReadRegistry(TSportEvent& event)
     event.freeCompetitors_.clear();
 
     std::string line;
-    while (platform::ReadFittingLine(file, line, kRegistryLineBuffer)) {
+    bool cut = false;
+    while (platform::ReadLineStart(file, line, kRegistryLineBuffer, &cut)) {
         if (platform::StartsWithKeyword(line, "CLASS:")) {
             try {
-                const TRecordFields f(line, 6);
+                const TRecordFields f(line, 6, cut);
                 const int32_t id = f.Number(0);
                 int32_t scheme = -1;
                 if (platform::Scan(f.Text(4), "POINTSSCHEMA:%d", scheme) != 1) scheme = -1;
                 auto cls = std::make_unique<TClassInfo>(f.Unicode(1), id);
                 cls->SetPointsSchemeId(scheme);
-                if (id >= event.nextClassId_) event.nextClassId_ = id + 1;
+                RaiseNextId(event.nextClassId_, id);
                 cls->SetShortName(f.Unicode(2), f.Number(3));
                 event.classes_.push_back(std::move(cls));
             } catch (...) {
                 // One bad class record must not cost the rest of the registry.
             }
         } else if (platform::StartsWithKeyword(line, "COMPETITOR:")) {
-            const TRecordFields f(line, 11);
+            const TRecordFields f(line, 11, cut);
             const int32_t id = f.Number(0);
             auto competitor = std::make_unique<TCompetitorInfo>(id);
             competitor->SetNumber(f.Number(1));
@@ -243,12 +248,12 @@ void TEventFiles::ReadRegistry(TSportEvent& event)
             competitor->SetTransponder(f.Number(5));
             event.competitors_.push_back(std::move(competitor));
             if (TClassInfo* cls = event.FindClassById(event.competitors_.back()->GetClassId())) cls->IncCount();
-            if (id >= event.nextCompetitorId_) event.nextCompetitorId_ = id + 1;
+            RaiseNextId(event.nextCompetitorId_, id);
         } else if (platform::StartsWithKeyword(line, "FREECOMPETITOR:")) {
             int32_t id = 0;
             if (platform::Scan(line, "FREECOMPETITOR:%d", id) != 1) continue;
-            const TRecordFields f(line, 15);
-            if (id >= event.nextFreeCompetitorId_) event.nextFreeCompetitorId_ = id + 1;
+            const TRecordFields f(line, 15, cut);
+            RaiseNextId(event.nextFreeCompetitorId_, id);
             event.freeCompetitors_.push_back(TFreeCompetitor{id, AnsiString(f.Text(1)), {}});
         }
     }
@@ -268,7 +273,7 @@ void TEventFiles::ReadEventFile(TSportEvent& event)
     if (!opened) return;
 
     std::string line;
-    while (platform::ReadFittingLine(file, line, kEventLineBuffer)) {
+    while (platform::ReadLineStart(file, line, kEventLineBuffer)) {
         using platform::StartsWithKeyword;
         int32_t id = 0;
         if (StartsWithKeyword(line, "EVENT:")) {
@@ -297,8 +302,8 @@ void TEventFiles::ReadEventFile(TSportEvent& event)
             if (group->GetActiveRun()) event.activeRun_ = group->GetActiveRun();
             const int32_t maxRunId = group->GetMaxRunId();
             event.groups_.push_back(std::move(group));
-            if (id >= event.nextGroupId_) event.nextGroupId_ = id + 1;
-            if (maxRunId >= event.lastRunId_) event.lastRunId_ = maxRunId + 1;
+            RaiseNextId(event.nextGroupId_, id);
+            if (maxRunId >= event.lastRunId_) event.lastRunId_ = static_cast<TNextId>(maxRunId) + 1;
         } else if (StartsWithKeyword(line, "PROTOCOL:")) {
             event.AddProtocol(ValueAfter(line, "PROTOCOL:"))->Load(file);
         } else if (StartsWithKeyword(line, "ENDEVENT")) {

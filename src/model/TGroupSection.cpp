@@ -33,7 +33,7 @@ void TGroup::Save(platform::TextWriter& file) const
 void TGroup::Load(platform::TextReader& file)
 {
     std::string line;
-    while (platform::ReadFittingLine(file, line, kLineBuffer)) {
+    while (platform::ReadLineStart(file, line, kLineBuffer)) {
         int32_t id = 0;
         if (platform::StartsWithKeyword(line, "ENDGROUP")) {
             return;

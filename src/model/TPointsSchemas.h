@@ -24,7 +24,8 @@ public:
     void Load();
     void Save();
 
-    void AddScheme(const AnsiString& name, const std::vector<float>& points);
+    // False, adding nothing, when no id is left above the last one.
+    bool AddScheme(const AnsiString& name, const std::vector<float>& points);
     void UpdateScheme(int32_t id, const AnsiString& name, const std::vector<float>& points);
     void DeleteScheme(int32_t id);
 
@@ -46,5 +47,6 @@ private:
 
     AnsiString dataFolder_;
     std::vector<TPointsScheme> schemes_;
+    std::vector<std::string> keptLines_;   // lines of the file that could not be read, without their LF
     int32_t lastId_ = 0;
 };

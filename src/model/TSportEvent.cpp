@@ -92,7 +92,12 @@ void TSportEvent::Save(const AnsiString& path, bool headerOnly)
 
 Dravik::TGroup* TSportEvent::AddGroup(const AnsiString& name)
 {
-    groups_.push_back(std::make_unique<Dravik::TGroup>(nextGroupId_++, name, folder_, this));
+    const std::optional<int32_t> id = TakeNextId(nextGroupId_);
+    if (!id) {
+        RefuseForNoIdLeft();
+        return nullptr;
+    }
+    groups_.push_back(std::make_unique<Dravik::TGroup>(*id, name, folder_, this));
     Dravik::TGroup* group = groups_.back().get();
     Save(AnsiString(), false);
     return group;
@@ -127,7 +132,14 @@ Dravik::TGroup* TSportEvent::GetGroup(int index) const
 TRun* TSportEvent::AddRun(Dravik::TGroup* group, const AnsiString& name)
 {
     if (!group) return nullptr;
-    return group->AddRun(++lastRunId_, name);
+    TNextId next = lastRunId_ + 1;
+    const std::optional<int32_t> id = TakeNextId(next);
+    if (!id) {
+        RefuseForNoIdLeft();
+        return nullptr;
+    }
+    lastRunId_ = *id;
+    return group->AddRun(*id, name);
 }
 
 AnsiString TSportEvent::GetMarshal(int index) const

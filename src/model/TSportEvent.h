@@ -10,6 +10,7 @@
 #include "engine/TEventNotices.h"
 #include "engine/TPointerView.h"
 #include "engine/TRunEventServices.h"
+#include "model/RecordIds.h"
 #include "model/TFreeCompetitor.h"
 #include "model/TScheduleItem.h"
 #include "platform/datetime.h"
@@ -42,7 +43,7 @@ public:
     void Load(const AnsiString& path);
     void Save(const AnsiString& path, bool headerOnly);
 
-    // Groups.
+    // Groups. Adding a group or a run refuses with a message (null) when no id is left.
     Dravik::TGroup* AddGroup(const AnsiString& name);
     void DeleteGroup(Dravik::TGroup* group);
     int GetGroupCount() const { return static_cast<int>(groups_.size()); }
@@ -94,18 +95,24 @@ public:
     TPointsSchemas* GetPointsSchemas() const { return pointsSchemas_.get(); }
 
     // Classes.
+    // The new class's id, never negative; -1 (after a message) when no id is left.
     int32_t AddClass(const AnsiString& name);
     TClassInfo* GetClass(int index) const;
     TClassInfo* FindClassById(int32_t id) const;
     int SortClasses();
-    // column: 1 name, 2 short name, 4 points scheme (schemeIndex into the points schemas).
+    // column: 1 name, 2 short name, 4 points scheme (schemeIndex into the points schemas). An empty
+    // or blank name is refused with a message: -1, nothing changed.
     int32_t SetClassField(int index, const AnsiString& text, int column, int schemeIndex);
+    // What the class name and the number columns of the registry take.
+    static bool IsClassName(const AnsiString& text);
+    static bool ReadRegistryNumber(const AnsiString& text, int32_t& number);
     int32_t DeleteClass(int index);
     AnsiString GetClassName(int32_t id) const;
     AnsiString GetClassShortName(int32_t id) const override;
 
     // Competitors.
-    void AddCompetitor();
+    // False (after a message) when no id is left.
+    bool AddCompetitor();
     int GetCompetitorCount() const { return static_cast<int>(competitors_.size()); }
     TCompetitorInfo* GetCompetitor(int index) const;
     int IndexOfCompetitor(int32_t id) const;
@@ -122,9 +129,10 @@ public:
     // Refreshes the competitor from its record in every run that seats it; does not save.
     void UpdateCompetitorInRuns(int32_t id);
 
-    // Free competitors (pilots); nothing here saves.
-    void NewFreeCompetitor();
-    void AddFreeCompetitor(const AnsiString& name);
+    // Free competitors (pilots); nothing here saves. Adding one is refused with a message (false)
+    // when no id is left.
+    bool NewFreeCompetitor();
+    bool AddFreeCompetitor(const AnsiString& name);
     int GetFreeCompetitorCount() const { return static_cast<int>(freeCompetitors_.size()); }
     // Null outside the list.
     TFreeCompetitor* GetFreeCompetitor(int index);
@@ -178,12 +186,14 @@ private:
     // Frees the registry, the groups with their runs and the protocol definitions, and forgets
     // everything that pointed at the runs, before the event is read anew.
     void ReleaseContent();
+    // Tells the operator that a new record got no id; always false.
+    bool RefuseForNoIdLeft() const;
 
     std::recursive_mutex lock_; // a thread that holds it may take it again, as a Win32 mutex allows
-    int32_t nextGroupId_ = 0;
-    int32_t lastRunId_ = 0;
-    int32_t nextClassId_ = 0;
-    int32_t nextCompetitorId_ = 0;
+    TNextId nextGroupId_ = 0;
+    TNextId lastRunId_ = 0;   // the last run id handed out or read: a new run gets the one above
+    TNextId nextClassId_ = 0;
+    TNextId nextCompetitorId_ = 0;
     TDateTime startDate_;
     TDateTime endDate_;
     AnsiString organizer_;
@@ -203,7 +213,7 @@ private:
     std::vector<AnsiString> marshals_;
     HWND owner_ = nullptr;
     std::vector<TFreeCompetitor> freeCompetitors_;
-    int32_t nextFreeCompetitorId_ = 1;
+    TNextId nextFreeCompetitorId_ = 1;
     TRun* activeRun_ = nullptr;                           // into a group's runs
     TEventNotices* notices_ = nullptr;
     bool closeAnnounced_ = false;

@@ -7,15 +7,17 @@
 #include "model/TSportEvent.h"
 #include "platform/strings.h"
 
-void TSportEvent::NewFreeCompetitor()
+bool TSportEvent::NewFreeCompetitor()
 {
-    AddFreeCompetitor(platform::Ansi("Новый участник"));
+    return AddFreeCompetitor(platform::Ansi("Новый участник"));
 }
 
-void TSportEvent::AddFreeCompetitor(const AnsiString& name)
+bool TSportEvent::AddFreeCompetitor(const AnsiString& name)
 {
-    freeCompetitors_.push_back(TFreeCompetitor{nextFreeCompetitorId_, name, {}});
-    ++nextFreeCompetitorId_;
+    const std::optional<int32_t> id = TakeNextId(nextFreeCompetitorId_);
+    if (!id) return RefuseForNoIdLeft();
+    freeCompetitors_.push_back(TFreeCompetitor{*id, name, {}});
+    return true;
 }
 
 TFreeCompetitor* TSportEvent::GetFreeCompetitor(int index)

@@ -27,16 +27,39 @@ UnicodeString WideNumber(int32_t n)
 
 const char* const kUnknownClass = "UNKNWN";
 
+bool HasNonBlank(const AnsiString& text)
+{
+    return text.find_first_not_of(" \t") != AnsiString::npos;
+}
+
 } // namespace
+
+bool TSportEvent::ReadRegistryNumber(const AnsiString& text, int32_t& number)
+{
+    // A start or transponder number below 0 names nobody: refused like a text that is no number.
+    return platform::TryStrToInt(text, number) && number >= 0;
+}
+
+bool TSportEvent::IsClassName(const AnsiString& text) { return HasNonBlank(text); }
 
 // ---- classes ----
 
 int32_t TSportEvent::AddClass(const AnsiString& name)
 {
-    const int32_t id = nextClassId_;
-    classes_.push_back(std::make_unique<TClassInfo>(Wide(name), id));
-    ++nextClassId_;
-    return id;
+    // The next class id only ever rises from 0, so -1 never names a new class.
+    const std::optional<int32_t> id = TakeNextId(nextClassId_);
+    if (!id) {
+        RefuseForNoIdLeft();
+        return -1;
+    }
+    classes_.push_back(std::make_unique<TClassInfo>(Wide(name), *id));
+    return *id;
+}
+
+bool TSportEvent::RefuseForNoIdLeft() const
+{
+    platform::MessageBoxTo(owner_, kNoIdLeftText, u"Ошибка", MB_OK | MB_ICONERROR);
+    return false;
 }
 
 TClassInfo* TSportEvent::GetClass(int index) const
@@ -84,6 +107,11 @@ int32_t TSportEvent::SetClassField(int index, const AnsiString& text, int column
     if (!cls) return -1;
     switch (column) {
     case 1:
+        // A class without a name could not be told apart in any list: the old name stays.
+        if (!IsClassName(text)) {
+            platform::MessageBoxTo(owner_, u"Не указано название класса!", u"Ошибка", MB_OK | MB_ICONERROR);
+            return -1;
+        }
         cls->SetName(Wide(text));
         MakeUniqueShortName(index);
         break;
@@ -135,10 +163,12 @@ AnsiString TSportEvent::GetClassShortName(int32_t id) const
 
 // ---- competitors ----
 
-void TSportEvent::AddCompetitor()
+bool TSportEvent::AddCompetitor()
 {
-    competitors_.push_back(std::make_unique<TCompetitorInfo>(nextCompetitorId_));
-    ++nextCompetitorId_;
+    const std::optional<int32_t> id = TakeNextId(nextCompetitorId_);
+    if (!id) return RefuseForNoIdLeft();
+    competitors_.push_back(std::make_unique<TCompetitorInfo>(*id));
+    return true;
 }
 
 TCompetitorInfo* TSportEvent::GetCompetitor(int index) const
@@ -187,7 +217,7 @@ int32_t TSportEvent::SetCompetitorField(int index, const AnsiString& text, int c
     int32_t number = 0;
     switch (column) {
     case 1:
-        if (platform::TryStrToInt(text, number))
+        if (ReadRegistryNumber(text, number))
             competitor->SetNumber(number);
         else
             platform::MessageBoxTo(owner_, u"Неверно указан стартовый номер!", u"Ошибка", MB_OK | MB_ICONERROR);
@@ -206,7 +236,7 @@ int32_t TSportEvent::SetCompetitorField(int index, const AnsiString& text, int c
         break;
     }
     case 5:
-        if (platform::TryStrToInt(text, number)) {
+        if (ReadRegistryNumber(text, number)) {
             competitor->SetTransponder(number);
             CheckTransponderDuplicates(number, owner_);
         } else {

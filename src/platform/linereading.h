@@ -12,6 +12,11 @@ namespace platform {
 // skipped whole: read in pieces, its tail could pass for a keyword line of its own. False at the end.
 bool ReadFittingLine(TextReader& reader, std::string& line, size_t bufferSize);
 
+// Reads the next line, at most bufferSize - 1 bytes of it (its LF may lie just beyond). Of a longer
+// line the first part is kept and the rest dropped: the record survives cut short, and its tail can
+// never pass for a keyword line of its own. cut tells whether anything was dropped. False at the end.
+bool ReadLineStart(TextReader& reader, std::string& line, size_t bufferSize, bool* cut = nullptr);
+
 // "KEYWORD:" + value + NUL + "\n": a text value of our keyword files, closed by its NUL.
 void WriteTextLine(TextWriter& file, std::string_view keyword, std::string_view value);
 

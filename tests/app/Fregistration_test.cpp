@@ -321,6 +321,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClassEdits,
                   {{"Открытый", 1}, {"Формула Старт", 0}, {"Сбросить", -1}}}),
     [](const ::testing::TestParamInfo<ClassEdit>& info) { return std::string(info.param.name); });
 
+TEST_F(RegistrationPage, BlankClassNameIsRefusedAndStaysInItsEditor)
+{
+    const auto menu = ClassMenu();
+    responder.Queue(IDOK);
+    Type(page->lvClasses, 0, 1, QStringLiteral("  "));
+    EXPECT_EQ(Asked(), (std::vector<QString>{"Ошибка|Не указано название класса!"}));
+    EXPECT_EQ(Cell(page->lvClasses, 0, 1), QStringLiteral("Открытый"));
+    EXPECT_EQ(ClassMenu(), menu);
+    EXPECT_TRUE(page->lvClasses->EditControl()->isVisible());
+    EXPECT_EQ(page->lvClasses->EditControl()->text(), QStringLiteral("  "));
+    EXPECT_EQ(ReadBack()->FindClassById(1)->GetName(), platform::Utf8ToUtf16("Открытый"));
+}
+
 TEST_F(RegistrationPage, ShortNameEditShowsInTheCompetitorsClassColumn)
 {
     Type(page->lvClasses, 1, 2, QStringLiteral("FS"));
@@ -387,7 +400,13 @@ TEST_P(CompetitorEdits, GoIntoTheModelAndAreSaved)
         Choose(page->lvCompetitors, 2, e.column, e.choice);
     EXPECT_EQ(Row(page->lvCompetitors, 2), e.rowAfter);
     EXPECT_EQ(Asked(), e.boxes);
-    EXPECT_TRUE(page->lvCompetitors->hasFocus());
+    // A refused number stays in the cell's editor, which opens again with it.
+    const bool refused = !e.boxes.empty() && e.boxes.back().startsWith(QStringLiteral("Ошибка|"));
+    EXPECT_EQ(page->lvCompetitors->EditControl()->isVisible(), refused);
+    if (refused)
+        EXPECT_EQ(page->lvCompetitors->EditControl()->text(), e.typed);
+    else
+        EXPECT_TRUE(page->lvCompetitors->hasFocus());
     auto back = ReadBack();
     const TCompetitorInfo* c = back->GetCompetitor(2);
     ASSERT_NE(c, nullptr);
@@ -401,6 +420,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompetitorEdits,
         CompetitorEdit{"StartNumber", 1, QStringLiteral("44"), -1, {"3", "44", "Сидоров", "Tamiya", "", "0"}, {}},
         CompetitorEdit{"BadStartNumberKeepsTheOldOne", 1, QStringLiteral("4x"), -1, {"3", "3", "Сидоров", "Tamiya", "", "0"},
                        {"Ошибка|Неверно указан стартовый номер!"}},
+        CompetitorEdit{"NegativeStartNumberKeepsTheOldOne", 1, QStringLiteral("-4"), -1, {"3", "3", "Сидоров", "Tamiya", "", "0"},
+                       {"Ошибка|Неверно указан стартовый номер!"}},
+        CompetitorEdit{"NegativeTransponderKeepsTheOldOne", 5, QStringLiteral("-5"), -1, {"3", "3", "Сидоров", "Tamiya", "", "0"},
+                       {"Ошибка|Неверно указан номер датчика!"}},
+        CompetitorEdit{"LongNameIsCutToWhatReadsBackWhole", 2, QString(600, QChar(u'ж')), -1,
+                       {"3", "3", QString(200, QChar(u'ж')), "Tamiya", "", "0"}, {}},
         CompetitorEdit{"FullName", 2, QStringLiteral("Сидоров Семён"), -1, {"3", "3", "Сидоров Семён", "Tamiya", "", "0"}, {}},
         CompetitorEdit{"Model", 3, QStringLiteral("Mugen"), -1, {"3", "3", "Сидоров", "Mugen", "", "0"}, {}},
         CompetitorEdit{"ClassFromTheDropDown", 4, QString(), 0, {"3", "3", "Сидоров", "Tamiya", "О", "0"}, {}},

@@ -129,6 +129,7 @@ class RunSettingsClose : public RunSettings, public ::testing::WithParamInterfac
 
 TEST_P(RunSettingsClose, GivesTheModalResultOfTheWayOut)
 {
+    form->eRunName->setText(QStringLiteral("Финал"));
     form->bAddContinue->show();
     form->show();
     testsupport::ShownWindow::Settle();
@@ -150,6 +151,64 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 gui::mrCancel}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A name left empty or a lap count that is no whole number is refused with an error box naming the
+// field, and the dialog stays open with what was typed.
+struct RefusalCase {
+    const char* name;
+    QString runName;
+    int finishMode;
+    QString laps;
+    QString message;   // empty: accepted
+};
+
+class RunSettingsRefusal : public RunSettings, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RunSettingsRefusal, KeepsTheDialogOpenWithWhatWasTyped)
+{
+    for (QPushButton* button : {form->Button1, form->bAddContinue}) {
+        form->bAddContinue->show();
+        form->show();
+        testsupport::ShownWindow::Settle();
+        form->eRunName->setText(GetParam().runName);
+        form->cbFinishMode->setCurrentIndex(GetParam().finishMode);
+        form->eRunTotalLaps->setText(GetParam().laps);
+        if (!GetParam().message.isEmpty()) responder.Queue(IDOK);
+        const size_t asked = responder.Asked().size();
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (GetParam().message.isEmpty()) {
+            EXPECT_FALSE(form->isVisible());
+            EXPECT_EQ(responder.Asked().size(), asked);
+            continue;
+        }
+        ASSERT_EQ(responder.Asked().size(), asked + 1);
+        const gui::TDialogRequest& box = responder.Asked().back();
+        EXPECT_EQ(box.Text, GetParam().message);
+        EXPECT_EQ(box.Caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(box.Flags, static_cast<uint32_t>(MB_OK | MB_ICONERROR));
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->eRunName->text(), GetParam().runName);
+        EXPECT_EQ(form->eRunTotalLaps->text(), GetParam().laps);
+        form->reject();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunSettingsRefusal,
+    ::testing::Values(RefusalCase{"EmptyName", QString(), 0, QStringLiteral("1"), QStringLiteral("Не указано название заезда!")},
+                      RefusalCase{"BlankName", QStringLiteral("   "), 0, QStringLiteral("1"), QStringLiteral("Не указано название заезда!")},
+                      RefusalCase{"LapsInWords", QStringLiteral("Финал"), 1, QStringLiteral("пять"),
+                                  QStringLiteral("Неверно указано количество кругов!")},
+                      RefusalCase{"LapsEmpty", QStringLiteral("Финал"), 1, QString(), QStringLiteral("Неверно указано количество кругов!")},
+                      RefusalCase{"LapsOfAnotherFinishAreNotAsked", QStringLiteral("Финал"), 0, QStringLiteral("пять"), QString()},
+                      RefusalCase{"NameAndLaps", QStringLiteral("Финал"), 1, QStringLiteral("5"), QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunSettings, RunNameIsLimitedToWhatReadsBackWhole)
+{
+    form->eRunName->setText(QString(600, QLatin1Char('x')));
+    EXPECT_EQ(form->eRunName->text().size(), 200);
+}
 
 // --- the pickers ---
 

@@ -287,12 +287,12 @@ TEST_F(PilotsPage, PasteAddsOneTrimmedPilotALine)
     ASSERT_EQ(list->ItemCount(), 5);
     EXPECT_EQ(Row(3).mid(0, 2), (QStringList{"4", "Кузнецов"}));
     EXPECT_EQ(Row(4).mid(0, 2), (QStringList{"5", "Смирнов А."}));
-    gui::SetClipboardText(QStringLiteral("Орлов"));
+    gui::SetClipboardText(QStringLiteral("Орлов\r\n"));
     sheet->N7Click();
-    EXPECT_EQ(Row(5).mid(0, 2), (QStringList{"6", "Орлов"})) << "a single name is a pilot too";
+    EXPECT_EQ(list->ItemCount(), 5) << "one name alone adds none";
     gui::SetClipboardText(QString());
     sheet->N7Click();
-    EXPECT_EQ(list->ItemCount(), 6);
+    EXPECT_EQ(list->ItemCount(), 5);
 }
 
 TEST_F(PilotsPage, CopyPutsTheTableOnTheClipboardAsDrawn)

@@ -191,11 +191,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, Paste,
                       PasteCase{"Lf", u"Иванов\nПетров", {u"Иванов", u"Петров"}},
                       PasteCase{"Cr", u"Иванов\rПетров\r", {u"Иванов", u"Петров"}},
                       PasteCase{"TrailingBreakMakesNoLine", u"Иванов\nПетров\n", {u"Иванов", u"Петров"}},
-                      PasteCase{"OneLine", u"Иванов", {u"Иванов"}},
-                      PasteCase{"OneLineWithItsBreak", u"Иванов\r\n", {u"Иванов"}},
+                      // One name alone is no list: it adds nobody.
+                      PasteCase{"OneLine", u"Иванов", {}},
+                      PasteCase{"OneLineWithItsBreak", u"Иванов\r\n", {}},
+                      PasteCase{"OneLineAndAnEmptyOneIsTwoLines", u"Иванов\r\n\r\n", {u"Иванов"}},
+                      // A longer name would not read back whole from the registry file.
+                      PasteCase{"LongNamesAreCut", std::u16string(600, u'я') + u"\r\nПетров", {std::u16string(200, u'я'), u"Петров"}},
                       PasteCase{"BlankLinesAreSkipped", u"\r\nИванов\r\n\r\n  \t \r\nПетров\n\n", {u"Иванов", u"Петров"}},
                       PasteCase{"NamesAreTrimmed", u"  Иванов Иван \t\r\n\tПетров", {u"Иванов Иван", u"Петров"}},
-                      PasteCase{"TabInsideBecomesABlank", u"Иванов\tИван\r\n", {u"Иванов Иван"}},
+                      PasteCase{"TabInsideBecomesABlank", u"Иванов\tИван\r\nПетров", {u"Иванов Иван", u"Петров"}},
                       PasteCase{"Nothing", u"", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -224,7 +224,21 @@ TEST_F(PointsWindows, TheSchemaDialogRefusesAnEmptyNameAndNumbersOutOfRange)
     schemaDialog.lvSchemaDataChanged(0, 1, "nan");
     EXPECT_EQ(schemaDialog.points, std::vector<float>{5});
     EXPECT_TRUE(responder.Asked().back().Text.startsWith(Q("Количество очков должно быть числом")));
-    schemaDialog.lvSchemaDataChanged(0, 1, "abc");   // not a number: kept, nothing shown
+    // Not a number: refused as plainly, and what was typed stays in the cell's editor.
+    responder.Queue(IDOK);
+    schemaDialog.lvSchema->setFocus();
+    schemaDialog.lvSchema->SelectItem(0, 1);
+    schemaDialog.lvSchema->startEditCell();
+    schemaDialog.lvSchema->EditControl()->setText("abc");
+    QTest::keyClick(schemaDialog.lvSchema->EditControl(), Qt::Key_Return);
+    ShownWindow::Settle();
+    EXPECT_EQ(schemaDialog.points, std::vector<float>{5});
+    EXPECT_TRUE(responder.Asked().back().Text.startsWith(Q("Количество очков должно быть числом")));
+    EXPECT_EQ(responder.Asked().back().Caption, Q("Ошибка"));
+    EXPECT_EQ(gui::IconOf(responder.Asked().back().Flags), static_cast<uint32_t>(MB_ICONERROR));
+    EXPECT_TRUE(schemaDialog.lvSchema->EditControl()->isVisible());
+    EXPECT_EQ(schemaDialog.lvSchema->EditControl()->text(), QStringLiteral("abc"));
+    QTest::keyClick(schemaDialog.lvSchema->EditControl(), Qt::Key_Escape);
 
     responder.Queue(IDOK, "301");
     responder.Queue(IDOK);
@@ -242,8 +256,8 @@ TEST_F(PointsWindows, TheSchemaDialogRefusesAnEmptyNameAndNumbersOutOfRange)
     responder.Queue(IDOK, "0");
     schemaDialog.Button3Click();
     EXPECT_TRUE(schemaDialog.points.empty());
-    EXPECT_EQ(responder.Asked().size(), 8u);
-    const gui::TDialogRequest& places = responder.Asked()[2];
+    EXPECT_EQ(responder.Asked().size(), 9u);
+    const gui::TDialogRequest& places = responder.Asked()[3];
     EXPECT_EQ(places.Caption, Q("Количество мест в схеме"));
     EXPECT_EQ(places.Text, Q("Значение"));
     EXPECT_EQ(places.Value, QString());
@@ -252,6 +266,24 @@ TEST_F(PointsWindows, TheSchemaDialogRefusesAnEmptyNameAndNumbersOutOfRange)
     schemaDialog.Button1Click();
     EXPECT_EQ(schemaDialog.result(), gui::mrOk);
     EXPECT_TRUE(responder.AllAnswered());
+}
+
+TEST_F(PointsWindows, ANewSchemaWithNoIdLeftIsRefusedWithAMessage)
+{
+    const std::string file = "LASTID:2147483647\nA" + std::string(1, '\0') + ",1\n";
+    testsupport::WriteFileBytes(DataFolder() + "/points.qp", file);
+    event->GetPointsSchemas()->Load();
+    Show(nullptr);
+    schemaDialog.eName->setText(Q("Лига"));
+    QueueSchemaDialog([](TnewSchemaDialog&) {}, true);
+    responder.Queue(IDOK);
+    form->bNewSchemaClick();
+    EXPECT_TRUE(responder.AllAnswered());
+    EXPECT_EQ(responder.Asked().back().Text, QString::fromStdU16String(kNoIdLeftText));
+    EXPECT_EQ(responder.Asked().back().Caption, Q("Ошибка"));
+    EXPECT_EQ(responder.Asked().back().Flags, static_cast<uint32_t>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(form->lvSchemasList->ItemCount(), 1);
+    EXPECT_EQ(PointsFile(), file);
 }
 
 TEST_F(PointsWindows, WithoutARunTheListsAreEmptyAndRunActionsDoNothing)

@@ -333,11 +333,14 @@ const ReadCase kReadCases[] = {
          EXPECT_EQ(c->freeCompetitorId, -1);
          EXPECT_FLOAT_EQ(c->GetPoints(), 1.5f);
      }},
-    {"CompetitorWithInfinitePointsIsKept", "COMPETITOR:2,3,4,5,inf," + N + "A" + N + ",1,0,-1\n",
+    // A NaN would leave every points order undefined: points that are no finite number read as 0.
+    {"CompetitorWithNaNOrInfinitePointsIsKeptWithNone",
+     "COMPETITOR:2,3,4,5,inf," + N + "A" + N + ",1,0,-1\nCOMPETITOR:2,4,5,6,nan," + N + "B" + N +
+         ",2,0,-1\nCOMPETITOR:2,5,6,7,-inf," + N + "C" + N + ",3,0,-1\nCOMPETITOR:2,6,7,8,-nan," + N + "D" + N + ",4,0,-1\n",
      [](TRun& r) {
-         ASSERT_EQ(r.GetCompetitorCount(), 1);
+         ASSERT_EQ(r.GetCompetitorCount(), 4);
          EXPECT_EQ(r.GetCompetitor(0)->GetName(), "A");
-         EXPECT_TRUE(std::isinf(r.GetCompetitor(0)->GetPoints()));
+         for (int i = 0; i < 4; ++i) EXPECT_EQ(r.GetCompetitor(i)->GetPoints(), 0.0f) << i;
      }},
     {"CompetitorWithFourNumbersIsIgnored", "COMPETITOR:2,3,4,5\n", [](TRun& r) { EXPECT_EQ(r.GetCompetitorCount(), 0); }},
     {"CompetitorCutAfterTheName", "COMPETITOR:2,3,4,5,1.00," + N + "A" + N + "\n",
@@ -369,11 +372,22 @@ const ReadCase kReadCases[] = {
          EXPECT_EQ(r.GetSortMode(), 2);
      }},
     {"NothingAfterEndRunIsRead", "ENDRUN" + N + "\nTOTALLAPS:3\n", [](TRun& r) { EXPECT_EQ(r.GetTotalLaps(), 9); }},
-    {"TailOfAnOverlongLineNeverEndsTheSection",
+    {"OverlongLineKeepsItsFirstPartAndItsTailNeverEndsTheSection",
      "RUNNAME:" + std::string(1100, 'x') + "ENDRUN" + N + "\nTOTALLAPS:4\nENDRUN" + N + "\n",
      [](TRun& r) {
          EXPECT_EQ(r.GetTotalLaps(), 4);
-         EXPECT_EQ(r.GetName(), "run");
+         EXPECT_EQ(r.GetName(), std::string(1023 - 8, 'x'));
+     }},
+    // A seat line longer than a line reads is no longer lost: the seat keeps its name's beginning.
+    {"OverlongSeatLineKeepsTheSeat",
+     "COMPETITOR:2,3,4,5,1.00," + N + std::string(1100, 'n') + N + ",1,0,7\nCOMPETITOR:2,4,5,6,0.00," + N + "B" + N + ",2,0,-1\n",
+     [](TRun& r) {
+         ASSERT_EQ(r.GetCompetitorCount(), 2);
+         const TRunCompetitor* c = r.GetCompetitor(0);
+         EXPECT_EQ(c->GetRegistryId(), 3);
+         EXPECT_EQ(c->GetName(), std::string(1023 - 25, 'n'));
+         EXPECT_FLOAT_EQ(c->GetPoints(), 1.0f);
+         EXPECT_EQ(r.GetCompetitor(1)->GetName(), "B");
      }},
     {"UnknownLinesAreSkipped", "HELLO\n\n" + N + N + "\nQUALLAPSLISTITEM:4\n",
      [](TRun& r) { EXPECT_EQ(r.GetQualLapsListItem(0), 4); }},

@@ -187,7 +187,7 @@ TEST_F(ProtocolTest, TailOfAnOverlongLineNeverPassesForAKeyword)
     TComplexProtocol* p = ReadBack("PROTOCOL:P" + Nul() + "\r\n" + longLine + "PROTSORTMODE:4" + Nul() + "\r\nENDPROTOCOL" +
                                    Nul() + "\r\n");
     EXPECT_EQ(p->GetSortMode(), 4);
-    EXPECT_EQ(p->GetHeader(), "") << "dropped whole, like every overlong line of the event file";
+    EXPECT_EQ(p->GetHeader(), std::string(1012, 'x')) << "the first part, like every overlong line of the event file";
 }
 
 TEST_F(ProtocolTest, MalformedNumbersAreIgnored)

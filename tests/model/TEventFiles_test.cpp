@@ -13,6 +13,7 @@
 #include "model/TComplexProtocol.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
+#include "model/TextLimits.h"
 #include "platform/paths.h"
 #include "support/clock.h"
 #include "support/recording_window.h"
@@ -272,9 +273,15 @@ const EventFileCase kEventFileCases[] = {
      "GROUPID:1\nGROUPNAME:" + std::string(1100, 'g') + "ENDGROUP" + N + "\n" + RunSection(5) + "ENDGROUP" + N + "\n",
      [](TSportEvent& e) {
          ASSERT_EQ(e.GetGroupCount(), 1);
-         EXPECT_EQ(e.GetGroup(0)->GetName(), "");
+         EXPECT_EQ(e.GetGroup(0)->GetName(), std::string(1023 - 10, 'g'));
          ASSERT_EQ(e.GetGroup(0)->GetRunsCount(), 1);
          EXPECT_EQ(e.GetGroup(0)->GetRun(0)->GetId(), 5);
+     }},
+    // An overlong line keeps its first part (1023 bytes), so the name is not erased by the next save.
+    {"OverlongNameKeepsItsFirstPart", "EVENT:" + std::string(1100, 'a') + N + "\nEVENTPLACE:P" + N + "\n",
+     [](TSportEvent& e) {
+         EXPECT_EQ(e.GetName(), std::string(1023 - 6, 'a'));
+         EXPECT_EQ(e.GetPlace(), "P");
      }},
     {"FileCutInsideARunSection", "EVENT:A" + N + "\nGROUPID:1\nRUNID:2\nRUNNAME:Cut" + N + "\nTOTALLAPS:1",
      [](TSportEvent& e) {
@@ -386,11 +393,18 @@ const RegistryCase kRegistryCases[] = {
          e.NewFreeCompetitor();
          EXPECT_EQ(e.GetFreeCompetitor(2)->id, 5);
      }},
-    {"OverlongRecordIsDroppedWhole",
-     "COMPETITOR:1" + N + "1" + N + std::string(600, 'n') + "COMPETITOR:2" + N + "\nCOMPETITOR:3" + N + "3" + N + "C" + N + N + "-1" + N + "9" + N + "\n",
+    // The record keeps its first 511 bytes, the name cut short; its tail is no record of its own.
+    {"OverlongRecordKeepsItsFirstPart",
+     "COMPETITOR:1" + N + "7" + N + std::string(600, 'n') + "COMPETITOR:2" + N + "\nCOMPETITOR:3" + N + "3" + N + "C" + N + N + "-1" + N + "9" + N + "\n" +
+         "FREECOMPETITOR:4" + N + std::string(600, 'p') + N + "\n",
      [](TSportEvent& e) {
-         ASSERT_EQ(e.GetCompetitorCount(), 1);
-         EXPECT_EQ(e.GetCompetitor(0)->GetId(), 3);
+         ASSERT_EQ(e.GetCompetitorCount(), 2);
+         EXPECT_EQ(e.GetCompetitor(0)->GetId(), 1);
+         EXPECT_EQ(e.GetCompetitor(0)->GetNumber(), 7);
+         EXPECT_EQ(e.GetCompetitor(0)->GetName(), std::u16string(511 - 15, u'n'));
+         EXPECT_EQ(e.GetCompetitor(1)->GetId(), 3);
+         ASSERT_EQ(e.GetFreeCompetitorCount(), 1);
+         EXPECT_EQ(e.GetFreeCompetitor(0)->name, std::string(511 - 17, 'p'));
      }},
     {"GarbageLinesAreIgnored", std::string("\x01\x02\n\nCLASS\nCOMPETITOR:\nFREECOMPETITOR:") + N + "\n",
      [](TSportEvent& e) {
@@ -452,6 +466,108 @@ INSTANTIATE_TEST_SUITE_P(Folders, HitsFileNames,
                                            HitsNamesCase{"UpperCaseAndPrefix", {"0X00000014.RUN"}, 21},
                                            HitsNamesCase{"NamesWithoutAHexDigitAreSkipped", {"run.run", "zz.run", "00000030.txt"}, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- texts at the longest the input windows take ----
+
+// With every number at its longest, each record still fits the line its reader takes whole.
+TEST_F(EventFilesTest, TextsAtTheInputLimitsReadBackWhole)
+{
+    const std::string line(kMaxEventLineLength, 'e');
+    const std::string name(kMaxNameLength, 'n');
+    const std::u16string wide(kMaxNameLength, u'ж');
+    constexpr int32_t kLow = std::numeric_limits<int32_t>::min();
+    {
+        auto event = Open();
+        event->SetName(line + "\r\n" + line);
+        event->SetPlace(line);
+        event->SetRaceChief(line);
+        event->SetMarshal(0, line);
+        const int32_t cls = event->AddClass(name);
+        event->FindClassById(cls)->SetShortName(wide, 1);
+        event->FindClassById(cls)->SetPointsSchemeId(kLow);
+        ASSERT_TRUE(event->AddCompetitor());
+        TCompetitorInfo* c = event->GetCompetitor(0);
+        c->SetNumber(kLow);
+        c->SetName(wide);
+        c->SetModel(wide);
+        c->SetClassId(kLow);
+        c->SetTransponder(kLow);
+        ASSERT_TRUE(event->AddFreeCompetitor(name));
+        TRun* run = event->AddRun(event->AddGroup(name), name);
+        TRunCompetitor* seat = run->AddCompetitor(c->GetId(), name).Get();
+        ASSERT_NE(seat, nullptr);
+        seat->SetName(name);
+        seat->SetNumber(kLow);
+        seat->SetPoints(-100000.0f);
+        seat->SetStartPosition(kLow);
+        seat->SetReserved(kLow);
+        seat->freeCompetitorId = kLow;
+        event->Save(AnsiString(), false);
+    }
+    auto back = Open();
+    EXPECT_EQ(back->GetName(), line + "\r\n" + line);
+    EXPECT_EQ(back->GetPlace(), line);
+    EXPECT_EQ(back->GetRaceChief(), line);
+    EXPECT_EQ(back->GetMarshal(0), line);
+    EXPECT_EQ(back->GetClass(0)->GetName(), std::u16string(name.begin(), name.end()));
+    EXPECT_EQ(back->GetClass(0)->GetShortName(), wide);
+    EXPECT_EQ(back->GetClass(0)->GetPointsSchemeId(), kLow);
+    const TCompetitorInfo* c = back->GetCompetitor(0);
+    EXPECT_EQ(c->GetName(), wide);
+    EXPECT_EQ(c->GetModel(), wide);
+    EXPECT_EQ(c->GetTransponder(), kLow);
+    EXPECT_EQ(back->GetFreeCompetitor(0)->name, name);
+    ASSERT_EQ(back->GetGroupCount(), 1);
+    EXPECT_EQ(back->GetGroup(0)->GetName(), name);
+    const TRun* run = back->GetGroup(0)->GetRun(0);
+    EXPECT_EQ(run->GetName(), name);
+    ASSERT_EQ(run->GetCompetitorCount(), 1);
+    EXPECT_EQ(run->GetCompetitor(0)->GetName(), name);
+    EXPECT_EQ(run->GetCompetitor(0)->freeCompetitorId, kLow);
+}
+
+// ---- ids at the top of their range ----
+
+// Ids are signed 32-bit in the files: one id below the top leaves exactly one more; the top one
+// leaves none, and a new record is refused with a message instead of wrapping to a negative id.
+TEST_F(EventFilesTest, TheLargestIdLeavesNoneAboveItAndANewRecordIsRefused)
+{
+    const std::string reg = "CLASS:2147483646" + N + "A" + N + "A" + N + "0" + N + "POINTSSCHEMA:-1" + N + "\nCOMPETITOR:2147483647" + N +
+                            "1" + N + "N" + N + N + "-1" + N + "5" + N + "\nFREECOMPETITOR:2147483647" + N + "P" + N + "\n";
+    auto event = OpenWith("GROUPID:2147483647\n" + RunSection(2147483646) + "ENDGROUP" + N + "\nENDEVENT" + N + "\n", reg, true);
+    ASSERT_EQ(event->GetGroupCount(), 1);
+
+    EXPECT_EQ(event->AddClass("B"), 2147483647);
+    EXPECT_TRUE(window.Boxes().empty());
+    EXPECT_EQ(event->AddClass("C"), -1);
+    EXPECT_FALSE(event->AddCompetitor());
+    EXPECT_FALSE(event->NewFreeCompetitor());
+    EXPECT_EQ(event->AddGroup("G"), nullptr);
+    EXPECT_EQ(event->AddRun(event->GetGroup(0), "R"), nullptr);
+
+    EXPECT_EQ(event->GetClass(2)->GetId(), 2147483647);
+    EXPECT_EQ(event->GetClass(3), nullptr);   // no class C
+    EXPECT_EQ(event->GetCompetitorCount(), 1);
+    EXPECT_EQ(event->GetFreeCompetitorCount(), 1);
+    EXPECT_EQ(event->GetGroupCount(), 1);
+    EXPECT_EQ(event->GetGroup(0)->GetRunsCount(), 1);
+    const auto boxes = window.Boxes();
+    ASSERT_EQ(boxes.size(), 5u);
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.caption, u"Ошибка");
+        EXPECT_EQ(box.flags, static_cast<uint32_t>(MB_OK | MB_ICONERROR));
+        EXPECT_EQ(box.text, kNoIdLeftText);
+    }
+}
+
+TEST_F(EventFilesTest, HitsFileOfTheLargestRunIdLeavesNoRunId)
+{
+    platform::ForceDirectories(Folder());
+    WriteFileBytes(Folder() + "/7fffffff.run", "");
+    auto event = OpenWith("GROUPID:0\n" + RunSection(1) + "ENDGROUP" + N + "\n");
+    EXPECT_EQ(event->AddRun(event->GetGroup(0), "R"), nullptr);
+    EXPECT_EQ(window.Boxes().size(), 1u);
+}
 
 // ---- saving ----
 

@@ -96,9 +96,9 @@ TEST(TPointsSchemas, RoundTripsFractionsAndEmptySchemes)
     EXPECT_EQ(back.GetPointsText(2), "1");
 }
 
-// A point typed far out of range is written as printf writes it ("inf"): the scheme must come back
-// with every place, not be dropped from the shared file.
-TEST(TPointsSchemas, OutOfRangePointKeepsItsScheme)
+// A point far out of range is written as printf writes it ("inf"): the scheme comes back with every
+// place, the point that is no finite number as 0 (a NaN would leave every points order undefined).
+TEST(TPointsSchemas, OutOfRangePointKeepsItsSchemeAndReadsAsZero)
 {
     TempFolder folder;
     {
@@ -108,7 +108,7 @@ TEST(TPointsSchemas, OutOfRangePointKeepsItsScheme)
     TPointsSchemas back(folder.Path());
     ASSERT_EQ(back.GetCount(), 1);
     ASSERT_EQ(back.GetScheme(0)->points.size(), 3u);
-    EXPECT_TRUE(std::isinf(back.GetPoints(1, 1)));
+    EXPECT_EQ(back.GetPoints(1, 1), 0.0f);
     EXPECT_EQ(back.GetPoints(1, 2), 15.0f);
 }
 
@@ -141,15 +141,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PointsFileCase{"SchemeIdAboveLastId", "LASTID:4\nA" + Nul() + ",9,1.00\n", 9, {{9, {1}}}},
         PointsFileCase{"NoLastIdLine", "A" + Nul() + ",5\nB" + Nul() + ",2\n", 5, {{5, {}}, {2, {}}}},
-        PointsFileCase{"NegativeIdsOnly", "A" + Nul() + ",-3\n", 0, {{-3, {}}}},
+        // -1 is also a class's "no scheme": a negative id gets a fresh one above every id read.
+        PointsFileCase{"NegativeIdsGetFreshOnes", "LASTID:-2\nA" + Nul() + ",-1,5.00\nB" + Nul() + ",3\nC" + Nul() + ",-3\n", 5,
+                       {{4, {5}}, {3, {}}, {5, {}}}},
+        PointsFileCase{"LastIdNeverBelowZero", "LASTID:-2\n", 0, {}},
         PointsFileCase{"LastIdAfterSchemesNeverLowersIt", "A" + Nul() + ",7\nLASTID:2\n", 7, {{7, {}}}},
         PointsFileCase{"EmptyNameSkipped", "LASTID:1\n" + Nul() + ",1,3.00\n", 1, {}},
         PointsFileCase{"LineWithoutNulSkipped", "LASTID:1\nno separator,1,2.00\n\nB" + Nul() + ",1,4.00\n", 1, {{1, {4}}}},
-        PointsFileCase{"MissingIdSkipped", "A" + Nul() + "\nB" + Nul() + ",x,1.00\n", 0, {}},
-        PointsFileCase{"BadPointSkipsTheLine", "A" + Nul() + ",1,3.00,zz,1.00\nB" + Nul() + ",2,5.00\n", 2, {{2, {5}}}},
+        PointsFileCase{"MissingIdReadsAsZero", "A" + Nul() + "\nB" + Nul() + ",x,1.00\n", 0, {{0, {}}, {0, {1}}}},
+        // A comma not followed by a number adds nothing, and the reading goes on.
+        PointsFileCase{"CommaWithoutANumberAddsNothing", "A" + Nul() + ",1,3.00,zz,1.00\nB" + Nul() + ",2,5.00,\n", 2,
+                       {{1, {3, 1}}, {2, {5}}}},
+        PointsFileCase{"NaNAndInfinityReadAsZero", "A" + Nul() + ",1,nan,inf,-inf,1e39,-nan,2.00\n", 1, {{1, {0, 0, 0, 0, 0, 2}}}},
+        PointsFileCase{"LinesEndedByCrAloneAreNotRead", "LASTID:3\rA" + Nul() + ",1,25.00\rB" + Nul() + ",2,18.00\r", 0, {}},
+        PointsFileCase{"TheLargestIdLeavesNoneForANegativeOne", "A" + Nul() + ",2147483647\nB" + Nul() + ",-1\n", 2147483647,
+                       {{2147483647, {}}}},
         PointsFileCase{"CrLfLineEnds", "LASTID:1\r\nA" + Nul() + ",1,2.50\r\n", 1, {{1, {2.5f}}}},
         PointsFileCase{"LastLineWithoutLf", "A" + Nul() + ",1,2.00", 1, {{1, {2}}}},
-        PointsFileCase{"OverlongLineDroppedWhole",
+        PointsFileCase{"OverlongLineIsNotRead",
                        "A" + Nul() + ",1" + [] {
                            std::string s;
                            for (int i = 0; i < 800; ++i) s += ",10.00";
@@ -158,6 +167,38 @@ INSTANTIATE_TEST_SUITE_P(
                        2, {{2, {1}}}},
         PointsFileCase{"Empty", "", 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Lines that were not read stay in the shared file through every save, byte for byte; fresh ids
+// are written with the file.
+TEST(TPointsSchemas, LinesNotReadAreWrittenBackAsTheyStand)
+{
+    TempFolder folder;
+    std::string overlong = "Long" + Nul() + ",2";
+    for (int i = 0; i < 800; ++i) overlong += ",10.00";
+    const std::string crOnly = "X" + Nul() + ",5,1.00\rY" + Nul() + ",6,2.00\r";
+    WriteFileBytes(folder.File("points.qp"), "LASTID:1\nA" + Nul() + ",1,3.00,\n" + overlong + "\nno separator\n" +
+                                                 Nul() + ",7\nB" + Nul() + ",-1,9.00\n" + crOnly);
+    TPointsSchemas schemas(folder.Path());
+    ASSERT_EQ(schemas.GetCount(), 2);
+    schemas.DeleteScheme(1);
+    EXPECT_EQ(ReadFileBytes(folder.File("points.qp")), "LASTID:2\nB" + Nul() + ",2,9.00\n" + overlong + "\nno separator\n" + Nul() +
+                                                           ",7\n" + crOnly + "\n");
+    TPointsSchemas back(folder.Path());
+    ASSERT_EQ(back.GetCount(), 1);
+    EXPECT_EQ(back.GetScheme(0)->id, 2);
+}
+
+TEST(TPointsSchemas, NoIdLeftRefusesANewScheme)
+{
+    TempFolder folder;
+    const std::string file = "LASTID:2147483647\nA" + Nul() + ",1\n";
+    WriteFileBytes(folder.File("points.qp"), file);
+    TPointsSchemas schemas(folder.Path());
+    EXPECT_FALSE(schemas.AddScheme("B", {1}));
+    EXPECT_EQ(schemas.GetCount(), 1);
+    EXPECT_EQ(schemas.GetLastId(), 2147483647);
+    EXPECT_EQ(ReadFileBytes(folder.File("points.qp")), file);
+}
 
 TEST(TPointsSchemas, MissingFileGivesNoSchemes)
 {

@@ -101,14 +101,6 @@ TEST_F(RegistryTest, RenameKeepsAHandTypedShortNameOnceThenDerives)
     EXPECT_EQ(event->GetClass(0)->GetShortName(), u"MO");
 }
 
-TEST_F(RegistryTest, RenameToEmptyGivesEmptyShortNameAndSaves)
-{
-    event->AddClass("Open");
-    EXPECT_EQ(event->SetClassField(0, "", 1, 0), 0);
-    EXPECT_EQ(event->GetClass(0)->GetName(), u"");
-    EXPECT_EQ(event->GetClass(0)->GetShortName(), u"");
-    EXPECT_EQ(files.saves, 1);
-}
 
 TEST_F(RegistryTest, ShortNameKeepsOnlyWhatTheCodePageHolds)
 {
@@ -296,7 +288,9 @@ INSTANTIATE_TEST_SUITE_P(
     Columns, CompetitorFieldTest,
     ::testing::Values(
         CompetitorFieldCase{"Number", 1, "12", 12, 100, nullptr},
-        CompetitorFieldCase{"NegativeNumber", 1, "-3", -3, 100, nullptr},
+        CompetitorFieldCase{"NumberZero", 1, "0", 0, 100, nullptr},
+        CompetitorFieldCase{"NegativeNumber", 1, "-4", 5, 100, "Неверно указан стартовый номер!"},
+        CompetitorFieldCase{"NegativeTransponder", 5, "-5", 5, 100, "Неверно указан номер датчика!"},
         CompetitorFieldCase{"NumberWithLetter", 1, "12a", 5, 100, "Неверно указан стартовый номер!"},
         CompetitorFieldCase{"EmptyNumber", 1, "", 5, 100, "Неверно указан стартовый номер!"},
         CompetitorFieldCase{"NumberTooLarge", 1, "3000000000", 5, 100, "Неверно указан стартовый номер!"},
@@ -305,6 +299,21 @@ INSTANTIATE_TEST_SUITE_P(
         CompetitorFieldCase{"EmptyTransponder", 5, "", 5, 100, "Неверно указан номер датчика!"},
         CompetitorFieldCase{"UnknownColumn", 6, "9", 5, 100, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RegistryTest, BlankClassNameIsRefusedAndKeepsTheOldName)
+{
+    event->AddClass("Open");
+    for (const char* blank : {"", "  \t"}) {
+        EXPECT_EQ(event->SetClassField(0, blank, 1, 0), -1) << '"' << blank << '"';
+        EXPECT_EQ(event->GetClass(0)->GetName(), u"Open");
+    }
+    EXPECT_EQ(files.saves, 0);
+    const auto boxes = window.Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, U("Не указано название класса!"));
+    EXPECT_EQ(boxes[0].caption, u"Ошибка");
+    EXPECT_EQ(boxes[0].flags, MB_OK | MB_ICONERROR);
+}
 
 TEST_F(RegistryTest, TextAndClassColumns)
 {

@@ -44,6 +44,41 @@ TEST(ReadFittingLine, ALongLastLineWithoutLineEndIsDropped)
     EXPECT_EQ(ReadAll("A\n" + std::string(40, 'q'), 16), (std::vector<std::string>{"A\n"}));
 }
 
+struct StartCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::pair<std::string, bool>> lines;   // each line read and whether it was cut
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadLineStartTest : public ::testing::TestWithParam<StartCase> {};
+
+// Of a line longer than the buffer the first part is read and the rest dropped: the record
+// survives, cut short, and its tail never passes for a line of its own.
+TEST_P(ReadLineStartTest, KeepsTheFirstPartOfALongLine)
+{
+    testsupport::TempFolder folder;
+    testsupport::WriteFileBytes(folder.File("f.txt"), GetParam().bytes);
+    platform::TextReader reader;
+    ASSERT_TRUE(reader.Open(folder.File("f.txt")));
+    std::vector<std::pair<std::string, bool>> lines;
+    std::string line;
+    bool cut = true;
+    while (platform::ReadLineStart(reader, line, 16, &cut)) lines.emplace_back(line, cut);
+    EXPECT_EQ(lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadLineStartTest,
+    ::testing::Values(
+        StartCase{"LongLineTailIsNoLine", "A\r\nNAME:" + std::string(10, 'x') + "ENDGROUP" + std::string(30, 'y') + "\r\nB\r\n",
+                  {{"A\n", false}, {"NAME:" + std::string(10, 'x'), true}, {"B\n", false}}},
+        StartCase{"LineFillingTheBufferExactlyIsWhole", std::string(15, 'z') + "\r\nC", {{std::string(15, 'z'), false}, {"C", false}}},
+        StartCase{"LongLastLineWithoutLineEnd", "A\n" + std::string(40, 'q'), {{"A\n", false}, {std::string(15, 'q'), true}}},
+        StartCase{"NulBytesStay", std::string("K:a") + '\0' + "\r\n", {{std::string("K:a") + '\0' + "\n", false}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(StartsWithKeyword, ComparesOverTheKeywordOnly)
 {
     EXPECT_TRUE(platform::StartsWithKeyword("ENDRUN\n", "ENDRUN"));
