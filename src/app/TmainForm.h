@@ -139,6 +139,10 @@ private:
     void ReplaceEvent(std::unique_ptr<TSportEvent> event);
     void CloseEvent();
     void ShowArchiveError(const app::TArchiveError& error);
+    // The event and the hits files of its runs whose passings are in memory, written and waited
+    // for; false when any of them could not be written.
+    bool SaveEventWhole();
+    void ShowEventSaveError();
     void CarryGroupsAndRuns(const std::string& sourceFolder, const std::string& targetFolder);
     std::vector<QWidget*> ConfigControls() const;   // both passes, in walk order
     void LayOutHiddenPages();
