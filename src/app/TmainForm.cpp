@@ -566,7 +566,7 @@ void TmainForm::mEditEventClick()
     newEventForm->Fill(*currentEvent);
     if (gui::ShowModal(newEventForm) != gui::mrOk) return;
     newEventForm->TakeInto(*currentEvent, true);
-    currentEvent->Save(AnsiString(), false);
+    if (!currentEvent->Save(AnsiString(), false)) ShowEventSaveError();
     SaveConfig();
     UpdateCaption();
 }
@@ -657,6 +657,12 @@ void TmainForm::ShowArchiveError(const app::TArchiveError& error)
     gui::MessageBox(this, QString::fromStdString(app::ArchiveErrorText(error)), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
 }
 
+void TmainForm::ShowEventSaveError()
+{
+    gui::MessageBox(this, QStringLiteral("Не удалось сохранить гонку на диск. Изменения пока есть только в памяти программы."),
+                    QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+}
+
 void TmainForm::N2Click()
 {
     // Without an event there is nothing to pack, and libzip would leave an empty archive in place of
@@ -670,14 +676,30 @@ void TmainForm::N2Click()
     if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".qr");
     // The dialog ran an event loop of its own.
     if (!currentEvent) return;
-    // What was changed travels: passings held in memory and the event are written first.
+    // What was changed travels: passings held in memory and the event are written first, and the
+    // folder is packed only once they are on disk. An archive of files left behind by a failed save
+    // would carry old data as if it were current.
+    if (!SaveEventWhole()) {
+        gui::MessageBox(this, QStringLiteral("Не удалось сохранить гонку на диск. Архив не записан."), QStringLiteral("Ошибка"),
+                        MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (const app::TArchiveError error = app::ExportRaceArchive(currentEvent->GetFolder(), fileName.toStdString())) ShowArchiveError(error);
+}
+
+bool TmainForm::SaveEventWhole()
+{
+    std::vector<TRun*> runs;
     for (int g = 0; g < currentEvent->GetGroupCount(); ++g) {
         const Dravik::TGroup* group = currentEvent->GetGroup(g);
         for (int r = 0; r < group->GetRunsCount(); ++r)
-            if (group->GetRun(r)->HitsLoaded()) group->GetRun(r)->SaveHitsFile();
+            if (group->GetRun(r)->HitsLoaded()) runs.push_back(group->GetRun(r));
     }
-    currentEvent->Save(AnsiString(), false);
-    if (const app::TArchiveError error = app::ExportRaceArchive(currentEvent->GetFolder(), fileName.toStdString())) ShowArchiveError(error);
+    for (TRun* run : runs) run->SaveHitsFile();
+    bool saved = currentEvent->Save(AnsiString(), false);
+    // The hits files are written by the writer's thread: each is waited for.
+    for (TRun* run : runs) saved = run->SettleHitsFile() && saved;
+    return saved;
 }
 
 void TmainForm::N4Click()

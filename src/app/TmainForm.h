@@ -146,6 +146,10 @@ private:
     void ShowArchiveError(const app::TArchiveError& error);
     // The picker's selected row; null when none is, or when its event file cannot be read (said so).
     const app::TRaceItem* ChosenRace();
+    // The event and the hits files of its runs whose passings are in memory, written and waited
+    // for; false when any of them could not be written.
+    bool SaveEventWhole();
+    void ShowEventSaveError();
     void CarryGroupsAndRuns(const std::string& sourceFolder, const std::string& targetFolder);
     std::vector<QWidget*> ConfigControls() const;   // both passes, in walk order
     void LayOutHiddenPages();

@@ -80,7 +80,14 @@ public:
     // file writer when there is one (HitsFileWriter), else on this thread. A save that changes
     // nothing writes nothing while the file holds the text.
     AnsiString GetHitsFileName() const;
+    // A write that failed (a full disk) leaves the old file and is reported to
+    // platform::SaveFailures(); the next save writes the file again.
     void SaveHitsFile();
+    // Whether the last write of the file is known to have failed.
+    bool HitsFileWriteFailed() const;
+    // Waits until the file's pending write is done; true when the file holds the text of the last
+    // save (or was never written by this run).
+    [[nodiscard]] bool SettleHitsFile();
     void LoadHits();
     bool HitsLoaded() const { return hitsLoaded_ != 0; }
 

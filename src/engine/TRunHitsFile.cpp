@@ -4,6 +4,7 @@
 
 #include "engine/TRun.h"
 #include "platform/cformat.h"
+#include "platform/savefailures.h"
 #include "platform/textfile.h"
 
 namespace {
@@ -154,17 +155,32 @@ void TRun::WriteHitsText()
         lastWrite_ = writer->Submit(GetHitsFileName(), std::move(bytes));
     } else {
         lastWrite_ = std::make_shared<platform::TWriteTicket>();
-        lastWrite_->state.store(platform::WriteFileAtomic(GetHitsFileName(), bytes) ? platform::TWriteState::Written
-                                                                                      : platform::TWriteState::Failed);
+        const bool ok = platform::WriteFileAtomic(GetHitsFileName(), bytes);
+        platform::SaveFailures().Report(GetHitsFileName(), ok);
+        lastWrite_->state.store(ok ? platform::TWriteState::Written : platform::TWriteState::Failed);
     }
     diskHasText_ = true;
+}
+
+bool TRun::HitsFileWriteFailed() const
+{
+    return lastWrite_ && lastWrite_->state.load() == platform::TWriteState::Failed;
+}
+
+bool TRun::SettleHitsFile()
+{
+    if (!lastWrite_)
+        return true;   // nothing written since the file was read (or ever): it holds what it held
+    if (platform::TBackgroundFileWriter* writer = HitsFileWriter())
+        writer->Settle(GetHitsFileName());
+    return !HitsFileWriteFailed();
 }
 
 void TRun::SaveHitsFile()
 {
     const bool changed = UpdateHitsText();
-    const bool lastWriteFailed = lastWrite_ && lastWrite_->state.load() == platform::TWriteState::Failed;
-    if (changed || !diskHasText_ || lastWriteFailed)
+    // A write that failed is tried again, whether or not anything changed since.
+    if (changed || !diskHasText_ || HitsFileWriteFailed())
         WriteHitsText();
 }
 

@@ -8,9 +8,10 @@ class TSportEvent;
 class IEventFiles {
 public:
     virtual ~IEventFiles() = default;
-    // Both run under the event's lock, with the event file path already set.
+    // Both run under the event's lock, with the event file path already set. Save answers whether
+    // every file it meant to write was written.
     virtual void Load(TSportEvent& event) = 0;
-    virtual void Save(TSportEvent& event, bool headerOnly) = 0;
+    virtual bool Save(TSportEvent& event, bool headerOnly) = 0;
 };
 
 // The files of the event folder, until SetEventFiles replaces them. SetEventFiles(nullptr) restores

@@ -19,6 +19,7 @@
 #include "platform/cformat.h"
 #include "platform/linereading.h"
 #include "platform/paths.h"
+#include "platform/savefailures.h"
 #include "platform/textfile.h"
 
 namespace {
@@ -131,9 +132,17 @@ bool ReadDate(std::string_view line, const char* format, TDateTime& date)
     return true;
 }
 
+// Writes the file whole and reports the outcome, so the run window can show a file left behind.
+bool SaveReported(const platform::TextWriter& file, const std::string& path)
+{
+    const bool ok = file.Save(path);
+    platform::SaveFailures().Report(path, ok);
+    return ok;
+}
+
 } // namespace
 
-void TEventFiles::Save(TSportEvent& event, bool headerOnly)
+bool TEventFiles::Save(TSportEvent& event, bool headerOnly)
 {
     platform::TextWriter file;
     WriteTextLines(file, "EVENT:", event.name_);
@@ -147,14 +156,15 @@ void TEventFiles::Save(TSportEvent& event, bool headerOnly)
     for (const AnsiString& marshal : event.marshals_) WriteTextLine(file, "RACEMARSHALL:", OneLine(marshal));
 
     if (headerOnly) {
-        if (file.Save(event.eventFilePath_)) return;
+        if (SaveReported(file, event.eventFilePath_)) return true;
     } else {
         for (const auto& group : event.groups_) group->Save(file);
         for (const auto& protocol : event.protocols_) protocol->Save(file);
         WriteTextLine(file, "ENDEVENT", AnsiString());
-        // Written whole through a temporary file: a crash leaves the old file or the new one.
-        file.Save(event.eventFilePath_);
     }
+    // Written whole through a temporary file: a crash leaves the old file or the new one. After a
+    // failed header-only write the registry is written as after a full save.
+    const bool eventWritten = !headerOnly && SaveReported(file, event.eventFilePath_);
 
     platform::TextWriter registry;
     for (const auto& cls : event.classes_) {
@@ -178,7 +188,8 @@ void TEventFiles::Save(TSportEvent& event, bool headerOnly)
     }
     for (const TFreeCompetitor& pilot : event.freeCompetitors_)
         TRecordWriter(registry, "FREECOMPETITOR:").Number(pilot.id).Text(pilot.name);
-    registry.Save(RegistryPathOf(event.eventFilePath_));
+    const bool registryWritten = SaveReported(registry, RegistryPathOf(event.eventFilePath_));
+    return eventWritten && registryWritten;
 }
 
 void TEventFiles::Load(TSportEvent& event)

@@ -7,7 +7,7 @@
 class TEventFiles final : public IEventFiles {
 public:
     void Load(TSportEvent& event) override;
-    void Save(TSportEvent& event, bool headerOnly) override;
+    bool Save(TSportEvent& event, bool headerOnly) override;
 
 private:
     static void ReadHitsFileNames(TSportEvent& event, const AnsiString& folder);

@@ -83,11 +83,11 @@ void TSportEvent::Load(const AnsiString& path)
     EventFiles().Load(*this);
 }
 
-void TSportEvent::Save(const AnsiString& path, bool headerOnly)
+bool TSportEvent::Save(const AnsiString& path, bool headerOnly)
 {
     if (!path.empty()) eventFilePath_ = path;
     std::lock_guard guard(lock_);
-    EventFiles().Save(*this, headerOnly);
+    return EventFiles().Save(*this, headerOnly);
 }
 
 Dravik::TGroup* TSportEvent::AddGroup(const AnsiString& name)

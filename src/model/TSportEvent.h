@@ -41,7 +41,9 @@ public:
 
     // An empty path keeps the current event file path.
     void Load(const AnsiString& path);
-    void Save(const AnsiString& path, bool headerOnly);
+    // False when a file could not be written (a full disk): the old file stays, what changed is only
+    // in memory until a later save works. Every outcome goes to platform::SaveFailures().
+    bool Save(const AnsiString& path, bool headerOnly);
 
     // Groups. Adding a group or a run refuses with a message (null) when no id is left.
     Dravik::TGroup* AddGroup(const AnsiString& name);

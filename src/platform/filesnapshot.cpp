@@ -1,5 +1,6 @@
 #include "platform/filesnapshot.h"
 
+#include "platform/savefailures.h"
 #include "platform/textfile.h"
 
 #include <algorithm>
@@ -223,6 +224,7 @@ void TBackgroundFileWriter::WriteOne(std::unique_lock<std::mutex>& lock, std::de
     writing_ = job.path;
     lock.unlock();
     const bool ok = WriteFileAtomic(job.path, job.bytes);
+    SaveFailures().Report(job.path, ok);
     job.ticket->state.store(ok ? TWriteState::Written : TWriteState::Failed);
     job.bytes.blocks.clear();
     lock.lock();

@@ -122,6 +122,20 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes)
     });
 }
 
+namespace {
+
+bool SyncToDisk(int fd)
+{
+#ifdef VARNETIK_FUZZ_NO_FSYNC
+    (void)fd;   // the fuzz build only: its files are thrown away, and an fsync per input costs ~0.1 s
+    return true;
+#else
+    return ::fsync(fd) == 0;
+#endif
+}
+
+} // namespace
+
 bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& writeBody)
 {
     const size_t slash = path.find_last_of('/');
@@ -131,7 +145,7 @@ bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int f
     if (fd < 0) return false;
     fchmod(fd, 0644);
     bool ok = writeBody(fd);
-    if (ok && ::fsync(fd) != 0) ok = false;
+    if (ok && !SyncToDisk(fd)) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) {
@@ -141,7 +155,7 @@ bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int f
     // Make the rename itself durable.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
-        ::fsync(dir);
+        SyncToDisk(dir);
         ::close(dir);
     }
     return true;

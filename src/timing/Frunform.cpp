@@ -264,6 +264,8 @@ void TrunForm::StatusChanged(int newRetranslator)
 {
     statusBar->SetPanelText(0, ToQ(session_.ControllerText()));
     statusBar->SetPanelText(1, ToQ(session_.ScoreboardText()));
+    // The plain last panel, which takes the rest of the bar's width.
+    statusBar->SetPanelText(statusBar->PanelCount() - 1, ToQ(session_.SaveFailureText()));
     if (newRetranslator > 0) {
         statusBar->InsertPanel(2, 200, gui::TStatusPanelStyle::psOwnerDraw);
         panelNumbers_.insert(panelNumbers_.begin(), newRetranslator);

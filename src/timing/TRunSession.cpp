@@ -8,6 +8,7 @@
 #include "platform/cformat.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/savefailures.h"
 #include "platform/strings.h"
 #include "timing/RunWindowCodes.h"
 #include "timing/RunWindowFeed.h"
@@ -432,7 +433,28 @@ bool TRunSession::Timer1Timer()
             repaint = true;
         }
     }
+    const uint64_t version = platform::SaveFailures().Version();
+    if (version != saveFailuresSeen_) {
+        saveFailuresSeen_ = version;
+        std::u16string text = SaveFailureText(platform::SaveFailures().Failed());
+        if (text != saveFailureText_) {
+            saveFailureText_ = std::move(text);
+            Publish([](TRunSessionListener& l) { l.StatusChanged(0); });
+        }
+    }
     return repaint;
+}
+
+std::u16string TRunSession::SaveFailureText(const std::vector<std::string>& failedPaths)
+{
+    if (failedPaths.empty()) return std::u16string();
+    std::u16string text = u"Ошибка записи: ";
+    for (size_t i = 0; i < failedPaths.size(); ++i) {
+        if (i > 0) text += u", ";
+        const size_t slash = failedPaths[i].find_last_of('/');
+        text += platform::Utf8ToUtf16(slash == std::string::npos ? failedPaths[i] : failedPaths[i].substr(slash + 1));
+    }
+    return text;
 }
 
 uint32_t TRunSession::RetranslatorColor(int number) const

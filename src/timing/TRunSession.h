@@ -138,7 +138,8 @@ public:
     void OnScoreboardStatus(uintptr_t wParam, intptr_t lParam);
     // A JSON client connected or asked for columns: the active run's rows.
     void OnResultsClient();
-    // Every second: a retranslator silent for more than 30 s has its stamp cleared. True when the
+    // Every second: a retranslator silent for more than 30 s has its stamp cleared, and a change in
+    // the files that could not be written (platform::SaveFailures) is published once. True when the
     // status bar needs a repaint.
     bool Timer1Timer();
 
@@ -147,6 +148,9 @@ public:
     int ControllerMode() const { return outputs_.ControllerMode(); }
     const std::u16string& ControllerText() const { return controllerText_; }
     const std::u16string& ScoreboardText() const { return scoreboardText_; }
+    // The files whose last write failed, as of the last Timer1Timer; empty while every save works.
+    const std::u16string& SaveFailureText() const { return saveFailureText_; }
+    static std::u16string SaveFailureText(const std::vector<std::string>& failedPaths);
     uint32_t ControllerColor() const { return connected_ == 1 ? kLightGreen : kRed; }
     const TRetranslatorState& Retranslator(int number) const { return retranslators_.at(number - 1); }
     // The colour of a retranslator's panel now; 0xFFFFFFFF for a number without a record.
@@ -232,6 +236,8 @@ private:
     int connected_ = 0;
     std::u16string controllerText_ = kControllerOff;
     std::u16string scoreboardText_ = kScoreboardOff;
+    std::u16string saveFailureText_;
+    uint64_t saveFailuresSeen_ = 0;   // the version of platform::SaveFailures() shown
     std::array<TRetranslatorState, kRetranslatorRecords> retranslators_{};
     int64_t lastFeedSecond_ = -1;
     bool unsavedPassings_ = false;

@@ -143,6 +143,8 @@ void TRunSession::LeaderRule()
 void TRunSession::SaveUnsavedPassings()
 {
     const int64_t now = platform::SystemClock().UnixTimeMs();
+    // A write that failed (a full disk) counts as passings not yet saved: it is tried again.
+    if (activeRun_->HitsFileWriteFailed()) unsavedPassings_ = true;
     // A PC clock set back does not hold the write off.
     if (!unsavedPassings_ || (now >= lastHitsSaveMs_ && now - lastHitsSaveMs_ < kUnsavedPassingsMs)) return;
     activeRun_->SaveHitsFile();

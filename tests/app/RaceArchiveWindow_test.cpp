@@ -2,6 +2,7 @@
 // program has them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/ProgramWiring.h"
@@ -16,6 +17,7 @@
 #include "model/TCompetitorInfo.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
+#include "platform/filesnapshot.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "race_archives.h"
@@ -171,6 +173,51 @@ TEST_F(RaceArchiveWindow, ExportWithoutAnOpenEventIsRefusedBeforeAFileIsChosen)
     closed.N2Click();
     EXPECT_EQ(Asked(), (std::vector<QString>{"Ошибка|Нет открытой гонки."}));
     EXPECT_EQ(responder.Asked()[0].Flags, MB_OK | MB_ICONERROR);
+}
+
+TEST_F(RaceArchiveWindow, ExportAfterAFailedSaveTellsTheOperatorAndWritesNoArchive)
+{
+    Event()->SetName(platform::Ansi("Кубок осени"));   // changed in memory only
+    // A folder where the event file goes: the save fails whoever runs the test (root writes into a
+    // read-only folder).
+    const std::string eventFile = folder + "/default.evt";
+    ASSERT_TRUE(platform::DeleteFile(eventFile) && platform::CreateDirectory(eventFile));
+    const std::string archive = elsewhere.File("race.qr");
+    responder.Queue(IDOK, QString::fromStdString(elsewhere.File("race")));
+    responder.Queue(IDOK);
+    form->N2->trigger();
+    ShownWindow::Settle();
+    EXPECT_FALSE(platform::FileExists(archive));
+    ASSERT_EQ(responder.Asked().size(), 2u);
+    EXPECT_EQ(Asked()[1], QStringLiteral("Ошибка|Не удалось сохранить гонку на диск. Архив не записан."));
+    EXPECT_EQ(responder.Asked()[1].Flags, MB_OK | MB_ICONERROR);
+
+    // Once the save works, the export packs the name as it is now.
+    app::DeleteTree(eventFile);
+    Export();
+    const std::vector<racearchives::Entry> entries = ReadZip(archive);
+    const auto evt = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.name.ends_with("\\default.evt"); });
+    ASSERT_NE(evt, entries.end());
+    EXPECT_NE(evt->data.find(platform::Ansi("EVENT:Кубок осени")), std::string::npos);
+}
+
+// The program writes hits files on the writer's thread: the export waits for the run's write rather
+// than pack the file as it was before.
+TEST_F(RaceArchiveWindow, ExportPacksTheHitsFileTheWriterHasStillToWrite)
+{
+    platform::TBackgroundFileWriter writer(false);   // a writer that has not got to it yet
+    HitsFileWriter() = &writer;
+    struct Restore {
+        ~Restore() { HitsFileWriter() = nullptr; }
+    } restore;
+    testsupport::ScopedClock clock{T0 + 3600 * 1000};
+    TRun* run = Event()->GetGroup(0)->GetRun(0);
+    run->GetLogCount();
+    run->AddHit(T0 + 125000, 77, hfPassing, "", 0, 0, 0, 0);
+    const std::vector<racearchives::Entry> entries = ReadZip(Export());
+    const auto hits = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.name.ends_with("\\00000001.run"); });
+    ASSERT_NE(hits, entries.end());
+    EXPECT_NE(hits->data.find(std::to_string(T0 + 125000)), std::string::npos);
 }
 
 TEST_F(RaceArchiveWindow, ImportOverTheExistingFolderAnsweredNoOpensTheEventThere)

@@ -536,6 +536,33 @@ TEST_F(MainWindow, EditTakesTheHeaderBackOnOkOnly)
     EXPECT_TRUE(platform::FileExists(Config()));
 }
 
+TEST_F(MainWindow, EditWhoseSaveFailsTellsTheOperatorAndKeepsTheEdit)
+{
+    Start();
+    // A folder stands where the event file is written, so the save fails whoever runs the test (root
+    // writes into a read-only folder).
+    const std::string eventFile = Events() + "/Default/default.evt";
+    ASSERT_TRUE(platform::DeleteFile(eventFile) && platform::CreateDirectory(eventFile));
+    responder.Queue([](const gui::TDialogRequest& request) {
+        dynamic_cast<TnewEventForm*>(request.Window)->eEventName->setPlainText(QStringLiteral("Финал"));
+        return gui::TDialogAnswer{gui::mrOk, {}};
+    });
+    responder.Queue(IDOK);
+    form->mEditEventClick();
+    ASSERT_EQ(responder.Asked().size(), 2u);
+    EXPECT_EQ(responder.Asked()[1].Caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(responder.Asked()[1].Text, QStringLiteral("Не удалось сохранить гонку на диск. Изменения пока есть только в памяти программы."));
+    EXPECT_EQ(responder.Asked()[1].Flags, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(Title(), "Varnetik - Финал");
+
+    // Once the way is clear the next edit saves, and nothing is said.
+    app::DeleteTree(eventFile);
+    responder.Queue(gui::mrOk);
+    form->mEditEventClick();
+    EXPECT_EQ(responder.Asked().size(), 3u);
+    EXPECT_NE(ReadFileBytes(eventFile).find(platform::Ansi("EVENT:Финал")), std::string::npos);
+}
+
 TEST_F(MainWindow, ImportBringsGroupsAndRegistrationIntoTheOpenEventWithoutWritingTheConfiguration)
 {
     const std::string source = MakeEvent("{SRC}", "Весна", "01.04.2024");

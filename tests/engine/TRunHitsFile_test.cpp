@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/filesnapshot.h"
+#include "platform/savefailures.h"
 #include "support/engine_run.h"
 #include "support/temp_folder.h"
 
@@ -215,5 +217,47 @@ TEST(HitsFile, ReadingAgainDropsTheOldHitsFromEveryList)
         for (const TRHC& row : r.run->GetCompetitor(i)->rows)
             EXPECT_EQ(row.hit, r.run->Hits()[0]);
 }
+
+// A hits file that cannot be written (a full disk, here a folder in its place) is reported, known to
+// the run, and written at the next save even when nothing changed since; both on the calling thread
+// and by the hits file writer.
+struct WriteFailureCase {
+    const char* name;
+    bool background;
+};
+
+class HitsFileWriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
+
+TEST_P(HitsFileWriteFailure, IsReportedAndWrittenAtTheNextSave)
+{
+    platform::SaveFailures().Clear();
+    platform::TBackgroundFileWriter writer(false);   // writes only when settled
+    if (GetParam().background) HitsFileWriter() = &writer;
+    struct Restore {
+        ~Restore() { HitsFileWriter() = nullptr; }
+    } restore;
+    ScopedClock clock;
+    RunInFolder r;
+    r.Show();
+    const std::string path = r.run->GetHitsFileName();
+    // Root writes into read-only folders; a folder in the file's place stops the rename for anyone.
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    r.Passing(kStartTime, 5, 0, 0);
+    r.run->SaveHitsFile();
+    EXPECT_FALSE(r.run->SettleHitsFile());
+    EXPECT_TRUE(r.run->HitsFileWriteFailed());
+    EXPECT_EQ(platform::SaveFailures().Failed(), std::vector<std::string>{path});
+
+    std::filesystem::remove(path);
+    r.run->SaveHitsFile();
+    EXPECT_TRUE(r.run->SettleHitsFile());
+    EXPECT_FALSE(r.run->HitsFileWriteFailed());
+    EXPECT_TRUE(platform::SaveFailures().Failed().empty());
+    EXPECT_NE(ReadFileBytes(path).find("HIT:4096," + std::to_string(kStartTime)), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, HitsFileWriteFailure,
+                         ::testing::Values(WriteFailureCase{"OnTheCallingThread", false}, WriteFailureCase{"ByTheWriter", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -11,7 +11,7 @@ namespace {
 class BoundsCheckingSink : public tamberlo::TDatagramSink {
 public:
     BoundsCheckingSink(const uint8_t* data, size_t size) : begin_(reinterpret_cast<const char*>(data)), end_(begin_ + size) {}
-    void OnRetranslatorState(int32_t number, int32_t state) override { sum_ += static_cast<uint32_t>(number + state); }
+    void OnRetranslatorState(int32_t number, int32_t state) override { sum_ += static_cast<uint32_t>(number) + static_cast<uint32_t>(state); }
     void OnScoreboardText(std::string_view text) override
     {
         if (text.data() < begin_ || text.data() + text.size() > end_) __builtin_trap();

@@ -7,11 +7,19 @@
 namespace fuzzsupport {
 
 struct TSessionFolder {
-    // kind names the folder: /tmp/varnetik-fuzz-<kind>-XXXXXX.
+    // kind names the folder: <parent>/varnetik-fuzz-<kind>-XXXXXX, in memory (/dev/shm) where the
+    // system has it, else in /tmp. Every input is saved there: on a disk the file system's own
+    // work for each rename and delete, not the code, would set the pace.
     explicit TSessionFolder(const std::string& kind)
     {
-        std::string pattern = "/tmp/varnetik-fuzz-" + kind + "-XXXXXX";
-        path = mkdtemp(pattern.data());
+        for (const char* parent : {"/dev/shm", "/tmp"}) {
+            std::string pattern = std::string(parent) + "/varnetik-fuzz-" + kind + "-XXXXXX";
+            if (mkdtemp(pattern.data())) {
+                path = pattern;
+                return;
+            }
+        }
+        std::abort();
     }
     ~TSessionFolder() { std::filesystem::remove_all(path); }
     TSessionFolder(const TSessionFolder&) = delete;

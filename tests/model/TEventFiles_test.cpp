@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 #include "engine/TRun.h"
 #include "model/TClassInfo.h"
@@ -15,6 +16,7 @@
 #include "model/TSportEvent.h"
 #include "model/TextLimits.h"
 #include "platform/paths.h"
+#include "platform/savefailures.h"
 #include "support/clock.h"
 #include "support/recording_window.h"
 #include "support/temp_folder.h"
@@ -601,6 +603,24 @@ TEST_F(EventFilesTest, RegistryIsWrittenWhenTheEventFileCannotBe)
     platform::DeleteFile(RegistryFile());
     event->Save(blocked, true);
     EXPECT_TRUE(platform::FileExists(RegistryFile()));
+}
+
+TEST_F(EventFilesTest, SaveAnswersWhetherItWroteAndReportsTheFileLeftBehindUntilItIsWritten)
+{
+    platform::SaveFailures().Clear();
+    auto event = Open();
+    EXPECT_TRUE(event->Save(AnsiString(), false));
+    // A folder where the event file goes: the rename fails whoever runs the test.
+    ASSERT_TRUE(platform::DeleteFile(EventFile()) && platform::ForceDirectories(EventFile()));
+    EXPECT_FALSE(event->Save(AnsiString(), false));
+    EXPECT_EQ(platform::SaveFailures().Failed(), std::vector<std::string>{EventFile()});
+    const uint64_t seen = platform::SaveFailures().Version();
+    EXPECT_FALSE(event->Save(AnsiString(), false));
+    EXPECT_EQ(platform::SaveFailures().Version(), seen) << "a failure that goes on is no news";
+    ASSERT_EQ(::rmdir(EventFile().c_str()), 0);
+    EXPECT_TRUE(event->Save(AnsiString(), false));
+    EXPECT_TRUE(platform::SaveFailures().Failed().empty());
+    EXPECT_TRUE(platform::FileExists(EventFile()));
 }
 
 TEST_F(EventFilesTest, MarshalOfSeveralLinesStaysOneMarshal)

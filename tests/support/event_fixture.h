@@ -14,10 +14,11 @@ namespace testsupport {
 class CountingEventFiles final : public IEventFiles {
 public:
     void Load(TSportEvent&) override { ++loads; }
-    void Save(TSportEvent&, bool headerOnly) override
+    bool Save(TSportEvent&, bool headerOnly) override
     {
         ++saves;
         lastHeaderOnly = headerOnly;
+        return true;
     }
     int loads = 0;
     int saves = 0;

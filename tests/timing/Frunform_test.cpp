@@ -9,8 +9,10 @@
 #include <array>
 
 #include <QApplication>
+#include <QFontMetrics>
 
 #include "fake_controller.h"
+#include "platform/savefailures.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
@@ -192,6 +194,34 @@ TEST(RunForm, StatusPanelsAreColouredByTheirState)
     form.Timer1->Tick();
     const QImage later = testsupport::Render(form.statusBar);
     EXPECT_GT(testsupport::CountColour(later, form.statusBar->PanelRect(2), static_cast<gui::TColor>(TRunSession::kRed)), 0);
+}
+
+TEST(RunForm, AFileThatCannotBeWrittenIsNamedWholeInTheLastStatusPanelUntilItIsWritten)
+{
+    testsupport::ScopedClock clock;
+    testsupport::TempFolder empty;
+    platform::SaveFailures().Clear();
+    testsupport::ShownWindow window(QSize(1000, 480));
+    TrunForm form(nullptr, Settings(empty.Path()));
+    form.FormCreate(window.Widget());
+    form.resize(1000, 480);
+    form.Dispatch(WM_EXCHANGE_EVENT, xeRetranslatorState, (2 << 16) | 2);
+    const std::string file = empty.Path() + "/0000001a.run";
+    platform::SaveFailures().Report(file, false);
+    form.Timer1->Tick();
+    testsupport::ShownWindow::Settle();
+    const int last = form.statusBar->PanelCount() - 1;
+    const QString text = form.statusBar->Panel(last).Text;
+    EXPECT_EQ(text, QStringLiteral("Ошибка записи: 0000001a.run"));
+    EXPECT_LE(QFontMetrics(form.statusBar->font()).horizontalAdvance(text) + 4, form.statusBar->PanelRect(last).width())
+        << "the whole name shows beside a retranslator's panel";
+    const QImage screen = testsupport::SaveScreen(&form, QStringLiteral("run_window_save_failed"));
+    EXPECT_FALSE(testsupport::IsBlank(screen));
+
+    platform::SaveFailures().Report(file, true);
+    form.Timer1->Tick();
+    EXPECT_TRUE(form.statusBar->Panel(last).Text.isEmpty());
+    form.FormDestroy();
 }
 
 // A library binds its port when its thread gets to it, which nothing outside shows: send again after

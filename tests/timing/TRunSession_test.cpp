@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
 #include "support/rmonitor_client.h"
+#include "platform/savefailures.h"
 #include "platform/thread_check.h"
 #include "support/temp_folder.h"
 
@@ -693,6 +695,52 @@ TEST_F(RaceControl, ARunOpenedAgainWithItsPassingsGivenAgainKeepsItsHitsFile)
         << "a new passing is saved";
     logic.SetActiveRun(nullptr);
     logic.ShowRun(nullptr);
+}
+
+// A full disk under a live run: the failed safety save is shown once in the status, tried again
+// every two seconds without a new passing, and the status clears once the file is written.
+TEST_F(RaceControl, AHitsFileThatCannotBeWrittenIsShownOnceAndWrittenWhenItCan)
+{
+    platform::SaveFailures().Clear();
+    logic.Timer1Timer();
+    logic.ShowRun(run.run.get());
+    AtMs(0);
+    logic.sbGreenFlagClick();
+    const std::string file = run.run->GetHitsFileName();
+    // Root writes into read-only folders; a folder in the file's place stops the rename for anyone.
+    std::filesystem::remove(file);
+    ASSERT_TRUE(std::filesystem::create_directory(file));
+    view.statusChanges.clear();
+    retranslator.Queue(4711, kStartTime + 10000);
+    AtMs(10000);
+    Drain();
+    Tick();
+    EXPECT_TRUE(logic.SaveFailureText().empty()) << "shown by the one-second timer";
+    logic.Timer1Timer();
+    EXPECT_EQ(logic.SaveFailureText(), u"Ошибка записи: 0000001a.run");
+    EXPECT_EQ(view.statusChanges, std::vector<int>{0});
+    for (int i = 0; i < 6; ++i) {
+        clock.clock.Advance(1000);
+        Tick();
+        logic.Timer1Timer();
+    }
+    EXPECT_EQ(view.statusChanges.size(), 1u) << "shown once, however often the write fails again";
+
+    std::filesystem::remove(file);
+    clock.clock.Advance(TRunSession::kUnsavedPassingsMs);
+    Tick();
+    EXPECT_NE(testsupport::ReadFileBytes(file).find(",4711,"), std::string::npos) << "tried again without a new passing";
+    logic.Timer1Timer();
+    EXPECT_TRUE(logic.SaveFailureText().empty());
+    EXPECT_EQ(view.statusChanges.size(), 2u);
+}
+
+TEST(SaveFailureText, NamesTheFilesThatCouldNotBeWritten)
+{
+    EXPECT_EQ(TRunSession::SaveFailureText({}), u"");
+    EXPECT_EQ(TRunSession::SaveFailureText({"/data/E1/default.evt"}), u"Ошибка записи: default.evt");
+    EXPECT_EQ(TRunSession::SaveFailureText({"/data/E1/0000001a.run", "/data/E1/default.reg"}),
+              u"Ошибка записи: 0000001a.run, default.reg");
 }
 
 // A process timing a run is killed without warning; a new one loads the run from its folder. The
