@@ -108,10 +108,11 @@ TassignPointsForm::TassignPointsForm(QWidget* owner) : QDialog(owner)
                             {{&bNewSchema, "bNewSchema"}, {&bEditSchema, "bEditSchema"}, {&bDeleteSchema, "bDeleteSchema"}},
                             {QStringLiteral("Добавить"), QStringLiteral("Изменить"), QStringLiteral("Удалить")});
 
+    // Every column in sight in the box's design width, beside a vertical scroll bar too.
     lvCompetitorsList->AddColumn(QStringLiteral("Место"), 45);
-    lvCompetitorsList->AddColumn(QStringLiteral("Ст. №"), 45);
-    lvCompetitorsList->AddColumn(QStringLiteral("Фамилия, имя"), 170);
-    lvCompetitorsList->AddColumn(QStringLiteral("Очки"), 50, gui::TAlignment::taLeftJustify, 1);
+    lvCompetitorsList->AddColumn(QStringLiteral("Ст. №"), 40);
+    lvCompetitorsList->AddColumn(QStringLiteral("Фамилия, имя"), 145);
+    lvCompetitorsList->AddColumn(QStringLiteral("Очки"), 45, gui::TAlignment::taLeftJustify, 1);
     lvCompetitorsList->AddColumn(QStringLiteral("Класс"), 60);
     lvCompetitorsList->OnData = [this](gui::TListItem& item) {
         item.Caption = QString::number(item.Index + 1);

@@ -239,8 +239,9 @@ void TmainForm::BuildSchedule()
     lvSchedule->setObjectName(QStringLiteral("lvSchedule"));
     boxLayout->Add(lvSchedule, gui::TAlign::alClient);
     lvSchedule->SetOwnerData(true);
-    lvSchedule->AddColumn(QStringLiteral("Время"), 60);
-    lvSchedule->AddColumn(QStringLiteral("Событие"), 90);
+    // Widths for whole texts in the panel's design width: "10:00", "Квалификация 1", "Картинг 125".
+    lvSchedule->AddColumn(QStringLiteral("Время"), 50);
+    lvSchedule->AddColumn(QStringLiteral("Событие"), 100);
     lvSchedule->AddColumn(QStringLiteral("Группа"), 90);
     lvSchedule->OnData = [this](gui::TListItem& item) { TEventForm::ScheduleRowData(currentEvent.get(), item); };
     lvSchedule->OnGetFontForItem = [this](int row, gui::TFont* font) { lvScheduleGetFontForItem(row, font); };

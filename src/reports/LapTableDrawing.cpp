@@ -53,29 +53,28 @@ void DrawLapHeading(TCanvas& canvas, const TLapTableColumns& columns, int left, 
 {
     const int h = columns.line;
     const int right = left + columns.Width();
+    const int y = top + h;
+    const int timeEnd = left + columns.numberWidth + columns.timeWidth;
     canvas.Font.Style = fsBold;
     canvas.TextRect(TRect{left, top, right, top + h}, title, kLeftFormats);
-    const int y = top + h;
-    Outline(canvas, left, y, right, y + 2 * h);
     const TRect secondLine{left + 100, y, right - 100, y + h};
     canvas.TextRect(secondLine, second, kLeftFormats);
     if (theoretical != 0)   // at the right end of the second line
         canvas.TextRect(secondLine, u"Теор: " + platform::Cp1251ToUtf16(FormatLapTime(static_cast<uint32_t>(theoretical))),
                         kLeftFormats | tfRight);
     canvas.Font.Style = 0;
+    canvas.TextOut(left + 200, y + h, u"#");
+    canvas.TextOut(left + columns.numberWidth + 200, y + h, u"Время");
+    for (int s = 0; s < columns.sectors; ++s)
+        canvas.TextOut(timeEnd + s * columns.timeWidth + 200, y + h, platform::Utf8ToUtf16(platform::Format("S%d", s + 1)));
 
+    // The lines over the texts, whose opaque backgrounds would cut them.
+    Outline(canvas, left, y, right, y + 2 * h);
     canvas.MoveTo(left, y + h);
     canvas.LineTo(right, y + h);
     VerticalLine(canvas, left + columns.numberWidth, y + h, y + 2 * h);
-    canvas.TextOut(left + 200, y + h, u"#");
-    const int timeEnd = left + columns.numberWidth + columns.timeWidth;
     VerticalLine(canvas, timeEnd, y + h, y + 2 * h);
-    canvas.TextOut(left + columns.numberWidth + 200, y + h, u"Время");
-    for (int s = 0; s < columns.sectors; ++s) {
-        const int x = timeEnd + s * columns.timeWidth;
-        VerticalLine(canvas, x, y + h, y + 2 * h);
-        canvas.TextOut(x + 200, y + h, platform::Utf8ToUtf16(platform::Format("S%d", s + 1)));
-    }
+    for (int s = 0; s < columns.sectors; ++s) VerticalLine(canvas, timeEnd + s * columns.timeWidth, y + h, y + 2 * h);
 }
 
 void DrawLapRow(TCanvas& canvas, const TLapTableColumns& columns, int left, int top, const UnicodeString& lapCountText,
@@ -84,17 +83,18 @@ void DrawLapRow(TCanvas& canvas, const TLapTableColumns& columns, int left, int 
     const int h = columns.line;
     const int w0 = columns.numberWidth;
     const int w1 = columns.timeWidth;
-    Outline(canvas, left, top, left + columns.Width(), top + h);
     canvas.TextRect(TRect{left + 100, top, left + 100 + canvas.TextWidth(lapCountText) + 400, top + h}, number,
                     kLeftFormats);
-    VerticalLine(canvas, left + w0, top, top + h);
     Cell(canvas, TRect{left + w0, top, left + w0 + w1 - 50, top + h}, time);
     for (int s = 0; s < columns.sectors; ++s) {
-        VerticalLine(canvas, left + w0 + w1 + s * w1, top, top + h);
         const TLapTableCell empty;
         Cell(canvas, TRect{left + w0 + (s + 1) * w1, top, left + w0 + (s + 2) * w1 - 50, top + h},
              static_cast<size_t>(s) < sectors.size() ? sectors[static_cast<size_t>(s)] : empty);
     }
+    // The lines over the texts, whose opaque backgrounds would cut them.
+    Outline(canvas, left, top, left + columns.Width(), top + h);
+    VerticalLine(canvas, left + w0, top, top + h);
+    for (int s = 0; s < columns.sectors; ++s) VerticalLine(canvas, left + w0 + w1 + s * w1, top, top + h);
 }
 
 } // namespace reports

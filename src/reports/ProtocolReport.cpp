@@ -7,6 +7,13 @@
 
 namespace reports {
 
+namespace {
+
+// Sort modes 3 (most points first) and 4 (fewest points first).
+bool IsPointsOrder(int32_t sortMode) { return sortMode == 3 || sortMode == 4; }
+
+} // namespace
+
 void MakeReport(TComplexProtocol& protocol, TPrintPreview* preview)
 {
     protocol.Compute();
@@ -44,6 +51,7 @@ void PrintReport(const TComplexProtocol& protocol, TPrintPreview* preview)
         return GetFieldValue(protocol, key, row, &lists[static_cast<size_t>(section)]);
     };
     for (const auto& source : protocol.sources) table.multiColumnNames.push_back(source->runName);
+    table.pointsOrder = IsPointsOrder(protocol.GetSortMode());
 
     TPrintDocumentScope document(*preview);
     TReportDrawState state;

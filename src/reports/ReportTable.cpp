@@ -1,6 +1,7 @@
 #include "reports/ReportTable.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace reports {
 
@@ -22,7 +23,7 @@ bool NoTable(const TReportData& data)
 bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState& state, const TReportTable& table,
                TTablePosition& at)
 {
-    const TReportData data = report.ReadData(table.multiColumnNames);
+    const TReportData data = report.ReadData(table.multiColumnNames, table.pointsOrder);
     if (data.font) {
         canvas.Font.SetSize(*data.font);
         state.dataFontSize = canvas.Font.Size();
@@ -63,10 +64,10 @@ bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState&
     state.pageCursor += rowHeight;
 
     int drawn = 0;
+    std::vector<int> rowTops;
     const TTableSection* section = &table.sections[at.section];
     while (at.row < section->rows && drawn < limit) {
-        canvas.MoveTo(x, state.pageCursor);
-        canvas.LineTo(right, state.pageCursor);
+        rowTops.push_back(state.pageCursor);
         left = x;
         for (const TReportColumn& column : data.columns) {
             rowHeight = canvas.TextHeight(column.header);
@@ -95,7 +96,12 @@ bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState&
     }
     if (drawn >= limit && !at.done) pageFull = true;
 
+    // The grid goes over the texts: a text's opaque background would cut every line drawn before it.
     const int bottom = state.pageCursor;
+    for (const int y : rowTops) {
+        canvas.MoveTo(x, y);
+        canvas.LineTo(right, y);
+    }
     left = x;
     for (size_t i = 0; i + 1 < data.columns.size(); ++i) {
         left += data.columns[i].width;

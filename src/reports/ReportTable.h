@@ -24,6 +24,7 @@ struct TReportTable {
     bool split = false;                    // an empty line before every section but the first
     TCellText cell;
     std::vector<AnsiString> multiColumnNames;
+    bool pointsOrder = false;              // a protocol ordered by points: the template's points columns
     bool skipTable = false;                // only the header and footer of a first page (laps only)
 };
 

@@ -265,7 +265,7 @@ void TReportTemplate::DrawFooter(TCanvas& canvas, TReportDrawState& state, const
     if (height) state.dataBottom = entryBottom - *height;
 }
 
-TReportData TReportTemplate::ReadData(const std::vector<AnsiString>& multiColumnNames) const
+TReportData TReportTemplate::ReadData(const std::vector<AnsiString>& multiColumnNames, bool pointsOrder) const
 {
     TReportData data;
     const TiXmlElement* element = report_ ? report_->FirstChildElement("data") : nullptr;
@@ -282,6 +282,9 @@ TReportData TReportTemplate::ReadData(const std::vector<AnsiString>& multiColumn
         const std::string_view name = child->Value();
         const bool single = SameWord(name, "column");
         if (!single && !SameWord(name, "multicolumn")) continue;
+        // One template serves every order: the points columns only where points decide the places.
+        const AnsiString sort = Attr(*child, "sort");
+        if ((SameWord(sort, "points") && !pointsOrder) || (SameWord(sort, "time") && pointsOrder)) continue;
         TReportColumn column;
         column.formats = ParseTextAlignment(Attr(*child, "align"));
         const std::optional<int> width = OptionalInt(*child, "width");

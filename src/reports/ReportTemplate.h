@@ -114,8 +114,10 @@ public:
     void DrawFooter(TCanvas& canvas, TReportDrawState& state, const TFieldText& fieldText,
                     const TTemplateDialect& dialect = kRunReportDialect) const;
 
-    // The data element; multiColumnNames are the runs a multicolumn makes its columns of.
-    TReportData ReadData(const std::vector<AnsiString>& multiColumnNames) const;
+    // The data element; multiColumnNames are the runs a multicolumn makes its columns of. A column
+    // or multicolumn whose sort word is "points" belongs to reports ordered by points only (pointsOrder),
+    // one whose word is "time" to the others; without the word (or with another) it is always there.
+    TReportData ReadData(const std::vector<AnsiString>& multiColumnNames, bool pointsOrder = false) const;
 
 private:
     TReportTemplate() = default;

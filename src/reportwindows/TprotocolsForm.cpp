@@ -265,6 +265,8 @@ void TprotocolsForm::EventOpened()
     lvProtocols->Repaint();
     FillSourceRuns();
     LoadProtocol(nullptr);
+    // Nothing is selected: a protocol computed from the event before is no longer shown.
+    ppProtocols.Clear();
 }
 
 void TprotocolsForm::EventAboutToClose(TRunEventServices&)
@@ -274,6 +276,7 @@ void TprotocolsForm::EventAboutToClose(TRunEventServices&)
     const QSignalBlocker hold(cbDataForuse);
     cbDataForuse->clear();
     LoadProtocol(nullptr);
+    ppProtocols.Clear();
 }
 
 void TprotocolsForm::LoadProtocol(const TComplexProtocol* protocol)

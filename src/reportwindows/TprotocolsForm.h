@@ -46,10 +46,10 @@ public:
     // selected protocol is computed and drawn again.
     void FormShow();
     // The main window opened an event (or failed to): the rows follow its protocols, nothing is
-    // selected and the controls are empty.
+    // selected, the controls are empty and the preview holds no pages.
     void EventOpened();
     // The open event is about to close: the page lets go of it (no rows, no source lines, empty
-    // controls) and saves nothing.
+    // controls, no pages) and saves nothing.
     void EventAboutToClose(TRunEventServices& event) override;
 
     // Protocol list.

@@ -228,14 +228,15 @@ void TrunForm::BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls)
     lvResults->MultiSelect = true;
     lvResults->SmallImages = &competitorsStateImages;
     FillResultsImages(competitorsStateImages);
+    // A penalised time or best lap ("4:48.676(+5.000)") is read whole.
     const struct {
         const char* caption;
         int tag;
         int width;
         A align;
     } resultColumns[] = {{"Поз", 0, 80, A::taLeftJustify},        {"№", 0, 40, A::taRightJustify},
-                         {"Класс", 0, 80, A::taLeftJustify},      {"Имя", 1, 110, A::taLeftJustify},
-                         {"Время", 0, 90, A::taRightJustify},     {"Лучший круг", 0, 80, A::taRightJustify},
+                         {"Класс", 0, 60, A::taLeftJustify},      {"Имя", 1, 110, A::taLeftJustify},
+                         {"Время", 0, 105, A::taRightJustify},    {"Лучший круг", 0, 100, A::taRightJustify},
                          {"Круги", 0, 45, A::taRightJustify},     {"Отст.", 0, 70, A::taLeftJustify},
                          {"Очки", 1, 40, A::taLeftJustify},       {"Пит стопы", 0, 65, A::taRightJustify}};
     for (const auto& c : resultColumns) lvResults->AddColumn(QString::fromUtf8(c.caption), c.width, c.align, c.tag);

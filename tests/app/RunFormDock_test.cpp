@@ -279,6 +279,11 @@ TEST_F(ProgramWindows, ScreenOfTheTimingPageDuringARun)
         run->AddHit(static_cast<int64_t>(start) + 12000 + lap * 61000, 4711, hfPassing, "", 1, 3700, 0, 0);
         run->AddHit(static_cast<int64_t>(start) + 15500 + lap * 63500, 4712, hfPassing, "", 1, 3650, 0, 0);
     }
+    // Penalties print after the value they change: "3:15.000(+5.000)", "4(-1)", "2          (+1)".
+    run->Competitors()[0]->SetTimePenalty(5000);
+    run->Competitors()[0]->SetLapsPenalty(-1);
+    run->Competitors()[1]->SetBestLapPenalty(1000);
+    run->Competitors()[1]->SetPositionPenalty(1);
     run->CalculateResults();
     runForm->ShowRun(run);
     clock.clock.Advance(4 * 60000 + 20000);
@@ -300,6 +305,9 @@ TEST_F(ProgramWindows, ScreenOfTheTimingPageDuringARun)
     EXPECT_TRUE(columnsFit(runForm->lvRun)) << "the log is " << runForm->lvRun->viewport()->width() << " px wide";
     EXPECT_TRUE(columnsFit(runForm->lvResults)) << "the results are " << runForm->lvResults->viewport()->width()
                                                 << " px wide";
+    ASSERT_EQ(runForm->lvResults->ItemCount(), 2);
+    const QStringList cells = testsupport::CellsCutShort(runForm->lvResults);
+    EXPECT_TRUE(cells.isEmpty()) << cells.join(QStringLiteral("; ")).toStdString();
     const QStringList cut = testsupport::CutCaptions(main.get());
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include "app/TnewSchemaDialog.h"
@@ -496,6 +497,9 @@ TEST_F(PointsWindows, TheRunWindowsButtonGivesTheSchemasPointsOrOpensTheWindowFo
 
 TEST_F(PointsWindows, Screens)
 {
+    // Short class names as long as the registration page lets an operator type them.
+    event->SetClassField(0, platform::Ansi("Ротакс"), 2, 0);
+    event->SetClassField(1, platform::Ansi("Супер"), 2, 0);
     form->lvClassesList->ClearSelection();
     Show(run);
     run->GetCompetitor(0)->SetPoints(10);
@@ -505,6 +509,17 @@ TEST_F(PointsWindows, Screens)
     ShownWindow::Settle();
     testsupport::SaveScreen(form.get(), "assign_points_form");
     EXPECT_EQ(form->windowTitle(), Q("Начисление очков"));
+    // At the design size every competitor's row is read whole, the class column too.
+    EXPECT_EQ(form->lvCompetitorsList->ItemCount(), 5);
+    const QStringList cells = testsupport::CellsCutShort(form->lvCompetitorsList);
+    EXPECT_TRUE(cells.isEmpty()) << cells.join(QStringLiteral("; ")).toStdString();
+    int columns = 0;
+    for (int i = 0; i < form->lvCompetitorsList->ColumnCount(); ++i) columns += form->lvCompetitorsList->Column(i).Width;
+    EXPECT_LE(columns, form->lvCompetitorsList->viewport()->width() -
+                           form->lvCompetitorsList->style()->pixelMetric(QStyle::PM_ScrollBarExtent))
+        << "the scroll bar of a long list hides no column";
+    const QStringList captions = testsupport::HeadersCutShort(form.get());
+    EXPECT_TRUE(captions.isEmpty()) << captions.join(QStringLiteral("; ")).toStdString();
     EXPECT_FALSE(form->bSelectScheme->isVisible());
 
     schemaDialog.eName->setText(Q("Кубок"));

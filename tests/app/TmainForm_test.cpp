@@ -807,7 +807,13 @@ TEST_F(MainWindow, PagePanelsAreClassLibraryPanelsWithoutOuterBevel)
 
 TEST_F(MainWindow, ScreenWithAnEventOpen)
 {
-    MakeEvent("{S}", "Кубок города", "01.05.2024");
+    const std::string folder = MakeEvent("{S}", "Кубок города", "01.05.2024");
+    {
+        // Names as long as the ones an operator gives.
+        TSportEvent event(AnsiString(), Events(), nullptr, folder);
+        event.GetGroup(0)->SetName(platform::Ansi("Картинг 125"));
+        event.AddRun(event.GetGroup(0), platform::Ansi("Квалификация 1"));
+    }
     platform::ForceDirectories(data.Root() + "/Data");
     WriteFileBytes(Config(), "VERSION:2" + N + "EVENTPATH:" + Events() + "/{S}" + N);
     Start();
@@ -816,8 +822,10 @@ TEST_F(MainWindow, ScreenWithAnEventOpen)
     EXPECT_FALSE(testsupport::IsBlank(testsupport::SaveScreen(form.get(), QStringLiteral("main_window"))));
     // The schedule beside the timing page lists the event's one run.
     EXPECT_TRUE(form->lvSchedule->isVisible());
-    EXPECT_EQ(form->lvSchedule->ItemCount(), 1);
+    EXPECT_EQ(form->lvSchedule->ItemCount(), 2);
     EXPECT_EQ(testsupport::HeadersCutShort(form.get()).join(QStringLiteral(", ")).toStdString(), "");
+    const QStringList cells = testsupport::CellsCutShort(form->lvSchedule);
+    EXPECT_TRUE(cells.isEmpty()) << cells.join(QStringLiteral("; ")).toStdString();
 }
 
 } // namespace

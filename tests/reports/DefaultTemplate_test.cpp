@@ -34,9 +34,16 @@ TEST_F(DefaultTemplateTest, AFolderWithoutTemplatesGetsTheShippedOneInCodePage12
     for (const auto& column : data.columns) keys.push_back(column.key);
     EXPECT_EQ(keys, (std::vector<std::string>{"pos", "num", "pilot_name", "pilot_class_short", "lap_count", "total_time",
                                               "best_lap_time", "diff"}));
-    // The table fits between the margins of the portrait page.
+    // The table fits between the margins of the portrait page, also as a protocol by points over
+    // four runs: the points of each run and their sum instead of the times.
     const reports::TPageSetup setup = report.PageSetup();
     EXPECT_LE(data.TableWidth(), 21000 - setup.leftMargin - setup.rightMargin);
+    const reports::TReportData byPoints = report.ReadData({"1", "2", "3", "4"}, true);
+    keys.clear();
+    for (const auto& column : byPoints.columns) keys.push_back(column.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"pos", "num", "pilot_name", "pilot_class_short", "points:0", "points:1",
+                                              "points:2", "points:3", "points"}));
+    EXPECT_LE(byPoints.TableWidth(), 21000 - setup.leftMargin - setup.rightMargin);
 }
 
 // Every caption of the shipped template names what its key prints: a table header its column's key,

@@ -342,6 +342,29 @@ TEST_F(TemplateTest, DataDescriptionColumnsAndMulticolumns)
     EXPECT_TRUE(report.ReadData({}).columns.size() == 2);   // no extra runs: multicolumns add nothing
 }
 
+// One template for every order: "points" columns only where points order the report, "time"
+// columns only where they do not; a column without the word or with another is always there.
+TEST_F(TemplateTest, ColumnsOfAnOrderAreLeftOutOfTheOtherOrder)
+{
+    const TReportTemplate report = Load(
+        "><data><column ref=\"pos\"/><column ref=\"total_time\" sort=\"time\"/>"
+        "<multicolumn header=\"runname\" ref=\"points\" sort=\"Points\"/><column ref=\"points\" sort=\"POINTS\"/>"
+        "<column ref=\"diff\" sort=\"TIME\" width=\"x\"/><column ref=\"lap_count\" sort=\"laps\"/></data>");
+    const auto keys = [&](bool pointsOrder) {
+        std::vector<std::string> out;
+        for (const auto& c : report.ReadData({"A", "B"}, pointsOrder).columns) out.push_back(c.key);
+        return out;
+    };
+    EXPECT_EQ(keys(true), (std::vector<std::string>{"pos", "points:0", "points:1", "points", "lap_count"}));
+    EXPECT_THROW(keys(false), EConvertError) << "a time column is read in full where it is drawn";
+    const TReportTemplate timeOnly = Load(
+        "><data><column ref=\"pos\"/><column ref=\"total_time\" sort=\"time\"/>"
+        "<column ref=\"points\" sort=\"points\"/></data>");
+    std::vector<std::string> out;
+    for (const auto& c : timeOnly.ReadData({"A"}).columns) out.push_back(c.key);
+    EXPECT_EQ(out, (std::vector<std::string>{"pos", "total_time"})) << "run reports are not ordered by points";
+}
+
 TEST_F(TemplateTest, DataThatIsMissingEmptyOrHasBadNumbers)
 {
     EXPECT_FALSE(Load("><header font=\"10\"/>").ReadData({}).present);

@@ -2,7 +2,11 @@
 // reads the files back, and their first pages are kept as pictures for a person to look at.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <sstream>
 
 #include "engine/TRun.h"
 #include "model/TCompetitorInfo.h"
@@ -14,8 +18,11 @@
 #include "support/event_fixture.h"
 #include "support/shell_output.h"
 
+#include "platform/gui/TPrintPreviewView.h"
 #include "platform/gui/TPrinters.h"
 #include "platform/gui/TQtCanvas.h"
+#include "engine/PointsToStr.h"
+#include "reports/DefaultTemplate.h"
 #include "reports/ProtocolReport.h"
 #include "reports/ReportTemplate.h"
 #include "reports/StartingGridReport.h"
@@ -54,6 +61,41 @@ const char* const kGridTemplate =
     "<text yoffset=\"1\" value=\" \"/></header>"
     "<footer font=\"9\"><text ypos=\"28000\" value=\"Главный судья\"/>"
     "<text ypos=\"28000\" xpos=\"7000\" ref=\"race_main_arbiter_name\"/></footer></report>";
+
+// The page as the preview shows it to the operator, kept as a picture; and every horizontal line of
+// the page's tables that has a hole in the picture: a pixel column along it without ink.
+std::vector<std::string> BrokenTableLines(TPrintPreview& preview, int page, const std::string& name)
+{
+    preview.SetCurrentPage(page);
+    TPrintPreviewView view(preview);
+    view.resize(1400, 1000);
+    const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    testsupport::ShellOutput("mkdir -p '" VARNETIK_SCREENS_DIR "'");
+    shot.save(QString::fromStdString(VARNETIK_SCREENS_DIR "/reports_" + name + ".png"));
+    const double pw = preview.PaperWidth(), ph = preview.PaperHeight();
+    const double scale = std::min((view.width() - 20.0) / pw, (view.height() - 20.0) / ph);
+    const double ox = (view.width() - pw * scale) / 2, oy = (view.height() - ph * scale) / 2;
+    std::vector<std::string> broken;
+    int checked = 0;
+    for (const TCanvasOp& op : preview.PageOps(page)) {
+        if (op.Kind != TCanvasOpKind::Line || op.From.Y != op.To.Y || std::abs(op.To.X - op.From.X) < 2000) continue;
+        ++checked;
+        const int y = static_cast<int>(std::lround(oy + op.From.Y * scale));
+        const int x0 = static_cast<int>(ox + std::min(op.From.X, op.To.X) * scale) + 2;
+        const int x1 = static_cast<int>(ox + std::max(op.From.X, op.To.X) * scale) - 2;
+        int holes = 0;
+        for (int x = x0; x <= x1; ++x) {
+            bool ink = false;
+            for (int dy = -1; dy <= 1; ++dy) ink = ink || qGray(shot.pixel(x, y + dy)) < 160;
+            holes += !ink;
+        }
+        if (holes > 0)
+            broken.push_back("line at y " + std::to_string(op.From.Y) + ": " + std::to_string(holes) + " of " +
+                             std::to_string(x1 - x0 + 1) + " px without ink");
+    }
+    if (checked == 0) broken.push_back("no table line on page " + std::to_string(page));
+    return broken;
+}
 
 class ProtocolPdf : public ::testing::Test, public testsupport::EventFixture {
 protected:
@@ -120,6 +162,93 @@ TEST_F(ProtocolPdf, AProtocolOfThreeRunsPrintsItsTableAndLapTables)
                                  "Заезд 1", "Заезд 2", "Финал", "Лучший круг", "Отставание", "Время", "Теор:", "S3",
                                  "Главный судья", "Быстров Г. Л."})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
+// A protocol ordered by points through the template the program ships: each line prints the points
+// of every source run (in source order) and their sum, so the order can be checked on paper. The
+// same template keeps its time columns, and no points, for a protocol ordered by laps and time.
+TEST_F(ProtocolPdf, TheShippedTemplatePrintsThePointsOfAProtocolOrderedByPoints)
+{
+    ASSERT_TRUE(reports::PrepareReportTemplates(temp.Path()));
+    TComplexProtocol* protocol = event->AddProtocol(platform::Ansi("Кубок"));
+    protocol->SetTemplate("default.xml");
+    for (TRun* heat : heats) protocol->AddSourceRun(heat);
+    const struct {
+        const char* name;
+        int sortMode;
+        bool points;
+    } cases[] = {{"most_points", 3, true}, {"fewest_points", 4, true}, {"laps_and_time", 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        protocol->SetSortMode(c.sortMode);
+        TPrintPreview preview(TQtTextMetrics::Instance());
+        reports::MakeReport(*protocol, &preview);
+        ASSERT_EQ(preview.PageCount(), 1);
+        // The table stays between the margins of the portrait page.
+        for (const TCanvasOp& op : preview.PageOps(1)) {
+            if (op.Kind == TCanvasOpKind::Line) {
+                EXPECT_LE(std::max(op.From.X, op.To.X), 21000 - 1500);
+            }
+        }
+        const std::string pdf = Print(preview, std::string("default_protocol_") + c.name);
+        const std::string text = testsupport::ShellOutput("pdftotext -layout '" + pdf + "' -");
+
+        const size_t head = text.find("Пилот");
+        ASSERT_NE(head, std::string::npos) << text;
+        const std::string headLine = text.substr(head, text.find('\n', head) - head);
+        for (const char* caption : {"Заезд 1", "Заезд 2", "Финал", "Очки"})
+            EXPECT_EQ(headLine.find(caption) != std::string::npos, c.points) << caption << "\n" << text;
+        for (const char* caption : {"Время", "Отставание"})
+            EXPECT_EQ(headLine.find(caption) != std::string::npos, !c.points) << caption << "\n" << text;
+        if (!c.points) continue;
+
+        // Line by line in the printed order: after the name, one number per source run, then the sum.
+        ASSERT_EQ(protocol->lines.size(), std::size(kNames));
+        size_t at = head;
+        float previous = c.sortMode == 3 ? 1e9f : -1e9f;
+        for (const auto& line : protocol->lines) {
+            const std::string name = platform::Cp1251ToUtf8(line->name);
+            const size_t found = text.find(name, at);
+            ASSERT_NE(found, std::string::npos) << name << "\n" << text;
+            at = found;
+            std::string expected;
+            for (const auto& source : protocol->sources) {
+                const TPC* own = source->FindLine(line->id);
+                ASSERT_NE(own, nullptr);
+                expected += " " + PointsToStr(own->points);
+            }
+            expected += " " + PointsToStr(line->points);
+            std::string printed;
+            const std::string rest = text.substr(found + name.size(), text.find('\n', found) - found - name.size());
+            std::istringstream words(rest);
+            for (std::string word; words >> word;)
+                if (std::isdigit(static_cast<unsigned char>(word[0]))) printed += " " + word;
+            EXPECT_EQ(printed, expected) << name << "\n" << text;
+            EXPECT_TRUE(c.sortMode == 3 ? line->points <= previous : line->points >= previous) << name;
+            previous = line->points;
+        }
+    }
+}
+
+// Cell texts paint their background: the table's lines and the lap tables' lines are drawn over
+// them, so every line runs unbroken on the page the operator sees.
+TEST_F(ProtocolPdf, TableLinesRunUnbrokenUnderTheCellTexts)
+{
+    TComplexProtocol* protocol = event->AddProtocol(platform::Ansi("Итоги дня"));
+    protocol->SetTemplate("protocol.xml");
+    protocol->SetSortMode(3);
+    protocol->SetPrintAllLaps(1);
+    for (TRun* heat : heats) protocol->AddSourceRun(heat);
+    TPrintPreview preview(TQtTextMetrics::Instance());
+    reports::MakeReport(*protocol, &preview);
+    ASSERT_GE(preview.PageCount(), 2);
+    const auto joined = [](const std::vector<std::string>& lines) {
+        std::string all;
+        for (const std::string& line : lines) all += line + "\n";
+        return all;
+    };
+    // The first page holds the table and the first lap tables, drawn with the table's pen.
+    EXPECT_EQ(joined(BrokenTableLines(preview, 1, "protocol_table_lines")), "");
 }
 
 TEST_F(ProtocolPdf, AStartingGridPrintsBothLayouts)

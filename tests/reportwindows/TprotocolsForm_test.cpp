@@ -386,6 +386,29 @@ TEST_F(ProtocolsPage, WithNoEventOpenNothingIsComputedOrSaved)
     EXPECT_TRUE(responder.Asked().empty());
 }
 
+// After another event is opened (an import opens one too) nothing is selected, so the preview
+// shows no protocol of the event before; so also once the event closes.
+TEST_F(ProtocolsPage, OpeningAnotherEventOrClosingThisOneEmptiesThePreview)
+{
+    for (const bool closeFirst : {false, true}) {
+        Select(0);
+        ASSERT_TRUE(HasDrawn(u"Итоговый протокол"));
+        if (closeFirst) {
+            page->EventAboutToClose(*event);
+            EXPECT_EQ(page->ppProtocols.PageCount(), 0) << "closing";
+        }
+        page->EventOpened();
+        ShownWindow::Settle();
+        EXPECT_EQ(page->lvProtocols->ItemIndex(), -1);
+        EXPECT_EQ(page->ppProtocols.PageCount(), 0) << (closeFirst ? "closed, then opened" : "opened");
+        EXPECT_EQ(page->ppProtocols.CurrentPage(), 0);
+        EXPECT_TRUE(Drawn().empty());
+    }
+    // The operator picks the protocol: it is computed and shown again.
+    Select(0);
+    EXPECT_TRUE(HasDrawn(u"Итоговый протокол"));
+}
+
 TEST_F(ProtocolsPage, AProtocolOverThreeRunsPrintsFromThePageToThePdfPrinter)
 {
     // The program's printers: the PDF printer writes a file.

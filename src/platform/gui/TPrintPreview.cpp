@@ -76,6 +76,14 @@ void TPrintPreview::EndDoc()
     Changed();
 }
 
+void TPrintPreview::Clear()
+{
+    if (printing_) return;
+    pages_.clear();
+    currentPage_ = 0;
+    Changed();
+}
+
 TCanvas* TPrintPreview::Canvas()
 {
     if (!printing_ || pages_.empty()) return nullptr;

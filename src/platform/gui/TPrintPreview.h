@@ -41,6 +41,8 @@ public:
     void BeginDoc();
     void NewPage();
     void EndDoc();
+    // No pages: what the preview showed is gone (a document being drawn is left alone).
+    void Clear();
     bool Printing() const { return printing_; }
     // The canvas of the page being drawn; null outside BeginDoc ... EndDoc.
     TCanvas* Canvas();

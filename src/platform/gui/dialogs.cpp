@@ -1,11 +1,15 @@
 #include "platform/gui/dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMenu>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -75,6 +79,23 @@ QString QtFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
+// The window manager draws the caption in the title bar beside the window's icon and buttons, in
+// its (bold) title font, and elides the middle of a caption wider than that: the box is made wide
+// enough for it. Qt's own allowance for the title is one short word.
+void FitCaption(QMessageBox& box)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int titleBarButtons = 5 * (metrics.height() + 8);   // icon, minimise, maximise, close, padding
+    const int needed = metrics.horizontalAdvance(box.windowTitle()) + titleBarButtons;
+    // The button row spans the box: its least width is the box's (Qt lays the box out anew from the
+    // least widths whenever it is shown).
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    const QMargins margins = box.layout() ? box.layout()->contentsMargins() : QMargins();
+    if (buttons) buttons->setMinimumWidth(needed - margins.left() - margins.right());
+}
+
 bool FileDialog(TDialogKind kind, QWidget* parent, const QString& title, const QString& filter, QString& fileName)
 {
     if (g_responder) {
@@ -107,6 +128,7 @@ int MessageBox(QWidget* parent, const QString& text, const QString& caption, uin
     const ButtonSet set = QtButtons(flags);
     QMessageBox box(QtIcon(flags), caption, text, set.buttons, parent);
     box.setEscapeButton(set.escape);
+    FitCaption(box);
     box.exec();
     // A box closed without a button answers as its Esc button does.
     return Win32Result(box.clickedButton() ? box.standardButton(box.clickedButton()) : set.escape);

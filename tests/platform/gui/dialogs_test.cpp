@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -123,6 +126,32 @@ TEST_P(RealMessageBox, GivesTheWindowsResult)
     if (gui::ButtonsOf(c.flags) == MB_YESNO) {
         EXPECT_EQ(yesText, QStringLiteral("Да")) << "Qt's own button texts are Russian";
     }
+}
+
+// The title bar shows the whole caption: the box is as wide as the caption in the bold title font
+// beside the title bar's icon and buttons, however short its text.
+TEST(Dialogs, AMessageBoxIsWideEnoughForItsCaption)
+{
+    const QString caption = QStringLiteral("Требуется подтверждение");
+    QImage picture;
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QApplication::processEvents();
+        width = box->width();
+        picture = box->grab().toImage();
+        QDir().mkpath(QStringLiteral(VARNETIK_SCREENS_DIR));
+        picture.save(QStringLiteral(VARNETIK_SCREENS_DIR "/message_box_caption.png"));
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(gui::MessageBox(nullptr, QStringLiteral("Точно?"), caption, MB_YESNO | MB_ICONQUESTION), IDNO);
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int titleBar = metrics.height() + 8;
+    EXPECT_GE(width, metrics.horizontalAdvance(caption) + 4 * titleBar) << "the box is " << width << " px wide";
+    EXPECT_EQ(picture.width(), width);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, RealMessageBox, ::testing::ValuesIn(kRealBoxes),

@@ -105,6 +105,31 @@ QStringList HeadersCutShort(QWidget* widget)
     return cut;
 }
 
+QStringList CellsCutShort(gui::TListView* list)
+{
+    // The sub-item margin of the editable list on both sides, the widest any list keeps.
+    constexpr int kCellMargin = 6;
+    QStringList cut;
+    const QFontMetrics metrics(list->ListFont());
+    const int visibleWidth = list->viewport()->width();
+    const int last = std::min(list->ItemCount(), list->TopIndex() + list->VisibleRowCount());
+    for (int row = list->TopIndex(); row < last; ++row) {
+        const gui::TListItem item = list->Item(row);
+        for (int c = 0; c < list->ColumnCount(); ++c) {
+            const QString text = c == 0 ? item.Caption : (c - 1 < item.SubItems.size() ? item.SubItems[c - 1] : QString());
+            QRect cell;
+            if (text.isEmpty() || !list->GetSubItemRect(row, c, cell)) continue;
+            const int width = list->Column(c).Width;
+            const int needed = metrics.horizontalAdvance(text) + 2 * kCellMargin;
+            const QString where = QStringLiteral("row %1 column \"%2\": \"%3\"").arg(row).arg(list->Column(c).Caption, text);
+            if (width < needed) cut << QStringLiteral("%1 needs %2 px, has %3").arg(where).arg(needed).arg(width);
+            else if (cell.left() + width > visibleWidth)
+                cut << where + QStringLiteral(" reaches past the list (%1 px > %2)").arg(cell.left() + width).arg(visibleWidth);
+        }
+    }
+    return cut;
+}
+
 namespace {
 
 // The widest line of a caption (lines end at CR, LF or both).

@@ -11,6 +11,10 @@
 
 #include "platform/gui/colors.h"
 
+namespace gui {
+class TListView;
+}
+
 namespace testsupport {
 
 class ShownWindow {
@@ -41,6 +45,10 @@ bool IsBlank(const QImage& image);
 // The captions of the shown list views in widget (itself among them) whose column is too narrow to
 // show them whole, as "caption (column width < needed)".
 QStringList HeadersCutShort(QWidget* widget);
+// The texts of the list's shown rows that an operator cannot read whole: a cell narrower than its
+// text with the margins the lists keep, or a column reaching past the list's visible width. Each
+// entry names the row, the column and the text.
+QStringList CellsCutShort(gui::TListView* list);
 // The captions of a shown window that an operator cannot read whole: labels, buttons, check boxes,
 // group box titles and list column headers narrower than their text, reaching out of the window,
 // or covered by a sibling control drawn over them. Each entry names the caption.
