@@ -31,6 +31,7 @@
 #include "support/temp_folder.h"
 #include "support/timing_event.h"
 #include "timing/Frunform.h"
+#include "../timing/run_form_settings.h"
 
 namespace {
 
@@ -57,9 +58,7 @@ protected:
     void Start()
     {
         app::TRunFormDockSettings settings;
-        settings.window.libraryFolder = noLibraries.Path();
-        settings.window.rmonitorPort = 0;
-        settings.window.startFeedThreads = false;
+        settings.window = TestRunFormSettings(noLibraries.Path());
         settings.resultsPort = 0;
         settings.resultsDiscoveryPort = 0;
         windows = std::make_unique<app::TProgramWindows>(data.Root(), printers, settings);
