@@ -57,10 +57,7 @@ public:
 
     void ShownRunChanged(TRun*, bool) override { Follow(); }
     void ResultsChanged() override { Follow(); }
-    void RunClosed(TRun& run, bool withPoints) override
-    {
-        if (withPoints) AssignPoints(&run);
-    }
+    void PointsDue(TRun& run) override { AssignPoints(&run); }
     void AssignPoints(TRun* run)
     {
         if (dialogs_.assignPoints) dialogs_.assignPoints->AssignRunPoints(run, [this] { form_.lvResults->Repaint(); });

@@ -473,17 +473,22 @@ void TRunCompetitor::RemoveHitRow(TRunHit* hit)
 
 void TRunCompetitor::ResetResults()
 {
+    ResetTiming();
+    points_ = 0.0f;
+    timePenalty_ = 0;
+    lapsPenalty_ = 0;
+    positionPenalty_ = 0;
+    bestLapPenalty_ = 0;
+}
+
+void TRunCompetitor::ResetTiming()
+{
     lastPlaceChange = 0;
     state_ = 0;
     reference_ = nullptr;
     totalTime_ = 0;
     bestLapTime_ = 0;
-    points_ = 0.0f;
     laps_ = 0;
-    timePenalty_ = 0;
-    lapsPenalty_ = 0;
-    positionPenalty_ = 0;
-    bestLapPenalty_ = 0;
     largestSlotCount = 0;
     sectorsSeen = 0;
     std::fill(std::begin(bestSectors), std::end(bestSectors), 0);

@@ -21,7 +21,11 @@ public:
     void AddHit(TRunHit* hit, int minLapTime, int zeroLap);
     // Removes the first row whose hit is this one; later rows are not rebuilt.
     void RemoveHitRow(TRunHit* hit);
+    // Starts the competitor again from nothing: its laps, places, penalties and points.
     void ResetResults();
+    // Starts its laps and places again from nothing, but keeps the penalties, their order stamp and
+    // the points: what the event file stores for it, which a replay of its hits must not undo.
+    void ResetTiming();
     // Drops every row and list entry that refers to a hit; for a run about to delete its hits.
     void ForgetHits();
     // A full replay gives the competitor its hits again in time order, one row each: the rows and lap

@@ -151,8 +151,14 @@ TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const A
                 waitingForFirstPassing_ = 1;
             if (hit->Has(hfWarmUp)) {
                 warmUpWalked = true;
-                for (TRunCompetitor* competitor : Competitors())
-                    competitor->ResetResults();
+                // A warm-up read back from the hits file starts the laps again, but the penalties
+                // and points the event file gave the competitors were set after it: they stay.
+                for (TRunCompetitor* competitor : Competitors()) {
+                    if (loading)
+                        competitor->ResetTiming();
+                    else
+                        competitor->ResetResults();
+                }
                 if (!hits_.empty()) {
                     for (size_t i = std::min(insertAt, hits_.size() - 1) + 1; i-- > 0;) {
                         TRunHit* held = hits_[i].get();

@@ -146,6 +146,11 @@ void TRun::CalculateResults()
         PlaceAndApplyPositionPenalties(competitors_, false);
         for (size_t i = 0; i < competitors_.size(); ++i)
             competitors_[i]->position = static_cast<int32_t>(i + 1);
+        // A class group lists its competitors as the results list shows them, after the position
+        // penalties have moved them: class points follow the places the operator sees.
+        for (TClassResults& group : classGroups_)
+            std::sort(group.competitors.begin(), group.competitors.end(),
+                      [](const TRunCompetitor* a, const TRunCompetitor* b) { return a->position < b->position; });
     }
 
     for (TRunCompetitor* c : Competitors())

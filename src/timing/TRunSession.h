@@ -64,6 +64,10 @@ public:
     virtual void StatusChanged(int newRetranslator) { (void)newRetranslator; }
     // A run was cleared or closed: the schedules show its new state.
     virtual void ScheduleChanged() {}
+    // The active run that names a points schema is being closed: its close event is in its log, it
+    // is no longer active, and the event has not yet been saved without it. Its points go in here,
+    // so that save holds them.
+    virtual void PointsDue(TRun& run) { (void)run; }
     // The active run was closed (its close event is in its log); withPoints: it has a points schema.
     virtual void RunClosed(TRun& run, bool withPoints) { (void)run, (void)withPoints; }
 

@@ -119,6 +119,15 @@ void TRunSession::sbStopClick()
     run.SetRunState(run.GetRunState() & ~kStateOpen);
     const bool withPoints = !run.GetPointsSchemaName().empty();
     activeRun_ = nullptr;
+    if (withPoints) {
+        // The points come before the save that lets go of the run: a crash after it keeps them.
+        Publish([&run](TRunSessionListener& l) { l.PointsDue(run); });
+        // The points window has a loop of its own: a run no longer shown went meanwhile.
+        if (shownRun_ != &run) {
+            if (!activeRun_) ReleaseActiveRun();
+            return;
+        }
+    }
     Publish([](TRunSessionListener& l) { l.ActiveRunChanged(nullptr, TActiveRunChange::kRaceControl); });
     ShowRun(shownRun_);
     if (libraries_.Retranslator()) libraries_.Retranslator()->SendClockFrame();

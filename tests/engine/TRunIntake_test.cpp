@@ -241,6 +241,30 @@ TEST(Intake, WarmUpAfterStartTurnsTheRunBackToWarmUp)
     EXPECT_EQ(warmUp->position, 0);
 }
 
+// The operator's warm-up starts everyone again, penalties and points included; only a warm-up read
+// back from the hits file leaves those to what the event file stored.
+TEST(Intake, WarmUpGivenLiveStartsEveryoneAgainPenaltiesAndPointsIncluded)
+{
+    ScopedClock clock;
+    RunInFolder r;
+    r.Show();
+    r.Event(T0, kStartEvent);
+    TRunCompetitor* c = r.Passing(T0 + 10000, 1)->competitor;
+    ASSERT_NE(c, nullptr);
+    c->SetTimePenalty(3000);
+    c->SetLapsPenalty(1);
+    c->SetPositionPenalty(1);
+    c->SetBestLapPenalty(1000);
+    c->SetPoints(10.0f);
+    r.Event(T0 + 30000, kWarmUpEvent);
+    EXPECT_EQ(c->GetTimePenalty(), 0);
+    EXPECT_EQ(c->GetLapsPenalty(), 0);
+    EXPECT_EQ(c->GetPositionPenalty(), 0);
+    EXPECT_EQ(c->GetBestLapPenalty(), 0);
+    EXPECT_EQ(c->GetPoints(), 0.0f);
+    EXPECT_EQ(c->GetLaps(), 0);
+}
+
 TEST(Intake, WarmUpWalkStopsAtThePreviousWarmUp)
 {
     ScopedClock clock;

@@ -225,6 +225,20 @@ TEST(ClassPoints, PlacesBeyondTheSchemeGetNone)
     EXPECT_EQ(p.Points(), (std::vector<float>{0, 0, 0, 0, 0}));
 }
 
+// The points follow the places the results list shows: a leader moved two places back by a
+// position penalty is shown third and gets the third place's points.
+TEST(ClassPoints, FollowThePlacesAfterAPositionPenalty)
+{
+    PointsRun p(3, 4);
+    TRunCompetitor* leader = p.r.run->FindCompetitorByRegistryId(1);
+    leader->SetPositionPenalty(2);
+    leader->SetPositionPenaltyTarget(1);
+    p.r.run->CalculateResults();
+    ASSERT_EQ(p.r.run->GetCompetitor(2), leader);
+    p.r.run->AssignClassPoints(3);
+    EXPECT_EQ(p.Points(), (std::vector<float>{15, 25, 18, 0}));
+}
+
 TEST(ClassPoints, ClassWithoutSchemeOrGoneFromTheEventGivesNoPoints)
 {
     for (int32_t classId : {4, 8}) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/ResultsOrdering.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
@@ -343,6 +345,63 @@ TEST(ClassGroups, GroupsInOrderOfTheirFirstCompetitor)
     EXPECT_EQ(f.r.run->GetCompetitor(2)->position, 0);
     EXPECT_EQ(f.r.run->GetCompetitor(2)->GetReference()->GetName(), "C1");
 }
+
+struct ClassPenaltyCase {
+    const char* name;
+    int sortMode;
+    int who;   // index in the unpenalised order
+    std::function<void(TRunCompetitor&)> penalise;
+};
+
+class ClassGroupsAfterPenalty : public testing::TestWithParam<ClassPenaltyCase> {};
+
+// Each class group of an unsplit run lists its competitors in the order the results list shows
+// them, whatever kind of penalty moved them there.
+TEST_P(ClassGroupsAfterPenalty, ListTheirCompetitorsAsTheResultsListShowsThem)
+{
+    const ClassPenaltyCase& c = GetParam();
+    FakeRunEvent event;
+    for (int t = 1; t <= 6; ++t)
+        event.Register({t, t, "", "", t % 2 ? 10 : 20}, t);
+    Field f(c.sortMode, &event);
+    for (int t = 1; t <= 6; ++t)
+        f.Add(t, {60000 + t * 1000, 60000 + t * 1000});
+    f.Order();
+    TRunCompetitor* penalised = f.r.run->GetCompetitor(c.who);
+    c.penalise(*penalised);
+    f.Order();
+    ASSERT_NE(f.r.run->GetCompetitor(c.who), penalised) << "the penalty moved the competitor";
+    const auto& groups = f.r.run->GetClassGroups();
+    ASSERT_EQ(groups.size(), 2u);
+    for (const TClassResults& group : groups) {
+        Names inGroup, inList;
+        for (const TRunCompetitor* g : group.competitors)
+            inGroup.push_back(g->GetName());
+        for (int i = 0; i < f.r.run->GetCompetitorCount(); ++i) {
+            const TRunCompetitor* l = f.r.run->GetCompetitor(i);
+            if ((l->GetRegistryId() % 2 ? 10 : 20) == group.classId)
+                inList.push_back(l->GetName());
+        }
+        EXPECT_EQ(inGroup, inList) << "class " << group.classId;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Penalties, ClassGroupsAfterPenalty,
+    testing::Values(ClassPenaltyCase{"Time", 1, 0, [](TRunCompetitor& c) { c.SetTimePenalty(10000); }},
+                    ClassPenaltyCase{"Laps", 1, 0, [](TRunCompetitor& c) { c.SetLapsPenalty(-1); }},
+                    ClassPenaltyCase{"BestLap", 0, 0, [](TRunCompetitor& c) { c.SetBestLapPenalty(5000); }},
+                    ClassPenaltyCase{"PositionBack", 1, 0,
+                                     [](TRunCompetitor& c) {
+                                         c.SetPositionPenalty(3);
+                                         c.SetPositionPenaltyTarget(1);
+                                     }},
+                    ClassPenaltyCase{"PositionForward", 1, 5,
+                                     [](TRunCompetitor& c) {
+                                         c.SetPositionPenalty(-4);
+                                         c.SetPositionPenaltyTarget(1);
+                                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClassGroups, RunWithoutRegistryRecordsIsOneGroup)
 {

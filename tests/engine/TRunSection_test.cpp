@@ -396,6 +396,75 @@ const ReadCase kReadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lines, RunSectionRead, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A run timed with a warm-up, then penalised, given points and comments, saved (section and hits
+// file) and read back as an opened event reads it: the section first, the hits when it is first
+// shown. The warm-up read back from the hits file must not undo what the section gave back.
+struct ReadBackCase {
+    const char* name;
+    int runMode;
+    int sortMode;
+};
+
+class RunReadBack : public ::testing::TestWithParam<ReadBackCase> {};
+
+TEST_P(RunReadBack, KeepsPenaltiesStampsPointsAndCommentsThroughTheWarmUpOfItsHits)
+{
+    ScopedClock clock;
+    TempFolder folder;
+    FakeRunEvent event;
+    for (int id = 1; id <= 4; ++id)
+        event.Register(TRunRegistryEntry{id, id, "C" + std::to_string(id), "", 5}, 100 + id);
+    std::string section;
+    {
+        TRun saved(7, "Q", folder.Path(), &event, nullptr);
+        saved.GetLogCount();
+        saved.SetRunMode(GetParam().runMode);
+        saved.SetSortMode(GetParam().sortMode);
+        std::vector<TimedHit> hits{{-120000, 0, kWarmUpEvent}};
+        for (int lap = 0; lap < 3; ++lap) {
+            for (int i = 1; i <= 4; ++i)
+                hits.push_back({-110000 + lap * 30000 + i * 1000 + i * lap * 300, 100 + i});
+        }
+        hits.push_back({0, 0, kStartEvent});
+        for (int lap = 1; lap <= 3; ++lap) {
+            for (int i = 1; i <= 4; ++i)
+                hits.push_back({lap * 60000 + i * 1000 + i * lap * 200, 100 + i});
+        }
+        FeedHits(saved, hits);
+        saved.CalculateResults();
+        saved.FindCompetitorByRegistryId(1)->SetTimePenalty(5000);
+        saved.FindCompetitorByRegistryId(1)->SetLapsPenalty(-1);
+        saved.FindCompetitorByRegistryId(2)->SetPositionPenalty(2);
+        saved.FindCompetitorByRegistryId(2)->SetPositionPenaltyTarget(3);
+        saved.FindCompetitorByRegistryId(3)->SetBestLapPenalty(1500);
+        saved.CalculateResults();
+        const float points[] = {25.0f, 18.0f, 15.0f, 12.5f};
+        for (int i = 0; i < 4; ++i)
+            saved.GetCompetitor(i)->SetPoints(points[i]);
+        saved.Comments().push_back(TCommentItem{1700000100u, "No. 2: +2 places"});
+        saved.SaveHitsFile();
+        section = Section(saved);
+    }
+
+    TRun read(7, "run", folder.Path(), &event, nullptr);
+    ReadInto(read, AfterRunIdLine(section), folder);
+    ASSERT_GT(read.GetLogCount(), 0) << "the hits are read as the run is first shown";
+    const TRunCompetitor* penalised = read.FindCompetitorByRegistryId(2);
+    ASSERT_NE(penalised, nullptr);
+    EXPECT_EQ(penalised->GetPositionPenalty(), 2);
+    EXPECT_EQ(penalised->GetPositionPenaltyTarget(), 3);
+    EXPECT_EQ(read.FindCompetitorByRegistryId(1)->GetTimePenalty(), 5000);
+    EXPECT_EQ(read.FindCompetitorByRegistryId(3)->GetBestLapPenalty(), 1500);
+    EXPECT_EQ(read.GetCompetitor(0)->GetPoints(), 25.0f);
+    EXPECT_EQ(Section(read), section) << "written again byte for byte";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RunReadBack,
+                         ::testing::Values(ReadBackCase{"QualificationByBestLap", 1, 0},
+                                           ReadBackCase{"PracticeByBestLap", 0, 0},
+                                           ReadBackCase{"RaceByLapsAndTime", 2, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct BadDateCase {
     const char* name;
     const char* line;

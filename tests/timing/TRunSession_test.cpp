@@ -8,8 +8,11 @@
 #include <csignal>
 #include <filesystem>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -468,6 +471,45 @@ TEST_F(RaceControl, FlagsNeedAnActiveRunAndCloseNeedsItShown)
     EXPECT_EQ(logic.ActiveRun(), nullptr);
     EXPECT_EQ(CountFlag(hfClosed), 1);
     EXPECT_FALSE(run.run->GetRunState() & 1);
+}
+
+// Closing a run that names a points schema: its points are given before the event is told it has no
+// active run (which saves the event), so that save holds them. The points window runs a loop of its
+// own: a run that goes meanwhile ends the close there.
+TEST_F(RaceControl, AClosingRunsPointsComeBeforeTheEventLetsGoOfItAndARunGoneMeanwhileEndsTheClose)
+{
+    struct Order : TRunSessionListener {
+        std::function<void(TRun&)> whilePointsAreGiven;
+        std::vector<std::string> calls;
+        void PointsDue(TRun& closing) override
+        {
+            calls.push_back("points");
+            if (whilePointsAreGiven) whilePointsAreGiven(closing);
+        }
+        void ActiveRunChanged(TRun* active, TActiveRunChange how) override
+        {
+            if (!active) calls.push_back(how == TActiveRunChange::kRaceControl ? "stored: none active" : "released");
+        }
+        void RunClosed(TRun&, bool withPoints) override { calls.push_back(withPoints ? "closed with points" : "closed"); }
+    } order;
+    logic.AddListener(&order);
+    run.run->SetPointsSchemaName("Cup");
+    logic.ShowRun(run.run.get());
+    logic.sbGreenFlagClick();
+    clock.clock.Advance(6000);
+    logic.sbStopClick();
+    EXPECT_EQ(order.calls, (std::vector<std::string>{"points", "stored: none active", "closed with points"}));
+
+    order.calls.clear();
+    clock.clock.Advance(6000);
+    logic.sbGreenFlagClick();
+    order.whilePointsAreGiven = [this](TRun& closing) { logic.RunAboutToGo(closing); };
+    clock.clock.Advance(6000);
+    logic.sbStopClick();
+    EXPECT_EQ(order.calls, (std::vector<std::string>{"points", "released"}));
+    EXPECT_EQ(logic.ActiveRun(), nullptr);
+    EXPECT_EQ(logic.ShownRun(), nullptr);
+    logic.RemoveListener(&order);
 }
 
 TEST_F(RaceControl, FinishByTimeIsStampedAtStartPlusTotalTime)
