@@ -24,7 +24,7 @@ void TRun::DeleteAllHits()
     runLog_.clear();
     filteredLog_.clear();
     for (const auto& hit : hits_)
-        hit->SetRun(nullptr);
+        hit->SetKeeper(nullptr);
     hits_.clear();
     startMark_ = TLatestMark{startMark_.bits};
     finishMark_ = TLatestMark{finishMark_.bits};

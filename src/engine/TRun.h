@@ -46,7 +46,7 @@ inline constexpr int32_t rsTimeOver = 4;
 // Transponder of an AddHit call that moves the start instead of recording a passing.
 inline constexpr int32_t kMoveStartTransponder = 0xFFFE;
 
-class TRun {
+class TRun : private THitKeeper {
 public:
     // event: the run's event through the seam the model implements (may be null in tests);
     // owner: what holds the run (the model's group), not owned and never looked into.
@@ -105,11 +105,6 @@ public:
     uint32_t GetElapsedTime() const;
     int GetRemainingTime() const;
     int HasNoHits() const { return hits_.empty() ? 1 : 0; }
-
-    // Told by a hit's flag word of every write to it (THitFlagWord); GUI thread, like the run.
-    void HitFlagsWritten(TRunHit& hit, uint32_t before, uint32_t after);
-    // Told by a hit that another field of its file line changed (text, number, registry id).
-    void HitLineChanged(const TRunHit& hit);
 
     // Class groups of the last results calculation and their points (TRunQueries.cpp).
     int GetClassResultsCount() const { return static_cast<int>(classGroups_.size()); }
@@ -259,6 +254,10 @@ public:
     TOpaquePicture reportBitmap;
 
 private:
+    // What its hits tell it (TRunHitTracking.cpp): a flag word written, another line field changed.
+    void HitFlagsWritten(TRunHit& hit, uint32_t before, uint32_t after) override;
+    void HitLineChanged(const TRunHit& hit) override;
+
     // The latest hit of the list that carries any of the bits, kept as hits arrive, change and go:
     // a write that adds the bits to the last hit names it, and only what may have moved the latest
     // one elsewhere (the bits taken off it, one added further back, hits sorted) sends the next

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <ctime>
 
-#include "engine/TRun.h"
 #include "platform/cformat.h"
 #include "platform/clock.h"
 
@@ -13,13 +12,13 @@ void THitFlagWord::Write(uint32_t bits)
 {
     const uint32_t before = bits_;
     bits_ = bits;
-    if (TRun* run = hit_.GetRun())
-        run->HitFlagsWritten(hit_, before, bits);
+    if (THitKeeper* keeper = hit_.GetKeeper())
+        keeper->HitFlagsWritten(hit_, before, bits);
 }
 
 void TRunHit::LineChanged()
 {
-    if (run_) run_->HitLineChanged(*this);
+    if (keeper_) keeper_->HitLineChanged(*this);
 }
 
 AnsiString FormatLapTime(uint32_t ms)

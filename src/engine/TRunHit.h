@@ -8,9 +8,21 @@
 
 #include "platform/strings.h"
 
-class TRun;
 class TRunCompetitor;
 class TRunHit;
+
+// What holds a hit and must hear when the hit's flag word or another field of its file line
+// changes (the run). The hit knows only this, so it needs nothing of the run's own header.
+class THitKeeper {
+public:
+    // Every write to the hit's flag word (THitFlagWord); GUI thread, like the run.
+    virtual void HitFlagsWritten(TRunHit& hit, uint32_t before, uint32_t after) = 0;
+    // Another field of the hit's file line changed (text, number, registry id).
+    virtual void HitLineChanged(const TRunHit& hit) = 0;
+
+protected:
+    ~THitKeeper() = default;
+};
 
 // A standings snapshot: pointers into the run's hit list, owned by nobody here. Copies share one
 // list until one of them is changed, so the hits whose snapshot is the previous hit's (events,
@@ -177,9 +189,9 @@ public:
     // The run log's cells that need the competitor (lap and sector labels, sector cells, best-time
     // colours) are built above both classes, in RunLogCells.h.
 
-    // The run that holds the hit and hears of its flag writes; null for a hit of no run.
-    TRun* GetRun() const { return run_; }
-    void SetRun(TRun* run) { run_ = run; }
+    // What holds the hit (its run) and hears of its flag and line writes; null for a hit of no run.
+    THitKeeper* GetKeeper() const { return keeper_; }
+    void SetKeeper(THitKeeper* keeper) { keeper_ = keeper; }
 
     // Enters this hit into its own standings snapshot and numbers the entries that have no position.
     void UpdateStandings();
@@ -211,7 +223,7 @@ private:
     }
     void LineChanged();
 
-    TRun* run_ = nullptr;
+    THitKeeper* keeper_ = nullptr;
 
     int32_t reserved_ = -1;
     int32_t number_ = 0;

@@ -58,7 +58,7 @@ const TRunHit* TRun::LatestMark(TLatestMark& mark) const
 
 void TRun::AttachHit(TRunHit* hit, size_t position)
 {
-    hit->SetRun(this);
+    hit->SetKeeper(this);
     TouchHitLine(position);
     // As if its flags had just been written from nothing.
     HitFlagsWritten(*hit, 0, hit->flags);
@@ -68,7 +68,7 @@ void TRun::DetachHit(TRunHit* hit, size_t position)
 {
     HitFlagsWritten(*hit, hit->flags, 0);
     TouchHitLine(position);
-    hit->SetRun(nullptr);
+    hit->SetKeeper(nullptr);
 }
 
 void TRun::HitsReordered(size_t position)

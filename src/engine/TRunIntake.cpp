@@ -38,7 +38,7 @@ void TRun::SortHitsByTime(size_t first, size_t last)
     TouchHitLine(first);
     // A new hit at the end (not in the run yet) only finds its place; anything else that moves
     // may change which hit is the latest of a kind.
-    const size_t held = hits_[last - 1]->GetRun() ? last : last - 1;
+    const size_t held = hits_[last - 1]->GetKeeper() ? last : last - 1;
     if (!std::is_sorted(hits_.begin() + static_cast<std::ptrdiff_t>(first), hits_.begin() + static_cast<std::ptrdiff_t>(held),
                         [](const std::unique_ptr<TRunHit>& a, const std::unique_ptr<TRunHit>& b) {
                             return CompareHitsByTime(a.get(), b.get());
