@@ -46,7 +46,7 @@ inline constexpr int32_t rsTimeOver = 4;
 // Transponder of an AddHit call that moves the start instead of recording a passing.
 inline constexpr int32_t kMoveStartTransponder = 0xFFFE;
 
-class TRun : private THitKeeper {
+class TRun final : private THitKeeper {
 public:
     // event: the run's event through the seam the model implements (may be null in tests);
     // owner: what holds the run (the model's group), not owned and never looked into.
