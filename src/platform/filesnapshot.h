@@ -61,8 +61,9 @@ struct TWriteTicket {
 // Whole-file writes off the caller's thread. Each path has at most one write waiting: a newer
 // snapshot of the same path replaces it, since only the newest bytes matter. Writes of one path
 // never overlap, and each is the crash-safe write, so a kill at any moment leaves the previous or
-// the new whole file. Every outcome also goes to SaveFailures(). Built without a thread (startThread false), nothing is written until Pass()
-// or Settle() is called, which is how tests drive it.
+// the new whole file. Every outcome also goes to SaveFailures(). Built without a thread
+// (startThread false), nothing is written until Pass() or Settle() is called, which is how tests
+// drive it.
 class TBackgroundFileWriter {
 public:
     explicit TBackgroundFileWriter(bool startThread = true);
