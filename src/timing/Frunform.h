@@ -20,9 +20,9 @@
 #include "platform/gui/statusbar.h"
 #include "platform/gui/timer.h"
 #include "platform/gui/window_bridge.h"
-#include "timing/RunWindowCodes.h"
-#include "timing/TRunCorrections.h"
-#include "timing/TRunSession.h"
+#include "session/RunWindowCodes.h"
+#include "session/TRunCorrections.h"
+#include "session/TRunSession.h"
 
 // What the window's session is built with (libraries folder, feed ports, whether the feed threads run).
 using TrunFormSettings = TRunSessionSettings;

@@ -11,7 +11,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
 #include "platform/strings.h"
-#include "timing/RunWindowCodes.h"
+#include "session/RunWindowCodes.h"
 
 int penalizationGuard = 0;
 

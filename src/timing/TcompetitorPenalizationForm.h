@@ -8,7 +8,7 @@
 #include "engine/TEventNotices.h"
 #include "platform/gui/events.h"
 #include "platform/window_handle.h"
-#include "timing/TPenaltyEditor.h"
+#include "session/TPenaltyEditor.h"
 
 class QLabel;
 class QLineEdit;

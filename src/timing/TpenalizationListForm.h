@@ -5,7 +5,7 @@
 
 #include "engine/TEventNotices.h"
 
-#include "timing/TCommentList.h"
+#include "session/TCommentList.h"
 
 class QPushButton;
 class TEditableListView;

@@ -18,6 +18,10 @@ endforeach()
 
 file(MAKE_DIRECTORY ${WORK})
 foreach(header IN LISTS sees hidden)
+  # Qt's own headers ("QtCore/QObject") stand for Qt: they are not ours to find in the tree.
+  if(header MATCHES "^Qt[A-Za-z]+/")
+    continue()
+  endif()
   if(NOT EXISTS ${SOURCE_ROOT}/src/${header} AND NOT EXISTS ${SOURCE_ROOT}/tests/${header})
     message(FATAL_ERROR "${header} no longer exists: name another header of its folder in tests/build_checks")
   endif()

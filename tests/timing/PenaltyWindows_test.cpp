@@ -17,7 +17,7 @@
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
 #include "support/recording_window.h"
-#include "timing/RunWindowCodes.h"
+#include "session/RunWindowCodes.h"
 #include "timing/TcompetitorPenalizationForm.h"
 #include "timing/TpenalizationListForm.h"
 

@@ -1,6 +1,6 @@
 // What the run window hands the JSON results feed: the header of a run, its best lap, and the rows a
 // client asked for, read back by a real client and a real JSON parser.
-#include "timing/RunWindowFeed.h"
+#include "session/RunWindowFeed.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 // The comment list's logic: rows of the shown run, and edits and deletions that never reach a
 // comment of another run or a comment that is gone.
-#include "timing/TCommentList.h"
+#include "session/TCommentList.h"
 
 #include <gtest/gtest.h>
 

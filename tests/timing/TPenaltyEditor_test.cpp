@@ -1,6 +1,6 @@
 // The penalty editor's arithmetic on a real run: steps, typed targets, refusals, Cancel, and results
 // that always equal a fresh recalculation.
-#include "timing/TPenaltyEditor.h"
+#include "session/TPenaltyEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // replaceable clock, deletes, restores, excludes, hits dragged in time (with the filter on and
 // passings arriving mid-drag), competitors dropped on the run. After every correction the run's
 // results and log equal what a full recalculation of the same hits gives.
-#include "timing/TRunCorrections.h"
+#include "session/TRunCorrections.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
-#include "timing/TRunSession.h"
+#include "session/TRunSession.h"
 
 namespace {
 

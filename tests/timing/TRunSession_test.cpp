@@ -1,6 +1,6 @@
 // A live run's session on controllers the test holds: the drain of waiting passings into the
 // active run, the RMonitor records read by a real client, signals, the display text and the status.
-#include "timing/TRunSession.h"
+#include "session/TRunSession.h"
 
 #include <gtest/gtest.h>
 

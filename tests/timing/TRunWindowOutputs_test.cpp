@@ -1,6 +1,6 @@
 // The run window's outputs on controllers the test holds: the light and display commands with their
 // bytes, the scoreboard rows of each board model, laps, page modes and the time of day.
-#include "timing/TRunWindowOutputs.h"
+#include "session/TRunWindowOutputs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
-#include "timing/TRunSession.h"
+#include "session/TRunSession.h"
 
 namespace {
 

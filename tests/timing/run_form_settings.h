@@ -3,11 +3,11 @@
 // JSON feeds on free ports with no thread (the test drives their passes).
 #include <string>
 
-#include "timing/Frunform.h"
+#include "session/TRunSession.h"
 
-inline TrunFormSettings TestRunFormSettings(const std::string& libraryFolder)
+inline TRunSessionSettings TestRunFormSettings(const std::string& libraryFolder)
 {
-    TrunFormSettings settings;
+    TRunSessionSettings settings;
     settings.libraryFolder = libraryFolder;
     settings.rmonitorPort = 0;
     settings.startFeedThreads = false;

@@ -1,4 +1,4 @@
-#include "timing/TRunSession.h"
+#include "session/TRunSession.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,8 +10,8 @@
 #include "platform/paths.h"
 #include "platform/savefailures.h"
 #include "platform/strings.h"
-#include "timing/RunWindowCodes.h"
-#include "timing/RunWindowFeed.h"
+#include "session/RunWindowCodes.h"
+#include "session/RunWindowFeed.h"
 
 const char16_t* const TRunSession::kControllerOff = u"Контроллер хронометража: не подключен";
 const char16_t* const TRunSession::kControllerOn = u"Контроллер хронометража: подключен";

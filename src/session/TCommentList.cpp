@@ -1,4 +1,4 @@
-#include "timing/TCommentList.h"
+#include "session/TCommentList.h"
 
 #include <ctime>
 

@@ -7,9 +7,9 @@
 #include "platform/cformat.h"
 #include "platform/clock.h"
 #include "platform/strings.h"
-#include "timing/RunWindowCodes.h"
-#include "timing/RunWindowFeed.h"
-#include "timing/TRunSession.h"
+#include "session/RunWindowCodes.h"
+#include "session/RunWindowFeed.h"
+#include "session/TRunSession.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "timing/TControllerLibraries.h"
+#include "session/TControllerLibraries.h"
 
 #include <dlfcn.h>
 

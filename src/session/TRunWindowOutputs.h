@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/TRun.h"
-#include "timing/TControllerLibraries.h"
+#include "session/TControllerLibraries.h"
 
 class TRunWindowOutputs {
 public:

@@ -1,4 +1,4 @@
-#include "timing/TRunWindowOutputs.h"
+#include "session/TRunWindowOutputs.h"
 
 #include <algorithm>
 #include <ctime>
@@ -6,7 +6,7 @@
 #include "platform/cformat.h"
 #include "platform/clock.h"
 #include "platform/strings.h"
-#include "timing/RunWindowCodes.h"
+#include "session/RunWindowCodes.h"
 #include <cstdio>
 
 namespace {

@@ -1,12 +1,12 @@
-#include "timing/TRunCorrections.h"
+#include "session/TRunCorrections.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "platform/cformat.h"
 #include "platform/clock.h"
-#include "timing/RunWindowCodes.h"
-#include "timing/TRunSession.h"
+#include "session/RunWindowCodes.h"
+#include "session/TRunSession.h"
 
 namespace {
 

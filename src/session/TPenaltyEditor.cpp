@@ -1,4 +1,4 @@
-#include "timing/TPenaltyEditor.h"
+#include "session/TPenaltyEditor.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "timing/RunWindowFeed.h"
+#include "session/RunWindowFeed.h"
 
 #include "platform/strings.h"
 

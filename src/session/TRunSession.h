@@ -18,8 +18,8 @@
 #include "feeds/Trmonitorthread.h"
 #include "feeds/tresultssender.h"
 #include "platform/thread_check.h"
-#include "timing/TControllerLibraries.h"
-#include "timing/TRunWindowOutputs.h"
+#include "session/TControllerLibraries.h"
+#include "session/TRunWindowOutputs.h"
 
 struct TRunSessionSettings {
     // Where the controller libraries are loaded from; empty: the program's folder.
