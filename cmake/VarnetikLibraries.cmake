@@ -68,14 +68,26 @@ function(varnetik_include_root target folder)
 endfunction()
 
 # varnetik_library(<name> FOLDER <folder> SOURCES <files...> [DEPENDS <libraries...>]
-#                  [EXCLUDE <entry>...] [HIDDEN])
+#                  [EXCLUDE <entry>...] [ROOT <root> ONLY <entry>...] [HIDDEN])
 # A static library of our code over the folder src/<folder>. DEPENDS are the libraries it may use:
-# they are linked PUBLIC, so their include roots (and only theirs) come with it. HIDDEN builds it with
-# hidden visibility (the internals of a device library).
+# they are linked PUBLIC, so their include roots (and only theirs) come with it. EXCLUDE, or ROOT
+# with ONLY, shape its include root as varnetik_include_root does (a library that is a few files of a
+# folder another library owns exposes just its own headers, under a root of its own name). HIDDEN
+# builds it with hidden visibility (the internals of a device library).
 function(varnetik_library name)
-  cmake_parse_arguments(L "HIDDEN" "FOLDER" "SOURCES;DEPENDS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(L "HIDDEN" "FOLDER;ROOT" "SOURCES;DEPENDS;EXCLUDE;ONLY" ${ARGN})
+  if(L_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "varnetik_library(${name}): unknown arguments ${L_UNPARSED_ARGUMENTS}")
+  endif()
+  if(L_ONLY AND NOT L_ROOT)
+    message(FATAL_ERROR "varnetik_library(${name}): ONLY needs a ROOT of its own")
+  endif()
   add_library(${name} STATIC ${L_SOURCES})
-  varnetik_include_root(${name} ${L_FOLDER} EXCLUDE ${L_EXCLUDE})
+  if(L_ONLY)
+    varnetik_include_root(${name} ${L_FOLDER} ROOT ${L_ROOT} ONLY ${L_ONLY})
+  else()
+    varnetik_include_root(${name} ${L_FOLDER} EXCLUDE ${L_EXCLUDE})
+  endif()
   target_link_libraries(${name} PUBLIC ${L_DEPENDS} PRIVATE varnetik_warnings)
   if(L_HIDDEN)
     set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
