@@ -19,13 +19,14 @@
 #include "platform/gui/align.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/qtext.h"
 #include "platform/strings.h"
 
 namespace {
 
-QString FromAnsi(const AnsiString& cp1251) { return QString::fromStdU16String(platform::Cp1251ToUtf16(cp1251)); }
-QString FromWide(const UnicodeString& text) { return QString::fromStdU16String(text); }
-AnsiString ToAnsi(const QString& text) { return platform::Utf16ToCp1251(text.toStdU16String()); }
+using gui::FromAnsi;
+using gui::FromUnicode;
+using gui::ToAnsi;
 
 constexpr int kNoClass = -1;        // the class id of "Без класса" and of the reset item
 constexpr int kNoCompetitor = -1;   // what the model answers for a row without a competitor
@@ -214,7 +215,7 @@ void TregistrationForm::RebuildClassMenu()
     TSportEvent* event = Event();
     const int rows = lvClasses->ItemCount();
     for (int row = 0; event && row < rows; ++row) {
-        if (const TClassInfo* cls = event->GetClass(row)) AddClassMenuItem(FromWide(cls->GetName()), cls->GetId());
+        if (const TClassInfo* cls = event->GetClass(row)) AddClassMenuItem(FromUnicode(cls->GetName()), cls->GetId());
     }
     AddClassMenuItem(QStringLiteral("Сбросить"), kNoClass);
 }
@@ -235,7 +236,7 @@ void TregistrationForm::lvClassesData(gui::TListItem& item)
     if (!cls) return;   // a row without a class stays blank
     const TPointsScheme* scheme = event->GetPointsSchemas()->FindScheme(cls->GetPointsSchemeId());
     item.Caption = QString::number(item.Index + 1);
-    item.SubItems << FromWide(cls->GetName()) << FromWide(cls->GetShortName()) << FromWide(cls->GetCountText())
+    item.SubItems << FromUnicode(cls->GetName()) << FromUnicode(cls->GetShortName()) << FromUnicode(cls->GetCountText())
                   << (scheme ? FromAnsi(scheme->name) : QString());
 }
 
@@ -298,7 +299,7 @@ void TregistrationForm::bRemoveClassClick()
     const int row = lvClasses->ItemIndex();
     const TClassInfo* cls = event && row >= 0 && row < lvClasses->ItemCount() ? event->GetClass(row) : nullptr;
     if (!cls) return;
-    const QString question = QStringLiteral("Удалить класс '") + FromWide(cls->GetName()) + QStringLiteral("'?");
+    const QString question = QStringLiteral("Удалить класс '") + FromUnicode(cls->GetName()) + QStringLiteral("'?");
     if (gui::MessageBox(this, question, QStringLiteral("Требуется подтверждение"), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     const int32_t id = event->DeleteClass(row);
     if (id != kNoClass) {
@@ -323,8 +324,8 @@ void TregistrationForm::lvCompetitorsData(gui::TListItem& item)
     const TCompetitorInfo* competitor = event ? event->GetCompetitor(item.Index) : nullptr;
     if (!competitor) return;   // a row without a competitor stays blank
     item.Caption = QString::number(item.Index + 1);
-    item.SubItems << QString::number(competitor->GetNumber()) << FromWide(competitor->GetName())
-                  << FromWide(competitor->GetModel()) << FromAnsi(event->GetClassShortName(competitor->GetClassId()))
+    item.SubItems << QString::number(competitor->GetNumber()) << FromUnicode(competitor->GetName())
+                  << FromUnicode(competitor->GetModel()) << FromAnsi(event->GetClassShortName(competitor->GetClassId()))
                   << QString::number(competitor->GetTransponder());
 }
 
@@ -356,7 +357,7 @@ void TregistrationForm::lvCompetitorsGetDropDownListItems(int, int, QStringList*
     // Entry k is class k of the event's class order, so the chosen index names the class.
     for (int k = 0; event && event->GetClass(k); ++k) {
         const TClassInfo* cls = event->GetClass(k);
-        *items << FromWide(cls->GetId() == kNoClass ? cls->GetName() : cls->GetShortName());
+        *items << FromUnicode(cls->GetId() == kNoClass ? cls->GetName() : cls->GetShortName());
     }
 }
 
@@ -395,7 +396,7 @@ void TregistrationForm::bRemoveCompetitorClick()
     if (lvCompetitors->SelCount() == 1) {
         const int row = lvCompetitors->ItemIndex();
         if (const TCompetitorInfo* competitor = event->GetCompetitor(row)) {
-            const QString question = QStringLiteral("Удалить данные участника\r\n  '") + FromWide(competitor->GetName()) +
+            const QString question = QStringLiteral("Удалить данные участника\r\n  '") + FromUnicode(competitor->GetName()) +
                                      QStringLiteral("'?\nВсе результаты будут утеряны!");
             if (gui::MessageBox(this, question, caption, MB_YESNO | MB_ICONQUESTION) == IDYES) {
                 event->DeleteCompetitor(row);

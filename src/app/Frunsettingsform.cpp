@@ -19,6 +19,7 @@
 #include "model/TextLimits.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/qtext.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "platform/sysutils.h"
@@ -31,8 +32,8 @@ constexpr int kQualLapsListed = 3;
 constexpr int kMsPerDay = 86400000;
 constexpr double kTenMinutes = 0.006944444444444444;   // 1/144 of a day
 
-QString Q(const std::string& cp1251) { return QString::fromStdString(platform::Cp1251ToUtf8(cp1251)); }
-std::string Ansi(const QString& text) { return platform::Utf16ToCp1251(text.toStdU16String()); }
+using gui::FromAnsi;
+using gui::ToAnsi;
 
 bool ToInt(const QString& text, int32_t& value) { return platform::TryStrToInt(text.toStdString(), value); }
 
@@ -323,7 +324,7 @@ void TrunSettingsForm::Button3Click()
     if (showPointsSchemas) showPointsSchemas();
     if (event_ && event_->GetPointsSchemas()) {
         const TPointsSchemas& schemas = *event_->GetPointsSchemas();
-        for (int i = 0; i < schemas.GetCount(); ++i) cbPointsSchemas->addItem(Q(schemas.GetSchemeName(i)));
+        for (int i = 0; i < schemas.GetCount(); ++i) cbPointsSchemas->addItem(FromAnsi(schemas.GetSchemeName(i)));
     }
     cbPointsSchemas->setCurrentIndex(-1);
 }
@@ -381,7 +382,7 @@ void TrunSettingsForm::FillPointsSchemas()
     cbPointsSchemas->addItem(QString());
     if (event_ && event_->GetPointsSchemas()) {
         const TPointsSchemas& schemas = *event_->GetPointsSchemas();
-        for (int i = 0; i < schemas.GetCount(); ++i) cbPointsSchemas->addItem(Q(schemas.GetSchemeName(i)));
+        for (int i = 0; i < schemas.GetCount(); ++i) cbPointsSchemas->addItem(FromAnsi(schemas.GetSchemeName(i)));
     }
     cbPointsSchemas->setCurrentIndex(0);
 }
@@ -410,7 +411,7 @@ void TrunSettingsForm::FillFromRun(const TRun& run, TSportEvent* event)
     const QTime qualShown = PickerTime(qualTime / 1000 / 60, qualTime / 1000 % 60);
 
     FillReportTemplates();
-    const QString runTemplate = Q(run.GetReportTemplate());
+    const QString runTemplate = FromAnsi(run.GetReportTemplate());
     int templateIndex = -1;
     for (int i = 0; i < cbReportTemplate->count(); ++i) {
         if (cbReportTemplate->itemText(i).compare(runTemplate, Qt::CaseInsensitive) == 0) {
@@ -421,7 +422,7 @@ void TrunSettingsForm::FillFromRun(const TRun& run, TSportEvent* event)
     cbReportTemplate->setCurrentIndex(templateIndex);
 
     cbSplitClasses->setChecked(run.GetSplitClasses() != 0);
-    eRunName->setText(Q(run.GetName()));
+    eRunName->setText(FromAnsi(run.GetName()));
     int y, m, d, h, n, s, ms;
     platform::DecodeDate(run.GetDate(), y, m, d);
     dtStartDate->setDate(QDate(y, m, d));
@@ -439,7 +440,7 @@ void TrunSettingsForm::FillFromRun(const TRun& run, TSportEvent* event)
     eQualNumber->setText(QString::number(run.GetQualNum()));
     dtQualTime->setTime(qualShown);
     select(cbSortType, run.GetSortMode());
-    ePrintHeader->setPlainText(Q(run.GetPrintHeader()));
+    ePrintHeader->setPlainText(FromAnsi(run.GetPrintHeader()));
     eExtraLaps->setText(QString::number(run.GetExtraLaps()));
     select(cbQualLapsMode, run.GetQualLapsMode());
     cbPrintDetailedLaps->setChecked(run.GetPrintDetailedLaps() != 0);
@@ -451,7 +452,7 @@ void TrunSettingsForm::FillFromRun(const TRun& run, TSportEvent* event)
         eQualLapsN->setText(QString::number(run.GetQualLapsCount()));
     }
     FillPointsSchemas();
-    const QString schema = Q(run.GetPointsSchemaName());
+    const QString schema = FromAnsi(run.GetPointsSchemaName());
     for (int i = 1; i < cbPointsSchemas->count(); ++i) {
         if (cbPointsSchemas->itemText(i) == schema) {
             cbPointsSchemas->setCurrentIndex(i);
@@ -462,7 +463,7 @@ void TrunSettingsForm::FillFromRun(const TRun& run, TSportEvent* event)
     bAddContinue->hide();
 }
 
-std::string TrunSettingsForm::RunName() const { return Ansi(eRunName->text()); }
+std::string TrunSettingsForm::RunName() const { return ToAnsi(eRunName->text()); }
 
 TDateTime TrunSettingsForm::StartDate() const
 {
@@ -514,14 +515,14 @@ void TrunSettingsForm::WriteNewRun(TRun& run)
         if (list->currentIndex() >= 0) set(list->currentIndex());
     };
     run.SetZeroLap(cbZeroLap->isChecked() ? 1 : 0);
-    run.SetPrintHeader(Ansi(ePrintHeader->toPlainText()));
-    run.SetReportTemplate(cbReportTemplate->currentText().isEmpty() ? std::string("default.xml") : Ansi(cbReportTemplate->currentText()));
+    run.SetPrintHeader(ToAnsi(ePrintHeader->toPlainText()));
+    run.SetReportTemplate(cbReportTemplate->currentText().isEmpty() ? std::string("default.xml") : ToAnsi(cbReportTemplate->currentText()));
     run.SetDate(StartDate());
     run.SetTime(StartTime());
     index(cbRunMode, [&](int v) { run.SetRunMode(v); });
     index(cbStartMode, [&](int v) { run.SetStartMode(v); });
     run.SetPrintDetailedLaps(cbPrintDetailedLaps->isChecked() ? 1 : 0);
-    run.SetPointsSchemaName(Ansi(cbPointsSchemas->currentText()));
+    run.SetPointsSchemaName(ToAnsi(cbPointsSchemas->currentText()));
     run.SetMinLapTime(MinutesSecondsMs(dtMinLapTime));
     index(cbFinishMode, [&](int v) { run.SetFinishMode(v); });
     run.SetExtraLaps(ToInt(eExtraLaps->text(), number) ? number : 0);
@@ -545,10 +546,10 @@ void TrunSettingsForm::WriteExistingRun(TRun& run)
     auto index = [](const QComboBox* list, const std::function<void(int)>& set) {
         if (list->currentIndex() >= 0) set(list->currentIndex());
     };
-    run.SetPrintHeader(Ansi(ePrintHeader->toPlainText()));
-    run.SetReportTemplate(cbReportTemplate->currentText().isEmpty() ? std::string("default.xml") : Ansi(cbReportTemplate->currentText()));
+    run.SetPrintHeader(ToAnsi(ePrintHeader->toPlainText()));
+    run.SetReportTemplate(cbReportTemplate->currentText().isEmpty() ? std::string("default.xml") : ToAnsi(cbReportTemplate->currentText()));
     run.SetSplitClasses(cbSplitClasses->isChecked() ? 1 : 0);
-    run.SetName(Ansi(eRunName->text()));
+    run.SetName(ToAnsi(eRunName->text()));
     run.SetDate(StartDate());
     run.SetTime(StartTime());
     index(cbRunMode, [&](int v) { run.SetRunMode(v); });
@@ -558,7 +559,7 @@ void TrunSettingsForm::WriteExistingRun(TRun& run)
     run.SetMinLapTime(MinutesSecondsMs(dtMinLapTime));
     index(cbFinishMode, [&](int v) { run.SetFinishMode(v); });
     run.SetCloseImmediately(cbCloseRunImmediatelly->isChecked() ? 1 : 0);
-    run.SetPointsSchemaName(Ansi(cbPointsSchemas->currentText()));
+    run.SetPointsSchemaName(ToAnsi(cbPointsSchemas->currentText()));
     if (ToInt(eRunTotalLaps->text(), number)) run.SetTotalLaps(number);
     run.SetTotalTime(HoursMinutesMs(dtRunDuration));
     index(cbQualRequirements, [&](int v) { run.SetQualReq(v); });

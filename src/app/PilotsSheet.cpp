@@ -14,12 +14,13 @@
 #include "platform/gui/clipboard.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/qtext.h"
 #include "platform/strings.h"
 
 namespace {
 
-QString FromAnsi(const AnsiString& cp1251) { return QString::fromStdU16String(platform::Cp1251ToUtf16(cp1251)); }
-AnsiString ToAnsi(const QString& text) { return platform::Utf16ToCp1251(text.toStdU16String()); }
+using gui::FromAnsi;
+using gui::ToAnsi;
 
 constexpr int kFixedColumns = 2;   // "#" and "ФИО"; the run columns follow
 constexpr int kRunColumnWidth = 80;

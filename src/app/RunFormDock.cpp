@@ -10,6 +10,7 @@
 #include "controls/TEditableListView.h"
 #include "model/TSportEvent.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/qtext.h"
 #include "platform/strings.h"
 #include "timing/TcompetitorPenalizationForm.h"
 #include "timing/TpenalizationListForm.h"
@@ -123,7 +124,7 @@ TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
 
     form->GetRunScheduleTitle = [main](TRun* run) {
         const TSportEvent* event = main->CurrentEvent();
-        return event ? QString::fromStdString(platform::Cp1251ToUtf8(event->GetRunGroupName(run))) : QString();
+        return event ? gui::FromAnsi(event->GetRunGroupName(run)) : QString();
     };
 
     // The window and its session let go of the runs, competitors and the event that go.

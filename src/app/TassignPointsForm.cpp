@@ -21,6 +21,7 @@
 #include "platform/gui/align.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/qtext.h"
 #include "platform/strings.h"
 
 namespace {
@@ -30,8 +31,8 @@ constexpr int kButtonHeight = 25;
 constexpr int kGap = 4;
 constexpr int kPointsColumn = 3;
 
-QString FromAnsi(const AnsiString& cp1251) { return QString::fromStdU16String(platform::Cp1251ToUtf16(cp1251)); }
-AnsiString ToAnsi(const QString& text) { return platform::Utf16ToCp1251(text.toStdU16String()); }
+using gui::FromAnsi;
+using gui::ToAnsi;
 
 // A group box holding a list, with a column of buttons on its right when there are any.
 TEditableListView* ListBox(QGroupBox* box, const char* name, std::initializer_list<std::pair<QPushButton**, const char*>> buttons,

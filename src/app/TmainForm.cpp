@@ -35,6 +35,7 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/PrintPicture.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/qtext.h"
 #include "platform/gui/screen.h"
 #include "platform/datetime.h"
 #include "platform/paths.h"
@@ -51,7 +52,8 @@ std::shared_ptr<const TGraphic> ReadReportPicture(const std::string& path)
     return picture->LoadFromFile(path) ? picture : nullptr;
 }
 
-QString Q(const std::string& cp1251) { return QString::fromStdString(platform::Cp1251ToUtf8(cp1251)); }
+using gui::FromAnsi;
+using gui::ToAnsi;
 
 // Two paths of one folder on disk.
 bool SameFolder(const std::string& a, const std::string& b)
@@ -151,11 +153,11 @@ public:
     }
     void SetSerialPort(const std::string& text) override
     {
-        if (form_.rMonitorSettingsForm) form_.rMonitorSettingsForm->cbPortName->setEditText(Q(text));
+        if (form_.rMonitorSettingsForm) form_.rMonitorSettingsForm->cbPortName->setEditText(FromAnsi(text));
     }
     void SetBaudRate(const std::string& text) override
     {
-        if (form_.rMonitorSettingsForm) form_.rMonitorSettingsForm->cbBaudrate->setEditText(Q(text));
+        if (form_.rMonitorSettingsForm) form_.rMonitorSettingsForm->cbBaudrate->setEditText(FromAnsi(text));
     }
 
 private:
@@ -322,13 +324,13 @@ void TmainForm::FormShow()
 std::string TmainForm::RMonitorPortText() const
 {
     if (!rMonitorSettingsForm) return "COM1";
-    return platform::Utf8ToCp1251(rMonitorSettingsForm->cbPortName->currentText().toStdString());
+    return ToAnsi(rMonitorSettingsForm->cbPortName->currentText());
 }
 
 std::string TmainForm::RMonitorBaudText() const
 {
     if (!rMonitorSettingsForm) return "9600";
-    return platform::Utf8ToCp1251(rMonitorSettingsForm->cbBaudrate->currentText().toStdString());
+    return ToAnsi(rMonitorSettingsForm->cbBaudrate->currentText());
 }
 
 void TmainForm::FormClose() { SaveConfig(); }
@@ -436,7 +438,7 @@ void TmainForm::CloseEvent()
 
 void TmainForm::UpdateCaption()
 {
-    setWindowTitle(QStringLiteral("Varnetik - ") + (currentEvent ? Q(currentEvent->GetName()) : QString()));
+    setWindowTitle(QStringLiteral("Varnetik - ") + (currentEvent ? FromAnsi(currentEvent->GetName()) : QString()));
 }
 
 void TmainForm::OpenEvent(const std::string& folder)

@@ -11,17 +11,16 @@
 #include "model/TextLimits.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/qtext.h"
 #include "platform/strings.h"
 
 namespace {
 
 const QDate kDayZero(1899, 12, 30);
 
-QString Q(const std::string& cp1251) { return QString::fromStdString(platform::Cp1251ToUtf8(cp1251)); }
-std::string A(const QString& text) { return platform::Utf8ToCp1251(text.toStdString()); }
 // Memo lines as the model keeps them (CR LF between lines).
-std::string MemoText(const QPlainTextEdit* memo) { return A(memo->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))); }
-void SetMemo(QPlainTextEdit* memo, const std::string& cp1251) { memo->setPlainText(Q(cp1251).remove(QLatin1Char('\r'))); }
+std::string MemoText(const QPlainTextEdit* memo) { return gui::ToAnsiLines(memo->toPlainText()); }
+void SetMemo(QPlainTextEdit* memo, const std::string& cp1251) { memo->setPlainText(gui::FromAnsiLinesDroppingCr(cp1251)); }
 QDate ToDate(double dt) { return kDayZero.addDays(static_cast<qint64>(dt)); }
 double FromDate(const QDate& d) { return static_cast<double>(kDayZero.daysTo(d)); }
 
@@ -97,7 +96,7 @@ void TnewEventForm::Fill(const TSportEvent& event)
 {
     SetMemo(eEventName, event.GetName());
     SetMemo(eOrganizators, event.GetOrganizer());
-    eEventPlace->setText(Q(event.GetPlace()));
+    eEventPlace->setText(gui::FromAnsi(event.GetPlace()));
     dtStartDate->setDate(ToDate(event.GetStartDate()));
     dtEndDate->setDate(ToDate(event.GetEndDate()));
     SetMemo(eRaceChief, event.GetRaceChief());
@@ -125,7 +124,7 @@ void TnewEventForm::TakeInto(TSportEvent& event, bool withName) const
     if (withName) event.SetName(EventName());
     event.SetDates(FromDate(dtStartDate->date()), FromDate(dtEndDate->date()));
     event.SetOrganizer(MemoText(eOrganizators));
-    event.SetPlace(A(eEventPlace->text()));
+    event.SetPlace(gui::ToAnsi(eEventPlace->text()));
     event.SetRaceChief(MemoText(eRaceChief));
     event.SetMainArbiter(MemoText(eRaceMainArbiter));
     event.SetMainSecretary(MemoText(eRaceMainSecr));

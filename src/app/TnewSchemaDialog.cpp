@@ -10,11 +10,12 @@
 #include "engine/PointsToStr.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/qtext.h"
 #include "platform/strings.h"
 
 namespace {
 
-std::string Ansi(const QString& text) { return platform::Utf16ToCp1251(text.toStdU16String()); }
+using gui::ToAnsi;
 
 void Refuse(QWidget* parent, const QString& text)
 {
@@ -39,7 +40,7 @@ void RefusePlaces(QWidget* parent)
 
 bool RefuseSchemeName(QWidget* parent, const QString& name)
 {
-    switch (CheckSchemeName(Ansi(name))) {
+    switch (CheckSchemeName(ToAnsi(name))) {
     case TSchemeNameCheck::Ok:
         return false;
     case TSchemeNameCheck::Empty:
@@ -117,7 +118,7 @@ void TnewSchemaDialog::Button3Click()
 {
     QString value;
     if (!gui::InputQuery(this, QStringLiteral("Количество мест в схеме"), QStringLiteral("Значение"), value)) return;
-    const app::TNumberRead read = app::SetPlacesText(points, Ansi(value));
+    const app::TNumberRead read = app::SetPlacesText(points, ToAnsi(value));
     if (read == app::TNumberRead::OutOfRange) app::RefusePlaces(this);
     if (read != app::TNumberRead::Read) return;
     lvSchema->SetItemCount(static_cast<int>(points.size()));
@@ -127,7 +128,7 @@ void TnewSchemaDialog::Button3Click()
 void TnewSchemaDialog::lvSchemaDataChanged(int row, int column, const QString& text)
 {
     if (column != 1) return;
-    const std::string typed = Ansi(text);
+    const std::string typed = ToAnsi(text);
     // What is no number is refused as plainly as a number out of range, and stays in the editor.
     if (app::ReadPoints(typed).result != app::TNumberRead::Read) {
         app::RefusePoints(this);

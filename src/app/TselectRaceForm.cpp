@@ -8,6 +8,7 @@
 #include "controls/TEditableListView.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/qtext.h"
 #include "platform/strings.h"
 
 TselectRaceForm::TselectRaceForm(QWidget* owner) : QDialog(owner)
@@ -24,7 +25,7 @@ TselectRaceForm::TselectRaceForm(QWidget* owner) : QDialog(owner)
     lvRacesList->OnData = [this](gui::TListItem& item) {
         if (item.Index < 0 || item.Index >= static_cast<int>(races.size())) return;
         const app::TRaceItem& race = races[static_cast<size_t>(item.Index)];
-        item.Caption = QString::fromStdString(platform::Cp1251ToUtf8(race.name));
+        item.Caption = gui::FromAnsi(race.name);
         if (!race.unreadable) return;
         // Shown, so that it can be deleted here; its folder's name tells it apart when it has no name.
         if (item.Caption.isEmpty()) item.Caption = QString::fromStdString(race.folder.substr(race.folder.rfind('/') + 1));

@@ -20,12 +20,13 @@
 #include "platform/gui/events.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/qtext.h"
 #include "platform/strings.h"
 
 namespace {
 
-QString Q(const std::string& cp1251) { return QString::fromStdString(platform::Cp1251ToUtf8(cp1251)); }
-std::string Ansi(const QString& text) { return platform::Utf16ToCp1251(text.toStdU16String()); }
+using gui::FromAnsi;
+using gui::ToAnsi;
 
 QPushButton* Button(QWidget* parent, const QString& caption, const char* name, int x)
 {
@@ -216,8 +217,8 @@ void TEventForm::BuildSchedule()
 void TEventForm::ScheduleRowData(const TSportEvent* event, gui::TListItem& item)
 {
     if (!event || item.Index < 0 || item.Index >= event->GetScheduleCount()) return;
-    item.Caption = Q(event->GetScheduleTimeText(item.Index));
-    item.SubItems << Q(event->GetScheduleRunName(item.Index)) << Q(event->GetScheduleGroupName(item.Index));
+    item.Caption = FromAnsi(event->GetScheduleTimeText(item.Index));
+    item.SubItems << FromAnsi(event->GetScheduleRunName(item.Index)) << FromAnsi(event->GetScheduleGroupName(item.Index));
 }
 
 void TEventForm::SetEvent(TSportEvent* event)
@@ -232,7 +233,7 @@ void TEventForm::SetEvent(TSportEvent* event)
     }
     for (int i = 0; i < event_->GetGroupCount(); ++i) {
         Dravik::TGroup* group = event_->GetGroup(i);
-        gui::TTreeNode* node = tvEvent->AddChild(nullptr, Q(group->GetName()), group);
+        gui::TTreeNode* node = tvEvent->AddChild(nullptr, FromAnsi(group->GetName()), group);
         for (int j = 0; j < group->GetRunsCount(); ++j) {
             TRun* run = group->GetRun(j);
             tvEvent->AddChild(node, RunNodeText(run), run);
@@ -268,7 +269,7 @@ void TEventForm::ScheduleRefresh(bool save)
 
 QString TEventForm::RunNodeText(const TRun* run) const
 {
-    return Q(platform::FormatDateTime("hh:nn", run->GetTime())) + QStringLiteral(" - ") + Q(run->GetName());
+    return FromAnsi(platform::FormatDateTime("hh:nn", run->GetTime())) + QStringLiteral(" - ") + FromAnsi(run->GetName());
 }
 
 void TEventForm::RefreshGroupNode(gui::TTreeNode* groupNode)
@@ -353,7 +354,7 @@ void TEventForm::tvEventEdited(gui::TTreeNode* node, QString& text)
     auto* group = static_cast<Dravik::TGroup*>(gui::TTreeView::Data(node));
     if (!group) return;
     text.truncate(kMaxNameLength);   // a longer name would not read back whole from the event file
-    group->SetName(Ansi(text));
+    group->SetName(ToAnsi(text));
     ScheduleRefresh(true);
 }
 
@@ -388,7 +389,7 @@ void TEventForm::bAddGroupClick()
 {
     if (!event_) return;
     const QString name = QStringLiteral("Новая группа");
-    Dravik::TGroup* group = event_->AddGroup(Ansi(name));
+    Dravik::TGroup* group = event_->AddGroup(ToAnsi(name));
     if (!group) return;
     gui::TTreeNode* node = tvEvent->AddChild(nullptr, name);
     tvEvent->setFocus();
@@ -415,10 +416,10 @@ void TEventForm::bDeleteGroupClick()
     const auto refusal = [this, group] {
         TRun* timed = TimedRun();
         return timed && group->HasRun(timed)
-            ? QStringLiteral("Нельзя удалить группу, в которой хронометрируется заезд '") + Q(timed->GetName()) + QStringLiteral("'")
+            ? QStringLiteral("Нельзя удалить группу, в которой хронометрируется заезд '") + FromAnsi(timed->GetName()) + QStringLiteral("'")
             : QString();
     };
-    DeleteNode(node, refusal, QStringLiteral("Удалить группу '") + Q(group->GetName()) + QStringLiteral("'?\r\nВсе данные этой группы будут утеряны!"),
+    DeleteNode(node, refusal, QStringLiteral("Удалить группу '") + FromAnsi(group->GetName()) + QStringLiteral("'?\r\nВсе данные этой группы будут утеряны!"),
                [this, group] { event_->DeleteGroup(group); });
 }
 
@@ -503,11 +504,11 @@ void TEventForm::bDeleteRunClick()
     if (!event_ || !run) return;
     gui::TTreeNode* node = tvEvent->Selected();
     const auto refusal = [this, run] {
-        return run == TimedRun() ? QStringLiteral("Нельзя удалить заезд '") + Q(run->GetName()) + QStringLiteral("': он хронометрируется")
+        return run == TimedRun() ? QStringLiteral("Нельзя удалить заезд '") + FromAnsi(run->GetName()) + QStringLiteral("': он хронометрируется")
                                  : QString();
     };
     auto* group = static_cast<Dravik::TGroup*>(gui::TTreeView::Data(node->parent()));
-    DeleteNode(node, refusal, QStringLiteral("Удалить заезд '") + Q(run->GetName()) + QStringLiteral("'?\r\nВсе данные заезда будут утеряны!"),
+    DeleteNode(node, refusal, QStringLiteral("Удалить заезд '") + FromAnsi(run->GetName()) + QStringLiteral("'?\r\nВсе данные заезда будут утеряны!"),
                [group, run] { group->DeleteRun(run); });
 }
 

@@ -18,6 +18,7 @@
 #include "platform/gui/events.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/qtext.h"
 #include "platform/strings.h"
 
 namespace {
@@ -26,8 +27,8 @@ constexpr int kNameColumn = 3;
 constexpr uint32_t kShuffled = 1;
 constexpr gui::TColor kNoPassingColor = 0x808080;
 
-QString Q(const std::string& cp1251) { return QString::fromStdString(platform::Cp1251ToUtf8(cp1251)); }
-std::string Ansi(const QString& text) { return platform::Utf16ToCp1251(text.toStdU16String()); }
+using gui::FromAnsi;
+using gui::ToAnsi;
 
 // A uniform shuffle: each position from the second on is exchanged with a random one at or before it.
 template <class T>
@@ -60,8 +61,8 @@ void TEventForm::BuildLineUp()
         if (!c) return;
         item.Caption = QString::number(item.Index + 1);
         const TCompetitorInfo* info = event_ ? event_->FindCompetitorById(c->GetRegistryId()) : nullptr;
-        item.SubItems << QString::number(c->GetNumber()) << (info ? Q(event_->GetClassShortName(info->GetClassId())) : QString())
-                      << Q(c->GetName());
+        item.SubItems << QString::number(c->GetNumber()) << (info ? FromAnsi(event_->GetClassShortName(info->GetClassId())) : QString())
+                      << FromAnsi(c->GetName());
     };
     list->OnGetFontForItem = [this](int row, gui::TFont* font) { lvRunCompetitorsListGetFontForItem(row, font); };
     list->OnStartDrag = [this](gui::TListView*, std::unique_ptr<gui::TDragObjectEx>& object) { lvRunCompetitorsListStartDrag(object); };
@@ -311,7 +312,7 @@ void TEventForm::lvRunCompetitorsListDataChanged(int, int column, const QString&
     bool held = false;
     for (int i = 0; run && i < run->GetCompetitorCount(); ++i) held = held || run->GetCompetitor(i) == c;
     if (!c || !held) return;
-    c->SetName(Ansi(text));
+    c->SetName(ToAnsi(text));
     if (RunWindow().refreshResults) RunWindow().refreshResults();
 }
 

@@ -4,22 +4,14 @@
 #include <functional>
 #include <string>
 
+#include "platform/gui/qtext.h"
 #include "platform/gui/TPrinters.h"
 #include "platform/gui/dialogs.h"
-
-namespace {
-
-QString FromUtf16(const UnicodeString& text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 void FillPrinterBox(QComboBox* box, TPrinters& printers, int remembered, TPrintPreview& preview)
 {
     box->clear();
-    for (int i = 0; i < printers.Count(); ++i) box->addItem(FromUtf16(printers.Name(i)));
+    for (int i = 0; i < printers.Count(); ++i) box->addItem(gui::FromUnicode(printers.Name(i)));
     if (remembered >= 0 && remembered < printers.Count()) {
         box->setCurrentIndex(remembered);
         MakePrinterCurrent(printers, remembered, preview);
@@ -56,7 +48,7 @@ bool PrintPreviewPages(TPrinters& printers, const TPrintPreview& preview, QWidge
         printed = printers.Print(preview);
     }
     if (printed || declined) return true;
-    gui::MessageBox(owner, QStringLiteral("Не удалось напечатать на принтере \"%1\"").arg(FromUtf16(printers.Name(printers.Index()))),
+    gui::MessageBox(owner, QStringLiteral("Не удалось напечатать на принтере \"%1\"").arg(gui::FromUnicode(printers.Name(printers.Index()))),
                     QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
     return false;
 }

@@ -13,6 +13,7 @@
 #include <dirent.h>
 
 #include "engine/TRun.h"
+#include "platform/gui/qtext.h"
 #include "platform/gui/TPrintPreviewView.h"
 #include "platform/gui/TPrinters.h"
 #include "platform/gui/TQtCanvas.h"
@@ -25,10 +26,8 @@
 
 namespace {
 
-QString FromUtf16(const UnicodeString& text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using gui::FromAnsi;
+using gui::FromUnicode;
 
 } // namespace
 
@@ -159,7 +158,7 @@ void TPreviewForm::FillTemplateList(TRun* run, bool resultsList)
 
 void TPreviewForm::SelectRunTemplate(const TRun& run)
 {
-    const QString wanted = QString::fromStdString(platform::Cp1251ToUtf8(run.GetReportTemplate()));
+    const QString wanted = FromAnsi(run.GetReportTemplate());
     int found = -1;
     for (int i = 0; i < cbReportTemplate->count() && found < 0; ++i)
         if (cbReportTemplate->itemText(i).compare(wanted, Qt::CaseInsensitive) == 0) found = i;
@@ -188,7 +187,7 @@ void TPreviewForm::Button3Click()
 {
     const int remembered = printers.Index();
     for (int i = 0; i < printers.Count(); ++i) {
-        if (!FromUtf16(printers.Name(i)).toUpper().contains(QStringLiteral("PDF"))) continue;
+        if (!FromUnicode(printers.Name(i)).toUpper().contains(QStringLiteral("PDF"))) continue;
         printers.SetIndex(i);
         printers.SetTitle(u"Varnetik");
         PrintPages();

@@ -5,6 +5,7 @@
 
 #include "engine/TRun.h"
 #include "platform/gui/events.h"
+#include "platform/gui/qtext.h"
 #include "platform/strings.h"
 #include "reportwindows/TRadioGroup.h"
 
@@ -71,7 +72,7 @@ void TprintGridPreview::rgGridVariantClick()
 void TprintGridPreview::cbReportTemplateChange()
 {
     if (!Run) return;
-    Run->SetReportTemplate(platform::Utf8ToCp1251(cbReportTemplate->currentText().toStdString()));
+    Run->SetReportTemplate(gui::ToAnsi(cbReportTemplate->currentText()));
     DrawGrid();
 }
 

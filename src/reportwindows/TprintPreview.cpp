@@ -11,32 +11,13 @@
 #include "engine/TRun.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/qtext.h"
 #include "platform/strings.h"
 #include "reports/ResultsWorkbook.h"
 #include "reports/RunResultsReport.h"
 #include "reportwindows/TRadioGroup.h"
 
 int TprintPreview::headerChanged = 0;
-
-namespace {
-
-// The memo holds lines joined by '\n'; the run keeps them joined by CR LF, as its file has them.
-QString MemoText(const AnsiString& cp1251)
-{
-    QString text = QString::fromStdString(platform::Cp1251ToUtf8(cp1251));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
-
-AnsiString RunText(QString memo)
-{
-    memo.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return platform::Utf8ToCp1251(memo.toStdString());
-}
-
-AnsiString Cp1251Of(const QString& text) { return platform::Utf8ToCp1251(text.toStdString()); }
-
-} // namespace
 
 TprintPreview::TprintPreview(TPrinters& printers, QWidget* owner)
     : TPreviewForm(QStringLiteral("printPreview"), printers, owner)
@@ -93,7 +74,7 @@ void TprintPreview::FormShow()
     if (run) {
         const int mode = run->GetSortMode();
         cbSortType->setCurrentIndex(mode >= 0 && mode <= 2 ? mode : -1);
-        const QString header = MemoText(run->GetPrintHeader());
+        const QString header = gui::FromAnsiLines(run->GetPrintHeader());
         if (mRunHeader->toPlainText() != header) mRunHeader->setPlainText(header);
         SelectRunTemplate(*run);
         cbSplitClasses->setChecked(run->GetSplitClasses() != 0);
@@ -120,7 +101,7 @@ void TprintPreview::mRunHeaderExit()
 {
     TRun* run = ShownRun();
     if (!run || !headerChanged) return;
-    run->SetPrintHeader(RunText(mRunHeader->toPlainText()));
+    run->SetPrintHeader(gui::ToAnsiLines(mRunHeader->toPlainText()));
     DrawRunResults(*run);
 }
 
@@ -128,7 +109,7 @@ void TprintPreview::cbReportTemplateChange()
 {
     TRun* run = ShownRun();
     if (!run) return;
-    run->SetReportTemplate(Cp1251Of(cbReportTemplate->currentText()));
+    run->SetReportTemplate(gui::ToAnsi(cbReportTemplate->currentText()));
     DrawRunResults(*run);
 }
 

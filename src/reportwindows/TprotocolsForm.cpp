@@ -16,6 +16,7 @@
 #include "controls/TEditableListView.h"
 #include "model/TComplexProtocol.h"
 #include "model/TSportEvent.h"
+#include "platform/gui/qtext.h"
 #include "platform/gui/TPrintPreviewView.h"
 #include "platform/gui/TPrinters.h"
 #include "platform/gui/TQtCanvas.h"
@@ -32,8 +33,8 @@
 
 namespace {
 
-QString FromAnsi(const AnsiString& cp1251) { return QString::fromStdU16String(platform::Cp1251ToUtf16(cp1251)); }
-AnsiString ToAnsi(const QString& text) { return platform::Utf16ToCp1251(text.toStdU16String()); }
+using gui::FromAnsi;
+using gui::ToAnsi;
 
 constexpr int kColumnTextBox = 1;   // a column's Tag: the text box editor
 constexpr int kMinPanelWidth = 100;
@@ -301,9 +302,7 @@ void TprotocolsForm::LoadProtocol(const TComplexProtocol* protocol)
     // A template that is not listed shows no choice; the protocol keeps its name.
     const QString name = FromAnsi(protocol->GetTemplate());
     cbReportTemplate->setCurrentIndex(name.isEmpty() ? -1 : cbReportTemplate->findText(name, Qt::MatchFixedString));
-    QString header = FromAnsi(protocol->GetHeader());
-    header.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    mReportHeader->setPlainText(header);
+    mReportHeader->setPlainText(gui::FromAnsiLines(protocol->GetHeader()));
     ShowTicks(SourceRunTicks(*event, *protocol, cbDataForuse->count()));
     const int mode = protocol->GetSortMode();
     cbSortCriteria->setCurrentIndex(mode >= 0 && mode < cbSortCriteria->count() ? mode : -1);
@@ -382,9 +381,7 @@ void TprotocolsForm::mReportHeaderChange()
 {
     TComplexProtocol* protocol = SelectedProtocol();
     if (!protocol) return;
-    QString header = mReportHeader->toPlainText();
-    header.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    protocol->SetHeader(ToAnsi(header));
+    protocol->SetHeader(gui::ToAnsiLines(mReportHeader->toPlainText()));
 }
 
 void TprotocolsForm::cbReportTemplateChange()

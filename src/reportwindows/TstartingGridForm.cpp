@@ -18,6 +18,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/qtext.h"
 #include "platform/strings.h"
 #include "reports/StartingGridReport.h"
 #include "reportwindows/TRadioGroup.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int kPicture = 48;
 constexpr int kGap = 4;
 
-QString FromAnsi(const AnsiString& cp1251) { return QString::fromStdU16String(platform::Cp1251ToUtf16(cp1251)); }
+using gui::FromAnsi;
 
 // The pictures of the dialog's buttons by their index in buttonImages.
 enum TGridPicture { gpDown, gpUp, gpInsertEmpty, gpDeleteEmpty, gpResetNames, gpPrint, gpUseResults };

@@ -7,13 +7,14 @@
 #include "platform/gui/align.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/events.h"
+#include "platform/gui/qtext.h"
 #include "platform/strings.h"
 
 namespace {
 
 constexpr int kRunStateWidth = 205;
 
-QString ToQ(const std::u16string& text) { return QString::fromStdU16String(text); }
+using gui::FromUnicode;
 
 } // namespace
 
@@ -59,8 +60,8 @@ TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
     layout->addWidget(gbTiming, 1);
 
     statusBar = new gui::TStatusBar(this);
-    statusBar->AddPanel(250, gui::TStatusPanelStyle::psOwnerDraw).Text = ToQ(session_.ControllerText());
-    statusBar->AddPanel(180, gui::TStatusPanelStyle::psOwnerDraw).Text = ToQ(session_.ScoreboardText());
+    statusBar->AddPanel(250, gui::TStatusPanelStyle::psOwnerDraw).Text = FromUnicode(session_.ControllerText());
+    statusBar->AddPanel(180, gui::TStatusPanelStyle::psOwnerDraw).Text = FromUnicode(session_.ScoreboardText());
     statusBar->AddPanel(50);
     panelNumbers_.push_back(0);
     statusBar->OnDrawPanel = [this](gui::TStatusBar* bar, int panel, gui::TPaintCanvas& canvas, const QRect& rect) {
@@ -154,7 +155,7 @@ void TrunForm::ShownRunChanged(TRun* run, bool isNew)
         return;
     }
     const QString title = GetRunScheduleTitle ? GetRunScheduleTitle(run) : QString();
-    gbTiming->setTitle(QStringLiteral("Хронометраж - ") + QString::fromStdString(platform::Cp1251ToUtf8(run->GetName())) +
+    gbTiming->setTitle(QStringLiteral("Хронометраж - ") + gui::FromAnsi(run->GetName()) +
                        QStringLiteral(" (") + title + QStringLiteral(")"));
     UpdateButtons();
     const int count = run->GetLogCount();
@@ -262,14 +263,14 @@ void TrunForm::CatchUpLog()
 
 void TrunForm::StatusChanged(int newRetranslator)
 {
-    statusBar->SetPanelText(0, ToQ(session_.ControllerText()));
-    statusBar->SetPanelText(1, ToQ(session_.ScoreboardText()));
+    statusBar->SetPanelText(0, FromUnicode(session_.ControllerText()));
+    statusBar->SetPanelText(1, FromUnicode(session_.ScoreboardText()));
     // The plain last panel, which takes the rest of the bar's width.
-    statusBar->SetPanelText(statusBar->PanelCount() - 1, ToQ(session_.SaveFailureText()));
+    statusBar->SetPanelText(statusBar->PanelCount() - 1, FromUnicode(session_.SaveFailureText()));
     if (newRetranslator > 0) {
         statusBar->InsertPanel(2, 200, gui::TStatusPanelStyle::psOwnerDraw);
         panelNumbers_.insert(panelNumbers_.begin(), newRetranslator);
-        statusBar->SetPanelText(2, ToQ(TRunSession::RetranslatorText(newRetranslator)));
+        statusBar->SetPanelText(2, FromUnicode(TRunSession::RetranslatorText(newRetranslator)));
     }
     statusBar->Repaint();
 }

@@ -12,14 +12,15 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/qtext.h"
 #include "platform/strings.h"
 #include "timing/Frunform.h"
 #include "timing/TselectManualPassForm.h"
 
 namespace {
 
-QString FromAnsi(const AnsiString& cp1251) { return QString::fromStdU16String(platform::Cp1251ToUtf16(cp1251)); }
-AnsiString ToAnsi(const QString& text) { return platform::Utf16ToCp1251(text.toStdU16String()); }
+using gui::FromAnsi;
+using gui::ToAnsi;
 
 // A press on the log's rows and its release, wherever the release comes (a popup or a drag
 // may take the mouse meanwhile).

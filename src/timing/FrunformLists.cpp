@@ -16,6 +16,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/qtext.h"
 #include "platform/strings.h"
 #include "timing/Frunform.h"
 
@@ -31,7 +32,7 @@ constexpr int kGainedImage = 3;
 constexpr int kLostImage = 4;
 constexpr gui::TColor kNotTimedText = 0x808080;
 
-QString Text(const AnsiString& cp1251) { return QString::fromStdU16String(platform::Cp1251ToUtf16(cp1251)); }
+using gui::FromAnsi;
 
 // Hands the Ctrl state of mouse moves (or presses) over a list's rows to the window.
 class TCtrlWatch : public QObject {
@@ -296,7 +297,7 @@ void TrunForm::lvRunData(gui::TListItem& item)
     TRunHit* hit = shown ? shown->GetLogHit(item.Index) : nullptr;
     if (!hit) return;
     item.Caption = QString::number(item.Index + 1);
-    for (int c = 1; c < lvRun->ColumnCount(); ++c) item.SubItems << Text(HitColumnText(*hit, lvRun->Column(c).Tag));
+    for (int c = 1; c < lvRun->ColumnCount(); ++c) item.SubItems << FromAnsi(HitColumnText(*hit, lvRun->Column(c).Tag));
 }
 
 void TrunForm::lvRunGetSubItemColor(int itemIndex, int subItemIndex, uint32_t& bkColor, uint32_t& textColor)
@@ -396,8 +397,8 @@ void TrunForm::RefreshResults()
     const std::vector<TRunCompetitor*>& best = shown->GetBestLapOrder();
     // Before anyone has a timed lap there is no best lap to name.
     if (!best.empty() && best.front() && best.front()->GetBestLapTime() > 0) {
-        lBestLapTime->setText(Text(best.front()->GetBestLapText()));
-        lBestLapName->setText(Text(best.front()->GetNumberText() + " - " + best.front()->GetName()));
+        lBestLapTime->setText(FromAnsi(best.front()->GetBestLapText()));
+        lBestLapName->setText(FromAnsi(best.front()->GetNumberText() + " - " + best.front()->GetName()));
     } else {
         lBestLapTime->clear();
         lBestLapName->clear();
@@ -425,15 +426,15 @@ void TrunForm::lvResultsData(gui::TListItem& item)
     TRun* shown = session_.ShownRun();
     TRunCompetitor* c = shown ? shown->GetCompetitor(item.Index) : nullptr;
     if (!c) return;
-    if (const int penalty = c->GetPositionPenalty()) item.Caption += Text(platform::Format("          (%+d)", penalty));
+    if (const int penalty = c->GetPositionPenalty()) item.Caption += FromAnsi(platform::Format("          (%+d)", penalty));
     AnsiString className;
     TRunRegistryEntry entry;
     if (const TRunEventServices* event = shown->GetEvent(); event && event->FindRegisteredById(c->GetRegistryId(), entry))
         className = event->GetClassShortName(entry.classId);
     const int sortMode = shown->GetSortMode();
-    item.SubItems << Text(c->GetNumberText()) << Text(className) << Text(c->GetName())
-                  << Text(c->GetTimeText(sortMode == 2 ? 2 : 1)) << Text(c->GetTimeText(0)) << Text(c->GetLapsText())
-                  << Text(c->GetGapText(sortMode, false)) << Text(c->GetPointsText()) << Text(c->GetPitStopsText());
+    item.SubItems << FromAnsi(c->GetNumberText()) << FromAnsi(className) << FromAnsi(c->GetName())
+                  << FromAnsi(c->GetTimeText(sortMode == 2 ? 2 : 1)) << FromAnsi(c->GetTimeText(0)) << FromAnsi(c->GetLapsText())
+                  << FromAnsi(c->GetGapText(sortMode, false)) << FromAnsi(c->GetPointsText()) << FromAnsi(c->GetPitStopsText());
     item.ImageIndex = c->GetState() == 1 ? kFinishedImage : -1;
 }
 
@@ -467,7 +468,7 @@ void TrunForm::lvResultsDataChanged(int, int subItemIndex, const QString& text)
         for (int i = 0; i < shown->GetCompetitorCount() && !edited; ++i)
             if (shown->GetCompetitor(i) == editedCompetitor_) edited = editedCompetitor_;
     if (edited && subItemIndex == kResultsNameColumn) {
-        session_.RenameCompetitor(*edited, platform::Utf16ToCp1251(text.toStdU16String()));
+        session_.RenameCompetitor(*edited, gui::ToAnsi(text));
     } else if (edited && subItemIndex == kResultsPointsColumn) {
         float points = 0.0f;
         if (text.isEmpty()) edited->SetPoints(0.0f);

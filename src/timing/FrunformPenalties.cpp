@@ -5,6 +5,7 @@
 #include "engine/TRunCompetitor.h"
 #include "platform/clock.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/qtext.h"
 #include "platform/strings.h"
 #include "timing/Frunform.h"
 #include "timing/TcompetitorPenalizationForm.h"
@@ -29,7 +30,7 @@ void TrunForm::mCompetiorPenalizationClick()
         if (!editor.Competitor()) return;
         editor.Restore();
     } else if (run) {
-        const AnsiString text = platform::Utf16ToCp1251(penalizationForm->mComment->toPlainText().toStdU16String());
+        const AnsiString text = gui::ToAnsi(penalizationForm->mComment->toPlainText());
         if (!text.empty())
             run->Comments().push_back({static_cast<uint32_t>(platform::SystemClock().UnixSeconds()), text});
     }

@@ -10,6 +10,7 @@
 
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/qtext.h"
 #include "platform/strings.h"
 #include "session/RunWindowCodes.h"
 
@@ -17,8 +18,8 @@ int penalizationGuard = 0;
 
 namespace {
 
-QString FromAnsi(const AnsiString& cp1251) { return QString::fromStdU16String(platform::Cp1251ToUtf16(cp1251)); }
-std::string Ansi(const QString& text) { return platform::Utf16ToCp1251(text.toStdU16String()); }
+using gui::FromAnsi;
+using gui::ToAnsi;
 
 QLineEdit* ValueEdit(QWidget* parent, const char* name)
 {
@@ -230,25 +231,25 @@ void TcompetitorPenalizationForm::Changed(bool accepted, const QLineEdit* typing
 void TcompetitorPenalizationForm::eTargetLapsChange()
 {
     if (penalizationGuard) return;
-    Changed(editor.SetTargetLaps(Ansi(eTargetLaps->text())), eTargetLaps);
+    Changed(editor.SetTargetLaps(ToAnsi(eTargetLaps->text())), eTargetLaps);
 }
 
 void TcompetitorPenalizationForm::eTargetTimeChange()
 {
     if (penalizationGuard) return;
-    Changed(editor.SetTargetTime(Ansi(eTargetTime->displayText())), eTargetTime);
+    Changed(editor.SetTargetTime(ToAnsi(eTargetTime->displayText())), eTargetTime);
 }
 
 void TcompetitorPenalizationForm::eTargetPosChange()
 {
     if (penalizationGuard) return;
-    Changed(editor.SetTargetPosition(Ansi(eTargetPos->text())), eTargetPos);
+    Changed(editor.SetTargetPosition(ToAnsi(eTargetPos->text())), eTargetPos);
 }
 
 void TcompetitorPenalizationForm::eTargetBestLapChange()
 {
     if (penalizationGuard) return;
-    Changed(editor.SetTargetBestLap(Ansi(eTargetBestLap->displayText())), eTargetBestLap);
+    Changed(editor.SetTargetBestLap(ToAnsi(eTargetBestLap->displayText())), eTargetBestLap);
 }
 
 void TcompetitorPenalizationForm::Button3Click() { Changed(editor.Reset(), nullptr); }

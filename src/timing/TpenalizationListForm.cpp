@@ -8,6 +8,7 @@
 #include "controls/TEditableListView.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/qtext.h"
 #include "platform/gui/screen.h"
 #include "platform/strings.h"
 
@@ -15,8 +16,8 @@ namespace {
 
 constexpr int kCommentColumn = 2;
 
-QString FromAnsi(const AnsiString& cp1251) { return QString::fromStdU16String(platform::Cp1251ToUtf16(cp1251)); }
-AnsiString ToAnsi(const QString& text) { return platform::Utf16ToCp1251(text.toStdU16String()); }
+using gui::FromAnsi;
+using gui::ToAnsi;
 
 } // namespace
 

@@ -11,6 +11,7 @@
 
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/qtext.h"
 
 namespace {
 
@@ -69,9 +70,9 @@ void TselectManualPassForm::Prepare(const std::vector<AnsiString>& offLeader, co
     lbOutOfLeaderCompetitors->clear();
     lbAllRunCompetitors->clear();
     for (const AnsiString& line : offLeader)
-        lbOutOfLeaderCompetitors->addItem(QString::fromStdU16String(platform::Cp1251ToUtf16(line)));
+        lbOutOfLeaderCompetitors->addItem(gui::FromAnsi(line));
     for (const AnsiString& line : all)
-        lbAllRunCompetitors->addItem(QString::fromStdU16String(platform::Cp1251ToUtf16(line)));
+        lbAllRunCompetitors->addItem(gui::FromAnsi(line));
     source_ = kOffLeader;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/gui/qtext.h"
 #include "platform/gui/TPrinters.h"
 
 #include <QFile>
@@ -13,16 +14,6 @@
 const char16_t* const TPrinters::PdfPrinterName = u"Varnetik PDF";
 
 namespace {
-
-QString ToQString(const UnicodeString& text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-UnicodeString FromQString(const QString& text)
-{
-    return UnicodeString(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
-}
 
 QPageLayout::Orientation ToQt(TPrinterOrientation o)
 {
@@ -73,7 +64,7 @@ bool WritePreviewToPdf(const TPrintPreview& preview, const std::string& fileName
     QPdfWriter writer(QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size())));
     constexpr int dpi = 1200;
     writer.setResolution(dpi);
-    writer.setTitle(ToQString(title));
+    writer.setTitle(gui::FromUnicode(title));
     writer.setCreator(QStringLiteral("Varnetik"));
     writer.setPageLayout(QPageLayout(PaperOf(preview), ToQt(preview.Orientation()), QMarginsF(0, 0, 0, 0)));
     return PaintPages(preview, writer, dpi, [&writer] { return writer.newPage(); });
@@ -86,7 +77,7 @@ TPrinters::TPrinters() : AskPdfFileName(AskThroughSaveDialog)
     defaultIndex_ = -1;
     for (const QPrinterInfo& info : printers) {
         if (info.printerName() == defaultName) defaultIndex_ = static_cast<int>(names_.size());
-        names_.push_back(FromQString(info.printerName()));
+        names_.push_back(gui::ToUnicode(info.printerName()));
     }
     names_.push_back(PdfPrinterName);
     if (defaultIndex_ < 0) defaultIndex_ = printers.isEmpty() ? Count() - 1 : 0;
@@ -118,7 +109,7 @@ TPaperInfo TPrinters::Paper() const
 {
     TPaperInfo paper;   // A4, all of it printable
     if (IsPdf(index_)) return paper;
-    const QPrinterInfo info = QPrinterInfo::printerInfo(ToQString(Name(index_)));
+    const QPrinterInfo info = QPrinterInfo::printerInfo(gui::FromUnicode(Name(index_)));
     if (info.isNull()) return paper;
     QPrinter printer(info, QPrinter::HighResolution);
     const QPageLayout layout = printer.pageLayout();
@@ -143,11 +134,11 @@ bool TPrinters::Print(const TPrintPreview& preview)
         if (!AskPdfFileName || !AskPdfFileName(fileName) || fileName.empty()) return false;
         return WritePreviewToPdf(preview, fileName, title_);
     }
-    const QPrinterInfo info = QPrinterInfo::printerInfo(ToQString(Name(index_)));
+    const QPrinterInfo info = QPrinterInfo::printerInfo(gui::FromUnicode(Name(index_)));
     if (info.isNull()) return false;
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setFullPage(true);
-    printer.setDocName(ToQString(title_));
+    printer.setDocName(gui::FromUnicode(title_));
     printer.setCopyCount(copies_);
     printer.setPageLayout(QPageLayout(PaperOf(preview), ToQt(preview.Orientation()), QMarginsF(0, 0, 0, 0)));
     return PaintPages(preview, printer, printer.resolution(), [&printer] { return printer.newPage(); });

@@ -1,3 +1,4 @@
+#include "platform/gui/qtext.h"
 #include "platform/gui/TQtCanvas.h"
 
 #include <algorithm>
@@ -18,11 +19,6 @@
 namespace {
 
 QColor ToQColor(uint32_t bgr) { return gui::ToQColor(static_cast<gui::TColor>(bgr)); }
-
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A face's text cell as the Windows text calls give it, in ems: the OS/2 table's usWinAscent above
 // the baseline and usWinDescent below it, the box every glyph of the face is drawn within. Qt takes
@@ -91,7 +87,7 @@ constexpr double kOverstrikeEms = 0.05;
 
 QFont ToQFont(const TFont& font)
 {
-    QFont f(ToQString(font.Name));
+    QFont f(gui::FromUnicode(font.Name));
     const int h = std::abs(font.Height);
     f.setPixelSize(h < 1 ? 1 : h);
     f.setBold(font.Style & fsBold);
@@ -106,7 +102,7 @@ QFont ToQFont(const TFont& font)
 
 int TQtTextMetrics::TextWidth(const TFont& font, std::u16string_view text) const
 {
-    return static_cast<int>(QFontMetricsF(ToQFont(font)).horizontalAdvance(ToQString(text)) + 0.5);
+    return static_cast<int>(QFontMetricsF(ToQFont(font)).horizontalAdvance(gui::FromUnicode(text)) + 0.5);
 }
 
 int TQtTextMetrics::LineHeight(const TFont& font) const
@@ -196,11 +192,11 @@ void TQtCanvas::DrawTextLine(int x, int y, int width, const UnicodeString& text)
     painter_.setFont(font);
     painter_.setPen(ToQColor(Font.Color));
     const QPointF at(x, y + Metrics().Ascent(Font));
-    painter_.drawText(at, ToQString(text));
+    painter_.drawText(at, gui::FromUnicode(text));
     // A bold face without heavier stems is made bold as a system does without a bold face: the text
     // drawn again a little to the right.
     if (font.bold() && BoldIsThin(font))
-        painter_.drawText(at + QPointF(kOverstrikeEms * font.pixelSize(), 0), ToQString(text));
+        painter_.drawText(at + QPointF(kOverstrikeEms * font.pixelSize(), 0), gui::FromUnicode(text));
 }
 
 void TQtCanvas::TextOut(int x, int y, const UnicodeString& text)

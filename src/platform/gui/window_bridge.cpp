@@ -1,3 +1,4 @@
+#include "platform/gui/qtext.h"
 #include "platform/gui/window_bridge.h"
 
 #include <QCoreApplication>
@@ -80,8 +81,8 @@ int Box(void* context, const char16_t* text, const char16_t* caption, uint32_t f
     auto* slot = static_cast<Slot*>(context);
     std::lock_guard lock(slot->mutex);
     if (slot->receiver)
-        QCoreApplication::postEvent(slot->receiver, new BoxEvent(QString::fromUtf16(text ? text : u""),
-                                                                 QString::fromUtf16(caption ? caption : u""), flags));
+        QCoreApplication::postEvent(slot->receiver, new BoxEvent(FromUnicode(text ? text : u""),
+                                                                 FromUnicode(caption ? caption : u""), flags));
     return 0;
 }
 
