@@ -67,24 +67,32 @@ int TRun::GetClassResultsId(int index) const
     return classGroups_[static_cast<unsigned>(index)].classId;
 }
 
-void TRun::ClearClassPoints(int classId)
+namespace {
+
+// Sets the points of a class's group back to zero; the group, or null when the run has none for it.
+TClassResults* ClearGroupPoints(std::vector<TClassResults>& groups, int classId)
 {
-    auto group = std::find_if(classGroups_.begin(), classGroups_.end(),
+    auto group = std::find_if(groups.begin(), groups.end(),
                               [classId](const TClassResults& g) { return g.classId == classId; });
-    if (group == classGroups_.end())
-        return;
+    if (group == groups.end())
+        return nullptr;
     for (TRunCompetitor* competitor : group->competitors)
         competitor->SetPoints(0.0f);
+    return &*group;
+}
+
+} // namespace
+
+void TRun::ClearClassPoints(int classId)
+{
+    ClearGroupPoints(classGroups_, classId);
 }
 
 void TRun::AssignClassPoints(int classId)
 {
-    auto group = std::find_if(classGroups_.begin(), classGroups_.end(),
-                              [classId](const TClassResults& g) { return g.classId == classId; });
-    if (group == classGroups_.end())
+    TClassResults* group = ClearGroupPoints(classGroups_, classId);
+    if (!group)
         return;
-    for (TRunCompetitor* competitor : group->competitors)
-        competitor->SetPoints(0.0f);
     int32_t scheme = -1;
     if (!event_ || !event_->FindClassPointsScheme(classId, scheme))
         return;

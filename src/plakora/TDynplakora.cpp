@@ -152,7 +152,7 @@ void TDynplakora::ResetResults(int mode)
     if (mode == 1) {
         runSeconds_ = 0;
         for (auto& board : thread_->Boards()) {
-            if (board->Model == 114) {
+            if (FindBoardModel(board->Model).sideClears) {
                 thread_->QueueCommand(SideClear(1), kKeyClear, *board);
                 thread_->QueueCommand(SideClear(2), kKeySecondSideClear, *board);
             } else {
@@ -161,7 +161,7 @@ void TDynplakora::ResetResults(int mode)
         }
     } else if (mode == 2) {
         for (auto& board : thread_->Boards()) {
-            if (board->Model != 104)
+            if (FindBoardModel(board->Model).clear2)
                 thread_->QueueCommand(kClear2, kKeyClear, *board);
         }
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "plakora/BoardModels.h"
 #include "plakora/TScoreboardExchangeThread.h"
 #include "plakora/plakora.h"
 #include "platform/clock.h"
@@ -143,10 +144,12 @@ private:
     void QueueToAll(const std::string& text, int key);
     void QueueToModel(int model, const std::string& text, int key);
     void RenderBoard(int model, int subModel, int force, int page);
-    // The run clock of ShowRunTime for one board; false when its model has none.
-    bool QueueRunTime(TScoreboardInstance& board, int seconds);
+    // The steps of one operation of a board's model row, for every board in list order.
+    void WalkBoards(BoardSteps BoardModel::*operation, int seconds);
+    void RunSteps(const BoardSteps& steps, TScoreboardInstance& board, int seconds);
+    // The run clock of ShowRunTime for one board, as its model shows it.
+    void QueueRunTime(TScoreboardInstance& board, int seconds);
     std::string TimeOfDay() const;
-    void ResetAndSetTimer(TScoreboardInstance& board);
     // Line pages: n lines from rows 1 ... n of a table, an empty row as a filler of blanks.
     template <typename Line>
     std::string Lines(int table, int count, int filler, Line line) const;

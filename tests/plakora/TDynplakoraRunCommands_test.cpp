@@ -155,6 +155,118 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"SetLaps99GetsNothing", 99, [](TDynplakora& c) { c.SetLaps(3, 10); }, {}}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
+// Every model of a row gets the same commands and leaves the same pending clear.
+struct RowCase {
+    const char* name;
+    std::vector<int> models;
+    void (*act)(TDynplakora&);
+    Queued expected;
+    int clearPending = 0;
+};
+
+// A controller with one board of a model, the time of day 12:34:56.
+struct OneBoard : testsupport::BoardFixture {
+    explicit OneBoard(int model)
+    {
+        clock.now_ms = (12 * 3600 + 34 * 60 + 56) * 1000LL;
+        controller.SetSleeper([](int) {});
+        AddBoard(1, model);
+    }
+    Queued After(void (*act)(TDynplakora&))
+    {
+        act(controller);
+        return QueueOf(0);
+    }
+    int ClearPending() const { return controller.GetClearPending(); }
+};
+
+class RunCommandRow : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(RunCommandRow, EveryModelOfTheRowQueuesTheSame)
+{
+    for (int model : GetParam().models) {
+        SCOPED_TRACE(model);
+        OneBoard board(model);
+        EXPECT_EQ(board.After(GetParam().act), GetParam().expected);
+        EXPECT_EQ(board.ClearPending(), GetParam().clearPending);
+    }
+}
+
+void Start(TDynplakora& c) { c.StartRun(); }
+void Stop(TDynplakora& c) { c.StopRun(); }
+void Signal(TDynplakora& c) { c.SignalStart(); }
+void TimerAt0(TDynplakora& c) { c.StartTimer(0); }
+void TimerAt30(TDynplakora& c) { c.StartTimer(30); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RunCommandRow,
+    ::testing::Values(
+        RowCase{"StartRunResets", {105, 112, 121, 139}, Start, {{0, kClear}}},
+        RowCase{"StartRun123And129", {123, 129}, Start,
+                {{5, "SCOREBOARD:MAKESTART:SCOREBOARD:SETTIMER,2,0,0,1,113,3,"}}},
+        RowCase{"StartRun125And127", {125, 127}, Start,
+                {{5, "SCOREBOARD:MAKESTART:SCOREBOARD:SETTIMER,2,0,0,1,209,3,"}}},
+        RowCase{"StartRunNothing", {117, 135, 148, 149, 150}, Start, {}},
+        RowCase{"StartRunOtherModels", {0, 98, 101, 104, 111, 114, 124, 130, 133, 141, 151, 153}, Start,
+                {{5, "SCOREBOARD:MAKESTART"}}},
+        RowCase{"StopRunPausesTheTimer", {106, 108, 109, 113, 138}, Stop, {{4, "SCOREBOARD:PAUSETIMER"}}},
+        RowCase{"StopRun100ClearsItself", {100}, Stop, {{0, kClear}, {5, "SCOREBOARD:MAKESTOP"}}},
+        RowCase{"StopRunNothing", {105, 112, 117, 121, 135, 139, 148, 149}, Stop, {}},
+        RowCase{"StopRunOtherModels", {0, 99, 104, 118, 123, 125, 127, 129, 136, 137, 141, 150, 153}, Stop,
+                {{5, "SCOREBOARD:MAKESTOP"}}, 1},
+        RowCase{"SignalStartMakesStart", {123, 125, 129, 136, 137, 149}, Signal, {{5, "SCOREBOARD:MAKESTART"}}},
+        RowCase{"SignalStart130", {130}, Signal, {{5, "SCOREBOARD:MAKEALARM"}}},
+        RowCase{"SignalStartOtherModels", {0, 99, 100, 124, 127, 138, 139, 141, 160}, Signal, {{0, kClear}}},
+        RowCase{"StartTimerResets", {0, 99, 100, 105, 112, 117, 127, 139, 141, 160}, TimerAt0, {{0, kClear}}},
+        RowCase{"StartTimer106", {106}, TimerAt0, {{0, kClear}, {3, "SCOREBOARD:SETTIMER,2,0,0,0,122,0,"}}},
+        RowCase{"StartTimer108", {108}, TimerAt0,
+                {{0, kClear}, {2, kRunTimeCaption}, {3, "SCOREBOARD:SETTIMER,1,0,0,0,104,0,"}}},
+        RowCase{"StartTimer109", {109}, TimerAt0,
+                {{0, kClear}, {3, "SCOREBOARD:SETTIMER,1,0,0,0,104,0,"}, {4, "SCOREBOARD:PAUSETIMER"}}},
+        RowCase{"StartTimer113", {113}, TimerAt0, {{0, kClear}, {3, "SCOREBOARD:SETTIMER,1,0,0,0,138,3,"}}},
+        RowCase{"StartTimer123And129", {123, 129}, TimerAt0,
+                {{0, kClear}, {3, "SCOREBOARD:SETTIMER,2,0,0,0,113,3,"}}},
+        RowCase{"StartTimer124And130At0", {124, 130}, TimerAt0, {{5, "SCOREBOARD:MAKESTART2"}}},
+        RowCase{"StartTimer124And130At30", {124, 130}, TimerAt30, {}},
+        RowCase{"StartTimer136", {136}, TimerAt0, {{0, kClear}, {3, "SCOREBOARD:SETTIMER,2,0,0,0,177,3,"}}},
+        RowCase{"StartTimer137", {137}, TimerAt0, {{0, kClear}, {3, "SCOREBOARD:SETTIMER,2,0,0,0,126,0,"}}},
+        RowCase{"StartTimer138", {138}, TimerAt0, {{0, kClear}, {5, "SCOREBOARD:SETTIMER,2,0,0,1,177,3,"}}},
+        RowCase{"ShowRunTime123And129Hours", {123, 129}, [](TDynplakora& c) { c.ShowRunTime(3725); },
+                {{3, "SCOREBOARD:TEXTOUT,0,113,3,16,01:02:05"}}},
+        RowCase{"ShowRunTime123And129Minutes", {123, 129}, [](TDynplakora& c) { c.ShowRunTime(125); },
+                {{3, "SCOREBOARD:TEXTOUT,0,113,3,16,  \x03" "02:05"}}},
+        RowCase{"ShowRunTime123And129Caps", {123, 129}, [](TDynplakora& c) { c.ShowRunTime(400000); },
+                {{3, "SCOREBOARD:TEXTOUT,0,113,3,16,99:59:59"}}},
+        RowCase{"ShowRunTime125Caps", {125}, [](TDynplakora& c) { c.ShowRunTime(400000); },
+                {{3, "SCOREBOARD:TEXTOUT,0,209,3,16,99:59:59"}}},
+        RowCase{"ShowRunTime136Hours", {136}, [](TDynplakora& c) { c.ShowRunTime(3725); },
+                {{3, "SCOREBOARD:TEXTOUT,0,177,3,16,01:02:05"}}},
+        RowCase{"ShowRunTime137And139", {137, 139}, [](TDynplakora& c) { c.ShowRunTime(3725); },
+                {{3, "SCOREBOARD:TEXTOUT,0,136,0,16,1:02:05"}}},
+        RowCase{"ShowRunTime104BelowZeroIsNotRaised", {104}, [](TDynplakora& c) { c.ShowRunTime(-5); },
+                {{3, "SCOREBOARD:TEXTOUT,0,84,3,16,00:-5"}}},
+        RowCase{"ShowRunTime111BelowZeroIsNotRaised", {111}, [](TDynplakora& c) { c.ShowRunTime(-5); },
+                {{3, "SCOREBOARD:TEXTOUT,0,126,0,16,00:00:-5"}}},
+        RowCase{"ShowRunTimeOtherModels", {0, 100, 105, 113, 118, 124, 127, 138, 141, 160},
+                [](TDynplakora& c) { c.ShowRunTime(60); }, {}},
+        RowCase{"ShowRunTimeExIsTheRunClock99", {99}, [](TDynplakora& c) { c.ShowRunTimeEx(754, 3); },
+                {{3, "SCOREBOARD:TEXTOUT,0,0,0,9," + platform::Ansi("ВРЕМЯ:") + "  12:34   " + kTime + " "}}},
+        RowCase{"ShowRunTimeExIsTheRunClock111", {111}, [](TDynplakora& c) { c.ShowRunTimeEx(3725, 3); },
+                {{3, "SCOREBOARD:TEXTOUT,0,126,0,16,01:02:05"}}},
+        RowCase{"ShowRunTimeExIsTheRunClock129", {129}, [](TDynplakora& c) { c.ShowRunTimeEx(125, 3); },
+                {{3, "SCOREBOARD:TEXTOUT,0,113,3,16,  \x03" "02:05"}}},
+        RowCase{"ShowRunTimeExIsTheRunClock133", {133}, [](TDynplakora& c) { c.ShowRunTimeEx(3723, 3); },
+                {{1, "SCOREBOARD:TEXTOUT,0,0,3,16,\x80\xF1" "01:02:03\r\n" + testsupport::BlankLines(42, 10)}}},
+        RowCase{"ShowRunTimeExIsTheRunClock136", {136}, [](TDynplakora& c) { c.ShowRunTimeEx(3725, 3); },
+                {{3, "SCOREBOARD:TEXTOUT,0,177,3,16,01:02:05"}}},
+        RowCase{"ShowRunTimeEx137And139Caps", {137, 139}, [](TDynplakora& c) { c.ShowRunTimeEx(40000, 12); },
+                {{3, "SCOREBOARD:TEXTOUT,0,96,0,16, 12  \x80\x88" "9:59:59"}}},
+        RowCase{"ShowRunTimeExOtherModels", {0, 100, 104, 113, 125, 160},
+                [](TDynplakora& c) { c.ShowRunTimeEx(60, 1); }, {}},
+        RowCase{"ShowCounterOtherModels", {0, 99, 137, 141, 160}, [](TDynplakora& c) { c.ShowCounter(7); }, {}},
+        RowCase{"SetLapsOtherModels", {0, 113, 137, 139, 160}, [](TDynplakora& c) { c.SetLaps(3, 10); }, {}}),
+    [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
+
 class RunCommands : public testsupport::BoardFixture, public ::testing::Test {};
 
 TEST_F(RunCommands, ResetForALaterBoardWipesWhatEarlierBoardsGot)
