@@ -70,6 +70,13 @@ bool TRMonitorThread::Pass()
     return true;
 }
 
+void TRMonitorThread::Apply(const TRMonitorChanges& changes)
+{
+    if (changes.Empty()) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    changes.ApplyTo(state_);
+}
+
 void TRMonitorThread::AcceptOne()
 {
     platform::TcpSocket connection = listener_.Accept();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "feeds/TRMonitorChanges.h"
 #include "feeds/TRMonitorFeedState.h"
 #include "feeds/Tcomrmonitorthread.h"
 #include "platform/net.h"
@@ -47,9 +48,9 @@ public:
     // Waits up to timeoutMs until a client waits to be accepted.
     bool WaitConnection(int timeoutMs) { return listener_.WaitReadable(timeoutMs); }
 
-    // The feed state with the feed mutex held for as long as the handle lives: the producers on the
-    // GUI thread fill it through the handle (feed.State()->Commit()), and the feed thread takes from
-    // it the same way. Nothing is sent while the mutex is held.
+    // The feed state with the feed mutex held for as long as the handle lives: a producer on the GUI
+    // thread makes a single change through the handle (feed.State()->SetHeartbeat(...)), and the feed
+    // thread takes from it the same way. Nothing is sent while the mutex is held.
     class TLockedState {
     public:
         TLockedState(std::mutex& mutex, TRMonitorFeedState& state) : lock_(mutex), state_(state) {}
@@ -60,6 +61,9 @@ public:
         TRMonitorFeedState& state_;
     };
     [[nodiscard]] TLockedState State() { return {mutex_, state_}; }
+    // A producer's batch (a run start with its positions, a drain) played on the state in one hold
+    // of the feed mutex: the feed thread's next pass takes all of it, never a part.
+    void Apply(const TRMonitorChanges& changes);
 
     // The port the feed listens on once it is bound (0 before, and with port 0 the one the system chose).
     uint16_t ListeningPort() const { return listeningPort_.load(); }

@@ -99,8 +99,6 @@ void TRunSession::SetActiveRun(TRun* run)
         // and the JSON feed and the boards its standings.
         run->GetLogCount();   // its hits are read and its results calculated
         FeedRunStart(*run);
-        FeedPositions(*run);
-        rmonitor_->State()->Commit();
         if (results_) {
             runwindowfeed::SendRunInfo(*results_, *run);
             runwindowfeed::SendResults(*results_, *run);
@@ -222,23 +220,25 @@ void TRunSession::OnResultsClient()
 
 void TRunSession::FeedRunStart(TRun& run)
 {
-    // One hold of the feed's lock for the whole field.
-    const auto state = rmonitor_->State();
-    state->StartRun(run.GetId(), run.GetName());
+    // One hand-over: a client gets the whole field with its places, never the start data alone.
+    TRMonitorChanges feed;
+    feed.StartRun(run.GetId(), run.GetName());
     for (TRunCompetitor* c : run.GetBestLapOrder())
-        state->AddCompetitor(c->GetNumber(), c->GetName(), c->GetTransponder(), c->GetLastLapTime(), c->GetTotalTime());
+        feed.AddCompetitor(c->GetNumber(), c->GetName(), c->GetTransponder(), c->GetLastLapTime(), c->GetTotalTime());
+    FeedPositions(feed, run);
+    feed.Commit();
+    rmonitor_->Apply(feed);
 }
 
-void TRunSession::FeedPositions(TRun& run)
+void TRunSession::FeedPositions(TRMonitorChanges& feed, TRun& run)
 {
-    const auto state = rmonitor_->State();
     const auto& best = run.GetBestLapOrder();
     for (size_t j = 0; j < best.size(); ++j)
-        state->SetPracticePosition(static_cast<int32_t>(j), best[j]->GetTransponder(), best[j]->GetBestLapNumber(),
-                                   best[j]->GetBestLapTime());
+        feed.SetPracticePosition(static_cast<int32_t>(j), best[j]->GetTransponder(), best[j]->GetBestLapNumber(),
+                                 best[j]->GetBestLapTime());
     const auto& laps = run.GetLapsOrder();
     for (size_t k = 0; k < laps.size(); ++k)
-        state->SetRacePosition(static_cast<int32_t>(k), laps[k]->GetTransponder(), laps[k]->GetLaps(), laps[k]->GetTotalTime());
+        feed.SetRacePosition(static_cast<int32_t>(k), laps[k]->GetTransponder(), laps[k]->GetLaps(), laps[k]->GetTotalTime());
 }
 
 // --- the controllers ---
@@ -304,13 +304,17 @@ void TRunSession::Drain()
     int n = GetPendingHitCount();
     if (n == 0) return;
     TRunHit* lastPassing = nullptr;
+    // The drain's records are collected here and handed to the feed in one hold at its end, so the
+    // feed thread sends them together even when it passes while the drain runs. A start signal that
+    // activates the run hands its start data over at once: no passing was taken before it.
+    TRMonitorChanges feed;
     while (n > 0) {
         bool stopBatch = false;
         for (int i = 0; i < n && !stopBatch; ++i) {
             THitRecord record{};
             PopHit(record);
             if (record.id == static_cast<uint32_t>(-1)) continue;
-            TakeRecord(record, lastPassing, stopBatch);
+            TakeRecord(record, lastPassing, stopBatch, feed);
         }
         n = GetPendingHitCount();
     }
@@ -318,22 +322,23 @@ void TRunSession::Drain()
     if (activeRun_) {
         TRun& run = *activeRun_;
         run.CalculateResults();
-        FeedPositions(run);
+        FeedPositions(feed, run);
         if (lastPassing && lastPassing->position == 1) {
-            rmonitor_->State()->SetHeartbeat(run.GetFinishMode() == kFinishByLaps ? run.GetLapsLeft() : -1,
-                                    run.GetFinishMode() == kFinishByTime ? run.GetRemainingTime() / 1000 : -1,
-                                    static_cast<int32_t>(run.GetElapsedTime() / 1000), run.GetFlagState());
+            feed.SetHeartbeat(run.GetFinishMode() == kFinishByLaps ? run.GetLapsLeft() : -1,
+                              run.GetFinishMode() == kFinishByTime ? run.GetRemainingTime() / 1000 : -1,
+                              static_cast<int32_t>(run.GetElapsedTime() / 1000), run.GetFlagState());
         }
-        rmonitor_->State()->Commit();
-        if (!(run.GetRunState() & kStateFinished)) UpdateScoreboard();
+        feed.Commit();
     }
+    rmonitor_->Apply(feed);
+    if (activeRun_ && !(activeRun_->GetRunState() & kStateFinished)) UpdateScoreboard();
     if (shownRun_) {
         PublishLog(TLogFollow::kIfAtEnd);
         PublishResults();
     }
 }
 
-void TRunSession::TakeRecord(const THitRecord& record, TRunHit*& lastPassing, bool& stopBatch)
+void TRunSession::TakeRecord(const THitRecord& record, TRunHit*& lastPassing, bool& stopBatch, TRMonitorChanges& feed)
 {
     ItamberloController* retranslator = libraries_.Retranslator();
     if (record.id == kRetranslatorSignalId) {
@@ -369,7 +374,7 @@ void TRunSession::TakeRecord(const THitRecord& record, TRunHit*& lastPassing, bo
     lastPassing = hit;
     if (!hit) return;
     unsavedPassings_ = true;
-    QueueRMonitorRecords(*hit);
+    QueueRMonitorRecords(feed, *hit);
     if (run.GetRunMode() == kPracticeMode && retranslator && outputs_.ControllerMode() == kModeDisplay)
         retranslator->SetCommand(rcShowNumber, DisplayValue(*hit));
 }
@@ -381,7 +386,7 @@ uint64_t TRunSession::DisplayValue(const TRunHit& hit)
     return TextValue(platform::Format("%04d    ", hit.transponder).c_str());
 }
 
-void TRunSession::QueueRMonitorRecords(const TRunHit& hit)
+void TRunSession::QueueRMonitorRecords(TRMonitorChanges& feed, const TRunHit& hit)
 {
     if (!activeRun_) return;
     const int number = hit.GetNumber();
@@ -393,18 +398,16 @@ void TRunSession::QueueRMonitorRecords(const TRunHit& hit)
         return k >= 0 && k < kSectorSlots ? hit.sectorTimes[k] : 0;
     };
     if (hit.Has(hfSector)) {
-        rmonitor_->State()->AddPassingEx(number, name, hit.transponder, sectorTime(hit.sectorIndex), sinceStart,
-                                HitSectorText(hit));
+        feed.AddPassingEx(number, name, hit.transponder, sectorTime(hit.sectorIndex), sinceStart, HitSectorText(hit));
     } else if (hit.Has(hfPitIn)) {
-        rmonitor_->State()->AddPassingEx(number, name, hit.transponder, 0, sinceStart, "PITIN");
+        feed.AddPassingEx(number, name, hit.transponder, 0, sinceStart, "PITIN");
     } else if (hit.Has(hfPitOut)) {
-        rmonitor_->State()->AddPassingEx(number, name, hit.transponder, 0, sinceStart, "PITOUT");
+        feed.AddPassingEx(number, name, hit.transponder, 0, sinceStart, "PITOUT");
     } else {
         if (hit.sectorIndex > 0)
-            rmonitor_->State()->AddPassingEx(number, name, hit.transponder, sectorTime(hit.sectorIndex), sinceStart,
-                                    platform::Format("S%d", hit.sectorIndex));
-        rmonitor_->State()->AddPassing(number, name, hit.transponder, hit.lapTime,
-                              hit.competitor ? hit.competitor->GetTotalTime() : 0);
+            feed.AddPassingEx(number, name, hit.transponder, sectorTime(hit.sectorIndex), sinceStart,
+                              platform::Format("S%d", hit.sectorIndex));
+        feed.AddPassing(number, name, hit.transponder, hit.lapTime, hit.competitor ? hit.competitor->GetTotalTime() : 0);
     }
 }
 

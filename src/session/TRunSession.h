@@ -214,9 +214,9 @@ private:
     void PublishResults();
     void PublishLog(TLogFollow follow);
     void SendRunInfo();
-    // The RMonitor feed's run: start data and competitors; then the positions (committed).
+    // The RMonitor feed's run: start data, competitors and positions, committed in one hand-over.
     void FeedRunStart(TRun& run);
-    void FeedPositions(TRun& run);
+    void FeedPositions(TRMonitorChanges& feed, TRun& run);
     void ReleaseActiveRun();
     bool ActivateShownRun();
     TRunHit* AddEvent(uint32_t flags, const char* utf8Text, int64_t time = -1);
@@ -225,8 +225,8 @@ private:
     void Countdowns();
     void SaveUnsavedPassings();
     void Drain();
-    void TakeRecord(const THitRecord& record, TRunHit*& lastPassing, bool& stopBatch);
-    void QueueRMonitorRecords(const TRunHit& hit);
+    void TakeRecord(const THitRecord& record, TRunHit*& lastPassing, bool& stopBatch, TRMonitorChanges& feed);
+    void QueueRMonitorRecords(TRMonitorChanges& feed, const TRunHit& hit);
 
     TRunSessionSettings settings_;
     platform::TThreadCheck thread_;

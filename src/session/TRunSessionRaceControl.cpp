@@ -43,8 +43,6 @@ bool TRunSession::ActivateShownRun()
     Publish([active](TRunSessionListener& l) { l.ActiveRunChanged(active, TActiveRunChange::kRaceControl); });
     ShowRun(shownRun_);
     FeedRunStart(run);
-    FeedPositions(run);
-    rmonitor_->State()->Commit();
     return true;
 }
 

@@ -255,6 +255,40 @@ TEST_F(RunWindowLogic, HitsArrivingDuringTheDrainAreTakenInTheSameMessage)
     EXPECT_EQ(view.refreshes, 1);
 }
 
+// A client never sees half a drain: the feed thread's pass that comes while a drain takes its
+// passings (the last drain's commit not yet taken) sends what was committed before and nothing of
+// this drain; the next pass sends all of it.
+TEST_F(RunWindowLogic, ADrainsRecordsReachAClientTogether)
+{
+    Start();
+    auto client = Client();
+    client->ReadWaiting();   // the run's start data
+    retranslator.Queue(4711, kStartTime + 10000);
+    Drain();   // committed; the feed thread has not passed since
+    retranslator.Queue(4712, kStartTime + 11000);
+    retranslator.Queue(4711, kStartTime + 72000);
+    std::string duringDrain;
+    int pops = 0;
+    retranslator.onPop = [&](FakeController&) {
+        if (++pops < 2) return;   // after the first passing of this drain was taken
+        EXPECT_TRUE(feed.Pass());
+        duringDrain = client->ReadWaiting();
+    };
+    Drain();
+    ASSERT_EQ(pops, 2);
+    ASSERT_TRUE(feed.Pass());
+    const std::string afterDrain = client->ReadWaiting();
+
+    EXPECT_NE(duringDrain.find("$J,\"7\",\"00:00:00.000\",\"00:00:10.000\"\r\n"), std::string::npos)
+        << "the earlier drain went out: " << duringDrain;
+    const std::vector<std::string> drainRecords{"$A,\"12\",\"12\",4712,", "$J,\"12\",",
+                                                "$J,\"7\",\"00:01:02.000\",\"00:01:12.000\"\r\n"};
+    for (const std::string& record : drainRecords) {
+        EXPECT_EQ(duringDrain.find(record), std::string::npos) << record << " came before its drain ended";
+        EXPECT_NE(afterDrain.find(record), std::string::npos) << record << " missing after the drain: " << afterDrain;
+    }
+}
+
 TEST_F(RunWindowLogic, StartByTheFirstParticipantIsPlaced100MsBeforeItsPassing)
 {
     run.run->SetStartMode(1);

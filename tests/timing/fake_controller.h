@@ -2,6 +2,7 @@
 // A retranslator controller in the test's hands: passings queued by the test, commands recorded.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,8 @@ public:
         if (hits.empty()) return -1;
         *record = hits.front();
         hits.pop_front();
-        if (onPop) onPop(*this);
+        // A copy runs: the hook may replace or clear itself.
+        if (const auto hook = onPop) hook(*this);
         return 0;
     }
     void SetCommand(TRetranslatorCommand command, uint64_t value) override { commands.emplace_back(command, value); }
@@ -36,5 +38,5 @@ public:
     TTextCallback text = nullptr;
     int clockFrames = 0;
     // Called after each pop: a passing that arrives during a drain.
-    void (*onPop)(FakeController&) = nullptr;
+    std::function<void(FakeController&)> onPop;
 };
