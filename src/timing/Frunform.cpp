@@ -17,8 +17,8 @@ QString ToQ(const std::u16string& text) { return QString::fromStdU16String(text)
 
 } // namespace
 
-TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
-    : QWidget(owner), session_(std::move(settings)), bridge_(this, [this](uint32_t m, uintptr_t w, intptr_t l) { Dispatch(m, w, l); })
+TrunForm::TrunForm(TRunSession& session, QWidget* owner)
+    : QWidget(owner), session_(session), bridge_(this, [this](uint32_t m, uintptr_t w, intptr_t l) { Dispatch(m, w, l); })
 {
     setWindowTitle(QStringLiteral("Хронометраж"));
     setObjectName(QStringLiteral("runForm"));
