@@ -47,10 +47,11 @@ public:
         run_->GetLogCount();
         run_->AddHit(kStart, 0, hfStartCmd | hfGreen, "Start", 1, 0, 0, 0);
 
-        TrunFormSettings settings;
+        TRunSessionSettings settings;
         settings.libraryFolder = platform::ProgramFolder();
         settings.rmonitorPort = 0;
-        form_ = std::make_unique<TrunForm>(nullptr, settings);
+        session_ = std::make_unique<TRunSession>(settings);
+        form_ = std::make_unique<TrunForm>(*session_);
         form_->FormCreate(nullptr);
         form_->SetActiveRun(run_.get());
         form_->ShowRun(run_.get());
@@ -62,6 +63,7 @@ public:
     {
         client_.reset();
         form_.reset();
+        session_.reset();
         run_.reset();
         std::filesystem::remove_all(folder_);
     }
@@ -112,6 +114,7 @@ private:
     std::string folder_;
     testsupport::FakeRunEvent event_;
     std::unique_ptr<TRun> run_;
+    std::unique_ptr<TRunSession> session_;
     std::unique_ptr<TrunForm> form_;
     std::unique_ptr<testsupport::RMonitorClient> client_;
     testsupport::SimRetranslator sim_;

@@ -120,13 +120,14 @@ public:
         run_->CalculateResults();
         clock_.now_ms = last;
 
-        TrunFormSettings settings;
+        TRunSessionSettings settings;
         settings.libraryFolder = noLibraries_;
         settings.rmonitorPort = 0;
         settings.resultsFeed = true;
         settings.resultsPort = 0;
         settings.resultsDiscoveryPort = 0;
-        form_ = std::make_unique<TrunForm>(nullptr, settings);
+        session_ = std::make_unique<TRunSession>(settings);
+        form_ = std::make_unique<TrunForm>(*session_);
         form_->FormCreate(nullptr);
         form_->Session().Libraries().UseRetranslator(&controller_);
         results_ = form_->Session().ResultsFeed();
@@ -163,6 +164,7 @@ public:
         form_->SetActiveRun(nullptr);
         form_->ShowRun(nullptr);
         form_.reset();
+        session_.reset();
         results_ = nullptr;
         run_.reset();
         platform::SetClock(previousClock_);
@@ -216,6 +218,7 @@ private:
     RaceFeed feed_;
     std::unique_ptr<TRun> run_;
     QueuedController controller_;
+    std::unique_ptr<TRunSession> session_;
     std::unique_ptr<TrunForm> form_;
     ResultsSender* results_ = nullptr;
     std::unique_ptr<testsupport::RMonitorClient> rmonitor_;

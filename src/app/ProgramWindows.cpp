@@ -30,13 +30,14 @@ namespace app {
 
 TProgramWindows::TProgramWindows(const std::string& dataRoot, TPrinters& printers, TRunFormDockSettings settings)
 {
-    mainForm = std::make_unique<TmainForm>(dataRoot);
+    session = std::make_unique<TRunSession>(RunSessionSettings(settings));
+    mainForm = std::make_unique<TmainForm>(dataRoot, *session);
     TmainForm* main = mainForm.get();
     eventForm = new TEventForm(main->eventPanel);
     runSettingsForm = new TrunSettingsForm(main->DataRoot(), main);
     printPreview = new TprintPreview(printers, main);
     newEventForm = new TnewEventForm(main);
-    runForm = CreateRunForm(*main, settings);
+    runForm = CreateRunForm(*main);
     protocolsForm = new TprotocolsForm(printers, [main] { return main->CurrentEvent(); }, main->protPanel);
     scoreboardCustom = new TscoreboardCustom(main);
     selectManualPassForm = new TselectManualPassForm(main);
@@ -59,6 +60,7 @@ TProgramWindows::~TProgramWindows()
     if (mainForm) DestroyRunForm(*mainForm, runForm);
     runForm = nullptr;
     mainForm.reset();
+    session.reset();
 }
 
 void TProgramWindows::Wire()
@@ -74,7 +76,8 @@ void TProgramWindows::Wire()
     DockRegistrationPage(*main, *registrationForm);
     WireEditingPages(*eventForm, *registrationForm);
 
-    printPreview->shownRun = [main] { return main->runWindow.shownRun ? main->runWindow.shownRun() : nullptr; };
+    TRunSession* live = session.get();
+    printPreview->shownRun = [live] { return live->ShownRun(); };
     printGridPreview->PrintStartingGrid = [](const TRun& run, TPrintPreview* p) { reports::PrintStartingGrid(run, p); };
     eventForm->showPrintPreview = [preview](reports::TDrawProc drawPages) {
         preview->DrawProc = std::move(drawPages);
@@ -102,9 +105,7 @@ void TProgramWindows::Wire()
     // The points schemas, and the run window's penalties, comments and points.
     TassignPointsForm* points = assignPointsForm;
     points->currentEvent = [main] { return main->CurrentEvent(); };
-    points->refreshResults = [main] {
-        if (main->runWindow.refreshResults) main->runWindow.refreshResults();
-    };
+    points->refreshResults = [live] { live->ResultsEdited(); };
     points->newSchemaDialog = newSchemaDialog;
     points->selectPointsSchemaForm = selectPointsSchemaForm;
     // "Схемы" of the registration page and of the run settings dialog: the schemas alone.
@@ -141,18 +142,7 @@ std::vector<std::string> TProgramWindows::UnconnectedHooks() const
         if (!connected) missing.emplace_back(name);
     };
     const TmainForm& main = *mainForm;
-    const TRunWindowLink& link = main.runWindow;
-    need(bool(link.activeRun), "mainForm.runWindow.activeRun");
-    need(bool(link.shownRun), "mainForm.runWindow.shownRun");
-    need(bool(link.setActiveRun), "mainForm.runWindow.setActiveRun");
-    need(bool(link.showRun), "mainForm.runWindow.showRun");
-    need(bool(link.formKeyDown), "mainForm.runWindow.formKeyDown");
-    need(bool(link.setSerialPort), "mainForm.runWindow.setSerialPort");
-    need(link.checkboxShowSectors != nullptr, "mainForm.runWindow.checkboxShowSectors");
-    need(bool(link.refreshResults), "mainForm.runWindow.refreshResults");
-    need(bool(link.refreshLog), "mainForm.runWindow.refreshLog");
-    need(bool(link.updateScoreboard), "mainForm.runWindow.updateScoreboard");
-    need(bool(link.scoreboard), "mainForm.runWindow.scoreboard");
+    need(main.runWindow != nullptr, "mainForm.runWindow");
     need(bool(main.showScoreboardImage), "mainForm.showScoreboardImage");
     need(main.newEventForm != nullptr, "mainForm.newEventForm");
     need(main.rMonitorSettingsForm != nullptr, "mainForm.rMonitorSettingsForm");
@@ -195,7 +185,7 @@ std::vector<std::string> TProgramWindows::UnconnectedHooks() const
     TEventNotices& notices = mainForm->Notices();
     need(notices.Has(eventForm), "EventForm listens to the event");
     need(notices.Has(registrationForm->pilots), "registrationForm's pilots table listens to the event");
-    need(notices.Has(&runForm->Session()), "runForm's session listens to the event");
+    need(notices.Has(session.get()), "the session listens to the event");
     need(notices.Has(&runForm->Corrections()), "runForm's corrections listen to the event");
     need(notices.Has(printPreview), "printPreview listens to the event");
     need(notices.Has(printGridPreview), "printGridPreview listens to the event");

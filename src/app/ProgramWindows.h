@@ -1,8 +1,10 @@
 #pragma once
-// The program's windows: created once, in their fixed order, and joined in this one place, which
-// owns both sides of every link (the main window's run-window link, the run window's and the
-// editor's hooks, the previews, the event model's listeners). A hook of a built feature that is left
-// unconnected is an error at start-up in debug builds (CheckHooks). GUI thread only.
+// The program's windows and the live run's session: the session is made first and handed to the main
+// window, the editor (through the main window) and the run window; the windows are created once, in
+// their fixed order, and joined in this one place, which owns both sides of every link (the main
+// window's run-window link, the run window's and the editor's hooks, the previews, the event model's
+// listeners). A hook of a built feature that is left unconnected is an error at start-up in debug
+// builds (CheckHooks). GUI thread only.
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@ class TEventForm;
 class TPrinters;
 class TmainForm;
 class TnewEventForm;
+class TRunSession;
 class TprintGridPreview;
 class TstartingGridForm;
 class TprintPreview;
@@ -37,7 +40,7 @@ public:
     // print previews. Throws std::logic_error in debug builds when a built hook stays unconnected.
     TProgramWindows(const std::string& dataRoot, TPrinters& printers, TRunFormDockSettings settings = {});
     // The run window goes first, so its controllers and feeds stop while the runs exist; then the
-    // main window with every other window.
+    // main window with every other window; the session last, as the windows listen to it.
     ~TProgramWindows();
     TProgramWindows(const TProgramWindows&) = delete;
     TProgramWindows& operator=(const TProgramWindows&) = delete;
@@ -47,6 +50,8 @@ public:
     // Debug builds: throws std::logic_error naming every unconnected hook. Nothing in release builds.
     void CheckHooks() const;
 
+    // Before the windows, which hold it by reference.
+    std::unique_ptr<TRunSession> session;
     std::unique_ptr<TmainForm> mainForm;
     TEventForm* eventForm = nullptr;
     TrunSettingsForm* runSettingsForm = nullptr;

@@ -14,7 +14,7 @@ namespace app {
 void DockEditor(TmainForm& main, TEventForm& editor)
 {
     main.eventForm = &editor;
-    editor.Dock({&main.runWindow, main.lvSchedule, [&main] { main.mainPageControl->setCurrentWidget(main.tsTimingPage); },
+    editor.Dock({&main.Session(), main.lvSchedule, [&main] { main.mainPageControl->setCurrentWidget(main.tsTimingPage); },
                  &main.Notices()});
 }
 
@@ -22,9 +22,7 @@ void DockRegistrationPage(TmainForm& main, TregistrationForm& page)
 {
     main.registrationForm = &page;
     page.currentEvent = [&main] { return main.CurrentEvent(); };
-    page.refreshRunResults = [&main] {
-        if (main.runWindow.refreshResults) main.runWindow.refreshResults();
-    };
+    page.refreshRunResults = [&main] { main.Session().ResultsEdited(); };
     // The pilots table names runs of the event: it lets go of them when they are announced to go.
     main.Notices().Add(page.pilots);
 }

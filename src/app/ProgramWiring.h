@@ -9,12 +9,12 @@ class TregistrationForm;
 
 namespace app {
 
-// The editor joins the main window: the main window's schedule list and timing page, the run
-// window's link and the open event's announcements; the main window reaches its editor.
+// The editor joins the main window: the main window's schedule list and timing page, the live run's
+// session and the open event's announcements; the main window reaches its editor.
 void DockEditor(TmainForm& main, TEventForm& editor);
 
-// The registration page joins the main window: it reads the open event and refreshes the run
-// window's results; its pilots table hears the event's announcements; the main window reaches it.
+// The registration page joins the main window: it reads the open event and refreshes the session's
+// results; its pilots table hears the event's announcements; the main window reaches it.
 void DockRegistrationPage(TmainForm& main, TregistrationForm& page);
 
 // The editor's pilots table and competitor row, and the run settings dialog's "Настроить", go to the

@@ -4,9 +4,7 @@
 
 #include <QObject>
 
-#include "app/Fregistration.h"
 #include "app/TassignPointsForm.h"
-#include "app/fEventForm.h"
 #include "controls/TEditableListView.h"
 #include "model/TSportEvent.h"
 #include "platform/gui/dialogs.h"
@@ -19,42 +17,17 @@ namespace app {
 
 namespace {
 
-// What the main window and the editing pages do around the run window's session: the run being
-// timed is stored in the event, the schedule lists and the editor's tree show it bold and the
-// shown run green, and a closed run's results reach the pilots table.
-class TMainWindowSide : public QObject, public TRunSessionListener {
-public:
-    TMainWindowSide(TmainForm& main, QObject* owner) : QObject(owner), main_(main) {}
-
-    void ActiveRunChanged(TRun* run, TActiveRunChange how) override
-    {
-        if (how != TActiveRunChange::kRaceControl) return;
-        main_.SetActiveRun(run);
-        RepaintSchedules();
-    }
-    void ScheduleChanged() override { RepaintSchedules(); }
-    void RunClosed(TRun&, bool) override
-    {
-        if (main_.registrationForm) main_.registrationForm->bResultsRecalcClick();
-    }
-
-private:
-    void RepaintSchedules()
-    {
-        main_.lvSchedule->Repaint();
-        if (TEventForm* editor = main_.eventForm) {
-            editor->lvSchedule->Repaint();
-            editor->tvEvent->update();
-        }
-    }
-    TmainForm& main_;
-};
-
 // The penalty editor, the comment list and the points window follow the session's shown run and its
 // results; a closed run that names a points schema is given its points.
 class TDialogsSide : public QObject, public TRunSessionListener {
 public:
-    TDialogsSide(TrunForm& form, const TRunWindowDialogs& dialogs) : QObject(&form), form_(form), dialogs_(dialogs) {}
+    TDialogsSide(TrunForm& form, const TRunWindowDialogs& dialogs)
+        : QObject(&form), form_(form), session_(form.Session()), dialogs_(dialogs)
+    {
+        session_.AddListener(this);
+    }
+    // Goes with the run window; the session outlives it.
+    ~TDialogsSide() override { session_.RemoveListener(this); }
 
     void ShownRunChanged(TRun*, bool) override { Follow(); }
     void ResultsChanged() override { Follow(); }
@@ -73,6 +46,7 @@ private:
         if (dialogs_.assignPoints && dialogs_.assignPoints->isVisible()) dialogs_.assignPoints->RunChanged();
     }
     TrunForm& form_;
+    TRunSession& session_;
     TRunWindowDialogs dialogs_;
 };
 
@@ -82,7 +56,6 @@ void ConnectRunWindowDialogs(TmainForm& mainForm, TrunForm& runForm, const TRunW
 {
     TRunSession& session = runForm.Session();
     auto* side = new TDialogsSide(runForm, dialogs);
-    session.AddListener(side);
     runForm.penalizationForm = dialogs.penalization;
     runForm.OnAssignPoints = [side, &session] { side->AssignPoints(session.ShownRun()); };
     if (TpenalizationListForm* comments = dialogs.comments) {
@@ -96,31 +69,20 @@ void ConnectRunWindowDialogs(TmainForm& mainForm, TrunForm& runForm, const TRunW
     if (dialogs.comments) mainForm.Notices().Add(dialogs.comments);
 }
 
-TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
+TRunSessionSettings RunSessionSettings(const TRunFormDockSettings& settings)
 {
-    TrunFormSettings windowSettings = settings.window;
-    windowSettings.resultsFeed = true;
-    windowSettings.resultsPort = settings.resultsPort;
-    windowSettings.resultsDiscoveryPort = settings.resultsDiscoveryPort;
-    auto* form = new TrunForm(&mainForm, windowSettings);
-    TmainForm* main = &mainForm;
-    TRunSession& session = form->Session();
-    session.AddListener(new TMainWindowSide(mainForm, form));
+    TRunSessionSettings session = settings.window;
+    session.resultsFeed = true;
+    session.resultsPort = settings.resultsPort;
+    session.resultsDiscoveryPort = settings.resultsDiscoveryPort;
+    return session;
+}
 
-    TRunWindowLink& link = mainForm.runWindow;
-    link.activeRun = [&session] { return session.ActiveRun(); };
-    link.shownRun = [&session] { return session.ShownRun(); };
-    link.setActiveRun = [&session](TRun* run) { session.SetActiveRun(run); };
-    link.showRun = [&session](TRun* run) { session.ShowRun(run); };
-    link.formKeyDown = [form](int key) { form->FormKeyDown(key); };
-    link.setSerialPort = [&session](const std::string& port, const std::string& baud) {
-        session.RMonitor().State()->SetSerialPort(port, baud);
-    };
-    link.checkboxShowSectors = form->checkboxShowSectors;
-    link.refreshResults = [&session] { session.ResultsEdited(); };
-    link.refreshLog = [form] { form->SetLogCount(); };
-    link.updateScoreboard = [&session] { session.UpdateScoreboard(); };
-    link.scoreboard = [&session] { return session.Libraries().Scoreboard(); };
+TrunForm* CreateRunForm(TmainForm& mainForm)
+{
+    auto* form = new TrunForm(mainForm.Session(), &mainForm);
+    TmainForm* main = &mainForm;
+    mainForm.runWindow = form;
 
     form->GetRunScheduleTitle = [main](TRun* run) {
         const TSportEvent* event = main->CurrentEvent();
@@ -135,7 +97,7 @@ TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings)
 
 void DestroyRunForm(TmainForm& mainForm, TrunForm* runForm)
 {
-    mainForm.runWindow = TRunWindowLink{};
+    mainForm.runWindow = nullptr;
     if (runForm) runForm->StopListening(mainForm.Notices());
     delete runForm;
 }

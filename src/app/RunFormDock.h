@@ -1,8 +1,8 @@
 #pragma once
-// The run window in the program: created sixth, docked into the main window's timing panel, and
-// joined to the main window both ways (TmainForm::runWindow on one side, the run window's hooks on
-// the other). The main window's library never sees the run window; this is the one place that
-// knows both. GUI thread only.
+// The run window in the program: created sixth over the session the program's windows own, docked
+// into the main window's timing panel, and joined to the main window both ways (TmainForm::runWindow,
+// the typed link, on one side, the run window's hooks on the other). The main window's library never
+// sees the run window; this is the one place that knows both. GUI thread only.
 #include "timing/Frunform.h"
 
 class TmainForm;
@@ -13,15 +13,20 @@ class TpenalizationListForm;
 namespace app {
 
 struct TRunFormDockSettings {
-    TrunFormSettings window;
+    // The run window's session: libraries folder, RMonitor port, whether the feed threads run.
+    TRunSessionSettings window;
     // The JSON results feed's TCP and discovery ports; its thread runs when the window's feeds do.
     uint16_t resultsPort = ResultsSender::kDefaultPort;
     uint16_t resultsDiscoveryPort = ResultsSender::kDefaultPort;
 };
 
-// Creates the run window as a child of the main window, fills both sides' links and docks it into
-// timingPanel (FormCreate: the JSON feed, made here for the window, and the controller libraries).
-TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormDockSettings settings = {});
+// What the run window's session is built with: the window's settings with the JSON results feed on
+// the given ports.
+TRunSessionSettings RunSessionSettings(const TRunFormDockSettings& settings);
+// Creates the run window over the session (the main window's) as a child of the main window, fills
+// both sides' links and docks it into timingPanel (FormCreate: the JSON feed and the controller
+// libraries).
+TrunForm* CreateRunForm(TmainForm& mainForm);
 // The windows the run window's results open: the points window, the penalty editor, the comment list.
 struct TRunWindowDialogs {
     TassignPointsForm* assignPoints = nullptr;
@@ -32,7 +37,7 @@ struct TRunWindowDialogs {
 // points schema gets its points) and the main window's announcements of what goes.
 void ConnectRunWindowDialogs(TmainForm& mainForm, TrunForm& runForm, const TRunWindowDialogs& dialogs);
 // Empties the main window's link and destroys the run window (controllers and feeds stop), before
-// the main window and its event go.
+// the main window and its event go; the session stays with its owner.
 void DestroyRunForm(TmainForm& mainForm, TrunForm* runForm);
 
 } // namespace app

@@ -149,7 +149,7 @@ public:
     }
     void SetShowSectors(bool ticked) override
     {
-        if (form_.runWindow.checkboxShowSectors) form_.runWindow.checkboxShowSectors->setChecked(ticked);
+        if (form_.runWindow) form_.runWindow->SetShowSectors(ticked);
     }
     void SetSerialPort(const std::string& text) override
     {
@@ -167,8 +167,8 @@ private:
     bool mainBoundsRead_ = false;
 };
 
-TmainForm::TmainForm(const std::string& dataRoot_, QWidget* owner)
-    : QMainWindow(owner), dataRoot(dataRoot_), bridge_(this, [](uint32_t, uintptr_t, intptr_t) {})
+TmainForm::TmainForm(const std::string& dataRoot_, TRunSession& session, QWidget* owner)
+    : QMainWindow(owner), session_(session), dataRoot(dataRoot_), bridge_(this, [](uint32_t, uintptr_t, intptr_t) {})
 {
     setObjectName(QStringLiteral("mainForm"));
     setWindowTitle(QStringLiteral("Varnetik"));
@@ -210,12 +210,35 @@ TmainForm::TmainForm(const std::string& dataRoot_, QWidget* owner)
 
     static const int fKeys[] = {115, 116, 119, 120, 121};
     for (int key : fKeys) gui::AddWindowShortcut(this, key, gui::TShiftState(), gui::Guarded([this, key] { actionExecute(key); }));
+    session_.AddListener(this);
 }
 
 TmainForm::~TmainForm()
 {
+    session_.RemoveListener(this);
     // The editor is a child and outlives this part of the window.
     if (eventForm) eventForm->ForgetMainWindow();
+}
+
+void TmainForm::ActiveRunChanged(TRun* run, TActiveRunChange how)
+{
+    if (how != TActiveRunChange::kRaceControl) return;
+    SetActiveRun(run);
+    RepaintSchedules();
+}
+
+void TmainForm::RunClosed(TRun&, bool)
+{
+    if (registrationForm) registrationForm->bResultsRecalcClick();
+}
+
+void TmainForm::RepaintSchedules()
+{
+    lvSchedule->Repaint();
+    if (eventForm) {
+        eventForm->lvSchedule->Repaint();
+        eventForm->tvEvent->update();
+    }
 }
 
 QWidget* TmainForm::MakePanel(QWidget* parent, gui::TAlignLayout* layout, const char* name, int align, int width)
@@ -286,7 +309,7 @@ void TmainForm::BuildMenu()
 
 void TmainForm::N7Click()
 {
-    if (showScoreboardImage) showScoreboardImage(runWindow.scoreboard ? runWindow.scoreboard() : nullptr);
+    if (showScoreboardImage) showScoreboardImage(session_.Libraries().Scoreboard());
 }
 
 std::string TmainForm::ConfigPath() const { return dataRoot + "/Data/config.ini"; }
@@ -318,7 +341,7 @@ void TmainForm::FormShow()
     reports::SetPictureReader(ReadReportPicture);
     CloseEvent();
     LoadConfig();
-    if (runWindow.setSerialPort) runWindow.setSerialPort(RMonitorPortText(), RMonitorBaudText());
+    session_.RMonitor().State()->SetSerialPort(RMonitorPortText(), RMonitorBaudText());
 }
 
 std::string TmainForm::RMonitorPortText() const
@@ -386,7 +409,7 @@ void TmainForm::SaveConfig()
         const QRect r = control->geometry();
         data.blocks.push_back({control->objectName().toStdString(), {r.x(), r.y(), r.width(), r.height()}});
     }
-    data.showSectors = runWindow.checkboxShowSectors && runWindow.checkboxShowSectors->isChecked();
+    data.showSectors = runWindow && runWindow->ShowSectors();
     data.serialPort = RMonitorPortText();
     data.baudRate = RMonitorBaudText();
     app::SaveConfigFile(ConfigPath(), data);
@@ -456,8 +479,8 @@ void TmainForm::OpenEvent(const std::string& folder)
     }
     UpdateCaption();
     TRun* active = currentEvent->GetActiveRun();
-    if (runWindow.setActiveRun) runWindow.setActiveRun(active);
-    if (runWindow.showRun) runWindow.showRun(active);
+    session_.SetActiveRun(active);
+    session_.ShowRun(active);
     currentEvent->Save(AnsiString(), false);
     // Last, as the pilots table reads the runs of the event.
     if (registrationForm) registrationForm->ShowEvent();
@@ -476,7 +499,7 @@ void TmainForm::lvScheduleDblClick()
     TRun* run = SelectedScheduleRun();
     if (!run) return;   // no row selected: nothing happens
     mainPageControl->setCurrentWidget(tsTimingPage);
-    if (runWindow.showRun) runWindow.showRun(run);
+    session_.ShowRun(run);
     lvSchedule->Repaint();
 }
 
@@ -484,8 +507,8 @@ void TmainForm::lvScheduleGetFontForItem(int row, gui::TFont* font)
 {
     if (!currentEvent || row < 0 || row >= currentEvent->GetScheduleCount()) return;
     TRun* run = currentEvent->GetScheduleRun(row);
-    TRun* active = runWindow.activeRun ? runWindow.activeRun() : nullptr;
-    TRun* shown = runWindow.shownRun ? runWindow.shownRun() : nullptr;
+    TRun* active = session_.ActiveRun();
+    TRun* shown = session_.ShownRun();
     font->Font.setBold(run == active);
     if (run->GetRunState() & rsFinished) {
         font->Color = 0x808080;
@@ -498,7 +521,7 @@ void TmainForm::mRunSettingsClick()
 {
     TRun* run = SelectedScheduleRun();
     if (!run || !eventForm) return;
-    TRun* shown = runWindow.shownRun ? runWindow.shownRun() : nullptr;
+    TRun* shown = session_.ShownRun();
     // The tree's nodes in index order: each group, then its runs.
     gui::TTreeView* tree = eventForm->tvEvent;
     for (int g = 0; g < tree->topLevelItemCount(); ++g) {
@@ -510,8 +533,8 @@ void TmainForm::mRunSettingsClick()
         tree->SetSelected(found);
         eventForm->tvEventDblClick();
         if (shown) {
-            if (runWindow.refreshResults) runWindow.refreshResults();
-            if (runWindow.refreshLog) runWindow.refreshLog();
+            session_.ResultsEdited();
+            session_.LogEdited();
         }
         return;
     }
@@ -526,7 +549,7 @@ void TmainForm::mainPageControlChange()
 
 void TmainForm::actionExecute(int key)
 {
-    if (runWindow.formKeyDown) runWindow.formKeyDown(key);
+    if (runWindow) runWindow->ActionKey(key);
 }
 
 int TmainForm::SelectRace()
@@ -651,7 +674,7 @@ void TmainForm::N8Click()
 void TmainForm::Y1Click()
 {
     if (!rMonitorSettingsForm || gui::ShowModal(rMonitorSettingsForm) != gui::mrOk) return;
-    if (runWindow.setSerialPort) runWindow.setSerialPort(RMonitorPortText(), RMonitorBaudText());
+    session_.RMonitor().State()->SetSerialPort(RMonitorPortText(), RMonitorBaudText());
     SaveConfig();
 }
 

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "app/ConfigFile.h"
-#include "app/RunWindowLink.h"
 #include "engine/TEventNotices.h"
 #include "platform/gui/window_bridge.h"
+#include "session/RunWindowLink.h"
+#include "session/TRunSession.h"
 
 class QAction;
 class QCheckBox;
@@ -42,10 +43,12 @@ struct TProtocolsPageLink {
     std::function<void()> show;           // the page "Протоколы" came to the front (TprotocolsForm::FormShow)
 };
 
-class TmainForm : public QMainWindow {
+class TmainForm : public QMainWindow, private TRunSessionListener {
 public:
-    // dataRoot: the data root ("…/Varnetik"), made by PrepareDataRoot.
-    TmainForm(const std::string& dataRoot, QWidget* owner = nullptr);
+    // dataRoot: the data root ("…/Varnetik"), made by PrepareDataRoot. session: the live run's session,
+    // which outlives the window: the opened event's timed run goes to it, the schedule shows its timed
+    // and shown runs, the RMonitor serial settings and the scoreboard image reach its outputs.
+    TmainForm(const std::string& dataRoot, TRunSession& session, QWidget* owner = nullptr);
     ~TmainForm() override;
 
     const std::string& DataRoot() const { return dataRoot; }
@@ -55,6 +58,7 @@ public:
     // competitors, the event itself); windows, dialogs and feeds that hold pointers into the event
     // listen here and let go of them.
     TEventNotices& Notices() { return notices_; }
+    TRunSession& Session() const { return session_; }
     std::string ConfigPath() const;
 
     void FormShow();
@@ -79,7 +83,7 @@ public:
     void N4Click();
     void D1Click() { close(); }
     void Y1Click();
-    // "Изображение": the scoreboard image window with the run window's scoreboard controller.
+    // "Изображение": the scoreboard image window with the session's scoreboard controller.
     void N7Click();
 
     // Schedule list.
@@ -89,7 +93,8 @@ public:
     void mainPageControlChange();
     void actionExecute(int key);
 
-    TRunWindowLink runWindow;
+    // The run window while it is docked into timingPanel (app::CreateRunForm); null before and after.
+    TRunWindowLink* runWindow = nullptr;
     TProtocolsPageLink protocolsPage;
     // The RMonitor serial settings live in this dialog's two lists (set by main when it is created);
     // RMonitorPortText and RMonitorBaudText give their texts (CP1251), "COM1" and "9600" without it.
@@ -137,6 +142,13 @@ protected:
 
 private:
     class ConfigTarget;
+    // What the main window does around the session: the run being timed is stored in the event, the
+    // schedule lists and the editor's tree show it bold and the shown run green, and a closed run's
+    // results reach the pilots table.
+    void ActiveRunChanged(TRun* run, TActiveRunChange how) override;
+    void ScheduleChanged() override { RepaintSchedules(); }
+    void RunClosed(TRun& run, bool withPoints) override;
+    void RepaintSchedules();
     QWidget* MakePanel(QWidget* parent, gui::TAlignLayout* layout, const char* name, int align, int width);
     void BuildMenu();
     void BuildSchedule();
@@ -155,6 +167,7 @@ private:
     void LayOutHiddenPages();
     TRun* SelectedScheduleRun() const;
 
+    TRunSession& session_;
     std::string dataRoot;
     std::string eventsFolder;
     // Before the event: it announces its close here when it goes with the window.

@@ -22,6 +22,7 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/qtext.h"
 #include "platform/strings.h"
+#include "session/TRunSession.h"
 
 namespace {
 
@@ -105,12 +106,6 @@ void TEventForm::Dock(TEventFormDock dock)
     if (dock_.notices) dock_.notices->Remove(this);
     dock_ = std::move(dock);
     if (dock_.notices) dock_.notices->Add(this);
-}
-
-const TRunWindowLink& TEventForm::RunWindow() const
-{
-    static const TRunWindowLink kNone;
-    return dock_.runWindow ? *dock_.runWindow : kNone;
 }
 
 void TEventForm::RunAboutToGo(TRun& run) { ForgetEditedCompetitor(&run); }
@@ -307,11 +302,11 @@ Dravik::TGroup* TEventForm::SelectedGroup() const
 
 TRun* TEventForm::TimedRun() const
 {
-    if (RunWindow().activeRun) return RunWindow().activeRun();
+    if (dock_.session) return dock_.session->ActiveRun();
     return event_ ? event_->GetActiveRun() : nullptr;
 }
 
-TRun* TEventForm::ShownRun() const { return RunWindow().shownRun ? RunWindow().shownRun() : nullptr; }
+TRun* TEventForm::ShownRun() const { return dock_.session ? dock_.session->ShownRun() : nullptr; }
 
 int TEventForm::Ask(const QString& text, const QString& caption, unsigned flags) { return gui::MessageBox(this, text, caption, flags); }
 
@@ -360,7 +355,7 @@ void TEventForm::tvEventEdited(gui::TTreeNode* node, QString& text)
 
 void TEventForm::tvEventCustomDrawItem(gui::TTreeNode* node, QFont& font)
 {
-    TRun* timed = RunWindow().activeRun ? RunWindow().activeRun() : nullptr;
+    TRun* timed = dock_.session ? dock_.session->ActiveRun() : nullptr;
     font.setBold(timed && node && node->parent() && gui::TTreeView::Data(node) == timed);
 }
 
@@ -492,7 +487,7 @@ void TEventForm::bEditRunClick()
     run->ApplyQualLapsSettings();
     run->Recalculate(false);
     run->CalculateResults();
-    if (RunWindow().refreshResults) RunWindow().refreshResults();
+    if (dock_.session) dock_.session->ResultsEdited();
     if (rebuildPilotsTable) rebuildPilotsTable();
     // The re-sort may have put another run under the selected node.
     tvEventChange();
@@ -517,7 +512,7 @@ void TEventForm::bDeleteRunClick()
 void TEventForm::lvScheduleGetFontForItem(int row, gui::TFont* font)
 {
     if (!event_ || row < 0 || row >= event_->GetScheduleCount()) return;
-    TRun* timed = RunWindow().activeRun ? RunWindow().activeRun() : nullptr;
+    TRun* timed = dock_.session ? dock_.session->ActiveRun() : nullptr;
     font->Font.setBold(timed && event_->GetScheduleRun(row) == timed);
 }
 
@@ -533,7 +528,7 @@ void TEventForm::lvScheduleDblClick()
     if (!event_ || row < 0 || row >= event_->GetScheduleCount()) return;
     TRun* run = event_->GetScheduleRun(row);
     if (dock_.showTimingPage) dock_.showTimingPage();
-    if (RunWindow().showRun) RunWindow().showRun(run);
+    if (dock_.session) dock_.session->ShowRun(run);
     if (dock_.schedule) dock_.schedule->Repaint();
 }
 

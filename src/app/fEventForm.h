@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 
-#include "app/RunWindowLink.h"
 #include "engine/TEventNotices.h"
 #include "platform/datetime.h"
 #include "platform/gui/tree.h"
@@ -21,6 +20,7 @@ class TEditableListView;
 class TPrintPreview;
 class TRun;
 class TRunCompetitor;
+class TRunSession;
 class TSportEvent;
 class TrunSettingsForm;
 namespace Dravik {
@@ -50,11 +50,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 };
 
-// What the editor asks of the main window it docks into: the run window's link, the timing page's
-// schedule list it keeps in step, the timing page itself and the open event's announcements. Set
-// where the windows are wired (app::DockEditor).
+// What the editor asks of the main window it docks into: the live run's session (its timed and shown
+// runs, their results, log and scoreboard refreshed after an edit), the timing page's schedule list
+// it keeps in step, the timing page itself and the open event's announcements. Set where the windows
+// are wired (app::DockEditor).
 struct TEventFormDock {
-    const TRunWindowLink* runWindow = nullptr;
+    TRunSession* session = nullptr;
     TEditableListView* schedule = nullptr;
     std::function<void()> showTimingPage;
     TEventNotices* notices = nullptr;
@@ -78,7 +79,7 @@ public:
     static void ScheduleRowData(const TSportEvent* event, gui::TListItem& item);
     // Joins the main window: the editor hears the event's announcements from then on.
     void Dock(TEventFormDock dock);
-    bool Docked() const { return dock_.runWindow && dock_.schedule && dock_.showTimingPage && dock_.notices; }
+    bool Docked() const { return dock_.session && dock_.schedule && dock_.showTimingPage && dock_.notices; }
     // The main window is going first (the editor is its child): nothing may reach it any more.
     void ForgetMainWindow();
     // The line-up list's row count again from the tree's selected run, repainted, its selection kept
@@ -190,9 +191,6 @@ private:
     // the question runs its own event loop, in which a start signal may make the run a timed one.
     void DeleteNode(gui::TTreeNode* node, const std::function<QString()>& refusal, const QString& question,
                     const std::function<void()>& deleteFromEvent);
-
-    // The run window's link, or an empty one while the editor is not docked.
-    const TRunWindowLink& RunWindow() const;
 
     TEventFormDock dock_;
     TSportEvent* event_ = nullptr;

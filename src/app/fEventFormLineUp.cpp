@@ -20,6 +20,7 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/qtext.h"
 #include "platform/strings.h"
+#include "session/TRunSession.h"
 
 namespace {
 
@@ -222,11 +223,13 @@ void TEventForm::DropCompetitors(TRun* run, TCompetitorDragObject& payload)
         run->AddCompetitor(payload.registryIds[static_cast<size_t>(i)], platform::Utf16ToCp1251(payload.names[static_cast<size_t>(i)]));
     run->Recalculate(false);
     run->CalculateResults();
-    const TRunWindowLink& runWindow = RunWindow();
-    if (run == ShownRun() && runWindow.refreshResults) runWindow.refreshResults();
+    TRunSession* session = dock_.session;
+    if (run == ShownRun() && session) session->ResultsEdited();
     event_->Save(AnsiString(), false);
-    if (runWindow.refreshLog) runWindow.refreshLog();
-    if (runWindow.updateScoreboard) runWindow.updateScoreboard();
+    if (session) {
+        session->LogEdited();
+        session->UpdateScoreboard();
+    }
     // A competitor the run rebuilt is a new object: an edit pending on this run is dropped.
     ForgetEditedCompetitor(run);
     RefreshLineUp();
@@ -313,7 +316,7 @@ void TEventForm::lvRunCompetitorsListDataChanged(int, int column, const QString&
     for (int i = 0; run && i < run->GetCompetitorCount(); ++i) held = held || run->GetCompetitor(i) == c;
     if (!c || !held) return;
     c->SetName(ToAnsi(text));
-    if (RunWindow().refreshResults) RunWindow().refreshResults();
+    if (dock_.session) dock_.session->ResultsEdited();
 }
 
 void TEventForm::lvRunCompetitorsListColumnClick(int column)
@@ -347,7 +350,7 @@ void TEventForm::mDeleteCompetitorClick()
     run->RemoveCompetitors(chosen);
     event_->Save(AnsiString(), false);
     // The run window lists the shown run's competitors: it lets go of the removed ones.
-    if (run == ShownRun() && RunWindow().refreshResults) RunWindow().refreshResults();
+    if (run == ShownRun() && dock_.session) dock_.session->ResultsEdited();
     RefreshLineUp();
 }
 

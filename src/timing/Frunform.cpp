@@ -18,8 +18,8 @@ using gui::FromUnicode;
 
 } // namespace
 
-TrunForm::TrunForm(QWidget* owner, TrunFormSettings settings)
-    : QWidget(owner), session_(std::move(settings)), bridge_(this, [this](uint32_t m, uintptr_t w, intptr_t l) { Dispatch(m, w, l); })
+TrunForm::TrunForm(TRunSession& session, QWidget* owner)
+    : QWidget(owner), session_(session), bridge_(this, [this](uint32_t m, uintptr_t w, intptr_t l) { Dispatch(m, w, l); })
 {
     setWindowTitle(QStringLiteral("Хронометраж"));
     setObjectName(QStringLiteral("runForm"));

@@ -1,7 +1,8 @@
 #pragma once
 // The run window "Хронометраж": the live timing page. It renders a live run's session (TRunSession:
-// the runs, race control, the drain and the outputs), hands the session every message the
-// controllers and feed threads post, and forwards the operator's commands to it. GUI thread only.
+// the runs, race control, the drain and the outputs), which its owner (app::TProgramWindows) holds
+// and hands it, hands the session every message the controllers and feed threads post, and forwards
+// the operator's commands to it. GUI thread only.
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,20 +22,18 @@
 #include "platform/gui/timer.h"
 #include "platform/gui/window_bridge.h"
 #include "session/RunWindowCodes.h"
+#include "session/RunWindowLink.h"
 #include "session/TRunCorrections.h"
 #include "session/TRunSession.h"
-
-// What the window's session is built with (libraries folder, feed ports, whether the feed threads run).
-using TrunFormSettings = TRunSessionSettings;
 
 class QBoxLayout;
 class TcompetitorPenalizationForm;
 class TselectManualPassForm;
 
-class TrunForm : public QWidget, private TRunSessionListener, private TEventObserver {
+class TrunForm : public QWidget, public TRunWindowLink, private TRunSessionListener, private TEventObserver {
 public:
-    // Creates the form and its session (with the RMonitor feed).
-    explicit TrunForm(QWidget* owner = nullptr, TrunFormSettings settings = {});
+    // Creates the form over the session, which outlives it.
+    explicit TrunForm(TRunSession& session, QWidget* owner = nullptr);
     ~TrunForm() override;
 
     // Docks into dock (the main window's timing panel; may be null) and starts the session (the JSON
@@ -68,6 +67,10 @@ public:
     // The function keys the main window's actions hand over (F4 115, F5 116, F8 119, F9 120, F10
     // 121); they act only while sbWarmup is enabled. A handled key becomes 0.
     void FormKeyDown(int& key);
+    // What the main window asks of the window (TRunWindowLink): the keys, the sectors box.
+    void ActionKey(int key) override { FormKeyDown(key); }
+    bool ShowSectors() const override { return checkboxShowSectors->isChecked(); }
+    void SetShowSectors(bool shown) override { checkboxShowSectors->setChecked(shown); }
     // F10 and sbManualPass: a passing entered by hand into the active run, stamped with the moment
     // of the click (FrunformCorrections.cpp).
     void sbManualPassClick();
@@ -242,7 +245,7 @@ private:
     std::vector<TRunHit*> SelectedHits() const;
     void FilterLog(int transponder);
 
-    TRunSession session_;
+    TRunSession& session_;
     TRunCorrections corrections_{session_};
     int logCtrl_ = 0;
     int resultsCtrl_ = 0;

@@ -30,6 +30,7 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "platform/sysutils.h"
+#include "../timing/run_form_settings.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
 #include "support/temp_folder.h"
@@ -68,7 +69,8 @@ std::string U8(const UnicodeString& text) { return platform::Utf16ToUtf8(text); 
 
 // The main window with the registration page docked into it, on a temporary data root; an event
 // with two classes, four competitors, two points schemas and a run that seats the first competitor.
-class RegistrationPage : public ::testing::Test {
+// The session's results refreshes are counted.
+class RegistrationPage : public ::testing::Test, public TRunSessionListener {
 protected:
     RegistrationPage()
     {
@@ -98,20 +100,25 @@ protected:
         platform::ForceDirectories(data.Root() + "/Data");
         WriteFileBytes(data.Root() + "/Data/config.ini", "VERSION:2" + N + "EVENTPATH:" + folder + N);
 
-        form = std::make_unique<TmainForm>(app::PrepareDataRoot());
+        form = std::make_unique<TmainForm>(app::PrepareDataRoot(), session);
         editor = new TEventForm(form->eventPanel);
         app::DockEditor(*form, *editor);
         editor->runSettingsForm = new TrunSettingsForm(form->DataRoot(), form.get());
         page = new TregistrationForm(form.get(), form->regPanel);
         app::DockRegistrationPage(*form, *page);
         app::WireEditingPages(*editor, *page);
-        form->runWindow.refreshResults = [this] { ++resultRefreshes; };
+        session.AddListener(this);
         form->show();
         ShownWindow::Settle();
     }
 
     // The editor goes while the main window it docks into is whole.
-    ~RegistrationPage() override { delete editor; }
+    ~RegistrationPage() override
+    {
+        session.RemoveListener(this);
+        delete editor;
+    }
+    void ResultsChanged() override { ++resultRefreshes; }
 
     std::string Events() const { return data.Root() + "/Data/Events"; }
     // Selects the run of the event in the editor's tree, which shows its line-up.
@@ -199,6 +206,8 @@ protected:
     TempDataRoot data;
     ScriptedResponder responder;
     std::string folder;
+    // Before the window, which holds it.
+    TRunSession session{TestRunFormSettings(std::string())};
     std::unique_ptr<TmainForm> form;
     TEventForm* editor = nullptr;
     TregistrationForm* page = nullptr;

@@ -29,6 +29,7 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "support/engine_run.h"
+#include "../timing/run_form_settings.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
 #include "support/temp_folder.h"
@@ -71,14 +72,15 @@ const std::vector<PlannedRun> kRuns = {
     {"Гонка", "Финал", kRace, 9, {{2, 12, {60000, 60000}, 25}, {1, 11, {61000}, 18}}},
 };
 
-class PilotsPage : public ::testing::Test {
+// The session's results refreshes are counted.
+class PilotsPage : public ::testing::Test, public TRunSessionListener {
 protected:
     PilotsPage()
     {
         folder = MakeEvent("{PILOTS}", kRuns);
         platform::ForceDirectories(data.Root() + "/Data");
         WriteFileBytes(data.Root() + "/Data/config.ini", "VERSION:2" + N + "EVENTPATH:" + folder + N);
-        form = std::make_unique<TmainForm>(app::PrepareDataRoot());
+        form = std::make_unique<TmainForm>(app::PrepareDataRoot(), session);
         editor = new TEventForm(form->eventPanel);
         app::DockEditor(*form, *editor);
         editor->runSettingsForm = new TrunSettingsForm(form->DataRoot(), form.get());
@@ -87,12 +89,17 @@ protected:
         app::WireEditingPages(*editor, *page);
         sheet = page->pilots;
         list = sheet->lvFreeCompetitors;
-        form->runWindow.refreshResults = [this] { ++resultRefreshes; };
+        session.AddListener(this);
         form->show();
         page->PageControl1->setCurrentWidget(page->TabSheet2);
         ShownWindow::Settle();
     }
-    ~PilotsPage() override { delete editor; }
+    ~PilotsPage() override
+    {
+        session.RemoveListener(this);
+        delete editor;
+    }
+    void ResultsChanged() override { ++resultRefreshes; }
 
     std::string Events() const { return data.Root() + "/Data/Events"; }
     std::string MakeEvent(const std::string& name, const std::vector<PlannedRun>& runs)
@@ -179,6 +186,8 @@ protected:
     TempDataRoot data;
     ScriptedResponder responder;
     std::string folder;
+    // Before the window, which holds it.
+    TRunSession session{TestRunFormSettings(std::string())};
     std::unique_ptr<TmainForm> form;
     TEventForm* editor = nullptr;
     TregistrationForm* page = nullptr;

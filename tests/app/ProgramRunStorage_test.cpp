@@ -140,7 +140,7 @@ TEST_F(ProgramRunStorage, AClosedRunsSchemaPointsAreInTheEventFileItsCloseWrites
     Run(0)->SetPointsSchemaName(platform::Ansi("Кубок"));
     ShowRow(0);
     TimeShownRun(Run(0));
-    ASSERT_EQ(Main().runWindow.activeRun(), nullptr) << "closed";
+    ASSERT_EQ(Main().Session().ActiveRun(), nullptr) << "closed";
 
     TSportEvent onDisk(AnsiString(), data.Root() + "/Data/Events", nullptr, folder);
     const TRun* closed = onDisk.GetGroup(0)->GetRun(0);

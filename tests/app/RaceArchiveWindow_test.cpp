@@ -22,6 +22,7 @@
 #include "platform/strings.h"
 #include "race_archives.h"
 #include "support/engine_run.h"
+#include "../timing/run_form_settings.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
 #include "support/temp_folder.h"
@@ -62,7 +63,7 @@ protected:
         }
         platform::ForceDirectories(data.Root() + "/Data");
         WriteFileBytes(Config(), "VERSION:2" + N + "EVENTPATH:" + folder + N);
-        form = std::make_unique<TmainForm>(app::PrepareDataRoot());
+        form = std::make_unique<TmainForm>(app::PrepareDataRoot(), session);
         editor = new TEventForm(form->eventPanel);
         app::DockEditor(*form, *editor);
         editor->runSettingsForm = new TrunSettingsForm(form->DataRoot(), form.get());
@@ -123,6 +124,8 @@ protected:
     testsupport::TempFolder elsewhere;   // where archives are kept, off the data root
     ScriptedResponder responder;
     std::string folder;
+    // Before the window, which holds it.
+    TRunSession session{TestRunFormSettings(std::string())};
     std::unique_ptr<TmainForm> form;
     TEventForm* editor = nullptr;
     TregistrationForm* page = nullptr;
@@ -168,7 +171,7 @@ TEST_F(RaceArchiveWindow, ExportThenImportOnAnotherPcGivesTheSameFolderOpen)
 
 TEST_F(RaceArchiveWindow, ExportWithoutAnOpenEventIsRefusedBeforeAFileIsChosen)
 {
-    TmainForm closed(form->DataRoot());   // never shown: no event open
+    TmainForm closed(form->DataRoot(), session);   // never shown: no event open
     responder.Queue(IDOK);
     closed.N2Click();
     EXPECT_EQ(Asked(), (std::vector<QString>{"Ошибка|Нет открытой гонки."}));

@@ -76,15 +76,16 @@ class ProgramWindows : public testing::Test {
 protected:
     void Start()
     {
-        main = std::make_unique<TmainForm>(data.Root());
-        main->rMonitorSettingsForm = new TrMonitorSettingsForm(main.get());
         app::TRunFormDockSettings settings;
         settings.window.libraryFolder = noLibraries.Path();
         settings.window.rmonitorPort = 0;
         settings.window.startFeedThreads = false;
         settings.resultsPort = 0;
         settings.resultsDiscoveryPort = 0;
-        runForm = app::CreateRunForm(*main, settings);
+        session = std::make_unique<TRunSession>(app::RunSessionSettings(settings));
+        main = std::make_unique<TmainForm>(data.Root(), *session);
+        main->rMonitorSettingsForm = new TrMonitorSettingsForm(main.get());
+        runForm = app::CreateRunForm(*main);
         main->show();
         ShownWindow::Settle();
     }
@@ -93,6 +94,7 @@ protected:
         app::DestroyRunForm(*main, runForm);
         runForm = nullptr;
         main.reset();
+        session.reset();
     }
     ~ProgramWindows() override
     {
@@ -125,6 +127,8 @@ protected:
     testsupport::TempFolder noLibraries;
     testsupport::ScriptedResponder responder;
     std::string folder = testsupport::MakeTimingEvent(data.Root(), TwoRuns());
+    // Before the windows, which hold it.
+    std::unique_ptr<TRunSession> session;
     std::unique_ptr<TmainForm> main;
     TrunForm* runForm = nullptr;
 };
@@ -140,7 +144,7 @@ TEST_F(ProgramWindows, TheRunWindowDocksIntoTheTimingPanel)
     EXPECT_TRUE(runForm->isVisible());
     EXPECT_EQ(runForm->geometry(), main->timingPanel->rect()) << "client-aligned";
     EXPECT_NE(runForm->Session().ResultsFeed(), nullptr) << "the JSON feed is made for the window at its creation";
-    EXPECT_EQ(main->runWindow.scoreboard(), nullptr) << "no scoreboard library in the window's folder";
+    EXPECT_EQ(main->Session().Libraries().Scoreboard(), nullptr) << "no scoreboard library in the window's folder";
     main->close();
     EXPECT_NE(testsupport::ReadFileBytes(data.Root() + "/Data/config.ini").find(std::string("WINDOW:gbTiming\0\r\n", 17)),
               std::string::npos)
@@ -154,7 +158,7 @@ TEST_F(ProgramWindows, TheConfigurationTicksTheRunWindowsSectorsBox)
                                 testsupport::ReadFileBytes(data.Root() + "/Data/config.ini") +
                                     std::string("SHOWSECTORSCB:1\0\r\n", 18));
     Start();
-    EXPECT_EQ(main->runWindow.checkboxShowSectors, runForm->checkboxShowSectors);
+    EXPECT_EQ(main->runWindow, runForm) << "the main window reaches the run window's sectors box";
     EXPECT_TRUE(runForm->checkboxShowSectors->isChecked());
     runForm->checkboxShowSectors->setChecked(false);
     main->close();
@@ -333,12 +337,13 @@ TEST(ProgramWindowsWiring, EveryBuiltHookIsConnectedAndAnEmptyOneIsAnError)
     app::TProgramWindows windows(data.Root(), printers, QuietSettings());
     EXPECT_EQ(windows.UnconnectedHooks(), std::vector<std::string>{});
     EXPECT_NO_THROW(windows.CheckHooks());
+    windows.mainForm->runWindow = nullptr;
     windows.eventForm->showPrintPreview = nullptr;
     windows.runForm->OnShowComments = nullptr;
     windows.penalizationListForm->comments.shownRun = nullptr;
     windows.mainForm->Notices().Remove(windows.printGridPreview);
     EXPECT_EQ(windows.UnconnectedHooks(),
-              (std::vector<std::string>{"EventForm.showPrintPreview", "runForm.OnShowComments",
+              (std::vector<std::string>{"mainForm.runWindow", "EventForm.showPrintPreview", "runForm.OnShowComments",
                                         "penalizationListForm.comments.shownRun", "printGridPreview listens to the event"}));
 #ifndef NDEBUG
     try {
@@ -364,7 +369,9 @@ protected:
     void StartAll()
     {
         windows = std::make_unique<app::TProgramWindows>(data.Root(), printers, QuietSettings());
-        // The fixture's Stop takes them apart as the windows' destructor does: the run window first.
+        // The fixture's Stop takes them apart as the windows' destructor does: the run window first,
+        // the session last.
+        session = std::move(windows->session);
         main = std::move(windows->mainForm);
         runForm = std::exchange(windows->runForm, nullptr);
         editor = windows->eventForm;

@@ -30,6 +30,7 @@
 #include "model/TSportEvent.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "../timing/run_form_settings.h"
 #include "serial_settings_answer.h"
 #include "support/engine_run.h"
 #include "support/qt/scripted_responder.h"
@@ -66,17 +67,23 @@ class MainWindow : public ::testing::Test {
 protected:
     void Start()
     {
-        form = std::make_unique<TmainForm>(app::PrepareDataRoot());
+        form = std::make_unique<TmainForm>(app::PrepareDataRoot(), session);
         new TEmptyWindow(QStringLiteral("EventForm"), form->eventPanel);
         form->newEventForm = new TnewEventForm(form.get());
         form->selectRaceForm = new TselectRaceForm(form.get());
         form->selectRaceForm->refuseDelete = [this](const std::string& f) { return form->RefuseDeleteOpenEvent(f); };
         form->rMonitorSettingsForm = new TrMonitorSettingsForm(form.get());
-        form->runWindow.setSerialPort = [this](const std::string& port, const std::string& baud) {
-            serialSettings.emplace_back(port, baud);
-        };
         form->show();
         ShownWindow::Settle();
+        SerialSettings();
+    }
+    // What the session's RMonitor feed was handed, in order, each taken as the feed thread takes it.
+    const std::vector<std::pair<std::string, std::string>>& SerialSettings()
+    {
+        UnicodeString port, baud;
+        if (session.RMonitor().State()->TakeSerialSettings(port, baud))
+            serialSettings.emplace_back(platform::Utf16ToUtf8(port), platform::Utf16ToUtf8(baud));
+        return serialSettings;
     }
     std::string Events() const { return data.Root() + "/Data/Events"; }
     std::string Config() const { return data.Root() + "/Data/config.ini"; }
@@ -106,8 +113,9 @@ protected:
 
     TempDataRoot data;
     ScriptedResponder responder;
+    // Before the window, which holds it.
+    TRunSession session{TestRunFormSettings(std::string())};
     std::unique_ptr<TmainForm> form;
-    // What the run window's RMonitor feed was handed, in order.
     std::vector<std::pair<std::string, std::string>> serialSettings;
 };
 
@@ -594,10 +602,6 @@ TEST_F(MainWindow, ScheduleRowLooks)
     WriteFileBytes(Config(), "VERSION:2" + N + "EVENTPATH:" + folder + N);
     Start();
     TRun* run = form->CurrentEvent()->GetScheduleRun(0);
-    TRun* active = nullptr;
-    TRun* shown = nullptr;
-    form->runWindow.activeRun = [&] { return active; };
-    form->runWindow.shownRun = [&] { return shown; };
     // Run states: 1 open, 2 finished, 4 run time over.
     struct Look {
         const char* name;
@@ -616,8 +620,8 @@ TEST_F(MainWindow, ScheduleRowLooks)
                           {"TimeOver", false, false, 4, false, gui::clBlack},
                           {"ShownTimeOver", false, true, 5, false, 0x008000}};
     for (const Look& look : looks) {
-        active = look.isActive ? run : nullptr;
-        shown = look.isShown ? run : nullptr;
+        session.SetActiveRun(look.isActive ? run : nullptr);
+        session.ShowRun(look.isShown ? run : nullptr);
         run->SetRunState(look.state);
         gui::TFont font;
         form->lvScheduleGetFontForItem(0, &font);
@@ -670,13 +674,13 @@ TEST_F(MainWindow, AFinishedRunLooksFinishedBeforeAndAfterARestart)
             form->CurrentEvent()->Save("", false);
         }
         for (const bool isShown : {false, true}) {
-            form->runWindow.shownRun = [&] { return isShown ? run : nullptr; };
+            session.ShowRun(isShown ? run : nullptr);
             gui::TFont font;
             form->lvScheduleGetFontForItem(0, &font);
             EXPECT_EQ(font.Color, 0x808080u) << (restarted ? "after the restart" : "before the restart")
                                              << (isShown ? ", shown" : "");
         }
-        form->runWindow.shownRun = nullptr;
+        session.ShowRun(nullptr);
         form.reset();
     }
 }
@@ -684,13 +688,19 @@ TEST_F(MainWindow, AFinishedRunLooksFinishedBeforeAndAfterARestart)
 TEST_F(MainWindow, FKeysReachTheRunWindowFromEveryPage)
 {
     Start();
-    std::vector<int> keys;
-    form->runWindow.formKeyDown = [&](int key) { keys.push_back(key); };
+    struct : TRunWindowLink {
+        std::vector<int> keys;
+        void ActionKey(int key) override { keys.push_back(key); }
+        bool ShowSectors() const override { return false; }
+        void SetShowSectors(bool) override {}
+    } runWindow;
+    form->runWindow = &runWindow;
     form->activateWindow();
     form->lvSchedule->setFocus();
     const Qt::Key pressed[] = {Qt::Key_F4, Qt::Key_F5, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10};
     for (Qt::Key key : pressed) QTest::keyClick(form->mainPageControl->currentWidget(), key);
-    EXPECT_EQ(keys, (std::vector<int>{115, 116, 119, 120, 121}));
+    EXPECT_EQ(runWindow.keys, (std::vector<int>{115, 116, 119, 120, 121}));
+    form->runWindow = nullptr;
 }
 
 TEST_F(MainWindow, ImageMenuShowsTheScoreboardImageWindowWithTheRunWindowsController)
@@ -700,9 +710,10 @@ TEST_F(MainWindow, ImageMenuShowsTheScoreboardImageWindowWithTheRunWindowsContro
     form->showScoreboardImage = [&](IDynplakora* controller) { shown.push_back(controller); };
     form->N7->trigger();
     auto* controller = reinterpret_cast<IDynplakora*>(&shown);   // only passed on, never called
-    form->runWindow.scoreboard = [&] { return controller; };
+    session.Libraries().UseScoreboard(controller);
     form->N7->trigger();
-    EXPECT_EQ(shown, (std::vector<IDynplakora*>{nullptr, controller})) << "without the run window's controller: null";
+    session.Libraries().UseScoreboard(nullptr);
+    EXPECT_EQ(shown, (std::vector<IDynplakora*>{nullptr, controller})) << "without the session's controller: null";
     EXPECT_EQ(form->N7->text(), "Изображение");
 }
 
@@ -712,31 +723,29 @@ TEST_F(MainWindow, ScheduleDoubleClickShowsTheRunOnTheTimingPage)
     platform::ForceDirectories(data.Root() + "/Data");
     WriteFileBytes(Config(), "VERSION:2" + N + "EVENTPATH:" + folder + N);
     Start();
-    TRun* shown = nullptr;
-    form->runWindow.showRun = [&](TRun* run) { shown = run; };
     form->lvSchedule->SetItemIndex(0);
     int enter = 13;
     form->lvSchedule->OnKeyDown(enter, gui::TShiftState());
     EXPECT_EQ(form->mainPageControl->currentWidget(), form->tsTimingPage);
-    EXPECT_EQ(shown, form->CurrentEvent()->GetScheduleRun(0));
+    EXPECT_EQ(session.ShownRun(), form->CurrentEvent()->GetScheduleRun(0));
 }
 
 TEST_F(MainWindow, SerialSettingsGoToTheFeedAndTheConfigurationOnOkOnly)
 {
     Start();
     using Settings = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(serialSettings, (Settings{{"COM1", "9600"}})) << "the design values at start";
+    EXPECT_EQ(SerialSettings(), (Settings{{"COM1", "9600"}})) << "the design values at start";
     form->SaveConfig();
     const std::string before = ReadFileBytes(Config());
 
     responder.Queue(TypeAndPress(QStringLiteral("COM3"), QStringLiteral("57600"), false));
     form->Y1->trigger();
-    EXPECT_EQ(serialSettings.size(), 1u) << "Cancel hands nothing to the feed";
+    EXPECT_EQ(SerialSettings().size(), 1u) << "Cancel hands nothing to the feed";
     EXPECT_EQ(ReadFileBytes(Config()), before) << "Cancel writes nothing";
 
     responder.Queue(TypeAndPress(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("115200"), true));
     form->Y1->trigger();
-    EXPECT_EQ(serialSettings.back(), (std::pair<std::string, std::string>{"/dev/ttyUSB0", "115200"}));
+    EXPECT_EQ(SerialSettings().back(), (std::pair<std::string, std::string>{"/dev/ttyUSB0", "115200"}));
     EXPECT_NE(ReadFileBytes(Config()).find("RMONITORSERIALPORT:/dev/ttyUSB0" + N + "RMONITORBAUDRATE:115200" + N),
               std::string::npos);
     EXPECT_TRUE(responder.AllAnswered());
@@ -752,7 +761,7 @@ TEST_F(MainWindow, CancelledSerialSettingsAreWrittenAtCloseAndHandedOnAtTheNextS
     form.reset();
     serialSettings.clear();
     Start();
-    EXPECT_EQ(serialSettings, (std::vector<std::pair<std::string, std::string>>{{"COM3", "57600"}}));
+    EXPECT_EQ(SerialSettings(), (std::vector<std::pair<std::string, std::string>>{{"COM3", "57600"}}));
     EXPECT_EQ(form->rMonitorSettingsForm->cbPortName->currentText(), QStringLiteral("COM3"));
 }
 
@@ -765,7 +774,7 @@ TEST_F(MainWindow, TheProtocolsPageFollowsTheOpenEventAndIsShownOnItsPage)
         int closes = 0;
         void EventAboutToClose(TRunEventServices&) override { ++closes; }
     } listener;
-    form = std::make_unique<TmainForm>(app::PrepareDataRoot());
+    form = std::make_unique<TmainForm>(app::PrepareDataRoot(), session);
     form->protocolsPage.eventOpened = [&] { opened.push_back(form->CurrentEvent() ? form->CurrentEvent()->GetFolder() : ""); };
     form->protocolsPage.show = [&] { ++shows; };
     form->Notices().Add(&listener);

@@ -33,6 +33,8 @@
 #include "platform/gui/graphics.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "../timing/recording_scoreboard.h"
+#include "../timing/run_form_settings.h"
 #include "support/clock.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
@@ -57,17 +59,9 @@ struct Registered {
 
 // The main window with the editor and the run settings dialog over an event in the Default folder:
 // groups "Класс А" (R1 10:00, R2 11:00) and "Класс Б" (R3 09:00), a registry of five competitors, and
-// R1 seating the first three. The run window is a recorder of what the editor asks of it.
-// What the run window does with the event's announcements, as far as the editor's tests need it.
-struct RunWindowObserver : TEventObserver {
-    std::function<void(TRun&)> onRunAboutToGo;
-    void RunAboutToGo(TRun& run) override
-    {
-        if (onRunAboutToGo) onRunAboutToGo(run);
-    }
-};
-
-class Editor : public ::testing::Test {
+// R1 seating the first three. In place of the run window the fixture records what the session
+// publishes of what the editor asks of it, and a recording board its scoreboard updates.
+class Editor : public ::testing::Test, public TRunSessionListener {
 protected:
     Editor()
     {
@@ -93,36 +87,33 @@ protected:
                 r1->AddCompetitor(c->GetId(), platform::Utf16ToCp1251(c->GetName()));
             }
         }
-        form = std::make_unique<TmainForm>(app::PrepareDataRoot());
+        form = std::make_unique<TmainForm>(app::PrepareDataRoot(), session);
         editor = new TEventForm(form->eventPanel);
         app::DockEditor(*form, *editor);
         settings = new TrunSettingsForm(form->DataRoot(), form.get());
         editor->runSettingsForm = settings;
-        TRunWindowLink& link = form->runWindow;
-        link.activeRun = [this] { return active; };
-        link.shownRun = [this] { return shown; };
-        link.showRun = [this](TRun* r) {
-            shownCalls.push_back(r);
-            shown = r;
-        };
-        link.refreshResults = [this] { ++refreshes; };
-        link.refreshLog = [this] { ++logRefreshes; };
-        link.updateScoreboard = [this] { ++scoreboards; };
+        session.AddListener(this);
+        session.Libraries().UseScoreboard(&board);
         editor->rebuildPilotsTable = [this] { ++pilotRebuilds; };
         editor->fillSourceRuns = [this] { ++sourceRefills; };
-        // The run window lets go of its shown run when the event announces that it goes.
-        runWindow.onRunAboutToGo = [this](TRun& run) {
-            if (shown != &run) return;
-            shownCalls.push_back(nullptr);
-            shown = nullptr;
-        };
-        form->Notices().Add(&runWindow);
+        // The session lets go of its shown run when the event announces that it goes.
+        form->Notices().Add(&session);
         // Drops find their target on the screen: the whole window lies on the offscreen screen.
         form->move(0, 0);
         form->resize(800, 560);
         static_cast<gui::TAlignLayout*>(form->tsRegPage->layout())->SetSize(form->regPanel, 120);
         form->show();
         ShownWindow::Settle();
+        shownCalls.clear();
+    }
+    ~Editor() override { session.RemoveListener(this); }
+    void ShownRunChanged(TRun* run, bool) override { shownCalls.push_back(run); }
+    void ResultsChanged() override { ++refreshes; }
+    void LogChanged(TLogFollow) override { ++logRefreshes; }
+    // The run the session shows when the test begins (not one of the calls the test looks at).
+    void Shown(TRun* run)
+    {
+        session.ShowRun(run);
         shownCalls.clear();
     }
     static void Run(TSportEvent& event, Dravik::TGroup* group, const char* name, int h, int m)
@@ -263,14 +254,14 @@ protected:
     testsupport::ScopedClock clock{kTwoPm};
     testsupport::TempDataRoot data;
     ScriptedResponder responder;
-    RunWindowObserver runWindow;
+    RecordingScoreboard board;
+    // Before the window, which holds it.
+    TRunSession session{TestRunFormSettings(std::string())};
     std::unique_ptr<TmainForm> form;
     TEventForm* editor = nullptr;
     TrunSettingsForm* settings = nullptr;
-    TRun* active = nullptr;
-    TRun* shown = nullptr;
     std::vector<TRun*> shownCalls;
-    int refreshes = 0, logRefreshes = 0, scoreboards = 0, pilotRebuilds = 0, sourceRefills = 0;
+    int refreshes = 0, logRefreshes = 0, pilotRebuilds = 0, sourceRefills = 0;
 };
 
 const Lines kStartTree = {"Класс А", "  10:00 - R1", "  11:00 - R2", "Класс Б", "  09:00 - R3"};
@@ -527,8 +518,8 @@ TEST_P(EditorDelete, NeverLeavesTheRunWindowAFreedRun)
 {
     const DeleteCase& c = GetParam();
     TRun* r1 = RunNamed("R1");
-    if (c.timed) active = r1;
-    if (c.shownR1) shown = r1;
+    if (c.timed) session.SetActiveRun(r1);
+    if (c.shownR1) Shown(r1);
     if (c.group) Select(Event().GetGroup(0));
     else Select(r1);
     responder.Queue(c.refused ? IDOK : IDYES);
@@ -561,11 +552,11 @@ TEST_F(Editor, ARunTimedWhileTheQuestionIsOpenIsNotDeleted)
 {
     for (const bool group : {false, true}) {
         TRun* r1 = RunNamed("R1");
-        active = nullptr;
+        session.SetActiveRun(nullptr);
         if (group) Select(Event().GetGroup(0));
         else Select(r1);
         responder.Queue([&](const gui::TDialogRequest&) {
-            active = r1;
+            session.SetActiveRun(r1);
             return gui::TDialogAnswer{IDYES, QString()};
         });
         responder.Queue(IDOK);
@@ -603,7 +594,7 @@ TEST_F(Editor, TheTimedRunIsBoldInTheTreeAndTheSchedule)
         return testsupport::Render(editor->tvEvent->viewport()).copy(editor->tvEvent->visualItemRect(NodeOf(data)));
     };
     const QImage r2 = rowImage(RunNamed("R2")), r1 = rowImage(RunNamed("R1"));
-    active = RunNamed("R2");
+    session.SetActiveRun(RunNamed("R2"));
     EXPECT_NE(rowImage(RunNamed("R2")), r2);
     EXPECT_EQ(rowImage(RunNamed("R1")), r1);
     QFont font;
@@ -616,13 +607,13 @@ TEST_F(Editor, TheTimedRunIsBoldInTheTreeAndTheSchedule)
     for (int row = 0; row < 3; ++row) {
         gui::TFont f;
         editor->lvScheduleGetFontForItem(row, &f);
-        EXPECT_EQ(f.Font.bold(), Event().GetScheduleRun(row) == active) << row;
+        EXPECT_EQ(f.Font.bold(), Event().GetScheduleRun(row) == session.ActiveRun()) << row;
     }
 }
 
 TEST_F(Editor, RunSettingsFromTheMainScheduleOpenTheRunsDialogAndRefreshTheShownRun)
 {
-    shown = RunNamed("R3");
+    Shown(RunNamed("R3"));
     form->lvSchedule->SetItemIndex(2);   // R2
     AnswerSettings(gui::mrOk, [](TrunSettingsForm& f) {
         EXPECT_EQ(f.eRunName->text(), QStringLiteral("R2"));
@@ -686,6 +677,7 @@ TEST_P(EditorTransponders, SharedByTwoDraggedCompetitorsRefuseTheDrop)
     Event().GetCompetitor(3)->SetTransponder(c.b);
     Event().GetCompetitor(4)->SetTransponder(c.c);
     TRun* r2 = RunNamed("R2");
+    Shown(r2);   // the session refreshes the log and the boards of the run it shows
     r2->StartingGrid().push_back(nullptr);
     if (c.refused) responder.Queue(IDOK);
     const std::string before = testsupport::ReadFileBytes(EventFile());
@@ -703,7 +695,7 @@ TEST_P(EditorTransponders, SharedByTwoDraggedCompetitorsRefuseTheDrop)
     EXPECT_EQ(LineUp(r2).size(), 3u);
     EXPECT_EQ(FileLineUp("R2").size(), 3u);
     EXPECT_EQ(logRefreshes, 1);
-    EXPECT_EQ(scoreboards, 1);
+    EXPECT_EQ(board.Calls("ResetResults").size(), 1u) << "one scoreboard update";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorTransponders,
@@ -735,7 +727,7 @@ TEST_F(Editor, LineUpRowsDraggedByMouseOntoAnotherRunAreAddedAndSaved)
 {
     TRun* r1 = RunNamed("R1");
     TRun* r3 = RunNamed("R3");
-    shown = r3;
+    Shown(r3);
     Select(r1);
     editor->MenuItem1->trigger();
     TEditableListView* list = editor->lvRunCompetitorsList;
@@ -1082,7 +1074,7 @@ TEST_F(Editor, ScreenWithGroupsALineUpAndTheSchedule)
     for (int i = 0; i < 3; ++i) Event().GetCompetitor(i)->SetClassId(juniors);
     r1->GetCompetitor(1)->SetName("");
     r1->GetCompetitor(2)->SetState(2);
-    active = RunNamed("R2");
+    session.SetActiveRun(RunNamed("R2"));
     Select(r1);
     ShownWindow::Settle();
     testsupport::SaveScreen(form.get(), QStringLiteral("groups_and_runs_editor"));

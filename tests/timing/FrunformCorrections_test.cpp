@@ -16,7 +16,7 @@
 
 #include "controls/DragPayloads.h"
 #include "platform/gui/keys.h"
-#include "run_form_settings.h"
+#include "run_window_fixture.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
@@ -35,24 +35,20 @@ using testsupport::TimedHit;
 
 constexpr uint32_t kManual = hfPassing | hfManual;
 
-class RunWindowCorrections : public testing::Test {
+class RunWindowCorrections : public RunWindowFixture {
 protected:
-    RunWindowCorrections() : run(26, &event), form(nullptr, TestRunFormSettings(noLibraries.Path()))
+    RunWindowCorrections()
     {
         event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
         event.Register({2, 12, "Petrov Petr", "Kart", -1}, 4712);
         event.Register({3, 21, "Sidorov Semen", "Kart", -1}, 4713);
-        event.notices = &notices;
-        form.ListenTo(notices);
+        Listen();
         run.Show();
-        form.FormCreate(window.Widget());
-        form.resize(1400, 600);
-        form.show();
+        Dock();
         form.selectManualPassForm = &dialog;
         form.OnCompetitorsDropped = [this] { ++dropsDone; };
         ShownWindow::Settle();
     }
-    ~RunWindowCorrections() override { form.StopListening(notices); }
     void Timed(std::initializer_list<TimedHit> hits)
     {
         testsupport::FeedHits(*run.run, hits);
@@ -92,14 +88,6 @@ protected:
         QApplication::sendEvent(form.lvRun->viewport(), &move);
     }
 
-    testsupport::ScopedClock clock{kStartTime + 300000};
-    testsupport::TempDataRoot dataRoot;
-    testsupport::TempFolder noLibraries;
-    testsupport::FakeRunEvent event;
-    TEventNotices notices;
-    testsupport::RunInFolder run;
-    testsupport::ShownWindow window{QSize(1400, 600)};
-    TrunForm form;
     TselectManualPassForm dialog;
     testsupport::ScriptedResponder responder;
     int dropsDone = 0;

@@ -16,7 +16,7 @@
 
 #include "fake_controller.h"
 #include "recording_scoreboard.h"
-#include "run_form_settings.h"
+#include "run_window_fixture.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
@@ -55,21 +55,17 @@ QStringList Captions(const TRunListView& list)
 }
 
 // A run window in a shown window, with no device libraries, and runs of an event of three competitors.
-class RunWindowLists : public testing::Test {
+class RunWindowLists : public RunWindowFixture {
 protected:
-    RunWindowLists() : run(26, &event), form(nullptr, TestRunFormSettings(noLibraries.Path()))
+    RunWindowLists()
     {
         event.classShortNames[5] = u"Мини";
         event.Register({1, 7, "Ivanov Ivan", "Kart", 5}, 4711);
         event.Register({2, 12, "Petrov Petr", "Kart", -1}, 4712);
         event.Register({3, 21, "Sidorov Semen", "Kart", 9}, 4713);
-        // The window hears of the competitors that go, as the program's event tells it.
-        event.notices = &notices;
-        form.ListenTo(notices);
+        Listen();
         run.Show();
-        form.FormCreate(window.Widget());
-        form.resize(1400, 600);
-        form.show();
+        Dock();
         testsupport::ShownWindow::Settle();
     }
     // The hits fed to the run (a start first), the run shown and active.
@@ -128,15 +124,6 @@ protected:
         form.lvResults->EditControl()->setText(text);
         form.lvResults->endEdit(1);
     }
-
-    testsupport::ScopedClock clock{kStartTime + 300000};
-    testsupport::TempDataRoot dataRoot;
-    testsupport::TempFolder noLibraries;
-    testsupport::FakeRunEvent event;
-    TEventNotices notices;
-    testsupport::RunInFolder run;
-    testsupport::ShownWindow window{QSize(1400, 600)};
-    TrunForm form;
 };
 
 TEST_F(RunWindowLists, SectorColumnsStandBetweenLapTimeAndLap)

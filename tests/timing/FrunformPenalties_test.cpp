@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "run_form_settings.h"
+#include "run_window_fixture.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
@@ -41,9 +41,9 @@ private:
 };
 using testsupport::ShownWindow;
 
-class RunWindowPenalties : public testing::Test {
+class RunWindowPenalties : public RunWindowFixture {
 protected:
-    RunWindowPenalties() : run(26, &event), form(nullptr, TestRunFormSettings(noLibraries.Path()))
+    RunWindowPenalties()
     {
         const char* names[] = {"Ivanov Ivan", "Petrov Petr", "Sidorov Semen", "Orlov Oleg"};
         for (int i = 0; i < 4; ++i) event.Register({i + 1, 7 + i, names[i], "Kart", -1}, 4711 + i);
@@ -52,9 +52,7 @@ protected:
         run.run->AddHit(kStartTime, 0, testsupport::kStartEvent, "", 1, 0, 0, 0);
         for (int i = 0; i < 4; ++i) testsupport::FeedLaps(*run.run, 4711 + i, 5000 + i * 100, {25000 + i * 500, 25000});
         run.run->CalculateResults();
-        form.FormCreate(window.Widget());
-        form.resize(1400, 600);
-        form.show();
+        Dock();
         form.penalizationForm = &dialog;
         comments.comments.shownRun = [this] { return form.Session().ShownRun(); };
         form.Session().AddListener(&follow);
@@ -73,13 +71,6 @@ protected:
     // Puts the results' cell cursor on a row, as a click does.
     void Cursor(int row) { form.lvResults->SelectItem(row, 3); }
 
-    testsupport::ScopedClock clock{kStartTime + 300000};
-    testsupport::TempDataRoot dataRoot;
-    testsupport::TempFolder noLibraries;
-    testsupport::FakeRunEvent event;
-    testsupport::RunInFolder run;
-    testsupport::ShownWindow window{QSize(1400, 600)};
-    TrunForm form;
     TcompetitorPenalizationForm dialog;
     TpenalizationListForm comments;
     FollowResults follow{dialog, comments};

@@ -44,9 +44,9 @@ private:
     testsupport::TempFolder folder;
 };
 
-TrunFormSettings Settings(const std::string& folder)
+TRunSessionSettings Settings(const std::string& folder)
 {
-    TrunFormSettings settings;
+    TRunSessionSettings settings;
     settings.libraryFolder = folder;
     settings.rmonitorPort = 0;
     settings.startFeedThreads = false;
@@ -71,7 +71,8 @@ TEST_P(ControllerLibraries, LoadsWhatIsThereAndHandsTheClosureOnlyWithBoth)
     if (c.retranslator) paths.push_back(TAMBERLO_LIBRARY);
     if (c.scoreboard) paths.push_back(PLAKORA_LIBRARY);
     LibraryFolder folder(paths);
-    TrunForm form(nullptr, Settings(folder.Path()));
+    TRunSession session(Settings(folder.Path()));
+    TrunForm form(session);
     form.FormCreate(nullptr);
     EXPECT_EQ(form.Libraries().Retranslator() != nullptr, c.retranslator);
     EXPECT_EQ(form.Libraries().Scoreboard() != nullptr, c.scoreboard);
@@ -117,7 +118,8 @@ TEST(RunForm, TheThirdLibraryAloneDeliversThePassings)
     testsupport::RunInFolder& run = started.run;
 
     LibraryFolder folder({NIVAREL_LIBRARY});
-    TrunForm form(nullptr, Settings(folder.Path()));
+    TRunSession session(Settings(folder.Path()));
+    TrunForm form(session);
     form.FormCreate(nullptr);
     ASSERT_NE(form.Libraries().Second(), nullptr);
     EXPECT_EQ(form.Libraries().Retranslator(), nullptr);
@@ -145,7 +147,8 @@ TEST(RunForm, TheThirdLibraryAloneDeliversThePassings)
 TEST(RunForm, DispatchRoutesTheFourMessagesAndIgnoresOthers)
 {
     testsupport::TempFolder empty;
-    TrunForm form(nullptr, Settings(empty.Path()));
+    TRunSession session(Settings(empty.Path()));
+    TrunForm form(session);
     form.FormCreate(nullptr);
     struct : TRunSessionListener {
         int refreshes = 0;
@@ -176,7 +179,8 @@ TEST(RunForm, StatusPanelsAreColouredByTheirState)
     testsupport::ScopedClock clock;
     testsupport::TempFolder empty;
     testsupport::ShownWindow window(QSize(900, 480));
-    TrunForm form(nullptr, Settings(empty.Path()));
+    TRunSession session(Settings(empty.Path()));
+    TrunForm form(session);
     form.FormCreate(window.Widget());
     form.resize(900, 480);
     form.Dispatch(WM_EXCHANGE_EVENT, xeRetranslatorState, (7 << 16) | 1);
@@ -202,7 +206,8 @@ TEST(RunForm, AFileThatCannotBeWrittenIsNamedWholeInTheLastStatusPanelUntilItIsW
     testsupport::TempFolder empty;
     platform::SaveFailures().Clear();
     testsupport::ShownWindow window(QSize(1000, 480));
-    TrunForm form(nullptr, Settings(empty.Path()));
+    TRunSession session(Settings(empty.Path()));
+    TrunForm form(session);
     form.FormCreate(window.Widget());
     form.resize(1000, 480);
     form.Dispatch(WM_EXCHANGE_EVENT, xeRetranslatorState, (2 << 16) | 2);
@@ -250,7 +255,8 @@ TEST(RunForm, APassingOverUdpBecomesALapAndRMonitorRecords)
     testsupport::RunInFolder& run = started.run;
 
     LibraryFolder folder({TAMBERLO_LIBRARY, PLAKORA_LIBRARY});
-    TrunForm form(nullptr, Settings(folder.Path()));
+    TRunSession session(Settings(folder.Path()));
+    TrunForm form(session);
     form.FormCreate(nullptr);
     ASSERT_NE(form.Libraries().Retranslator(), nullptr);
     form.SetActiveRun(run.run.get());
@@ -302,7 +308,8 @@ TEST(RunForm, PassingsReachABoardAsItsResultsPage)
     testsupport::SimBoard board(testsupport::Loopback(0, 3, 112), 2309);
     ASSERT_TRUE(board.IsOpen());
     LibraryFolder folder({TAMBERLO_LIBRARY, PLAKORA_LIBRARY});
-    TrunForm form(nullptr, Settings(folder.Path()));
+    TRunSession session(Settings(folder.Path()));
+    TrunForm form(session);
     form.FormCreate(nullptr);
     ASSERT_NE(form.Session().Libraries().Scoreboard(), nullptr);
     // The library's exchange binds 4309 when its thread gets to it, which only the board's
@@ -350,7 +357,8 @@ TEST_P(RunButtons, FollowTheShownAndTheActiveRun)
     const ButtonsCase& c = GetParam();
     testsupport::TempFolder empty;
     testsupport::RunInFolder shown(26), other(27);
-    TrunForm form(nullptr, Settings(empty.Path()));
+    TRunSession session(Settings(empty.Path()));
+    TrunForm form(session);
     if (c.active == 1) form.SetActiveRun(shown.run.get());
     if (c.active == 2) form.SetActiveRun(other.run.get());
     form.ShowRun(c.showRun ? shown.run.get() : nullptr);
@@ -377,7 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RunForm, ButtonPicturesAreSixteenAndTheGreyedOnesHaveNoColour)
 {
     testsupport::TempFolder empty;
-    TrunForm form(nullptr, Settings(empty.Path()));
+    TRunSession session(Settings(empty.Path()));
+    TrunForm form(session);
     ASSERT_EQ(form.buttonImages.Count(), 16);
     EXPECT_EQ(form.buttonImages.Width(), 48);
     const auto saturated = [&](int index) {
@@ -398,7 +407,8 @@ TEST(RunForm, FunctionKeysActWhileWarmUpIsEnabled)
     testsupport::ScopedClock clock;
     testsupport::TempFolder empty;
     testsupport::RunInFolder shown(26), other(27);
-    TrunForm form(nullptr, Settings(empty.Path()));
+    TRunSession session(Settings(empty.Path()));
+    TrunForm form(session);
     // F10 opens the manual passing dialog (cancelled here).
     TselectManualPassForm dialog;
     form.selectManualPassForm = &dialog;
@@ -443,7 +453,8 @@ TEST(RunForm, TheRunStatePictureShowsTheClockAndWhatIsLeftOnlyWithAnActiveRun)
     run.Show();
     run.run->SetFinishMode(2);
     run.run->SetTotalTime(600000);
-    TrunForm form(nullptr, Settings(empty.Path()));
+    TRunSession session(Settings(empty.Path()));
+    TrunForm form(session);
     const QRect whole(0, 0, 205, 48);
     const auto ink = [&](const QRect& area) {
         const QImage image = form.RunStatePicture().toImage();

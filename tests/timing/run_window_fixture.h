@@ -1,0 +1,50 @@
+#pragma once
+// The run window as its list, correction and penalty tests build it: a session with no device
+// libraries and quiet feeds, the window over it, docked into a shown window of 1400 x 600, the clock
+// five minutes after the start, and run 26 of a fake event whose competitors the test registers.
+#include <gtest/gtest.h>
+
+#include "run_form_settings.h"
+#include "support/clock.h"
+#include "support/engine_run.h"
+#include "support/fake_run_event.h"
+#include "support/qt/widget_harness.h"
+#include "support/temp_folder.h"
+#include "timing/Frunform.h"
+
+class RunWindowFixture : public testing::Test {
+protected:
+    RunWindowFixture() : run(26, &event) {}
+    ~RunWindowFixture() override
+    {
+        if (listening_) form.StopListening(notices);
+    }
+    // The window and its session hear of the competitors that go, as the program's event tells them.
+    void Listen()
+    {
+        event.notices = &notices;
+        form.ListenTo(notices);
+        listening_ = true;
+    }
+    // The window docked into the shown window and shown.
+    void Dock()
+    {
+        form.FormCreate(window.Widget());
+        form.resize(1400, 600);
+        form.show();
+    }
+
+    testsupport::ScopedClock clock{testsupport::kStartTime + 300000};
+    testsupport::TempDataRoot dataRoot;
+    testsupport::TempFolder noLibraries;
+    testsupport::FakeRunEvent event;
+    TEventNotices notices;
+    testsupport::RunInFolder run;
+    testsupport::ShownWindow window{QSize(1400, 600)};
+    // Before the window, which holds it.
+    TRunSession session{TestRunFormSettings(noLibraries.Path())};
+    TrunForm form{session};
+
+private:
+    bool listening_ = false;
+};
