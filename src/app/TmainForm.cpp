@@ -485,7 +485,7 @@ void TmainForm::lvScheduleGetFontForItem(int row, gui::TFont* font)
     TRun* active = runWindow.activeRun ? runWindow.activeRun() : nullptr;
     TRun* shown = runWindow.shownRun ? runWindow.shownRun() : nullptr;
     font->Font.setBold(run == active);
-    if (run->GetRunState() & rsFinished) {
+    if (Has(run->GetRunState(), TRunState::Finished)) {
         font->Color = 0x808080;
     } else {
         font->Color = run == shown ? 0x008000 : gui::clBlack;

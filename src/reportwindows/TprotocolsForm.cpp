@@ -305,7 +305,7 @@ void TprotocolsForm::LoadProtocol(const TComplexProtocol* protocol)
     header.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     mReportHeader->setPlainText(header);
     ShowTicks(SourceRunTicks(*event, *protocol, cbDataForuse->count()));
-    const int mode = protocol->GetSortMode();
+    const auto mode = static_cast<int>(protocol->GetSortMode());
     cbSortCriteria->setCurrentIndex(mode >= 0 && mode < cbSortCriteria->count() ? mode : -1);
     cbSplitClasses->setChecked(protocol->GetSplitClasses() != 0);
     cbPrintAllLaps->setChecked(protocol->GetPrintAllLaps() != 0);
@@ -394,7 +394,7 @@ void TprotocolsForm::cbReportTemplateChange()
 
 void TprotocolsForm::cbSortCriteriaChange()
 {
-    if (TComplexProtocol* protocol = SelectedProtocol()) protocol->SetSortMode(cbSortCriteria->currentIndex());
+    if (TComplexProtocol* protocol = SelectedProtocol()) protocol->SetSortMode(static_cast<TSortMode>(cbSortCriteria->currentIndex()));
 }
 
 void TprotocolsForm::cbSplitClassesClick()

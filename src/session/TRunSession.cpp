@@ -105,7 +105,7 @@ void TRunSession::SetActiveRun(TRun* run)
             runwindowfeed::SendRunInfo(*results_, *run);
             runwindowfeed::SendResults(*results_, *run);
         }
-        if (!(run->GetRunState() & kStateFinished)) UpdateScoreboard();
+        if (!Has(run->GetRunState(), TRunState::Finished)) UpdateScoreboard();
     }
     Publish([run](TRunSessionListener& l) { l.ActiveRunChanged(run, TActiveRunChange::kTaken); });
 }
@@ -325,7 +325,7 @@ void TRunSession::Drain()
                                     static_cast<int32_t>(run.GetElapsedTime() / 1000), run.GetFlagState());
         }
         rmonitor_->State()->Commit();
-        if (!(run.GetRunState() & kStateFinished)) UpdateScoreboard();
+        if (!Has(run.GetRunState(), TRunState::Finished)) UpdateScoreboard();
     }
     if (shownRun_) {
         PublishLog(TLogFollow::kIfAtEnd);
@@ -370,7 +370,7 @@ void TRunSession::TakeRecord(const THitRecord& record, TRunHit*& lastPassing, bo
     if (!hit) return;
     unsavedPassings_ = true;
     QueueRMonitorRecords(*hit);
-    if (run.GetRunMode() == kPracticeMode && retranslator && outputs_.ControllerMode() == kModeDisplay)
+    if (run.GetRunMode() == TRunMode::Practice && retranslator && outputs_.ControllerMode() == kModeDisplay)
         retranslator->SetCommand(rcShowNumber, DisplayValue(*hit));
 }
 

@@ -430,9 +430,9 @@ void TrunForm::lvResultsData(gui::TListItem& item)
     TRunRegistryEntry entry;
     if (const TRunEventServices* event = shown->GetEvent(); event && event->FindRegisteredById(c->GetRegistryId(), entry))
         className = event->GetClassShortName(entry.classId);
-    const int sortMode = shown->GetSortMode();
+    const TSortMode sortMode = shown->GetSortMode();
     item.SubItems << Text(c->GetNumberText()) << Text(className) << Text(c->GetName())
-                  << Text(c->GetTimeText(sortMode == 2 ? 2 : 1)) << Text(c->GetTimeText(0)) << Text(c->GetLapsText())
+                  << Text(c->GetTimeText(sortMode == TSortMode::SumOfLapTimes ? 2 : 1)) << Text(c->GetTimeText(0)) << Text(c->GetLapsText())
                   << Text(c->GetGapText(sortMode, false)) << Text(c->GetPointsText()) << Text(c->GetPitStopsText());
     item.ImageIndex = c->GetState() == 1 ? kFinishedImage : -1;
 }
