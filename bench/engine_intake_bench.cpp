@@ -51,7 +51,7 @@ struct LiveRun {
         char pattern[] = "/tmp/varnetik-bench-XXXXXX";
         folder = mkdtemp(pattern);
         run = std::make_unique<TRun>(1, "Bench", folder, nullptr, nullptr);
-        run->SetSortMode(1);
+        run->SetSortMode(TSortMode::LapsAndTime);
         run->GetLogCount();
         run->AddHit(kStart, 0, hfStartCmd | hfGreen, "Start", 0, 0, 0, 0);
         for (int i = 0; i < held; ++i)

@@ -63,8 +63,8 @@ public:
                 c->SetTransponder(1000 + i);
             }
             TRun* run = event.AddRun(event.AddGroup("Race"), "24 hours");
-            run->SetRunMode(2);
-            run->SetSortMode(1);
+            run->SetRunMode(TRunMode::Race);
+            run->SetSortMode(TSortMode::LapsAndTime);
             run->SetTotalTime(static_cast<int32_t>(kDayMs));
             runId_ = run->GetId();
             WriteHitsFile(run->GetHitsFileName());

@@ -43,7 +43,7 @@ public:
         for (int i = 0; i < kCompetitors; ++i)
             event_.Register({i + 1, i + 1, "Pilot " + std::to_string(i + 1), "Kart", -1}, kFirstTransponder + i);
         run_ = std::make_unique<TRun>(1, "Race", folder_, &event_, nullptr);
-        run_->SetSortMode(1);
+        run_->SetSortMode(TSortMode::LapsAndTime);
         run_->GetLogCount();
         run_->AddHit(kStart, 0, hfStartCmd | hfGreen, "Start", 1, 0, 0, 0);
 

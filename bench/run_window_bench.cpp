@@ -104,7 +104,7 @@ public:
         clock_.now_ms = kStart;
         previousClock_ = platform::SetClock(&clock_);
         run_ = std::make_unique<TRun>(1, "24 hours", folder_, &event_, nullptr);
-        run_->SetSortMode(1);
+        run_->SetSortMode(TSortMode::LapsAndTime);
         run_->SetFinishMode(2);
         run_->SetTotalTime(kRunTime);
         run_->GetLogCount();

@@ -286,9 +286,9 @@ void TrunSettingsForm::cbQualLapsModeChange() { ApplyQualLapsMode(); }
 void TrunSettingsForm::cbRunModeChange()
 {
     // A race is sorted by laps and total time, practice and qualification by the best lap.
-    const int mode = cbRunMode->currentIndex();
-    if (mode == 0 || mode == 1) cbSortType->setCurrentIndex(0);
-    if (mode == 2) cbSortType->setCurrentIndex(1);
+    const auto mode = static_cast<TRunMode>(cbRunMode->currentIndex());
+    if (mode == TRunMode::Practice || mode == TRunMode::Qualification) cbSortType->setCurrentIndex(static_cast<int>(TSortMode::BestLap));
+    if (mode == TRunMode::Race) cbSortType->setCurrentIndex(static_cast<int>(TSortMode::LapsAndTime));
 }
 
 void TrunSettingsForm::reject() { done(gui::mrCancel); }
@@ -429,7 +429,7 @@ void TrunSettingsForm::FillFromRun(const TRun& run, TSportEvent* event)
     platform::DecodeTime(run.GetTime(), h, n, s, ms);
     dtStartTime->setTime(QTime(h, n));
     auto select = [](QComboBox* list, int value) { list->setCurrentIndex(value >= 0 && value < list->count() ? value : -1); };
-    select(cbRunMode, run.GetRunMode());
+    select(cbRunMode, static_cast<int>(run.GetRunMode()));
     select(cbStartMode, run.GetStartMode());
     cbZeroLap->setChecked(run.GetZeroLap() != 0);
     dtMinLapTime->setTime(minLapShown);
@@ -439,7 +439,7 @@ void TrunSettingsForm::FillFromRun(const TRun& run, TSportEvent* event)
     select(cbQualRequirements, run.GetQualReq());
     eQualNumber->setText(QString::number(run.GetQualNum()));
     dtQualTime->setTime(qualShown);
-    select(cbSortType, run.GetSortMode());
+    select(cbSortType, static_cast<int>(run.GetSortMode()));
     ePrintHeader->setPlainText(FromAnsi(run.GetPrintHeader()));
     eExtraLaps->setText(QString::number(run.GetExtraLaps()));
     select(cbQualLapsMode, run.GetQualLapsMode());
@@ -519,7 +519,7 @@ void TrunSettingsForm::WriteNewRun(TRun& run)
     run.SetReportTemplate(cbReportTemplate->currentText().isEmpty() ? std::string("default.xml") : ToAnsi(cbReportTemplate->currentText()));
     run.SetDate(StartDate());
     run.SetTime(StartTime());
-    index(cbRunMode, [&](int v) { run.SetRunMode(v); });
+    index(cbRunMode, [&](int v) { run.SetRunMode(static_cast<TRunMode>(v)); });
     index(cbStartMode, [&](int v) { run.SetStartMode(v); });
     run.SetPrintDetailedLaps(cbPrintDetailedLaps->isChecked() ? 1 : 0);
     run.SetPointsSchemaName(ToAnsi(cbPointsSchemas->currentText()));
@@ -531,7 +531,7 @@ void TrunSettingsForm::WriteNewRun(TRun& run)
     run.SetQualReq(cbQualRequirements->currentIndex());
     if (ToInt(eQualNumber->text(), number)) run.SetQualNum(number);
     run.SetQualTime(MinutesSecondsMs(dtQualTime));
-    index(cbSortType, [&](int v) { run.SetSortMode(v); });
+    index(cbSortType, [&](int v) { run.SetSortMode(static_cast<TSortMode>(v)); });
     // The two boxes the dialog shows for a new run too.
     run.SetSplitClasses(cbSplitClasses->isChecked() ? 1 : 0);
     run.SetCloseImmediately(cbCloseRunImmediatelly->isChecked() ? 1 : 0);
@@ -552,7 +552,7 @@ void TrunSettingsForm::WriteExistingRun(TRun& run)
     run.SetName(ToAnsi(eRunName->text()));
     run.SetDate(StartDate());
     run.SetTime(StartTime());
-    index(cbRunMode, [&](int v) { run.SetRunMode(v); });
+    index(cbRunMode, [&](int v) { run.SetRunMode(static_cast<TRunMode>(v)); });
     index(cbStartMode, [&](int v) { run.SetStartMode(v); });
     run.SetPrintDetailedLaps(cbPrintDetailedLaps->isChecked() ? 1 : 0);
     run.SetZeroLap(cbZeroLap->isChecked() ? 1 : 0);
@@ -568,7 +568,7 @@ void TrunSettingsForm::WriteExistingRun(TRun& run)
     index(cbQualLapsMode, [&](int v) { run.SetQualLapsMode(v); });
     ReadQualLaps(run);
     run.SetQualTime(MinutesSecondsMs(dtQualTime));
-    index(cbSortType, [&](int v) { run.SetSortMode(v); });
+    index(cbSortType, [&](int v) { run.SetSortMode(static_cast<TSortMode>(v)); });
 }
 
 TDateTime TrunSettingsForm::NextDefaultStart() const

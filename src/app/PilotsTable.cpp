@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kRaceMode = 2;
-
 bool SeatsPilot(const TRun* run, int32_t pilotId)
 {
     for (int i = 0; i < run->GetCompetitorCount(); ++i) {
@@ -50,7 +48,7 @@ AnsiString TPilotsTable::GetPilotRunCell(const TFreeCompetitor& pilot, const TRu
 {
     // The model works the number out for its result sort too; the column's run says what it is.
     const double result = GetFreeCompetitorResult(pilot, column);
-    if (column->GetRunMode() != kRaceMode) return FormatLapTime(static_cast<uint32_t>(result));
+    if (column->GetRunMode() != TRunMode::Race) return FormatLapTime(static_cast<uint32_t>(result));
     if (result == 0) return AnsiString();
     if (RaceWithPoints(column)) return PointsToStr(static_cast<float>(result));
     return std::to_string(static_cast<int32_t>(result));

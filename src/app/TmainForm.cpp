@@ -510,7 +510,7 @@ void TmainForm::lvScheduleGetFontForItem(int row, gui::TFont* font)
     TRun* active = session_.ActiveRun();
     TRun* shown = session_.ShownRun();
     font->Font.setBold(run == active);
-    if (run->GetRunState() & rsFinished) {
+    if (Has(run->GetRunState(), TRunState::Finished)) {
         font->Color = 0x808080;
     } else {
         font->Color = run == shown ? 0x008000 : gui::clBlack;

@@ -45,7 +45,7 @@ void TRun::ClearRun()
     for (TRunCompetitor* competitor : Competitors())
         competitor->ResetResults();
     DeleteAllHits();
-    runState_ = 0;
+    runState_ = TRunState::None;
     SaveHitsFile();
 }
 

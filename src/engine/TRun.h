@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/RunModes.h"
 #include "engine/TAddedCompetitor.h"
 #include "engine/TClassResults.h"
 #include "engine/TCommentItem.h"
@@ -37,11 +38,6 @@ struct TOpaquePicture {
         picture = nullptr;
     }
 };
-
-// RUNSTATE bits.
-inline constexpr int32_t rsOpen = 1;
-inline constexpr int32_t rsFinished = 2;
-inline constexpr int32_t rsTimeOver = 4;
 
 // Transponder of an AddHit call that moves the start instead of recording a passing.
 inline constexpr int32_t kMoveStartTransponder = 0xFFFE;
@@ -173,10 +169,10 @@ public:
     TDateTime GetTime() const { return startTime_; }
     void SetTime(TDateTime time) { startTime_ = time; }
     TDateTime GetDateTime() const;
-    int GetRunMode() const { return runMode_; }
-    void SetRunMode(int v) { runMode_ = v; }
-    int GetRunState() const { return runState_; }
-    void SetRunState(int v) { runState_ = v; }
+    TRunMode GetRunMode() const { return runMode_; }
+    void SetRunMode(TRunMode v) { runMode_ = v; }
+    TRunState GetRunState() const { return runState_; }
+    void SetRunState(TRunState v) { runState_ = v; }
     int GetStartMode() const { return startMode_; }
     void SetStartMode(int v) { startMode_ = v; }
     int GetMinLapTime() const { return minLapTime_; }
@@ -193,8 +189,8 @@ public:
     void SetQualNum(int v) { qualNum_ = v; }
     int GetQualTime() const { return qualTime_; }
     void SetQualTime(int v) { qualTime_ = v; }
-    int GetSortMode() const { return sortMode_; }
-    void SetSortMode(int v) { sortMode_ = v; }
+    TSortMode GetSortMode() const { return sortMode_; }
+    void SetSortMode(TSortMode v) { sortMode_ = v; }
     int GetQualLapsMode() const { return qualLapsMode_; }
     void SetQualLapsMode(int v) { qualLapsMode_ = v; }
     int GetQualLapsCount() const { return qualLapsCount_; }
@@ -304,8 +300,8 @@ private:
     AnsiString printHeader_;
     TDateTime startDate_ = 0.0;
     TDateTime startTime_ = 0.0;
-    int32_t runMode_ = 0;
-    int32_t runState_ = 0;
+    TRunMode runMode_ = TRunMode::Practice;
+    TRunState runState_ = TRunState::None;
     int32_t minLapTime_ = 0;
     int32_t finishMode_ = 0;
     int32_t totalLaps_ = 0;
@@ -313,7 +309,7 @@ private:
     int32_t qualReq_ = 0;
     int32_t qualNum_ = 0;
     int32_t qualTime_ = 0;
-    int32_t sortMode_ = 0;
+    TSortMode sortMode_ = TSortMode::BestLap;
     int32_t qualLapsMode_ = 0;
     int32_t qualLapsCount_ = 0;
     int32_t zeroLap_ = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/RunModes.h"
 #include "engine/TFeedValue.h"
 #include "engine/TRHC.h"
 #include "engine/TRunHit.h"
@@ -105,15 +106,15 @@ public:
     // The values of one results feed column for this competitor (TRunCompetitorFeedRow.cpp): key
     // as the client asked for it, the run's SORTMODE and best sector times, the first of the run's
     // best-lap order (or null), and the short name of the competitor's class (null: no class).
-    TFeedValues BuildFeedRow(const AnsiString& key, int sortMode, const int32_t (&runBestSectors)[kSectorSlots],
+    TFeedValues BuildFeedRow(const AnsiString& key, TSortMode sortMode, const int32_t (&runBestSectors)[kSectorSlots],
                              const TRunCompetitor* bestLapHolder, const UnicodeString* classShortName) const;
 
     // Gaps and result texts.
     void SetReference(TRunCompetitor* reference) { reference_ = reference; }
     TRunCompetitor* GetReference() const { return reference_; }
-    int GetGap(int mode, const TRunCompetitor* other) const;
-    int GetGapToReference(int modeFlag) const;
-    AnsiString GetGapText(int mode, bool usePrintedGap) const;
+    int GetGap(TSortMode mode, const TRunCompetitor* other) const;
+    int GetGapToReference(TSortMode mode) const;
+    AnsiString GetGapText(TSortMode mode, bool usePrintedGap) const;
     AnsiString GetNumberText() const;
     AnsiString GetLapsText() const;
     AnsiString GetBestLapText() const;

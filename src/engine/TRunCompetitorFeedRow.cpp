@@ -35,7 +35,7 @@ bool KeyWithNumber(std::string_view key, std::string_view prefix, int64_t& numbe
 
 } // namespace
 
-TFeedValues TRunCompetitor::BuildFeedRow(const AnsiString& key, int sortMode, const int32_t (&runBestSectors)[kSectorSlots],
+TFeedValues TRunCompetitor::BuildFeedRow(const AnsiString& key, TSortMode sortMode, const int32_t (&runBestSectors)[kSectorSlots],
                                          const TRunCompetitor* bestLapHolder, const UnicodeString* classShortName) const
 {
     // The slot of sector s (1-based); with the direction inverted the sectors count from the other

@@ -42,18 +42,18 @@ void TRunCompetitor::SelectQualifyingLaps()
     sumValid_ = false;
 }
 
-int TRunCompetitor::GetGap(int mode, const TRunCompetitor* other) const
+int TRunCompetitor::GetGap(TSortMode mode, const TRunCompetitor* other) const
 {
     if (printedGap != 0)
         return printedGap;
     if (!other)
         return 0;
-    if (mode == 0) {
+    if (mode == TSortMode::BestLap) {
         if (bestLapTime_ == 0)
             return 0;
         return Wrap(static_cast<int64_t>(bestLapTime_) + bestLapPenalty_ - other->bestLapTime_ - other->bestLapPenalty_);
     }
-    if (mode == 2) {
+    if (mode == TSortMode::SumOfLapTimes) {
         const int32_t sum = GetSumOfLapTimes();
         if (sum <= 0)
             return 0;
@@ -82,14 +82,14 @@ int TRunCompetitor::GetGap(int mode, const TRunCompetitor* other) const
     return Wrap(tc - to);
 }
 
-int TRunCompetitor::GetGapToReference(int modeFlag) const
+int TRunCompetitor::GetGapToReference(TSortMode mode) const
 {
     if (printedGap != 0)
         return printedGap;
     const TRunCompetitor* r = reference_;
     if (!r)
         return 0;
-    if (modeFlag == 0) {
+    if (mode == TSortMode::BestLap) {
         if (bestLapTime_ == 0)
             return 0;
         return Wrap(static_cast<int64_t>(bestLapTime_) - r->bestLapTime_);
@@ -109,7 +109,7 @@ int TRunCompetitor::GetGapToReference(int modeFlag) const
     return tc != 0 && tc > tr ? Wrap(tc - tr) : 0;
 }
 
-AnsiString TRunCompetitor::GetGapText(int mode, bool usePrintedGap) const
+AnsiString TRunCompetitor::GetGapText(TSortMode mode, bool usePrintedGap) const
 {
     const int64_t v = usePrintedGap ? printedGap : GetGap(mode, reference_);
     if (v <= -100000)

@@ -171,10 +171,10 @@ TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const A
                 hit->position = 0;
                 hit->lapNumber = 0;
             }
-            runState_ &= ~rsFinished;
+            runState_ &= ~TRunState::Finished;
         }
         if (hit->Has(hfFinishCmd))
-            runState_ |= rsFinished;
+            runState_ |= TRunState::Finished;
         for (TRunCompetitor* competitor : Competitors())
             competitor->AddHit(hit, minLapTime_, zeroLap_);
     }
@@ -192,7 +192,7 @@ TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const A
         else
             UpdateLog(hit);
         if (hit->Has(hfTimeOver)) {
-            runState_ |= rsTimeOver;
+            runState_ |= TRunState::TimeOver;
             if (finishMode_ == 2 && extraLaps_ > 0)
                 totalLaps_ = hit->GetLeaderLap() + extraLaps_ + 1;
         }

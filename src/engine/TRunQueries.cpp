@@ -12,7 +12,7 @@ int TRun::GetLeaderLap() const
 
 int TRun::GetLapsLeft() const
 {
-    if (runState_ & rsFinished)
+    if (Has(runState_, TRunState::Finished))
         return 0;
     if (GetFlagState() == 4)
         return totalLaps_;
@@ -53,7 +53,7 @@ uint32_t TRun::GetElapsedTime() const
 
 int TRun::GetRemainingTime() const
 {
-    if (runState_ & rsFinished)
+    if (Has(runState_, TRunState::Finished))
         return 0;
     // The elapsed time is compared as a signed number, as it always has been.
     const int32_t elapsed = static_cast<int32_t>(GetElapsedTime());

@@ -78,7 +78,7 @@ void TRun::AssignHit(TRunHit* hit, int zeroLap)
 
 void TRun::Recalculate(bool save)
 {
-    runState_ &= ~rsFinished;
+    runState_ &= ~TRunState::Finished;
     if (hits_.empty())
         return;
     SortHitsByTime(0, hits_.size());
@@ -96,7 +96,7 @@ void TRun::Recalculate(bool save)
         competitor->EndReplay();
     for (size_t i = hits_.size(); i-- > 0;) {
         if (hits_[i]->Has(hfFinishCmd)) {
-            runState_ |= rsFinished;
+            runState_ |= TRunState::Finished;
             break;
         }
     }

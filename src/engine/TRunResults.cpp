@@ -9,26 +9,26 @@ namespace {
 
 using TCompare = bool (*)(const TRunCompetitor*, const TRunCompetitor*);
 
-TCompare PlainComparator(int sortMode)
+TCompare PlainComparator(TSortMode sortMode)
 {
     switch (sortMode) {
-    case 0: return CompareForSortMode0;
-    case 1: return CompareLastRows;
-    case 2: return CompareForSortMode2;
-    case 3: return CompareByPointsDescending;
-    case 4: return CompareByPointsAscending;
+    case TSortMode::BestLap: return CompareForSortMode0;
+    case TSortMode::LapsAndTime: return CompareLastRows;
+    case TSortMode::SumOfLapTimes: return CompareForSortMode2;
+    case TSortMode::PointsDescending: return CompareByPointsDescending;
+    case TSortMode::PointsAscending: return CompareByPointsAscending;
     default: return nullptr;
     }
 }
 
-TCompare PenalizedComparator(int sortMode)
+TCompare PenalizedComparator(TSortMode sortMode)
 {
     switch (sortMode) {
-    case 0: return CompareForSortMode0Penalized;
-    case 1: return CompareLastRowsPenalized;
-    case 2: return CompareForSortMode2Penalized;
-    case 3: return CompareByPointsDescending;
-    case 4: return CompareByPointsAscending;
+    case TSortMode::BestLap: return CompareForSortMode0Penalized;
+    case TSortMode::LapsAndTime: return CompareLastRowsPenalized;
+    case TSortMode::SumOfLapTimes: return CompareForSortMode2Penalized;
+    case TSortMode::PointsDescending: return CompareByPointsDescending;
+    case TSortMode::PointsAscending: return CompareByPointsAscending;
     default: return nullptr;
     }
 }
@@ -170,7 +170,7 @@ void TRun::ComputeClassGaps(std::vector<TRunCompetitor*> list)
     const TRunCompetitor* first = list.front();
     auto wrap = [](int64_t v) { return static_cast<int32_t>(v); };
     for (TRunCompetitor* c : list) {
-        if (sortMode_ == 0) {
+        if (sortMode_ == TSortMode::BestLap) {
             c->printedGap = c->GetBestLapTime() == 0
                                 ? 0
                                 : wrap(static_cast<int64_t>(c->GetBestLapTime()) + c->GetBestLapPenalty()
@@ -183,8 +183,8 @@ void TRun::ComputeClassGaps(std::vector<TRunCompetitor*> list)
             c->printedGap = wrap(lapsC - lapsFirst);
             continue;
         }
-        const int64_t timeC = sortMode_ == 2 ? c->GetSumOfLapTimes() : c->GetTotalTime();
-        const int64_t timeFirst = sortMode_ == 2 ? first->GetSumOfLapTimes() : first->GetTotalTime();
+        const int64_t timeC = sortMode_ == TSortMode::SumOfLapTimes ? c->GetSumOfLapTimes() : c->GetTotalTime();
+        const int64_t timeFirst = sortMode_ == TSortMode::SumOfLapTimes ? first->GetSumOfLapTimes() : first->GetTotalTime();
         c->printedGap = wrap(timeC + c->GetTimePenalty() - timeFirst - first->GetTimePenalty());
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/TRun.h"
@@ -66,6 +67,16 @@ void ReadNumber(std::string_view line, const char* format, int32_t& setting)
         setting = value;
 }
 
+// The same for a mode or state: every number is taken as it stands, known or not.
+template <typename Enum>
+    requires std::is_enum_v<Enum>
+void ReadNumber(std::string_view line, const char* format, Enum& setting)
+{
+    auto value = static_cast<int32_t>(setting);
+    ReadNumber(line, format, value);
+    setting = static_cast<Enum>(value);
+}
+
 // The file's dates go to the conversion as 16-bit unsigned numbers, as they always have.
 uint16_t Word(int32_t value) { return static_cast<uint16_t>(value); }
 
@@ -85,8 +96,8 @@ void TRun::WriteSection(platform::TextWriter* file) const
     f.Write("\n");
     WriteTextLine(f, "STARTDATE:",
                   platform::FormatDateTime("dd.mm.yyyy", startDate_) + " " + platform::FormatDateTime("hh:nn", startTime_));
-    f.Printf("RUNMODE:%d\n", runMode_);
-    f.Printf("RUNSTATE:%d\n", runState_);
+    f.Printf("RUNMODE:%d\n", static_cast<int32_t>(runMode_));
+    f.Printf("RUNSTATE:%d\n", static_cast<int32_t>(runState_));
     f.Printf("RUNSTARTMODE:%d\n", startMode_);
     f.Printf("RUNZEROLAP:%d\n", zeroLap_);
     f.Printf("MINLAPTIME:%d\n", minLapTime_);
@@ -97,7 +108,7 @@ void TRun::WriteSection(platform::TextWriter* file) const
     f.Printf("QUALREQ:%d\n", qualReq_);
     f.Printf("QUALNUM:%d\n", qualNum_);
     f.Printf("QUALTIME:%d\n", qualTime_);
-    f.Printf("SORTMODE:%d\n", sortMode_);
+    f.Printf("SORTMODE:%d\n", static_cast<int32_t>(sortMode_));
     f.Printf("QUALLAPSMODE:%d\n", qualLapsMode_);
     f.Printf("QUALLAPSCOUNT:%d\n", qualLapsCount_);
     f.Printf("PRINTDETAILEDLAPS:%d\n", printDetailedLaps_);

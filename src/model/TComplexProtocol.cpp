@@ -46,7 +46,7 @@ void TComplexProtocol::Save(platform::TextWriter& file) const
     WriteTextLine(file, "PROTTEMPLATE:", template_);
     for (const AnsiString& line : SplitTextLines(header_)) WriteTextLine(file, "PROTHEADER:", line);
     for (const auto& item : sources) WriteTextLine(file, "SOURCERUNID:", platform::Format("%d", item->runId));
-    WriteTextLine(file, "PROTSORTMODE:", platform::Format("%d", sortMode_));
+    WriteTextLine(file, "PROTSORTMODE:", platform::Format("%d", static_cast<int32_t>(sortMode_)));
     file.Printf("PROTSPLITCLASSES:%d\n", splitClasses_);
     file.Printf("PROTPRINTALLLAPS:%d\n", printAllLaps_);
     WriteTextLine(file, "ENDPROTOCOL", AnsiString());
@@ -68,7 +68,7 @@ void TComplexProtocol::Load(platform::TextReader& file)
             // A run that no longer exists is dropped from the sources.
             if (event_) AddSourceRun(event_->FindRunById(value));
         } else if (platform::Scan(line, "PROTSORTMODE:%d", value) == 1) {
-            sortMode_ = value;
+            sortMode_ = static_cast<TSortMode>(value);
         } else if (platform::Scan(line, "PROTSPLITCLASSES:%d", value) == 1) {
             splitClasses_ = value;
         } else if (platform::Scan(line, "PROTPRINTALLLAPS:%d", value) == 1) {

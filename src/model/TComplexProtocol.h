@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/RunModes.h"
 #include "engine/TPointerView.h"
 #include "model/TPC.h"
 #include "platform/strings.h"
@@ -50,8 +51,8 @@ public:
     // Lines joined by CR LF.
     AnsiString GetHeader() const { return header_; }
     void SetHeader(const AnsiString& header) { header_ = header; }
-    int32_t GetSortMode() const { return sortMode_; }
-    void SetSortMode(int32_t mode) { sortMode_ = mode; }
+    TSortMode GetSortMode() const { return sortMode_; }
+    void SetSortMode(TSortMode mode) { sortMode_ = mode; }
     int32_t GetSplitClasses() const { return splitClasses_; }
     void SetSplitClasses(int32_t flag) { splitClasses_ = flag; }
     int32_t GetPrintAllLaps() const { return printAllLaps_; }
@@ -94,7 +95,7 @@ private:
     AnsiString template_;
     AnsiString header_;
     TSportEvent* event_;
-    int32_t sortMode_ = 0;
+    TSortMode sortMode_ = TSortMode::BestLap;
     int32_t splitClasses_ = 0;
     int32_t printAllLaps_ = 0;
 };

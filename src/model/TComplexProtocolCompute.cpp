@@ -71,17 +71,17 @@ bool ComparePCPriority(const TPC* a, const TPC* b)
 bool TPCComparer::operator()(const TPC* a, const TPC* b) const
 {
     switch (mode) {
-    case 0: return SmallerNonZero(BestLapKey(*a), BestLapKey(*b));
-    case 1: {
+    case TSortMode::BestLap: return SmallerNonZero(BestLapKey(*a), BestLapKey(*b));
+    case TSortMode::LapsAndTime: {
         const int64_t la = LapCount(*a);
         const int64_t lb = LapCount(*b);
         if ((la == 0) != (lb == 0)) return la != 0;
         if (la != lb) return la > lb;
         return TotalTimeKey(*a) < TotalTimeKey(*b);
     }
-    case 2: return SmallerNonZero(LapSumKey(*a), LapSumKey(*b));
-    case 3: return a->points > b->points;
-    case 4: return a->points < b->points;
+    case TSortMode::SumOfLapTimes: return SmallerNonZero(LapSumKey(*a), LapSumKey(*b));
+    case TSortMode::PointsDescending: return a->points > b->points;
+    case TSortMode::PointsAscending: return a->points < b->points;
     default: return false;
     }
 }
@@ -250,9 +250,9 @@ void TComplexProtocol::ComputeGaps(std::vector<TPC*> list) const
     const TPC& f = *list.front();
     for (TPC* l : list) {
         int64_t gap = 0;
-        if (sortMode_ == 0) {
+        if (sortMode_ == TSortMode::BestLap) {
             gap = BestLapKey(*l) - BestLapKey(f);
-        } else if (sortMode_ == 2) {
+        } else if (sortMode_ == TSortMode::SumOfLapTimes) {
             gap = LapSumKey(*l) - LapSumKey(f);
         } else {
             // Laps behind as a negative count, else the time behind. A gap keeps positive numbers

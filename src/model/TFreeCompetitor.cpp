@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kRaceMode = 2;
-
 // The series of a run is the first word of its name.
 std::string_view SeriesOf(const AnsiString& name)
 {
@@ -21,7 +19,7 @@ double GetFreeCompetitorResult(const TFreeCompetitor& pilot, const TRun* run)
 {
     if (!run) return 0;
     const std::string_view series = SeriesOf(run->GetName());
-    const bool race = run->GetRunMode() == kRaceMode;
+    const bool race = run->GetRunMode() == TRunMode::Race;
     const bool withPoints = RaceWithPoints(run);
     int32_t best = 0;
     double sum = 0;
@@ -58,7 +56,7 @@ bool CompareFreeCompetitorsByName(const TFreeCompetitor& a, const TFreeCompetito
 
 bool RaceWithPoints(const TRun* run)
 {
-    return run && run->GetRunMode() == kRaceMode && run->HasPoints();
+    return run && run->GetRunMode() == TRunMode::Race && run->HasPoints();
 }
 
 bool ResultGoesFirst(double a, double b, bool raceWithPoints)

@@ -43,7 +43,7 @@ void TGroup::Load(platform::TextReader& file)
             // Appended before its section is read, so a run whose section throws is freed with the group.
             TRun* run = AddRun(id, "run");
             run->ReadSection(file);
-            if (run->GetRunState() & rsOpen) activeRun_ = run;
+            if (Has(run->GetRunState(), TRunState::Open)) activeRun_ = run;
         }
     }
 }

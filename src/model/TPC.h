@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/RunModes.h"
 #include "platform/strings.h"
 
 // One lap of a protocol line.
@@ -56,10 +57,9 @@ bool CompareLaps(const TLapItem& a, const TLapItem& b);
 // Position shifts go in the order of the penalty's companion value, smallest first.
 bool ComparePCPriority(const TPC* a, const TPC* b);
 
-// The order of protocol lines by a sort mode: 0 best lap, 1 laps then time, 2 sum of lap times,
-// 3 points (most first), 4 points (fewest first); any other mode leaves the order to chance.
+// The order of protocol lines by a sort mode; a mode outside the known ones leaves the order to chance.
 struct TPCComparer {
-    int32_t mode = 0;
+    TSortMode mode = TSortMode::BestLap;
     bool operator()(const TPC* a, const TPC* b) const;
 };
 

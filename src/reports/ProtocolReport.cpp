@@ -10,7 +10,7 @@ namespace reports {
 namespace {
 
 // Sort modes 3 (most points first) and 4 (fewest points first).
-bool IsPointsOrder(int32_t sortMode) { return sortMode == 3 || sortMode == 4; }
+bool IsPointsOrder(TSortMode sortMode) { return sortMode == TSortMode::PointsDescending || sortMode == TSortMode::PointsAscending; }
 
 } // namespace
 

@@ -66,7 +66,7 @@ const std::vector<TFieldKey<TProtocolFieldContext>>& Keys()
          [](const TProtocolFieldContext& c) {
              const TPC* l = c.Line();
              if (!l) return AnsiString();
-             return LapTimeText(c.protocol.GetSortMode() == 2 ? l->lapTimeSum : l->totalTime);
+             return LapTimeText(c.protocol.GetSortMode() == TSortMode::SumOfLapTimes ? l->lapTimeSum : l->totalTime);
          }},
         {"race_marshall_caption_", TKeyTest::Pattern,
          [](const TProtocolFieldContext& c) { return MarshalCaption(c.event, c.n); }},
@@ -134,14 +134,14 @@ AnsiString GetFieldValue(const TComplexProtocol& protocol, const AnsiString& key
     return ExpandFieldKey(Keys(), key, context);
 }
 
-AnsiString FormatGap(const TPC& line, int32_t sortMode)
+AnsiString FormatGap(const TPC& line, TSortMode sortMode)
 {
     // A line without a result of its own has no gap to print (its difference would read as
     // hundreds of thousands of laps or a negative time). Its result is the key the order ranks it
     // by: a penalty that cancels the value leaves none, as it puts the line last.
-    const bool noResult = sortMode == 0   ? BestLapKey(line) == 0
-                          : sortMode == 2 ? LapSumKey(line) == 0
-                                          : LapCountKey(line) == 0 && TotalTimeKey(line) == 0;
+    const bool noResult = sortMode == TSortMode::BestLap         ? BestLapKey(line) == 0
+                          : sortMode == TSortMode::SumOfLapTimes ? LapSumKey(line) == 0
+                                                                 : LapCountKey(line) == 0 && TotalTimeKey(line) == 0;
     if (noResult || line.gap == 0) return AnsiString();
     if (line.gap > 0) {
         AnsiString text = "+";

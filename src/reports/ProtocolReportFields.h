@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/RunModes.h"
 #include "platform/strings.h"
 
 class TComplexProtocol;
@@ -20,7 +21,7 @@ AnsiString GetFieldValue(const TComplexProtocol& protocol, const AnsiString& key
 
 // A line's gap as the protocol prints it: "+" and the time behind, or "+N кр" laps behind; the empty
 // text for no gap and for a line without a result of its own under the sort mode.
-AnsiString FormatGap(const TPC& line, int32_t sortMode);
+AnsiString FormatGap(const TPC& line, TSortMode sortMode);
 // The line's lap count, with its laps penalty as "(%+d)"; the empty text without laps.
 AnsiString FormatLapCount(const TPC& line);
 

@@ -72,7 +72,7 @@ void TStartingGridEditor::Open(TRun* target, const std::vector<TRun*>& groupRuns
     else
         grid_.assign(target_->Competitors().begin(), target_->Competitors().end());
     for (TRun* run : groupRuns)
-        if (run && (run->GetRunState() & rsFinished)) sources_.push_back(run);
+        if (run && Has(run->GetRunState(), TRunState::Finished)) sources_.push_back(run);
     KeepHeldEntries();
     Rebase();
 }
@@ -307,9 +307,10 @@ TStartingGridEditor::TUseResults TStartingGridEditor::UseResults(
     }
 
     const std::vector<TRun*> runs = chosenRuns();
-    const int runMode = runs.empty() ? -1 : runs.back()->GetRunMode();
+    // The last chosen run decides; with none chosen, the best-lap order.
+    const bool race = !runs.empty() && runs.back()->GetRunMode() == TRunMode::Race;
     std::vector<TRunCompetitor*> pooled;
-    if (runMode == 2) {
+    if (race) {
         for (TRun* run : runs) pooled.insert(pooled.end(), run->Competitors().begin(), run->Competitors().end());
         std::stable_sort(pooled.begin(), pooled.end(), CompareByPoints);
     } else {

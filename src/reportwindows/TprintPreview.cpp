@@ -72,7 +72,7 @@ void TprintPreview::FormShow()
     TRun* run = ShownRun();
     FillTemplateList(nullptr, true);
     if (run) {
-        const int mode = run->GetSortMode();
+        const auto mode = static_cast<int>(run->GetSortMode());
         cbSortType->setCurrentIndex(mode >= 0 && mode <= 2 ? mode : -1);
         const QString header = gui::FromAnsiLines(run->GetPrintHeader());
         if (mRunHeader->toPlainText() != header) mRunHeader->setPlainText(header);
@@ -90,7 +90,7 @@ void TprintPreview::cbSortTypeChange()
 {
     TRun* run = ShownRun();
     if (!run) return;
-    run->SetSortMode(cbSortType->currentIndex());
+    run->SetSortMode(static_cast<TSortMode>(cbSortType->currentIndex()));
     run->CalculateResults();
     DrawRunResults(*run);
 }

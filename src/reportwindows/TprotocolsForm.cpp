@@ -304,7 +304,7 @@ void TprotocolsForm::LoadProtocol(const TComplexProtocol* protocol)
     cbReportTemplate->setCurrentIndex(name.isEmpty() ? -1 : cbReportTemplate->findText(name, Qt::MatchFixedString));
     mReportHeader->setPlainText(gui::FromAnsiLines(protocol->GetHeader()));
     ShowTicks(SourceRunTicks(*event, *protocol, cbDataForuse->count()));
-    const int mode = protocol->GetSortMode();
+    const auto mode = static_cast<int>(protocol->GetSortMode());
     cbSortCriteria->setCurrentIndex(mode >= 0 && mode < cbSortCriteria->count() ? mode : -1);
     cbSplitClasses->setChecked(protocol->GetSplitClasses() != 0);
     cbPrintAllLaps->setChecked(protocol->GetPrintAllLaps() != 0);
@@ -391,7 +391,7 @@ void TprotocolsForm::cbReportTemplateChange()
 
 void TprotocolsForm::cbSortCriteriaChange()
 {
-    if (TComplexProtocol* protocol = SelectedProtocol()) protocol->SetSortMode(cbSortCriteria->currentIndex());
+    if (TComplexProtocol* protocol = SelectedProtocol()) protocol->SetSortMode(static_cast<TSortMode>(cbSortCriteria->currentIndex()));
 }
 
 void TprotocolsForm::cbSplitClassesClick()

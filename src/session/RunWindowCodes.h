@@ -12,16 +12,10 @@ namespace runwindow {
 
 constexpr int kModeDisplay = 1;       // controller mode: passings go to the display
 constexpr int kModeStartLights = 2;   // controller mode: start lights
-constexpr int kPracticeMode = 0;
-constexpr int kQualificationMode = 1;
-constexpr int kRaceMode = 2;
 constexpr int kStartByFirstParticipant = 1;
 constexpr int kStartByLights = 2;
 constexpr int kFinishByLaps = 1;
 constexpr int kFinishByTime = 2;
-constexpr int kStateOpen = 1;
-constexpr int kStateFinished = 2;
-constexpr int kStateTimeOver = 4;
 // Board models the window treats apart: 99 keeps a passings and a standings table, shows the time of
 // day and runs its own clock; 123 and 125 take the start signal; 125 shows the run time in a laps run.
 constexpr int kModelWithClock = 99;

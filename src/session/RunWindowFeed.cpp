@@ -9,7 +9,7 @@ TRunInfo RunInfo(const TRun& run)
     TRunInfo info;
     info.runName = platform::Cp1251ToUtf16(run.GetGroupName() + "       " + run.GetName());
     info.flagState = run.GetFlagState();
-    info.sortType = run.GetSortMode();
+    info.sortType = static_cast<int32_t>(run.GetSortMode());
     info.elapsedTime = static_cast<int32_t>(run.GetElapsedTime());
     info.timeToGo = run.GetRemainingTime();
     info.lapsToGo = run.GetLapsLeft();
@@ -41,7 +41,7 @@ TResultsRows Rows(TRun& run, const std::vector<UnicodeString>& columnNames)
     keys.reserve(columnNames.size());
     for (const UnicodeString& name : columnNames) keys.push_back(platform::Utf16ToCp1251(name));
 
-    const int sortMode = run.GetSortMode();
+    const TSortMode sortMode = run.GetSortMode();
     const TRunEventServices* event = run.GetEvent();
     TRunCompetitor* previous = nullptr;
     for (int i = 0; i < run.GetCompetitorCount(); ++i) {

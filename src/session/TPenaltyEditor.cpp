@@ -84,7 +84,7 @@ int TPenaltyEditor::Place() const
 
 int TPenaltyEditor::BaseTime() const
 {
-    return run_->GetSortMode() == 2 ? competitor_->GetSumOfLapTimes() : competitor_->GetTotalTime();
+    return run_->GetSortMode() == TSortMode::SumOfLapTimes ? competitor_->GetSumOfLapTimes() : competitor_->GetTotalTime();
 }
 
 TPenaltyTexts TPenaltyEditor::Texts() const

@@ -111,7 +111,7 @@ TManualPassResult TRunCorrections::RecordManualPassing(int32_t transponder)
     TRunHit* hit = run->AddHit(time, transponder, hfPassing | hfManual, "", 1, 0, 0, 0);
     const bool added = hit && run->Hits().size() > before;
     run->CalculateResults();
-    if (!(run->GetRunState() & runwindow::kStateFinished)) session_.UpdateScoreboard();
+    if (!Has(run->GetRunState(), TRunState::Finished)) session_.UpdateScoreboard();
     session_.HitsCorrected(*run, TLogFollow::kToEnd);
     return added ? TManualPassResult::kRecorded : TManualPassResult::kRepeated;
 }

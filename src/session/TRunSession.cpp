@@ -103,7 +103,7 @@ void TRunSession::SetActiveRun(TRun* run)
             runwindowfeed::SendRunInfo(*results_, *run);
             runwindowfeed::SendResults(*results_, *run);
         }
-        if (!(run->GetRunState() & kStateFinished)) UpdateScoreboard();
+        if (!Has(run->GetRunState(), TRunState::Finished)) UpdateScoreboard();
     }
     Publish([run](TRunSessionListener& l) { l.ActiveRunChanged(run, TActiveRunChange::kTaken); });
 }
@@ -331,7 +331,7 @@ void TRunSession::Drain()
         feed.Commit();
     }
     rmonitor_->Apply(feed);
-    if (activeRun_ && !(activeRun_->GetRunState() & kStateFinished)) UpdateScoreboard();
+    if (activeRun_ && !Has(activeRun_->GetRunState(), TRunState::Finished)) UpdateScoreboard();
     if (shownRun_) {
         PublishLog(TLogFollow::kIfAtEnd);
         PublishResults();
@@ -375,7 +375,7 @@ void TRunSession::TakeRecord(const THitRecord& record, TRunHit*& lastPassing, bo
     if (!hit) return;
     unsavedPassings_ = true;
     QueueRMonitorRecords(feed, *hit);
-    if (run.GetRunMode() == kPracticeMode && retranslator && outputs_.ControllerMode() == kModeDisplay)
+    if (run.GetRunMode() == TRunMode::Practice && retranslator && outputs_.ControllerMode() == kModeDisplay)
         retranslator->SetCommand(rcShowNumber, DisplayValue(*hit));
 }
 

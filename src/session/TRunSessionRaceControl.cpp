@@ -38,7 +38,7 @@ bool TRunSession::ActivateShownRun()
     if (activeRun_ || !shownRun_) return activeRun_ != nullptr;
     TRun& run = *shownRun_;
     activeRun_ = shownRun_;
-    run.SetRunState(run.GetRunState() | kStateOpen);
+    run.SetRunState(run.GetRunState() | TRunState::Open);
     TRun* active = activeRun_;
     Publish([active](TRunSessionListener& l) { l.ActiveRunChanged(active, TActiveRunChange::kRaceControl); });
     ShowRun(shownRun_);
@@ -114,7 +114,7 @@ void TRunSession::sbStopClick()
     TRun& run = *activeRun_;
     AddEvent(hfClosed, "Заезд закрыт");
     PublishLog(TLogFollow::kToEnd);
-    run.SetRunState(run.GetRunState() & ~kStateOpen);
+    run.SetRunState(run.GetRunState() & ~TRunState::Open);
     const bool withPoints = !run.GetPointsSchemaName().empty();
     activeRun_ = nullptr;
     if (withPoints) {
@@ -166,8 +166,8 @@ void TRunSession::updateRunTimerTimer()
     if (activeRun_) SaveUnsavedPassings();
     if (activeRun_) {
         TRun& run = *activeRun_;
-        const int state = run.GetRunState();
-        if (run.GetFinishMode() == kFinishByTime && run.GetRemainingTime() / 1000 == 0 && !(state & kStateFinished)) {
+        const TRunState state = run.GetRunState();
+        if (run.GetFinishMode() == kFinishByTime && run.GetRemainingTime() / 1000 == 0 && !Has(state, TRunState::Finished)) {
             // Stamped at the exact end of the run time, not at the tick that noticed it.
             const int64_t end = static_cast<int64_t>(run.GetStartHitTime()) + run.GetTotalTime();
             if (run.GetExtraLaps() == 0) {
@@ -181,13 +181,13 @@ void TRunSession::updateRunTimerTimer()
                 if (activeRun_ && activeRun_ == shownRun_) AfterEvent(TLogFollow::kStay);
                 outputs_.bStopLightsClick();
                 if (libraries_.Scoreboard()) libraries_.Scoreboard()->StopRun();
-            } else if (!(state & kStateTimeOver)) {
+            } else if (!Has(state, TRunState::TimeOver)) {
                 AddEvent(hfTimeOver, "Время заезда вышло", end);
                 if (activeRun_ == shownRun_) AfterEvent(TLogFollow::kStay);
             } else {
                 LeaderRule();
             }
-        } else if (run.GetFinishMode() == kFinishByLaps && !(state & kStateFinished)) {
+        } else if (run.GetFinishMode() == kFinishByLaps && !Has(state, TRunState::Finished)) {
             LeaderRule();
         }
     }
@@ -195,7 +195,7 @@ void TRunSession::updateRunTimerTimer()
     Countdowns();
     TRun& run = *activeRun_;
     const int64_t second = platform::SystemClock().UnixSeconds();
-    if ((run.GetRunState() & kStateOpen) && second != lastFeedSecond_) {
+    if (Has(run.GetRunState(), TRunState::Open) && second != lastFeedSecond_) {
         lastFeedSecond_ = second;
         rmonitor_->State()->SetHeartbeat(run.GetFinishMode() == kFinishByLaps ? run.GetLapsLeft() : -1,
                                 run.GetFinishMode() == kFinishByTime ? run.GetRemainingTime() / 1000 : -1,
@@ -210,7 +210,7 @@ void TRunSession::Countdowns()
     ItamberloController* retranslator = libraries_.Retranslator();
     IDynplakora* scoreboard = libraries_.Scoreboard();
     const int mode = outputs_.ControllerMode();
-    const bool finished = (run.GetRunState() & kStateFinished) != 0;
+    const bool finished = Has(run.GetRunState(), TRunState::Finished);
     const uint32_t elapsedMs = run.GetElapsedTime();
     const int e = static_cast<int>(elapsedMs / 1000);
     const int threshold = run.GetStartMode() == kStartByLights ? kLightsThresholdMs : 0;

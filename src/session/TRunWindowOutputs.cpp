@@ -15,7 +15,6 @@ using namespace runwindow;
 
 constexpr int kPracticeTable = 0;
 constexpr int kStandingsTable = 1;
-constexpr int kSortByLapsAndTime = 1;
 constexpr uint32_t kNotShownOnBoards = hfExcluded | hfAfterFinish | hfDeleted | hfIgnored;
 
 // The local time of the PC clock, or false when the system cannot give it.
@@ -89,13 +88,13 @@ void TRunWindowOutputs::ScoreboardStop()
 
 int TRunWindowOutputs::PageMode(int model, const TRun& run)
 {
-    int page = run.GetRunMode() == kRaceMode && run.GetFinishMode() == kFinishByLaps ? 2 : 0;
+    int page = run.GetRunMode() == TRunMode::Race && run.GetFinishMode() == kFinishByLaps ? 2 : 0;
     if (model == kModelWithClock) {
-        if (run.GetRunMode() == kPracticeMode) page = 2;
-        else if (run.GetRunMode() == kQualificationMode) page = 3;
-        else if (run.GetRunMode() == kRaceMode) page = 4;
+        if (run.GetRunMode() == TRunMode::Practice) page = 2;
+        else if (run.GetRunMode() == TRunMode::Qualification) page = 3;
+        else if (run.GetRunMode() == TRunMode::Race) page = 4;
     }
-    if (page == 0 && run.GetSortMode() == kSortByLapsAndTime) page = 1;
+    if (page == 0 && run.GetSortMode() == TSortMode::LapsAndTime) page = 1;
     return page;
 }
 
@@ -104,14 +103,14 @@ void TRunWindowOutputs::UpdateScoreboard(TRun* run)
     IDynplakora* board = c_.Scoreboard();
     if (!run || !board) return;
     const int model = board->GetModel();
-    const int sortMode = run->GetSortMode();
+    const TSortMode sortMode = run->GetSortMode();
     const auto timed = [run](int index) -> TRunCompetitor* {
         TRunCompetitor* c = run->GetCompetitor(index);
         return c && c->GetState() != 0 ? c : nullptr;
     };
     board->ResetResults(0);
     if (model == kModelWithClock) {
-        if (run->GetRunMode() == kPracticeMode) {
+        if (run->GetRunMode() == TRunMode::Practice) {
             // Table 0: the newest passings first; table 1: the standings, as far as there are competitors.
             // The whole log, so that a filter the operator set on the window's log changes no board.
             const std::vector<TRunHit*>& log = run->GetRunLog();
@@ -125,7 +124,7 @@ void TRunWindowOutputs::UpdateScoreboard(TRun* run)
                                      c->GetLaps(), c->GetTotalTime(), c->GetGapToReference(sortMode));
                 ++n;
             }
-        } else if (run->GetRunMode() == kQualificationMode || run->GetRunMode() == kRaceMode) {
+        } else if (run->GetRunMode() == TRunMode::Qualification || run->GetRunMode() == TRunMode::Race) {
             for (int j = 0; j < run->GetCompetitorCount(); ++j) {
                 TRunCompetitor* c = timed(j);
                 if (!c) continue;

@@ -431,9 +431,9 @@ void TrunForm::lvResultsData(gui::TListItem& item)
     TRunRegistryEntry entry;
     if (const TRunEventServices* event = shown->GetEvent(); event && event->FindRegisteredById(c->GetRegistryId(), entry))
         className = event->GetClassShortName(entry.classId);
-    const int sortMode = shown->GetSortMode();
+    const TSortMode sortMode = shown->GetSortMode();
     item.SubItems << FromAnsi(c->GetNumberText()) << FromAnsi(className) << FromAnsi(c->GetName())
-                  << FromAnsi(c->GetTimeText(sortMode == 2 ? 2 : 1)) << FromAnsi(c->GetTimeText(0)) << FromAnsi(c->GetLapsText())
+                  << FromAnsi(c->GetTimeText(sortMode == TSortMode::SumOfLapTimes ? 2 : 1)) << FromAnsi(c->GetTimeText(0)) << FromAnsi(c->GetLapsText())
                   << FromAnsi(c->GetGapText(sortMode, false)) << FromAnsi(c->GetPointsText()) << FromAnsi(c->GetPitStopsText());
     item.ImageIndex = c->GetState() == 1 ? kFinishedImage : -1;
 }

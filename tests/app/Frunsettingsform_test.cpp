@@ -409,19 +409,19 @@ TEST_F(RunSettings, LettersTypedIntoTheQualificationNumberAreDiscarded)
 
 TEST_F(RunSettings, AStoredValueWithoutAnEntryIsKeptAndANewRunNeverTakesMinusOne)
 {
-    run->SetSortMode(3);
-    run->SetRunMode(2);
+    run->SetSortMode(TSortMode::PointsDescending);
+    run->SetRunMode(TRunMode::Race);
     run->SetQualReq(4);
     form->FillFromRun(*run, nullptr);
     EXPECT_EQ(form->cbSortType->currentIndex(), -1);
     EXPECT_EQ(form->cbQualRequirements->currentIndex(), 4);
     form->WriteExistingRun(*run);
-    EXPECT_EQ(run->GetSortMode(), 3);
+    EXPECT_EQ(run->GetSortMode(), TSortMode::PointsDescending);
     EXPECT_EQ(run->GetQualReq(), 4);
     TRun added(2, "N", root.Path(), nullptr, nullptr);
     form->WriteNewRun(added);
-    EXPECT_EQ(added.GetSortMode(), 0);
-    EXPECT_EQ(added.GetRunMode(), 2);   // the edited run's modes are proposed
+    EXPECT_EQ(added.GetSortMode(), TSortMode::BestLap);
+    EXPECT_EQ(added.GetRunMode(), TRunMode::Race);   // the edited run's modes are proposed
     EXPECT_EQ(added.GetQualReq(), 4);
 }
 
@@ -558,11 +558,11 @@ TEST_F(RunSettings, ScreenWithARunFilledIn)
     run->SetName(platform::Ansi("Финал A"));
     run->SetDate(platform::EncodeDate(2024, 5, 1));
     run->SetTime(platform::EncodeTime(15, 30, 0, 0));
-    run->SetRunMode(2);
+    run->SetRunMode(TRunMode::Race);
     run->SetFinishMode(2);
     run->SetTotalTime(20 * 60000);
     run->SetExtraLaps(1);
-    run->SetSortMode(1);
+    run->SetSortMode(TSortMode::LapsAndTime);
     run->SetQualReq(1);
     run->SetQualNum(12);
     run->SetQualLapsMode(1);

@@ -17,7 +17,6 @@ using namespace testsupport;
 namespace {
 
 constexpr int64_t T0 = testsupport::kStartTime;
-constexpr int kPractice = 0, kQualification = 1, kRace = 2;
 
 AnsiString A(const char* utf8) { return platform::Ansi(utf8); }
 std::string U8(const AnsiString& cp1251) { return platform::Cp1251ToUtf8(cp1251); }
@@ -31,7 +30,7 @@ protected:
     }
     void TearDown() override { event.reset(); }
 
-    TRun* Run(const char* utf8Name, int mode, int hour = 10, Dravik::TGroup* in = nullptr)
+    TRun* Run(const char* utf8Name, TRunMode mode, int hour = 10, Dravik::TGroup* in = nullptr)
     {
         TRun* run = event->AddRun(in ? in : group, A(utf8Name));
         run->SetRunMode(mode);
@@ -86,8 +85,8 @@ TEST_P(RunColumns, OneColumnPerFirstWordOrderedByTheStartOfItsFirstRun)
 {
     event->AddFreeCompetitor(A("Пилот"));
     int32_t transponder = 10;
-    for (const auto& [name, hour] : GetParam().runs) Seat(Run(name, kPractice, hour), 1, ++transponder, {60000});
-    Run("Никто 1", kPractice, 1);   // nobody seated: no column
+    for (const auto& [name, hour] : GetParam().runs) Seat(Run(name, TRunMode::Practice, hour), 1, ++transponder, {60000});
+    Run("Никто 1", TRunMode::Practice, 1);   // nobody seated: no column
     table.Rebuild(event.get());
     EXPECT_EQ(Captions(table), GetParam().captions);
     EXPECT_EQ(Pilot(0)->runs.size(), GetParam().runs.size()) << "the pilot keeps every run";
@@ -105,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunColumns,
 TEST_F(PilotsTableTest, RebuildWithoutAnEventOrPilotsLeavesNoColumns)
 {
     event->AddFreeCompetitor(A("Пилот"));
-    Seat(Run("Заезд 1", kPractice), 1, 11, {60000});
+    Seat(Run("Заезд 1", TRunMode::Practice), 1, 11, {60000});
     table.Rebuild(event.get());
     ASSERT_EQ(table.columnRuns.size(), 1u);
     table.Rebuild(nullptr);
@@ -117,7 +116,7 @@ TEST_F(PilotsTableTest, RebuildWithoutAnEventOrPilotsLeavesNoColumns)
 
 struct CellCase {
     const char* name;
-    int mode;
+    TRunMode mode;
     // Per run of the kind, in the pilot's order: laps, best-lap penalty, points.
     struct Drive {
         std::vector<int32_t> laps;
@@ -151,21 +150,21 @@ TEST_P(Cells, ShowTheResultTheColumnsRunAsksFor)
 
 INSTANTIATE_TEST_SUITE_P(Cases, Cells,
     ::testing::Values(
-        CellCase{"PracticeBestLapWithPenalty", kPractice, {{{61000, 65000}, 1000, 0}}, "1:02.000"},
-        CellCase{"QualificationTakesTheBetterRun", kQualification, {{{62000}, 0, 0}, {{61500}, 0, 0}}, "1:01.500"},
-        CellCase{"PracticeWithoutALapIsEmptyEvenWithLapsLater", kPractice, {{{}, 0, 0}, {{60000}, 0, 0}}, ""},
-        CellCase{"RaceWithoutPointsShowsThePosition", kRace, {{{60000}, 0, 0}}, "2"},
-        CellCase{"RaceWithPointsSumsThemOverTheKind", kRace, {{{60000}, 0, 10}, {{60000}, 0, 8.5f}}, "18.5"},
-        CellCase{"RaceWithPointsStopsAfterTheFirstRunWithoutALap", kRace, {{{60000}, 0, 10}, {{}, 0, 6}, {{60000}, 0, 4}}, "16"},
-        CellCase{"RaceWithoutPointsForThePilotIsEmpty", kRace, {{{60000}, 0, 0}, {{60000}, 0, 0}}, "", 25}),
+        CellCase{"PracticeBestLapWithPenalty", TRunMode::Practice, {{{61000, 65000}, 1000, 0}}, "1:02.000"},
+        CellCase{"QualificationTakesTheBetterRun", TRunMode::Qualification, {{{62000}, 0, 0}, {{61500}, 0, 0}}, "1:01.500"},
+        CellCase{"PracticeWithoutALapIsEmptyEvenWithLapsLater", TRunMode::Practice, {{{}, 0, 0}, {{60000}, 0, 0}}, ""},
+        CellCase{"RaceWithoutPointsShowsThePosition", TRunMode::Race, {{{60000}, 0, 0}}, "2"},
+        CellCase{"RaceWithPointsSumsThemOverTheKind", TRunMode::Race, {{{60000}, 0, 10}, {{60000}, 0, 8.5f}}, "18.5"},
+        CellCase{"RaceWithPointsStopsAfterTheFirstRunWithoutALap", TRunMode::Race, {{{60000}, 0, 10}, {{}, 0, 6}, {{60000}, 0, 4}}, "16"},
+        CellCase{"RaceWithoutPointsForThePilotIsEmpty", TRunMode::Race, {{{60000}, 0, 0}, {{60000}, 0, 0}}, "", 25}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PilotsTableTest, PilotInNoRunOfTheKindHasAnEmptyCell)
 {
     event->AddFreeCompetitor(A("Первый"));
     event->AddFreeCompetitor(A("Второй"));
-    Seat(Run("Заезд 1", kPractice), 1, 11, {60000});
-    Seat(Run("Финал", kPractice, 11), 2, 12, {60000});
+    Seat(Run("Заезд 1", TRunMode::Practice), 1, 11, {60000});
+    Seat(Run("Финал", TRunMode::Practice, 11), 2, 12, {60000});
     table.Rebuild(event.get());
     ASSERT_EQ(Captions(table), (std::vector<std::string>{"Заезд", "Финал"}));
     EXPECT_EQ(U8(TPilotsTable::GetPilotRunCell(*Pilot(0), table.columnRuns[0])), "1:00.000");

@@ -26,7 +26,7 @@ protected:
     TRun* MakeRun(int count)
     {
         run = event->AddRun(event->AddGroup("G"), "Race");
-        run->SetSortMode(1);
+        run->SetSortMode(TSortMode::LapsAndTime);
         run->GetLogCount();
         run->AddHit(T0, 0, hfStartCmd | hfGreen, "", 0, 0, 0, 0);
         for (int i = 0; i < count; ++i) run->AddHit(T0 + 10000 + i * 100, 11 + i, hfPassing, "", 0, 0, 0, 0);

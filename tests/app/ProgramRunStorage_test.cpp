@@ -165,8 +165,8 @@ TEST_F(ProgramRunStorage, ARunWithAWarmUpComesBackAsItWasSavedThroughEveryWayOfO
     for (int i = 0; i < event->GetCompetitorCount(); ++i) event->GetCompetitor(i)->SetClassId(classId);
 
     TRun* qualification = Run(0);
-    qualification->SetRunMode(1);
-    qualification->SetSortMode(0);
+    qualification->SetRunMode(TRunMode::Qualification);
+    qualification->SetSortMode(TSortMode::BestLap);
     ShowRow(0);
     TimeShownRun(qualification);
     qualification->GetCompetitor(0)->SetTimePenalty(3000);
@@ -178,8 +178,8 @@ TEST_F(ProgramRunStorage, ARunWithAWarmUpComesBackAsItWasSavedThroughEveryWayOfO
     qualification->Comments().push_back({static_cast<uint32_t>(clock.clock.now_ms / 1000), platform::Ansi("№12: +2 места")});
 
     TRun* practice = Run(1);
-    practice->SetRunMode(0);
-    practice->SetSortMode(0);
+    practice->SetRunMode(TRunMode::Practice);
+    practice->SetSortMode(TSortMode::BestLap);
     ShowRow(1);
     TimeShownRun(practice);
     practice->GetCompetitor(0)->SetBestLapPenalty(2000);

@@ -64,7 +64,7 @@ protected:
             c->SetTransponder(r.transponder);
         }
         run = event->AddRun(event->AddGroup("G"), "Race");
-        run->SetSortMode(1);
+        run->SetSortMode(TSortMode::LapsAndTime);
         run->GetLogCount();
         run->AddHit(T0, 0, hfStartCmd | hfGreen, "", 0, 0, 0, 0);
         int64_t at = T0 + 30000;

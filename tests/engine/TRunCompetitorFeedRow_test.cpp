@@ -35,7 +35,7 @@ struct SectorCompetitor {
         reference.Laps({56000});
         c.SetReference(&reference.competitor);
     }
-    V Row(const char* key, const TRunCompetitor* holder = nullptr, const UnicodeString* shortName = nullptr, int sortMode = 0) const
+    V Row(const char* key, const TRunCompetitor* holder = nullptr, const UnicodeString* shortName = nullptr, TSortMode sortMode = TSortMode::BestLap) const
     {
         return fed.competitor.BuildFeedRow(key, sortMode, runBest, holder, shortName);
     }
@@ -147,7 +147,7 @@ TEST(FeedRowSectors, CompetitorWithoutLapsHasNoCombinedBestLap)
     ASSERT_EQ(fed.competitor.GetLaps(), 0);
     ASSERT_GT(fed.competitor.sectorsSeen, 0);
     const int32_t runBest[kSectorSlots] = {};
-    EXPECT_EQ(fed.competitor.BuildFeedRow("combined_best_lap_time", 0, runBest, nullptr, nullptr), V{});
+    EXPECT_EQ(fed.competitor.BuildFeedRow("combined_best_lap_time", TSortMode::BestLap, runBest, nullptr, nullptr), V{});
 }
 
 TEST(FeedRowSectors, CompetitorsSharingTheRunsBestSectorAreBothTotalBest)

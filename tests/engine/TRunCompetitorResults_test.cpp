@@ -130,9 +130,9 @@ TEST(Gaps, BehindInSectorsWhileTheLapHasNoStart)
     c.rows.push_back(Row(0, 0, 1, 5000));
     ref.rows.push_back(Row(0, 1000, 2, 4000, 3));
     c.SetReference(&ref);
-    EXPECT_EQ(c.GetGap(1, &ref), -200000);
-    EXPECT_EQ(c.GetGapText(1, false), platform::Ansi("+2 сек."));
-    EXPECT_EQ(c.GetGapToReference(1), 0);   // no sector encoding here
+    EXPECT_EQ(c.GetGap(TSortMode::LapsAndTime, &ref), -200000);
+    EXPECT_EQ(c.GetGapText(TSortMode::LapsAndTime, false), platform::Ansi("+2 сек."));
+    EXPECT_EQ(c.GetGapToReference(TSortMode::LapsAndTime), 0);   // no sector encoding here
 }
 
 TEST(Gaps, SameLapAndSectorGapIsTheTimeBetweenLastPassings)
@@ -142,25 +142,25 @@ TEST(Gaps, SameLapAndSectorGapIsTheTimeBetweenLastPassings)
     ref.rows.push_back(Row(3, 1000, 0, 180000));
     c.SetReference(&ref);
     ref.SetReference(&ref);
-    EXPECT_EQ(c.GetGap(1, &ref), 1500);
-    EXPECT_EQ(c.GetGapToReference(1), 1500);
-    EXPECT_EQ(ref.GetGap(1, &ref), 0);
-    EXPECT_EQ(ref.GetGapToReference(1), 0);
+    EXPECT_EQ(c.GetGap(TSortMode::LapsAndTime, &ref), 1500);
+    EXPECT_EQ(c.GetGapToReference(TSortMode::LapsAndTime), 1500);
+    EXPECT_EQ(ref.GetGap(TSortMode::LapsAndTime, &ref), 0);
+    EXPECT_EQ(ref.GetGapToReference(TSortMode::LapsAndTime), 0);
     c.SetTimePenalty(-2000);   // ahead after the penalty: the gap to the reference is never negative
-    EXPECT_EQ(c.GetGap(1, &ref), -500);
-    EXPECT_EQ(c.GetGapToReference(1), 0);
+    EXPECT_EQ(c.GetGap(TSortMode::LapsAndTime, &ref), -500);
+    EXPECT_EQ(c.GetGapToReference(TSortMode::LapsAndTime), 0);
     c.SetLapsPenalty(-1);
-    EXPECT_EQ(c.GetGap(1, &ref), -1);
-    EXPECT_EQ(c.GetGapText(1, false), platform::Ansi("+1 кр."));
+    EXPECT_EQ(c.GetGap(TSortMode::LapsAndTime, &ref), -1);
+    EXPECT_EQ(c.GetGapText(TSortMode::LapsAndTime, false), platform::Ansi("+1 кр."));
 }
 
 TEST(Gaps, GapsWithoutRowsOrOtherAreZero)
 {
     TRunCompetitor c(1), other(2);
-    EXPECT_EQ(c.GetGap(1, nullptr), 0);
-    EXPECT_EQ(c.GetGap(1, &other), 0);
-    EXPECT_EQ(c.GetGapToReference(1), 0);
-    EXPECT_EQ(c.GetGapText(1, false), "");
+    EXPECT_EQ(c.GetGap(TSortMode::LapsAndTime, nullptr), 0);
+    EXPECT_EQ(c.GetGap(TSortMode::LapsAndTime, &other), 0);
+    EXPECT_EQ(c.GetGapToReference(TSortMode::LapsAndTime), 0);
+    EXPECT_EQ(c.GetGapText(TSortMode::LapsAndTime, false), "");
 }
 
 TEST(Gaps, BestLapGapCountsPenaltiesOnlyAgainstAnotherCompetitor)
@@ -171,11 +171,11 @@ TEST(Gaps, BestLapGapCountsPenaltiesOnlyAgainstAnotherCompetitor)
     b.competitor.SetBestLapPenalty(1000);
     a.competitor.SetBestLapPenalty(500);
     b.competitor.SetReference(&a.competitor);
-    EXPECT_EQ(b.competitor.GetGap(0, &a.competitor), 2000);
-    EXPECT_EQ(b.competitor.GetGapToReference(0), 1500);
+    EXPECT_EQ(b.competitor.GetGap(TSortMode::BestLap, &a.competitor), 2000);
+    EXPECT_EQ(b.competitor.GetGapToReference(TSortMode::BestLap), 1500);
     FedCompetitor none(1);
     none.competitor.SetReference(&a.competitor);
-    EXPECT_EQ(none.competitor.GetGap(0, &a.competitor), 0);
+    EXPECT_EQ(none.competitor.GetGap(TSortMode::BestLap, &a.competitor), 0);
 }
 
 TEST(Gaps, SumOfLapsGapInLapsThenTime)
@@ -186,10 +186,10 @@ TEST(Gaps, SumOfLapsGapInLapsThenTime)
     c.Laps({60000, 60000});
     for (FedCompetitor* f : {&a, &b, &c})
         f->competitor.SelectQualifyingLaps();
-    EXPECT_EQ(b.competitor.GetGap(2, &a.competitor), 3000);
-    EXPECT_EQ(c.competitor.GetGap(2, &a.competitor), -1);
+    EXPECT_EQ(b.competitor.GetGap(TSortMode::SumOfLapTimes, &a.competitor), 3000);
+    EXPECT_EQ(c.competitor.GetGap(TSortMode::SumOfLapTimes, &a.competitor), -1);
     b.competitor.SetTimePenalty(1000);
-    EXPECT_EQ(b.competitor.GetGap(2, &a.competitor), 4000);
+    EXPECT_EQ(b.competitor.GetGap(TSortMode::SumOfLapTimes, &a.competitor), 4000);
 }
 
 TEST(Gaps, PrintedGapsOfASplitRunAndClearingThem)
@@ -197,7 +197,7 @@ TEST(Gaps, PrintedGapsOfASplitRunAndClearingThem)
     ScopedClock clock;
     RunInFolder r;
     r.Show();
-    r.run->SetSortMode(0);
+    r.run->SetSortMode(TSortMode::BestLap);
     r.run->SetZeroLap(1);
     r.Event(kStartTime, kStartEvent);
     r.Passing(kStartTime + 61000, 1);
@@ -207,14 +207,14 @@ TEST(Gaps, PrintedGapsOfASplitRunAndClearingThem)
     r.run->ComputeAllClassGaps();
     const TRunCompetitor* first = r.run->GetCompetitor(0);
     const TRunCompetitor* second = r.run->GetCompetitor(1);
-    EXPECT_EQ(first->GetGapText(0, true), "");
-    EXPECT_EQ(second->GetGapText(0, true), "+1.000");
-    EXPECT_EQ(idle->GetGapText(0, true), "");
-    EXPECT_EQ(second->GetGapToReference(1), 1000);   // the printed gap answers every query
+    EXPECT_EQ(first->GetGapText(TSortMode::BestLap, true), "");
+    EXPECT_EQ(second->GetGapText(TSortMode::BestLap, true), "+1.000");
+    EXPECT_EQ(idle->GetGapText(TSortMode::BestLap, true), "");
+    EXPECT_EQ(second->GetGapToReference(TSortMode::LapsAndTime), 1000);   // the printed gap answers every query
 
     r.run->ClearGaps();
     EXPECT_EQ(second->printedGap, 0);
-    EXPECT_EQ(second->GetGapText(1, false), "+1.000");   // back to the gap to the reference
+    EXPECT_EQ(second->GetGapText(TSortMode::LapsAndTime, false), "+1.000");   // back to the gap to the reference
 }
 
 TEST(Gaps, ClassGapsByLapsThenTotalOrSum)
@@ -235,7 +235,7 @@ TEST(Gaps, ClassGapsByLapsThenTotalOrSum)
         int gap;
     } modes[] = {{1, 3000}, {2, 2000}};
     for (const auto& m : modes) {
-        r.run->SetSortMode(m.mode);
+        r.run->SetSortMode(TSortMode{m.mode});
         r.run->CalculateResults();
         r.run->ClearGaps();
         r.run->ComputeAllClassGaps();
@@ -266,9 +266,9 @@ TEST_P(ResultText, Shows)
     switch (c.kind) {
     case ResultTextCase::Gap:
         competitor.printedGap = c.value;
-        EXPECT_EQ(competitor.GetGapText(c.mode, true), platform::Ansi(c.utf8));
+        EXPECT_EQ(competitor.GetGapText(TSortMode{c.mode}, true), platform::Ansi(c.utf8));
         // A printed gap wins over every other gap as well.
-        EXPECT_EQ(competitor.GetGapText(c.mode, false), platform::Ansi(c.utf8));
+        EXPECT_EQ(competitor.GetGapText(TSortMode{c.mode}, false), platform::Ansi(c.utf8));
         break;
     case ResultTextCase::Time:
         if (c.value)

@@ -79,7 +79,7 @@ WalkedAnswers Walk(const TRun& run)
     if (!run.GetWaitingForFirstPassing() && a.start != 0 && now >= a.start)
         a.elapsed = static_cast<uint32_t>(now) - static_cast<uint32_t>(a.start);
     const int32_t elapsed = static_cast<int32_t>(a.elapsed);
-    if (!(run.GetRunState() & rsFinished) && elapsed < run.GetTotalTime())
+    if (!Has(run.GetRunState(), TRunState::Finished) && elapsed < run.GetTotalTime())
         a.remaining = static_cast<int>(static_cast<int64_t>(run.GetTotalTime()) - elapsed);
     return a;
 }
@@ -131,7 +131,7 @@ void PlayRace(RunInFolder& r, ScopedClock& clock, unsigned seed, Check check)
     std::mt19937 random(seed);
     r.run->SetZeroLap(static_cast<int>(random() % 2));
     r.run->SetMinLapTime(random() % 3 == 0 ? 20000 : 0);
-    r.run->SetSortMode(1);
+    r.run->SetSortMode(TSortMode::LapsAndTime);
     r.run->SetTotalTime(static_cast<int>(600 * S));
     r.run->SetStartMode(random() % 4 == 0 ? 1 : 0);
     int64_t now = kStartTime;

@@ -227,7 +227,7 @@ TEST(Intake, WarmUpAfterStartTurnsTheRunBackToWarmUp)
     TRunHit* start = r.Event(T0, kStartEvent);
     TRunHit* passing = r.Passing(T0 + 10000, 1);
     r.Event(T0 + 20000, kFinishEvent);
-    EXPECT_EQ(r.run->GetRunState() & rsFinished, rsFinished);
+    EXPECT_EQ(r.run->GetRunState() & TRunState::Finished, TRunState::Finished);
     passing->flags |= hfYellow;
     TRunHit* warmUp = r.Event(T0 + 30000, kWarmUpEvent);
     ASSERT_NE(warmUp, nullptr);
@@ -236,7 +236,7 @@ TEST(Intake, WarmUpAfterStartTurnsTheRunBackToWarmUp)
     EXPECT_FALSE(start->Has(hfGreen));
     EXPECT_TRUE(passing->Has(hfWarmUp));
     EXPECT_FALSE(passing->Has(hfYellow));
-    EXPECT_EQ(r.run->GetRunState() & rsFinished, 0);
+    EXPECT_EQ(r.run->GetRunState() & TRunState::Finished, TRunState::None);
     EXPECT_EQ(warmUp->lapNumber, 0);
     EXPECT_EQ(warmUp->position, 0);
 }
@@ -315,7 +315,7 @@ TEST_P(IntakeTimeOver, ExtraLapsFollowTheLeaderLapAtTimeOver)
     TRunHit* timeOver = r.Event(T0 + 700000, hfTimeOver);
     ASSERT_NE(timeOver, nullptr);
     EXPECT_EQ(timeOver->GetLeaderLap(), 10);
-    EXPECT_TRUE(r.run->GetRunState() & rsTimeOver);
+    EXPECT_TRUE(Has(r.run->GetRunState(), TRunState::TimeOver));
     EXPECT_EQ(r.run->GetTotalLaps(), GetParam().totalLaps);
 }
 

@@ -44,7 +44,7 @@ TEST(RunQueries, RunWithoutCompetitorsHasNoLeader)
     EXPECT_EQ(t.r.run->GetLeaderLap(), -1);
     EXPECT_EQ(t.r.run->GetLapsLeft(), 10);
     EXPECT_EQ(t.r.run->HasNoHits(), 1);
-    t.r.run->SetRunState(rsFinished);
+    t.r.run->SetRunState(TRunState::Finished);
     EXPECT_EQ(t.r.run->GetLapsLeft(), 0);
 }
 
@@ -134,7 +134,7 @@ struct ClockCase {
     const char* name;
     int64_t startOffset;   // start hit relative to T0
     int64_t nowOffset;     // PC clock relative to T0
-    int runState;
+    TRunState runState;
     int startMode;         // 1: the run waits for its first passing after the start
     uint32_t elapsed;
     int remaining;
@@ -159,12 +159,12 @@ TEST_P(RunClock, ElapsedAndRemaining)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunClock,
-    ::testing::Values(ClockCase{"WholeSecondsOfThePcClock", 0, 65432, 0, 0, 65000, 535000},
-                      ClockCase{"StartBetweenSeconds", 500, 65000, 0, 0, 64500, 535500},
-                      ClockCase{"StartAheadOfTheClock", 5000, 1000, 0, 0, 0, 600000},
-                      ClockCase{"RunTimeOver", 0, 700000, 0, 0, 700000, 0},
-                      ClockCase{"FinishedKeepsCountingButHasNoTimeLeft", 0, 30000, rsFinished, 0, 30000, 0},
-                      ClockCase{"WaitingForTheFirstPassing", 0, 30000, 0, 1, 0, 600000}),
+    ::testing::Values(ClockCase{"WholeSecondsOfThePcClock", 0, 65432, TRunState::None, 0, 65000, 535000},
+                      ClockCase{"StartBetweenSeconds", 500, 65000, TRunState::None, 0, 64500, 535500},
+                      ClockCase{"StartAheadOfTheClock", 5000, 1000, TRunState::None, 0, 0, 600000},
+                      ClockCase{"RunTimeOver", 0, 700000, TRunState::None, 0, 700000, 0},
+                      ClockCase{"FinishedKeepsCountingButHasNoTimeLeft", 0, 30000, TRunState::Finished, 0, 30000, 0},
+                      ClockCase{"WaitingForTheFirstPassing", 0, 30000, TRunState::None, 1, 0, 600000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- class points ----
@@ -199,7 +199,7 @@ struct PointsRun {
         for (int lap = 0; lap < 3; ++lap)
             for (int i = 0; i < competitors; ++i)
                 r.Passing(T0 + 10000 + lap * 60000 + i * 1000, 101 + i);
-        r.run->SetSortMode(1);
+        r.run->SetSortMode(TSortMode::LapsAndTime);
         r.run->CalculateResults();
     }
     std::vector<float> Points() const

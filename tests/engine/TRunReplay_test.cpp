@@ -218,9 +218,9 @@ TEST(Replay, RecalculateWithoutHitsOnlyClearsTheFinishedBit)
     ScopedClock clock;
     RunInFolder r;
     r.Show();
-    r.run->SetRunState(rsOpen | rsFinished | rsTimeOver);
+    r.run->SetRunState(TRunState::Open | TRunState::Finished | TRunState::TimeOver);
     r.run->Recalculate(true);
-    EXPECT_EQ(r.run->GetRunState(), rsOpen | rsTimeOver);
+    EXPECT_EQ(r.run->GetRunState(), TRunState::Open | TRunState::TimeOver);
 }
 
 TEST(Replay, RunWithAnyFinishCommandIsFinishedAfterRecalculation)
@@ -231,9 +231,9 @@ TEST(Replay, RunWithAnyFinishCommandIsFinishedAfterRecalculation)
     r.Event(T0, kStartEvent);
     r.Event(T0 + 60 * S, kFinishEvent);
     r.Event(T0 + 120 * S, kStartEvent);
-    EXPECT_EQ(r.run->GetRunState() & rsFinished, 0);
+    EXPECT_EQ(r.run->GetRunState() & TRunState::Finished, TRunState::None);
     r.run->Recalculate(true);
-    EXPECT_EQ(r.run->GetRunState() & rsFinished, rsFinished);
+    EXPECT_EQ(r.run->GetRunState() & TRunState::Finished, TRunState::Finished);
     EXPECT_FALSE(testsupport::ReadFileBytes(r.run->GetHitsFileName()).empty());
 }
 
@@ -508,7 +508,7 @@ void PlayRandomRace(RunInFolder& r, unsigned seed, bool sectors = false)
     std::mt19937 random(seed);
     r.run->SetZeroLap(static_cast<int>(random() % 2));
     r.run->SetMinLapTime(random() % 3 == 0 ? 20000 : 0);
-    r.run->SetSortMode(1);
+    r.run->SetSortMode(TSortMode::LapsAndTime);
     if (random() % 2) {
         r.Event(T0 - 100 * S, kWarmUpEvent);
         r.Passing(T0 - 60 * S, 1);
@@ -577,7 +577,7 @@ TEST_P(RandomRace, LiveIntakeRecalculationAndTheHitsFileAgree)
     TRun again(r.run->GetId(), "Race", r.folder.Path(), nullptr, nullptr);
     again.SetZeroLap(r.run->GetZeroLap());
     again.SetMinLapTime(r.run->GetMinLapTime());
-    again.SetSortMode(1);
+    again.SetSortMode(TSortMode::LapsAndTime);
     again.GetLogCount();
     again.Recalculate(false);
     EXPECT_EQ(Everything(again), recalculated);

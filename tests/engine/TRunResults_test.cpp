@@ -14,7 +14,7 @@ constexpr int64_t T0 = kStartTime;
 
 // A started run (zero lap on, so every passing counts a lap) with competitors fed lap by lap.
 struct Field {
-    explicit Field(int sortMode, FakeRunEvent* event = nullptr) : r(26, event)
+    explicit Field(TSortMode sortMode, FakeRunEvent* event = nullptr) : r(26, event)
     {
         r.Show();
         r.run->SetSortMode(sortMode);
@@ -56,7 +56,7 @@ using Names = std::vector<std::string>;
 
 TEST(ResultsOrder, SortMode1LapsThenSectorThenLastPassing)
 {
-    Field f(1);
+    Field f(TSortMode::LapsAndTime);
     f.Add(1, {60000, 60000, 61000});   // 3 laps at 181 s
     f.Add(2, {60000, 60000, 60500});   // 3 laps at 180.5 s
     f.Add(3, {60000, 60000, 62000});   // 3 laps at 182 s, then into the first sector
@@ -72,7 +72,7 @@ TEST(ResultsOrder, SortMode1LapsThenSectorThenLastPassing)
 TEST(ResultsOrder, SortMode0BestLapThenGridThenLapsAndTime)
 {
     TieBreakKey key(2);
-    Field f(0);
+    Field f(TSortMode::BestLap);
     f.Add(1, {65000, 63000});
     f.Add(2, {64000, 63000})->SetStartPosition(1);
     f.Add(3, {61000});
@@ -84,7 +84,7 @@ TEST(ResultsOrder, SortMode0BestLapThenGridThenLapsAndTime)
 
 TEST(ResultsOrder, SortMode0WithoutBestLapFollowsLapsAndTime)
 {
-    Field f(0);
+    Field f(TSortMode::BestLap);
     f.Idle(-60, "Idle");
     // Zero lap off: a first crossing gives no lap and so no best lap.
     f.r.run->SetZeroLap(0);
@@ -98,7 +98,7 @@ TEST(ResultsOrder, SortMode0WithoutBestLapFollowsLapsAndTime)
 
 TEST(ResultsOrder, PenalisedBestLap)
 {
-    Field f(0);
+    Field f(TSortMode::BestLap);
     f.Add(1, {61000})->SetBestLapPenalty(2000);
     f.Add(2, {62500});
     EXPECT_EQ(f.Order(), (Names{"C2", "C1"}));
@@ -107,7 +107,7 @@ TEST(ResultsOrder, PenalisedBestLap)
 
 TEST(ResultsOrder, PenaltyWithoutBestLapIsNoLapTime)
 {
-    Field f(0);
+    Field f(TSortMode::BestLap);
     f.Add(1, {61000});
     f.Idle(-60, "Penalised")->SetBestLapPenalty(1000);
     EXPECT_EQ(f.Order(), (Names{"C1", "Penalised"}));
@@ -117,7 +117,7 @@ TEST(ResultsOrder, PenaltyWithoutBestLapIsNoLapTime)
 
 TEST(ResultsOrder, SortMode1PenalisedLapsAndTime)
 {
-    Field f(1);
+    Field f(TSortMode::LapsAndTime);
     f.Add(1, {60000, 60000});
     f.Add(2, {60000, 61000});
     f.Add(3, {61000, 61000});
@@ -128,7 +128,7 @@ TEST(ResultsOrder, SortMode1PenalisedLapsAndTime)
 
 TEST(ResultsOrder, SortMode2LapsThenSumOfLapTimes)
 {
-    Field f(2);
+    Field f(TSortMode::SumOfLapTimes);
     f.r.run->SetZeroLap(0);   // every lap after the first crossing has an entry to sum
     f.Add(1, {5000, 60000, 60000});
     f.Add(2, {6000, 59000, 60000});
@@ -141,7 +141,7 @@ TEST(ResultsOrder, SortMode2LapsThenSumOfLapTimes)
 
 TEST(ResultsOrder, SortMode2EqualSumsUseTheTieBreak)
 {
-    Field f(2);
+    Field f(TSortMode::SumOfLapTimes);
     f.r.run->SetZeroLap(0);
     f.Add(1, {5000, 60000});
     f.Add(2, {6000, 60000});
@@ -154,21 +154,21 @@ TEST(ResultsOrder, SortMode2EqualSumsUseTheTieBreak)
 
 TEST(ResultsOrder, PointsBothWays)
 {
-    Field f(3);
+    Field f(TSortMode::PointsDescending);
     f.Idle(-1, "A")->SetPoints(5.0f);
     f.Idle(-2, "B")->SetPoints(12.5f);
     f.Idle(-3, "C")->SetPoints(0.0f);
     EXPECT_EQ(f.Order(), (Names{"B", "A", "C"}));
     EXPECT_TRUE(f.r.run->HasPoints());
-    f.r.run->SetSortMode(4);
+    f.r.run->SetSortMode(TSortMode::PointsAscending);
     EXPECT_EQ(f.Order(), (Names{"C", "A", "B"}));
-    f.r.run->SetSortMode(9);   // unknown: the list stays as it is
+    f.r.run->SetSortMode(TSortMode{9});   // unknown: the list stays as it is
     EXPECT_EQ(f.Order(), (Names{"C", "A", "B"}));
 }
 
 TEST(ResultsOrder, HasPoints)
 {
-    Field f(1);
+    Field f(TSortMode::LapsAndTime);
     TRunCompetitor* a = f.Idle(-1, "A");
     f.Idle(-2, "B");
     EXPECT_FALSE(f.r.run->HasPoints());
@@ -264,7 +264,7 @@ TEST_P(PositionPenalty, MovesWithinTheList)
     FakeRunEvent event;
     for (int t = 1; t <= 4; ++t)
         event.Register({t, t, "", "", 7}, t);
-    Field f(1, &event);
+    Field f(TSortMode::LapsAndTime, &event);
     f.r.run->SetSplitClasses(c.split ? 1 : 0);
     for (int t = 1; t <= 4; ++t)
         f.Add(t, {60000 + t * 1000});
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PositionPenalty, AppliedInTheOrderTheyWereGiven)
 {
-    Field f(1);
+    Field f(TSortMode::LapsAndTime);
     for (int t = 1; t <= 4; ++t)
         f.Add(t, {60000 + t * 1000});
     f.Order();
@@ -324,7 +324,7 @@ TEST(ClassGroups, GroupsInOrderOfTheirFirstCompetitor)
     event.Register({3, 3, "", "", 20}, 3);
     event.Register({4, 4, "", "", 10}, 4);
     event.Register({4, 4, "", "", 10}, 44);   // a second record with id 4: no single record
-    Field f(1, &event);
+    Field f(TSortMode::LapsAndTime, &event);
     for (int t = 1; t <= 4; ++t)
         f.Add(t, {60000 + t * 1000});
     f.Add(9, {70000});
@@ -348,7 +348,7 @@ TEST(ClassGroups, GroupsInOrderOfTheirFirstCompetitor)
 
 struct ClassPenaltyCase {
     const char* name;
-    int sortMode;
+    TSortMode sortMode;
     int who;   // index in the unpenalised order
     std::function<void(TRunCompetitor&)> penalise;
 };
@@ -388,15 +388,15 @@ TEST_P(ClassGroupsAfterPenalty, ListTheirCompetitorsAsTheResultsListShowsThem)
 
 INSTANTIATE_TEST_SUITE_P(
     Penalties, ClassGroupsAfterPenalty,
-    testing::Values(ClassPenaltyCase{"Time", 1, 0, [](TRunCompetitor& c) { c.SetTimePenalty(10000); }},
-                    ClassPenaltyCase{"Laps", 1, 0, [](TRunCompetitor& c) { c.SetLapsPenalty(-1); }},
-                    ClassPenaltyCase{"BestLap", 0, 0, [](TRunCompetitor& c) { c.SetBestLapPenalty(5000); }},
-                    ClassPenaltyCase{"PositionBack", 1, 0,
+    testing::Values(ClassPenaltyCase{"Time", TSortMode::LapsAndTime, 0, [](TRunCompetitor& c) { c.SetTimePenalty(10000); }},
+                    ClassPenaltyCase{"Laps", TSortMode::LapsAndTime, 0, [](TRunCompetitor& c) { c.SetLapsPenalty(-1); }},
+                    ClassPenaltyCase{"BestLap", TSortMode::BestLap, 0, [](TRunCompetitor& c) { c.SetBestLapPenalty(5000); }},
+                    ClassPenaltyCase{"PositionBack", TSortMode::LapsAndTime, 0,
                                      [](TRunCompetitor& c) {
                                          c.SetPositionPenalty(3);
                                          c.SetPositionPenaltyTarget(1);
                                      }},
-                    ClassPenaltyCase{"PositionForward", 1, 5,
+                    ClassPenaltyCase{"PositionForward", TSortMode::LapsAndTime, 5,
                                      [](TRunCompetitor& c) {
                                          c.SetPositionPenalty(-4);
                                          c.SetPositionPenaltyTarget(1);
@@ -405,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ClassGroups, RunWithoutRegistryRecordsIsOneGroup)
 {
-    Field f(1);
+    Field f(TSortMode::LapsAndTime);
     f.Add(1, {61000});
     f.Add(2, {60000});
     f.Order();
@@ -417,7 +417,7 @@ TEST(ClassGroups, RunWithoutRegistryRecordsIsOneGroup)
 
 TEST(RunBestSectors, BestOfEverySlotOverAllCompetitors)
 {
-    Field f(1);
+    Field f(TSortMode::LapsAndTime);
     f.r.run->SetZeroLap(0);
     // C1 passes loops 1 and 2; C2 only loop 1, faster.
     f.r.Passing(T0 + 10000, 1);
@@ -437,7 +437,7 @@ TEST(RunBestSectors, BestOfEverySlotOverAllCompetitors)
 TEST(ResultsOrder, SortByColumnSetsTheProgramWideKey)
 {
     TieBreakKey key(0);
-    Field f(4);
+    Field f(TSortMode::PointsAscending);
     f.Idle(-1, "B")->SetNumber(2);
     f.Idle(-2, "A")->SetNumber(1);
     f.r.run->SortByColumn(1);
@@ -447,7 +447,7 @@ TEST(ResultsOrder, SortByColumnSetsTheProgramWideKey)
 
 TEST(ResultsOrder, PositionChangeFollowsPlaces)
 {
-    Field f(1);
+    Field f(TSortMode::LapsAndTime);
     f.Add(1, {60000});
     f.Add(2, {61000});
     f.Order();

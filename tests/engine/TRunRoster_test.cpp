@@ -84,8 +84,8 @@ void FormatEverything(TRun& run)
         all += c->GetName() + c->GetNumberText() + c->GetLapsText() + c->GetBestLapText() + c->GetPointsText()
                + c->GetPitStopsText();
         for (int mode : {0, 1, 2}) {
-            all += c->GetTimeText(mode) + c->GetGapText(mode, false) + c->GetGapText(mode, true);
-            all += std::to_string(c->GetGapToReference(mode));
+            all += c->GetTimeText(mode) + c->GetGapText(TSortMode{mode}, false) + c->GetGapText(TSortMode{mode}, true);
+            all += std::to_string(c->GetGapToReference(TSortMode{mode}));
         }
         for (int n = 0; n < 4; ++n)
             all += c->GetQualLapTimeText(n);
@@ -649,7 +649,7 @@ TEST(RosterMidRun, RemovingCompetitorsAndHitsThenRecalculatingSortingAndFormatti
     for (int split : {1, 0}) {
         r.run->SetSplitClasses(split);
         for (int mode = 0; mode <= 4; ++mode) {
-            r.run->SetSortMode(mode);
+            r.run->SetSortMode(TSortMode{mode});
             for (int key : std::initializer_list<int>{0, rlcName, rlcNumber}) {
                 TieBreakKey tieBreak(key);
                 r.run->SortByColumn(key);

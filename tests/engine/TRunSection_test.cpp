@@ -62,8 +62,8 @@ void FillRun(TRun& run)
     run.SetReportTemplate("race.xml");
     run.SetDate(platform::EncodeDate(2024, 7, 5));
     run.SetTime(platform::EncodeTime(9, 30, 0, 0));
-    run.SetRunMode(2);
-    run.SetRunState(2);
+    run.SetRunMode(TRunMode::Race);
+    run.SetRunState(TRunState::Finished);
     run.SetStartMode(1);
     run.SetZeroLap(1);
     run.SetMinLapTime(20000);
@@ -74,7 +74,7 @@ void FillRun(TRun& run)
     run.SetQualReq(3);
     run.SetQualNum(4);
     run.SetQualTime(5);
-    run.SetSortMode(1);
+    run.SetSortMode(TSortMode::LapsAndTime);
     run.SetQualLapsMode(3);
     run.SetQualLapsCount(2);
     run.SetPrintDetailedLaps(1);
@@ -279,7 +279,7 @@ TEST_P(RunSectionRead, Reads)
     FakeRunEvent event;
     TRun run(1, "run", folder.Path(), &event, nullptr);
     run.SetTotalLaps(9);
-    run.SetRunMode(1);
+    run.SetRunMode(TRunMode::Qualification);
     ReadInto(run, GetParam().lines, folder);
     GetParam().check(run);
 }
@@ -364,12 +364,12 @@ const ReadCase kReadCases[] = {
     {"NumberThatCannotBeReadLeavesTheSetting", "TOTALLAPS:x\nRUNMODE:\n",
      [](TRun& r) {
          EXPECT_EQ(r.GetTotalLaps(), 9);
-         EXPECT_EQ(r.GetRunMode(), 1);
+         EXPECT_EQ(r.GetRunMode(), TRunMode::Qualification);
      }},
     {"SectionWithoutEndRunReadsToTheEnd", "TOTALLAPS:3\nGROUPNAME:x" + N + "\nSORTMODE:2",
      [](TRun& r) {
          EXPECT_EQ(r.GetTotalLaps(), 3);
-         EXPECT_EQ(r.GetSortMode(), 2);
+         EXPECT_EQ(r.GetSortMode(), TSortMode::SumOfLapTimes);
      }},
     {"NothingAfterEndRunIsRead", "ENDRUN" + N + "\nTOTALLAPS:3\n", [](TRun& r) { EXPECT_EQ(r.GetTotalLaps(), 9); }},
     {"OverlongLineKeepsItsFirstPartAndItsTailNeverEndsTheSection",
@@ -401,8 +401,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, RunSectionRead, ::testing::ValuesIn(kReadCases),
 // shown. The warm-up read back from the hits file must not undo what the section gave back.
 struct ReadBackCase {
     const char* name;
-    int runMode;
-    int sortMode;
+    TRunMode runMode;
+    TSortMode sortMode;
 };
 
 class RunReadBack : public ::testing::TestWithParam<ReadBackCase> {};
@@ -460,9 +460,9 @@ TEST_P(RunReadBack, KeepsPenaltiesStampsPointsAndCommentsThroughTheWarmUpOfItsHi
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunReadBack,
-                         ::testing::Values(ReadBackCase{"QualificationByBestLap", 1, 0},
-                                           ReadBackCase{"PracticeByBestLap", 0, 0},
-                                           ReadBackCase{"RaceByLapsAndTime", 2, 1}),
+                         ::testing::Values(ReadBackCase{"QualificationByBestLap", TRunMode::Qualification, TSortMode::BestLap},
+                                           ReadBackCase{"PracticeByBestLap", TRunMode::Practice, TSortMode::BestLap},
+                                           ReadBackCase{"RaceByLapsAndTime", TRunMode::Race, TSortMode::LapsAndTime}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct BadDateCase {

@@ -20,7 +20,7 @@ TEST(TRun, NewRunIsEmpty)
     EXPECT_EQ(run.GetLeader(), nullptr);
     EXPECT_EQ(run.GetLogHit(0), nullptr);
     EXPECT_EQ(run.GetReportTemplate(), "default.xml");
-    EXPECT_EQ(run.GetRunState(), 0);
+    EXPECT_EQ(run.GetRunState(), TRunState::None);
     EXPECT_EQ(run.GetQualLapsMode(), 0);
     EXPECT_EQ(run.GetZeroLap(), 0);
     EXPECT_EQ(run.GetPrintHeader(), "");
@@ -112,7 +112,7 @@ TEST(TRun, ClearRunDropsEverythingTimingMadeButTheCompetitors)
     FakeRunEvent event;
     RunInFolder r(26, &event);
     r.Show();
-    r.run->SetRunState(rsOpen);
+    r.run->SetRunState(TRunState::Open);
     r.run->Comments().push_back({1700000000u, "Note"});
     r.Event(kStartTime, kStartEvent);
     r.Passing(1700000060000LL, 11);
@@ -123,7 +123,7 @@ TEST(TRun, ClearRunDropsEverythingTimingMadeButTheCompetitors)
 
     r.run->ClearRun();
 
-    EXPECT_EQ(r.run->GetRunState(), 0);
+    EXPECT_EQ(r.run->GetRunState(), TRunState::None);
     EXPECT_EQ(r.run->GetCompetitorCount(), 2);
     EXPECT_TRUE(r.run->Comments().empty());
     EXPECT_TRUE(r.run->Hits().empty());

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CheckReferences(run);
     }
     run.Recalculate(false);
-    run.SetSortMode(static_cast<int>(size % 5));
+    run.SetSortMode(static_cast<TSortMode>(size % 5));
     run.CalculateResults();
     run.ComputeAllClassGaps();
     CheckReferences(run);

@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const std::unique_ptr<TComplexProtocol> protocol = MakeProtocol();
     protocol->SetSplitClasses(size & 1);
     protocol->SetPrintAllLaps((size >> 1) & 1);
-    protocol->SetSortMode(static_cast<int32_t>((size >> 2) % 5));
+    protocol->SetSortMode(static_cast<TSortMode>((size >> 2) % 5));
     DrawOnce([](TPrintPreview& preview) { reports::PrintReport(*protocol, &preview); });
 
     static TGridRun grid;

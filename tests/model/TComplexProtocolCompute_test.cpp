@@ -59,7 +59,7 @@ std::vector<std::string> Names(const TOwnedList<TPC>& lines)
 
 struct OrderCase {
     const char* name;
-    int32_t mode;
+    TSortMode mode;
     std::vector<LineSpec> lines;
     std::vector<std::string> order;
     std::vector<int32_t> gaps;   // in the order above
@@ -90,45 +90,45 @@ constexpr int32_t kMin = 60000;
 INSTANTIATE_TEST_SUITE_P(
     Modes, LineOrder,
     ::testing::Values(
-        OrderCase{"BestLapWithPenaltyNoLapLast", 0,
+        OrderCase{"BestLapWithPenaltyNoLapLast", TSortMode::BestLap,
                   {{.name = "none"}, {.name = "pen", .bestLap = 60000, .bestLapPenalty = 2000}, {.name = "fast", .bestLap = 61000}},
                   {"fast", "pen", "none"}, {0, 1000, -61000}},
-        OrderCase{"LapsThenTotalTime", 1,
+        OrderCase{"LapsThenTotalTime", TSortMode::LapsAndTime,
                   {{.name = "ten", .laps = 10, .totalTime = 10 * kMin},
                    {.name = "nine", .laps = 9, .totalTime = 9 * kMin},
                    {.name = "tenFaster", .laps = 10, .totalTime = 9 * kMin + 50000}},
                   {"tenFaster", "ten", "nine"}, {0, 10000, -1}},
-        OrderCase{"LapsPenaltyAndTimePenaltyCount", 1,
+        OrderCase{"LapsPenaltyAndTimePenaltyCount", TSortMode::LapsAndTime,
                   {{.name = "docked", .laps = 10, .lapsPenalty = -1, .totalTime = 500000},
                    {.name = "nine", .laps = 9, .totalTime = 520000},
                    {.name = "slowed", .laps = 9, .totalTime = 480000, .timePenalty = 50000}},
                   {"docked", "nine", "slowed"}, {0, 20000, 30000}},
-        OrderCase{"NoLapsGoLastEvenAgainstAPenaltyBelowZero", 1,
+        OrderCase{"NoLapsGoLastEvenAgainstAPenaltyBelowZero", TSortMode::LapsAndTime,
                   {{.name = "zero"}, {.name = "minus", .laps = 1, .lapsPenalty = -2, .totalTime = 1000},
                    {.name = "two", .laps = 2, .totalTime = 5000}},
                   {"two", "minus", "zero"}, {0, -3, -2}},
-        OrderCase{"SumOfLapTimesNoSumLast", 2,
+        OrderCase{"SumOfLapTimesNoSumLast", TSortMode::SumOfLapTimes,
                   {{.name = "five", .lapTimeSum = 5 * kMin}, {.name = "none"}, {.name = "fourFifty", .lapTimeSum = 290000}},
                   {"fourFifty", "five", "none"}, {0, 10000, -290000}},
-        OrderCase{"SumOfLapTimesWithTimePenalty", 2,
+        OrderCase{"SumOfLapTimesWithTimePenalty", TSortMode::SumOfLapTimes,
                   {{.name = "a", .timePenalty = 15000, .lapTimeSum = 300000}, {.name = "b", .lapTimeSum = 310000}},
                   {"b", "a"}, {0, 5000}},
-        OrderCase{"PointsMostFirstGapsByLapsAndTime", 3,
+        OrderCase{"PointsMostFirstGapsByLapsAndTime", TSortMode::PointsDescending,
                   {{.name = "short", .laps = 3, .totalTime = 80000, .points = 3},
                    {.name = "many", .laps = 4, .totalTime = 90000, .points = 12.5f},
                    {.name = "mid", .laps = 4, .totalTime = 95000, .points = 8}},
                   {"many", "mid", "short"}, {0, 5000, -1}},
         // Behind on points but ahead on laps or time: no gap, as a gap cannot say "ahead".
-        OrderCase{"PointsLineAheadOnTheTrackHasNoGap", 3,
+        OrderCase{"PointsLineAheadOnTheTrackHasNoGap", TSortMode::PointsDescending,
                   {{.name = "first", .laps = 4, .totalTime = 90000, .points = 10},
                    {.name = "moreLaps", .laps = 5, .totalTime = 99000, .points = 8},
                    {.name = "faster", .laps = 4, .totalTime = 88000, .points = 6}},
                   {"first", "moreLaps", "faster"}, {0, 0, 0}},
-        OrderCase{"PointsFewestFirst", 4,
+        OrderCase{"PointsFewestFirst", TSortMode::PointsAscending,
                   {{.name = "many", .laps = 3, .totalTime = 5000, .points = 10},
                    {.name = "few", .laps = 3, .totalTime = 4000, .points = 1}},
                   {"few", "many"}, {0, 1000}},
-        OrderCase{"UnknownModeKeepsTheOrderAndMeasuresLikeLaps", 7,
+        OrderCase{"UnknownModeKeepsTheOrderAndMeasuresLikeLaps", TSortMode{7},
                   {{.name = "b", .laps = 3, .totalTime = 2000}, {.name = "a", .laps = 2, .totalTime = 1000}},
                   {"b", "a"}, {0, -1}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -139,7 +139,7 @@ TEST(LineOrder, EqualPointsComeInEitherOrderButBothBeforeFewer)
     for (const LineSpec& s : {LineSpec{.name = "low", .points = 1}, LineSpec{.name = "x", .points = 5},
                               LineSpec{.name = "y", .points = 5}})
         lines.push_back(MakeLine(s));
-    const TPCComparer comparer{3};
+    const TPCComparer comparer{TSortMode::PointsDescending};
     std::sort(lines.begin(), lines.end(), [&](const auto& a, const auto& b) { return comparer(a.get(), b.get()); });
     EXPECT_EQ(Names(lines).back(), "low");
     EXPECT_FALSE(comparer(lines[0].get(), lines[1].get()));
@@ -338,7 +338,7 @@ protected:
         run->AddCompetitor(id, platform::Utf16ToCp1251(info->GetName()));
     }
 
-    TComplexProtocol* Protocol(std::initializer_list<TRun*> runs, int32_t mode = 1)
+    TComplexProtocol* Protocol(std::initializer_list<TRun*> runs, TSortMode mode = TSortMode::LapsAndTime)
     {
         TComplexProtocol* p = event->AddProtocol("P");
         for (TRun* run : runs) {
@@ -441,7 +441,7 @@ TEST_F(ProtocolComputeTest, SplitByClassesMeasuresGapsWithinTheClassWhileTheOrde
     FeedLaps(*heat, 102, 4000, {31000});
     FeedLaps(*heat, 103, 4000, {32000});
     FeedLaps(*heat, 104, 4000, {34000});
-    TComplexProtocol* p = Protocol({heat}, 0);
+    TComplexProtocol* p = Protocol({heat}, TSortMode::BestLap);
     p->SetSplitClasses(1);
     p->Compute();
     EXPECT_EQ(Names(p->lines), (std::vector<std::string>{"Ann", "Bob", "Cat", "Dan"}));
@@ -461,7 +461,7 @@ TEST_F(ProtocolComputeTest, PositionPenaltyOfARunMovesTheMergedLineAfterTheGaps)
     FeedLaps(*heat, 102, 4000, {31000});
     FeedLaps(*heat, 103, 4000, {32000});
     Seat(heat, ann)->SetPositionPenalty(2);
-    TComplexProtocol* p = Protocol({heat}, 0);
+    TComplexProtocol* p = Protocol({heat}, TSortMode::BestLap);
     p->Compute();
     EXPECT_EQ(Names(p->lines), (std::vector<std::string>{"Bob", "Cat", "Ann"}));
     EXPECT_EQ(LineOf(*p, "Ann")->gap, 0);   // measured before the move
@@ -489,7 +489,7 @@ TEST_P(QualificationLaps, CountOnlyTheLapsOfTheMode)
     for (int32_t lap : q.listed) heat->AddQualLapsListItem(lap);
     Enter(heat, ann);
     FeedLaps(*heat, 101, 4000, {34000, 31000, 33000, 32000});   // laps 1-4
-    TComplexProtocol* p = Protocol({heat}, 0);
+    TComplexProtocol* p = Protocol({heat}, TSortMode::BestLap);
     p->Compute();
     const TPC* a = LineOf(*p, "Ann");
     ASSERT_NE(a, nullptr);
@@ -518,7 +518,7 @@ TEST_F(ProtocolComputeTest, AnExcludedFastestLapSortsLastAndTheBestIsTheFastestC
     FeedLaps(*heat, 102, 4000, {30000});
     Seat(heat, ann)->GetLapHit(1)->flags |= hfExcluded;
     Seat(heat, bob)->GetLapHit(0)->flags |= hfExcluded;
-    TComplexProtocol* p = Protocol({heat}, 0);
+    TComplexProtocol* p = Protocol({heat}, TSortMode::BestLap);
     p->Compute();
     const TPC* a = LineOf(*p, "Ann");
     EXPECT_EQ(Times(a->allLaps), (std::vector<int32_t>{34000, 29000, 33000}));
@@ -558,7 +558,7 @@ TEST_P(LapSectors, FollowTheRunsDirection)
     second->sectorTimes[0] = 5000;
     second->sectorTimes[1] = 0;
     second->sectorTimes[2] = 0;
-    TComplexProtocol* p = Protocol({heat}, 0);
+    TComplexProtocol* p = Protocol({heat}, TSortMode::BestLap);
     p->Compute();
     const TPC* a = LineOf(*p, "Ann");
     ASSERT_EQ(a->allLaps.size(), 2u);
@@ -628,7 +628,7 @@ TEST_F(ProtocolComputeTest, ACompetitorMissingFromTheRegistryFormsClassMinusOne)
     TRun* heat = Heat("Heat", {ann});
     FeedLaps(*heat, 101, 4000, {30000});
     FeedLaps(*heat, 555, 4000, {31000});   // an unregistered transponder gets a run competitor of its own
-    TComplexProtocol* p = Protocol({heat}, 0);
+    TComplexProtocol* p = Protocol({heat}, TSortMode::BestLap);
     p->Compute();
     ASSERT_EQ(p->lines.size(), 2u);
     ASSERT_EQ(p->classGroups.size(), 2u);

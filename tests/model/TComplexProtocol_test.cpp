@@ -55,7 +55,7 @@ protected:
 TEST_F(ProtocolTest, NewDefinitionWritesOnlyItsFixedLines)
 {
     TComplexProtocol* p = event->AddProtocol("Final");
-    EXPECT_EQ(p->GetSortMode(), 0);
+    EXPECT_EQ(p->GetSortMode(), TSortMode::BestLap);
     EXPECT_EQ(p->GetSplitClasses(), 0);
     EXPECT_EQ(p->GetPrintAllLaps(), 0);
     EXPECT_EQ(p->GetEvent(), event.get());
@@ -77,7 +77,7 @@ TEST_F(ProtocolTest, EverySettingRoundTrips)
     p->SetHeader(platform::Ansi("Кубок\r\nЭтап 2"));
     p->AddSourceRun(r2);
     p->AddSourceRun(r1);
-    p->SetSortMode(3);
+    p->SetSortMode(TSortMode::PointsDescending);
     p->SetSplitClasses(1);
     p->SetPrintAllLaps(1);
     const std::string bytes = Written(*p);
@@ -91,7 +91,7 @@ TEST_F(ProtocolTest, EverySettingRoundTrips)
     ASSERT_EQ(back->sources.size(), 2u);
     EXPECT_EQ(back->sources[0]->runId, 2);
     EXPECT_EQ(back->sources[1]->runId, 1);
-    EXPECT_EQ(back->GetSortMode(), 3);
+    EXPECT_EQ(back->GetSortMode(), TSortMode::PointsDescending);
     EXPECT_EQ(back->GetSplitClasses(), 1);
     EXPECT_EQ(back->GetPrintAllLaps(), 1);
     EXPECT_EQ(Written(*back), bytes);
@@ -171,14 +171,14 @@ TEST_F(ProtocolTest, SectionWithoutEndReadsToTheEndOfTheFile)
 {
     TComplexProtocol* p = ReadBack("PROTOCOL:P" + Nul() + "\r\nPROTSORTMODE:2" + Nul() + "\r\nENDEVENT" + Nul() +
                                    "\r\nPROTPRINTALLLAPS:1\r\n");
-    EXPECT_EQ(p->GetSortMode(), 2);
+    EXPECT_EQ(p->GetSortMode(), TSortMode::SumOfLapTimes);
     EXPECT_EQ(p->GetPrintAllLaps(), 1);
 }
 
 TEST_F(ProtocolTest, ReadingStopsAtEndProtocol)
 {
     TComplexProtocol* p = ReadBack("PROTOCOL:P" + Nul() + "\r\nENDPROTOCOL" + Nul() + "\r\nPROTSORTMODE:2" + Nul() + "\r\n");
-    EXPECT_EQ(p->GetSortMode(), 0);
+    EXPECT_EQ(p->GetSortMode(), TSortMode::BestLap);
 }
 
 TEST_F(ProtocolTest, TailOfAnOverlongLineNeverPassesForAKeyword)
@@ -186,7 +186,7 @@ TEST_F(ProtocolTest, TailOfAnOverlongLineNeverPassesForAKeyword)
     const std::string longLine = "PROTHEADER:" + std::string(1012, 'x') + "ENDPROTOCOL" + Nul() + "\r\n";
     TComplexProtocol* p = ReadBack("PROTOCOL:P" + Nul() + "\r\n" + longLine + "PROTSORTMODE:4" + Nul() + "\r\nENDPROTOCOL" +
                                    Nul() + "\r\n");
-    EXPECT_EQ(p->GetSortMode(), 4);
+    EXPECT_EQ(p->GetSortMode(), TSortMode::PointsAscending);
     EXPECT_EQ(p->GetHeader(), std::string(1012, 'x')) << "the first part, like every overlong line of the event file";
 }
 
@@ -194,7 +194,7 @@ TEST_F(ProtocolTest, MalformedNumbersAreIgnored)
 {
     TComplexProtocol* p = ReadBack("PROTOCOL:P" + Nul() + "\r\nPROTSORTMODE:x" + Nul() + "\r\nSOURCERUNID:" + Nul() +
                                    "\r\nPROTSPLITCLASSES:-1\r\nENDPROTOCOL" + Nul() + "\r\n");
-    EXPECT_EQ(p->GetSortMode(), 0);
+    EXPECT_EQ(p->GetSortMode(), TSortMode::BestLap);
     EXPECT_TRUE(p->sources.empty());
     EXPECT_EQ(p->GetSplitClasses(), -1);
 }

@@ -130,7 +130,7 @@ void Fill(TSportEvent& event)
     p1->Comments().push_back(TCommentItem{1720163000u, A("Жёлтый флаг, поворот 3")});
     p1->GetCompetitor(0)->freeCompetitorId = 1;
     TRun* f1 = TimedRun(event, final, "Финал A", 14, {1002, 1001, 1003, 4444});
-    f1->SetRunMode(2);
+    f1->SetRunMode(TRunMode::Race);
     f1->SetPrintHeader(A("Финал\r\nкласс Мини"));
     f1->SetPointsSchemaName(A("Кубок"));
     f1->AddHit(T0 + 400000, 0, hfFinishCmd | hfFinished, "", 0, 0, 0, 0);
@@ -156,7 +156,7 @@ void Fill(TSportEvent& event)
     protocol->SetHeader(A("Кубок\r\nИтоги"));
     protocol->AddSourceRun(p1);
     protocol->AddSourceRun(f1);
-    protocol->SetSortMode(2);
+    protocol->SetSortMode(TSortMode::SumOfLapTimes);
     protocol->SetSplitClasses(1);
 }
 

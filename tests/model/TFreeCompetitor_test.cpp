@@ -15,8 +15,6 @@ using namespace testsupport;
 namespace {
 
 constexpr int64_t T0 = testsupport::kStartTime;
-constexpr int kPractice = 0;
-constexpr int kRace = 2;
 
 AnsiString A(const char* utf8) { return platform::Ansi(utf8); }
 
@@ -29,7 +27,7 @@ protected:
     }
     void TearDown() override { event.reset(); }
 
-    TRun* Run(const char* utf8Name, int mode)
+    TRun* Run(const char* utf8Name, TRunMode mode)
     {
         TRun* run = event->AddRun(group, A(utf8Name));
         run->SetRunMode(mode);
@@ -117,9 +115,9 @@ TEST_F(PilotsTest, SortByNameIsByteOrder)
 
 TEST_F(PilotsTest, PracticeResultIsTheBestLapOfTheSeriesWithItsPenalty)
 {
-    TRun* t1 = Run("Тренировка 1", kPractice);
-    TRun* t2 = Run("Тренировка 2", kPractice);
-    TRun* other = Run("Квалификация 1", kPractice);
+    TRun* t1 = Run("Тренировка 1", TRunMode::Practice);
+    TRun* t2 = Run("Тренировка 2", TRunMode::Practice);
+    TRun* other = Run("Квалификация 1", TRunMode::Practice);
     Seat(t1, 7, 11, {61000, 65000}, 1000);
     Seat(t2, 7, 12, {60500});
     Seat(other, 7, 13, {50000});
@@ -132,8 +130,8 @@ TEST_F(PilotsTest, PracticeResultIsTheBestLapOfTheSeriesWithItsPenalty)
 
 TEST_F(PilotsTest, PenaltyKeptWhileTheBareLapDecides)
 {
-    TRun* t2 = Run("Тренировка 2", kPractice);
-    TRun* t1 = Run("Тренировка 1", kPractice);
+    TRun* t2 = Run("Тренировка 2", TRunMode::Practice);
+    TRun* t1 = Run("Тренировка 1", TRunMode::Practice);
     Seat(t2, 3, 21, {60800});
     Seat(t1, 3, 22, {60000}, 1000);
     EXPECT_EQ(GetFreeCompetitorResult(Pilot(3, {t2, t1}), t1), 61000);
@@ -141,8 +139,8 @@ TEST_F(PilotsTest, PenaltyKeptWhileTheBareLapDecides)
 
 TEST_F(PilotsTest, ARunWithoutLapsWipesTheResult)
 {
-    TRun* t1 = Run("Тренировка 1", kPractice);
-    TRun* t2 = Run("Тренировка 2", kPractice);
+    TRun* t1 = Run("Тренировка 1", TRunMode::Practice);
+    TRun* t2 = Run("Тренировка 2", TRunMode::Practice);
     Seat(t1, 1, 31, {60000});
     Seat(t2, 1, 32, {}); // crossed the line once, no lap
     Seat(t1, 2, 33, {70000});
@@ -158,7 +156,7 @@ TEST_F(PilotsTest, ARunWithoutLapsWipesTheResult)
 
 TEST_F(PilotsTest, RaceWithPointsSortsMostPointsFirst)
 {
-    TRun* race = Run("Финал", kRace);
+    TRun* race = Run("Финал", TRunMode::Race);
     Seat(race, 1, 41, {})->SetPoints(18);
     Seat(race, 2, 42, {})->SetPoints(0);
     Seat(race, 3, 43, {})->SetPoints(25);
@@ -174,9 +172,9 @@ TEST_F(PilotsTest, RaceWithPointsSortsMostPointsFirst)
 
 TEST_F(PilotsTest, SeriesIsTheFirstWordOfTheRunName)
 {
-    TRun* final1 = Run("Финал", kPractice);
-    TRun* final2 = Run("Финал 2", kPractice);
-    TRun* finals = Run("Финалы", kPractice);
+    TRun* final1 = Run("Финал", TRunMode::Practice);
+    TRun* final2 = Run("Финал 2", TRunMode::Practice);
+    TRun* finals = Run("Финалы", TRunMode::Practice);
     Seat(final2, 1, 51, {59000});
     Seat(finals, 1, 52, {50000});
     EXPECT_EQ(GetFreeCompetitorResult(Pilot(1, {final2, finals}), final1), 59000);
@@ -185,8 +183,8 @@ TEST_F(PilotsTest, SeriesIsTheFirstWordOfTheRunName)
 
 TEST_F(PilotsTest, RaceWithoutPointsKeepsTheBestPosition)
 {
-    TRun* heat1 = Run("Заезд 1", kRace);
-    TRun* heat2 = Run("Заезд 2", kRace);
+    TRun* heat1 = Run("Заезд 1", TRunMode::Race);
+    TRun* heat2 = Run("Заезд 2", TRunMode::Race);
     Seat(heat1, 9, 61, {60000, 60000});
     Seat(heat1, 1, 62, {50000, 50000}); // pilot 9 is second in heat 1
     Seat(heat2, 9, 63, {60000, 60000}); // and alone, first, in heat 2
@@ -197,11 +195,11 @@ TEST_F(PilotsTest, RaceWithoutPointsKeepsTheBestPosition)
 
 TEST_F(PilotsTest, DeletedRunsLeaveThePilotsRunsLists)
 {
-    TRun* t1 = Run("Тренировка 1", kPractice);
-    TRun* t2 = Run("Тренировка 2", kPractice);
+    TRun* t1 = Run("Тренировка 1", TRunMode::Practice);
+    TRun* t2 = Run("Тренировка 2", TRunMode::Practice);
     Dravik::TGroup* kept = group;
     group = event->AddGroup("H");
-    TRun* t3 = Run("Тренировка 3", kPractice);
+    TRun* t3 = Run("Тренировка 3", TRunMode::Practice);
     Seat(t1, 1, 11, {61000});
     Seat(t2, 1, 12, {60500});
     Seat(t3, 1, 13, {60000});
@@ -221,8 +219,8 @@ TEST_F(PilotsTest, DeletedRunsLeaveThePilotsRunsLists)
 
 TEST_F(PilotsTest, RemovedPilotLeavesEmptySeatsSoItsIdComingBackInheritsNothing)
 {
-    TRun* t1 = Run("Тренировка 1", kPractice);
-    TRun* t2 = Run("Тренировка 2", kPractice);
+    TRun* t1 = Run("Тренировка 1", TRunMode::Practice);
+    TRun* t2 = Run("Тренировка 2", TRunMode::Practice);
     event->AddFreeCompetitor(A("Первый"));   // id 1
     event->AddFreeCompetitor(A("Второй"));   // id 2, the largest id: it comes back after a reload
     TRunCompetitor* kept = Seat(t1, 1, 11, {60000});

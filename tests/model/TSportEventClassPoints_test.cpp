@@ -37,7 +37,7 @@ TEST_F(ClassPointsTest, RunTakesThePointsOfItsClassScheme)
         c->SetTransponder(transponder);
     }
     TRun* run = event->AddRun(event->AddGroup("G"), "Race");
-    run->SetSortMode(1);
+    run->SetSortMode(TSortMode::LapsAndTime);
     run->GetLogCount();
     run->AddHit(T0, 0, hfStartCmd | hfGreen, "", 0, 0, 0, 0);
     for (int lap = 0; lap < 2; ++lap)

@@ -53,7 +53,7 @@ protected:
 
         protocol = event->AddProtocol("P");
         protocol->SetHeader(platform::Ansi("Итоги\r\nдня"));
-        protocol->SetSortMode(1);
+        protocol->SetSortMode(TSortMode::LapsAndTime);
 
         TPC& a = Line(anna, "Анна", "7", "M1", 0);
         a.allLaps = Laps({30500, 30000, 31000, 30200, 30300, 30400, 30600, 30700, 30800, 30900, 31100, 31200});
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProtocolFields, TotalTimeIsTheSumOfLapTimesInModeTwo)
 {
-    protocol->SetSortMode(2);
+    protocol->SetSortMode(TSortMode::SumOfLapTimes);
     EXPECT_EQ(reports::GetFieldValue(*protocol, "total_time", 0, &list), "6:07.700");
 }
 
@@ -205,7 +205,7 @@ TEST_F(ProtocolFields, ARowOutsideTheListIsAnError)
 
 struct GapCase {
     const char* name;
-    int32_t mode;
+    TSortMode mode;
     TPC line;
     const char* text;
 };
@@ -239,23 +239,23 @@ TEST_P(GapText, PrintsTimeOrLapsBehind)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GapText,
-    ::testing::Values(GapCase{"SecondsBehind", 0, GapLine(5123, 0, 60000), "+05.123"},
-                      GapCase{"MinutesBehind", 2, GapLine(62345, 0, 0, 300000), "+1:02.345"},
-                      GapCase{"LapsBehind", 1, GapLine(-2, 8, 0, 0, 300000), "+2 кр"},
-                      GapCase{"NoGap", 1, GapLine(0, 8), ""},
+    ::testing::Values(GapCase{"SecondsBehind", TSortMode::BestLap, GapLine(5123, 0, 60000), "+05.123"},
+                      GapCase{"MinutesBehind", TSortMode::SumOfLapTimes, GapLine(62345, 0, 0, 300000), "+1:02.345"},
+                      GapCase{"LapsBehind", TSortMode::LapsAndTime, GapLine(-2, 8, 0, 0, 300000), "+2 кр"},
+                      GapCase{"NoGap", TSortMode::LapsAndTime, GapLine(0, 8), ""},
                       // Lines without a result of their own print no gap, whatever their difference.
-                      GapCase{"NoBestLapInModeZero", 0, GapLine(-61000), ""},
-                      GapCase{"NoLapSumInModeTwo", 2, GapLine(-290000), ""},
-                      GapCase{"NoLapsNoTimeInModeOne", 1, GapLine(-10), ""},
-                      GapCase{"NoLapsNoTimeInPointsMode", 3, GapLine(-10), ""},
-                      GapCase{"NoLapsButTimeStillBehind", 1, GapLine(-10, 0, 0, 0, 5000), "+10 кр"},
+                      GapCase{"NoBestLapInModeZero", TSortMode::BestLap, GapLine(-61000), ""},
+                      GapCase{"NoLapSumInModeTwo", TSortMode::SumOfLapTimes, GapLine(-290000), ""},
+                      GapCase{"NoLapsNoTimeInModeOne", TSortMode::LapsAndTime, GapLine(-10), ""},
+                      GapCase{"NoLapsNoTimeInPointsMode", TSortMode::PointsDescending, GapLine(-10), ""},
+                      GapCase{"NoLapsButTimeStillBehind", TSortMode::LapsAndTime, GapLine(-10, 0, 0, 0, 5000), "+10 кр"},
                       // A penalty that cancels the result leaves none, as the order ranks by the key.
-                      GapCase{"BestLapCancelledInModeZero", 0, Cancelled(GapLine(-60000, 3, 60000), -60000, 0), ""},
-                      GapCase{"LapSumCancelledInModeTwo", 2, Cancelled(GapLine(-60000, 3, 0, 60000), 0, -60000), ""},
-                      GapCase{"LapsAndTimeCancelledInModeOne", 1,
+                      GapCase{"BestLapCancelledInModeZero", TSortMode::BestLap, Cancelled(GapLine(-60000, 3, 60000), -60000, 0), ""},
+                      GapCase{"LapSumCancelledInModeTwo", TSortMode::SumOfLapTimes, Cancelled(GapLine(-60000, 3, 0, 60000), 0, -60000), ""},
+                      GapCase{"LapsAndTimeCancelledInModeOne", TSortMode::LapsAndTime,
                               Cancelled(GapLine(-60000, 2, 0, 0, 60000), 0, -60000, -2), ""},
                       // A penalty alone is a result: a line ranked by it has its gap.
-                      GapCase{"PenaltyAloneInModeZero", 0, Cancelled(GapLine(5000), 65000, 0), "+05.000"}),
+                      GapCase{"PenaltyAloneInModeZero", TSortMode::BestLap, Cancelled(GapLine(5000), 65000, 0), "+05.000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LapCountText, LapsWithTheirPenalty)

@@ -210,7 +210,7 @@ TEST_F(ProtocolReportTest, MakeReportComputesTheRunsAndDrawsTheOrderedLines)
     testsupport::FeedLaps(*heat, 102, 4000, {30000, 30500});
     heat->CalculateResults();
     protocol->AddSourceRun(heat);
-    protocol->SetSortMode(0);
+    protocol->SetSortMode(TSortMode::BestLap);
     folder.Write("p.xml", "<report><data font=\"10\"><column ref=\"num\"/><column ref=\"pilot_name\"/>"
                           "<column ref=\"best_lap_time\"/><column ref=\"diff\"/></data></report>");
     reports::MakeReport(*protocol, &preview);

@@ -154,7 +154,7 @@ TEST(ResultsWorkbook, HoldsTheResultsTableInResultOrderWithTimesAsFractionsOfADa
     f.Add(1, 7, "Иванов Пётр", {90000, 83456, 85000});
     f.Add(2, 12, "Smith", {95000, 91000});
     f.Idle(30, 3, "Сидоров");
-    f.r.run->SetSortMode(0);
+    f.r.run->SetSortMode(TSortMode::BestLap);
     f.r.run->CalculateResults();
     ASSERT_EQ(f.r.run->GetCompetitorCount(), 3);
 
@@ -206,7 +206,7 @@ TEST(ResultsWorkbook, CountsPositionsInTheRunsOrderWhateverItsSortMode)
     f.Add(1, 1, "Первый", {60000, 60000})->SetPoints(5);
     f.Add(2, 2, "Второй", {61000, 61000})->SetPoints(20);
     f.Add(3, 3, "Третий", {59000})->SetPoints(12);
-    f.r.run->SetSortMode(3);   // points, descending
+    f.r.run->SetSortMode(TSortMode::PointsDescending);   // points, descending
     f.r.run->CalculateResults();
     f.r.run->GetCompetitor(0)->SetPositionPenalty(2);
 

@@ -334,7 +334,7 @@ protected:
     {
         ResultsReportTest::SetUp();
         run->SetPrintDetailedLaps(1);
-        run->SetSortMode(3);   // by points, so a competitor without laps can come before one with laps
+        run->SetSortMode(TSortMode::PointsDescending);   // by points, so a competitor without laps can come before one with laps
     }
 };
 
@@ -374,7 +374,7 @@ TEST_F(LapTablesTest, TheSecondHeadingLineNamesTheClassOfRegisteredCompetitorsOn
     Drive(1, {61000}, false);
     Drive(2, {62000}, false);
     testsupport::FeedLaps(*run, 555, 10000, {63000});   // a transponder nobody registered
-    run->SetSortMode(0);
+    run->SetSortMode(TSortMode::BestLap);
     ASSERT_EQ(Print(Template("", 28000)), 1);
     const auto texts = Page(1);
     EXPECT_EQ(CountText(texts, "1 (ЮН)"), 1);

@@ -143,7 +143,7 @@ TEST_F(ProtocolPdf, AProtocolOfThreeRunsPrintsItsTableAndLapTables)
     TComplexProtocol* protocol = event->AddProtocol(platform::Ansi("Итоги дня"));
     protocol->SetTemplate("protocol.xml");
     protocol->SetHeader(platform::Ansi("Итоговый протокол\r\nЛичный зачёт"));
-    protocol->SetSortMode(3);
+    protocol->SetSortMode(TSortMode::PointsDescending);
     protocol->SetSplitClasses(1);
     protocol->SetPrintAllLaps(1);
     for (TRun* heat : heats) protocol->AddSourceRun(heat);
@@ -180,7 +180,7 @@ TEST_F(ProtocolPdf, TheShippedTemplatePrintsThePointsOfAProtocolOrderedByPoints)
     } cases[] = {{"most_points", 3, true}, {"fewest_points", 4, true}, {"laps_and_time", 1, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        protocol->SetSortMode(c.sortMode);
+        protocol->SetSortMode(TSortMode{c.sortMode});
         TPrintPreview preview(TQtTextMetrics::Instance());
         reports::MakeReport(*protocol, &preview);
         ASSERT_EQ(preview.PageCount(), 1);
@@ -236,7 +236,7 @@ TEST_F(ProtocolPdf, TableLinesRunUnbrokenUnderTheCellTexts)
 {
     TComplexProtocol* protocol = event->AddProtocol(platform::Ansi("Итоги дня"));
     protocol->SetTemplate("protocol.xml");
-    protocol->SetSortMode(3);
+    protocol->SetSortMode(TSortMode::PointsDescending);
     protocol->SetPrintAllLaps(1);
     for (TRun* heat : heats) protocol->AddSourceRun(heat);
     TPrintPreview preview(TQtTextMetrics::Instance());

@@ -45,7 +45,7 @@ protected:
                 hits.push_back({10000 + lap * 60000 + n * 700 + (lap * n * 37) % 900, 100 + n, 0, 0});
         std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.ms < b.ms; });
         testsupport::FeedHits(*run, hits);
-        run->SetSortMode(1);
+        run->SetSortMode(TSortMode::LapsAndTime);
         run->SetPrintDetailedLaps(1);
         run->SetUseRunDate(1);
         run->SetDate(platform::EncodeDate(2024, 9, 15));

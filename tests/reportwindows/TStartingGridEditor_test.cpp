@@ -199,8 +199,8 @@ TEST_F(GridRuns, OpeningTakesTheGridOrderOrTheCompetitorList)
 {
     TRun& run = Target("B2 _ A1");
     RunInFolder open{8, &event}, finished{9, &event};
-    finished.run->SetRunState(rsFinished);
-    run.SetRunState(rsFinished | rsOpen);
+    finished.run->SetRunState(TRunState::Finished);
+    run.SetRunState(TRunState::Finished | TRunState::Open);
     editor.Open(&run, {open.run.get(), &run, finished.run.get()});
     EXPECT_EQ(Grid(), "B2 _ A1");
     EXPECT_EQ(editor.SourceRuns(), (std::vector<TRun*>{&run, finished.run.get()}));
@@ -232,9 +232,9 @@ protected:
     // One competitor per letter in results order (positions 1, 2, ...), a finished race. A letter's
     // registry id is its place in the alphabet; '?' has no registry record. A competitor with a
     // pilot is named after him ("P" and the pilot id).
-    TRun& Source(RunInFolder& r, const char* letters, std::vector<int> pilots, std::vector<float> points, int runMode = 2)
+    TRun& Source(RunInFolder& r, const char* letters, std::vector<int> pilots, std::vector<float> points, TRunMode runMode = TRunMode::Race)
     {
-        r.run->SetRunState(rsFinished);
+        r.run->SetRunState(TRunState::Finished);
         r.run->SetRunMode(runMode);
         for (size_t i = 0; letters[i]; ++i) {
             TRunCompetitor* c = Seat(*r.run, letters[i], 0);
@@ -375,13 +375,13 @@ INSTANTIATE_TEST_SUITE_P(Editor, FillStates, ::testing::ValuesIn(kFillCases),
 TEST_F(FromResults, TheLastSelectedRowDecidesTheOrder)
 {
     TRun& race = Source(heat1, "AB", {-1, -1}, {9, 5});
-    TRun& practice = Source(heat2, "CD", {-1, -1}, {0, 0}, 0);
+    TRun& practice = Source(heat2, "CD", {-1, -1}, {0, 0}, TRunMode::Practice);
     practice.GetCompetitor(0)->SetTransponder(203);
     practice.GetCompetitor(1)->SetTransponder(204);
     testsupport::FeedHits(practice, {{0, 0, testsupport::kStartEvent}});
     testsupport::FeedLaps(practice, 203, 10000, {62000});
     testsupport::FeedLaps(practice, 204, 11000, {60000});
-    practice.SetRunState(rsFinished);   // the start took it off
+    practice.SetRunState(TRunState::Finished);   // the start took it off
     practice.CalculateResults();        // as the run window does after passings
     for (const auto& [sources, names] : {std::pair{std::vector<TRun*>{&race, &practice}, "D C A B"},
                                          // without points, by the place in their own run
@@ -399,13 +399,13 @@ TEST_F(FromResults, TheLastSelectedRowDecidesTheOrder)
 // the list, and a second qualification is merged in by best lap without passing anyone in his own.
 TEST_F(FromResults, AQualificationGivesTheOrderOfItsResultsList)
 {
-    TRun& first = Source(heat1, "ABC", {-1, -1, -1}, {0, 0, 0}, 1);
-    TRun& second = Source(heat2, "DE", {-1, -1}, {0, 0}, 1);
+    TRun& first = Source(heat1, "ABC", {-1, -1, -1}, {0, 0, 0}, TRunMode::Qualification);
+    TRun& second = Source(heat2, "DE", {-1, -1}, {0, 0}, TRunMode::Qualification);
     const auto drive = [](TRun& run, std::vector<std::pair<int32_t, int64_t>> laps) {
         for (size_t i = 0; i < laps.size(); ++i) run.GetCompetitor(static_cast<int>(i))->SetTransponder(laps[i].first);
         testsupport::FeedHits(run, {{0, 0, testsupport::kStartEvent}});
         for (const auto& [transponder, lap] : laps) testsupport::FeedLaps(run, transponder, 10000, {lap});
-        run.SetRunState(rsFinished);
+        run.SetRunState(TRunState::Finished);
         run.CalculateResults();
     };
     drive(first, {{201, 60000}, {202, 61000}, {203, 62000}});
@@ -434,8 +434,8 @@ TEST_F(FromResults, TargetAsItsOwnSourceKeepsNothingFreed)
     TRun& run = Target("_");
     Seat(run, 'A', 1);
     Seat(run, 'B', 2);
-    run.SetRunState(rsFinished);
-    run.SetRunMode(2);
+    run.SetRunState(TRunState::Finished);
+    run.SetRunMode(TRunMode::Race);
     run.GetCompetitor(0)->SetPoints(3);
     run.GetCompetitor(1)->SetPoints(8);
     run.StartingGrid() = {nullptr};

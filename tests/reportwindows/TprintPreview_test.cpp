@@ -115,7 +115,7 @@ TEST(TprintPreview, OpeningShowsTheRunsSettings)
         SCOPED_TRACE(c.sortMode);
         ResultsWindow w;
         w.shown = w.r.run.get();
-        w.r.run->SetSortMode(c.sortMode);
+        w.r.run->SetSortMode(TSortMode{c.sortMode});
         w.r.run->SetPrintHeader(platform::Ansi("Кубок города\r\nЭтап 2"));
         w.r.run->SetSplitClasses(1);
         w.r.run->SetReportTemplate("WIDE.xml");
@@ -124,7 +124,7 @@ TEST(TprintPreview, OpeningShowsTheRunsSettings)
         EXPECT_EQ(w.window.mRunHeader->toPlainText(), QStringLiteral("Кубок города\nЭтап 2"));
         EXPECT_TRUE(w.window.cbSplitClasses->isChecked());
         EXPECT_EQ(w.window.cbReportTemplate->currentText(), QStringLiteral("wide.xml"));
-        EXPECT_EQ(w.r.run->GetSortMode(), c.sortMode);   // opening changes no setting
+        EXPECT_EQ(w.r.run->GetSortMode(), TSortMode{c.sortMode});   // opening changes no setting
         EXPECT_EQ(w.schedule.calls, 1);
         w.window.hide();
     }
@@ -134,11 +134,11 @@ TEST(TprintPreview, TheSortChoiceSetsTheRunsSortMode)
 {
     ResultsWindow w;
     w.shown = w.r.run.get();
-    w.r.run->SetSortMode(4);
+    w.r.run->SetSortMode(TSortMode::PointsAscending);
     w.window.show();
     w.window.cbSortType->setCurrentIndex(1);
     w.window.cbSortTypeChange();
-    EXPECT_EQ(w.r.run->GetSortMode(), 1);
+    EXPECT_EQ(w.r.run->GetSortMode(), TSortMode::LapsAndTime);
     w.window.hide();
 }
 
@@ -224,7 +224,7 @@ TEST(TprintPreview, WithoutAShownRunTheRunControlsDoNothing)
     w.window.cbReportTemplate->setCurrentIndex(1);
     w.window.cbReportTemplateChange();
     w.window.Button2->click();
-    EXPECT_EQ(w.r.run->GetSortMode(), 0);
+    EXPECT_EQ(w.r.run->GetSortMode(), TSortMode::BestLap);
     EXPECT_EQ(w.r.run->GetPrintHeader(), "");
     EXPECT_EQ(w.schedule.calls, 1);
     EXPECT_EQ(PageTexts(w.window.ppMain, 1), std::vector<std::u16string>{u"Расписание"});
@@ -239,7 +239,7 @@ TEST(TprintPreview, RunControlsRedrawTheShownRunsResults)
 {
     ResultsWindow w;
     w.shown = w.r.run.get();
-    w.r.run->SetSortMode(0);
+    w.r.run->SetSortMode(TSortMode::BestLap);
     w.r.run->CalculateResults();
     w.window.show();
     EXPECT_EQ(w.Drawn(), std::vector<std::u16string>{u"Расписание"});   // the caller's routine drew last

@@ -92,13 +92,13 @@ protected:
         cup->SetHeader(platform::Ansi("Итоговый протокол\r\nЛичный зачёт"));
         cup->AddSourceRun(Run(2));
         cup->AddSourceRun(Run(0));
-        cup->SetSortMode(3);
+        cup->SetSortMode(TSortMode::PointsDescending);
         cup->SetSplitClasses(1);
         TComplexProtocol* practice = event->AddProtocol(platform::Ansi("Тренировки"));
         practice->SetTemplate("missing.xml");
         practice->SetHeader(platform::Ansi("Тренировки"));
         practice->AddSourceRun(Run(1));
-        practice->SetSortMode(1);
+        practice->SetSortMode(TSortMode::LapsAndTime);
         practice->SetPrintAllLaps(1);
         event->Save(AnsiString(), false);
 
@@ -234,7 +234,7 @@ TEST_F(ProtocolsPage, DefinitionChangesGoIntoTheSelectedProtocolAndDrawNothing)
     page->mReportHeader->setPlainText(Q("Первая\nВторая"));
     TComplexProtocol* practice = event->GetProtocol(1);
     EXPECT_EQ(practice->GetTemplate(), "cup.xml");
-    EXPECT_EQ(practice->GetSortMode(), 4);
+    EXPECT_EQ(practice->GetSortMode(), TSortMode::PointsAscending);
     EXPECT_EQ(practice->GetSplitClasses(), 1);
     EXPECT_EQ(practice->GetPrintAllLaps(), 0);
     EXPECT_EQ(practice->GetHeader(), platform::Ansi("Первая\r\nВторая"));

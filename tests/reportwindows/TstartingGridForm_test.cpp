@@ -55,8 +55,8 @@ protected:
         testsupport::FillAutumnCup(*event, kNames);
         group = event->AddGroup(platform::Ansi("Картинг"));
         heat = testsupport::DriveHeat(*event, group, "Заезд 1", 1);
-        heat->SetRunMode(2);
-        heat->SetRunState(rsFinished);
+        heat->SetRunMode(TRunMode::Race);
+        heat->SetRunState(TRunState::Finished);
         (void)testsupport::DriveHeat(*event, group, "Тренировка", 2);
         final = event->AddRun(group, platform::Ansi("Финал"));
         final->GetLogCount();

@@ -57,7 +57,7 @@ inline std::string MakeTimingEvent(const std::string& dataRoot, const TimingEven
     if (first && firstRunHitsFile) *firstRunHitsFile = first->GetHitsFileName();
     if (setup.firstRunOpen && first) {
         first->GetLogCount();
-        first->SetRunState(first->GetRunState() | 1);
+        first->SetRunState(first->GetRunState() | TRunState::Open);
         first->AddHit(setup.startTime, 0, hfStartCmd | hfGreen, platform::Ansi("Старт"), 1, 0, 0, 0);
         event.SetActiveRun(first);
     }

@@ -32,7 +32,7 @@ class PenaltyWindows : public ::testing::Test {
 protected:
     PenaltyWindows()
     {
-        run.run->SetSortMode(1);
+        run.run->SetSortMode(TSortMode::LapsAndTime);
         run.Show();
         run.Event(kStartTime, kStartEvent);
         FeedLaps(*run.run, 1, 5000, {25000, 25000, 25000});

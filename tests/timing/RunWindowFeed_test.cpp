@@ -59,7 +59,7 @@ TEST_F(RunWindowFeed, TheHeaderNamesGroupAndRunAndTellsTheRunsState)
 {
     run.SetFinishMode(1);
     run.SetTotalLaps(10);
-    run.SetSortMode(1);
+    run.SetSortMode(TSortMode::LapsAndTime);
     Timed({{10000, 4711}, {70000, 4711}});
     const TRunInfo info = runwindowfeed::RunInfo(run);
     EXPECT_EQ(info.eventName, u"");
@@ -88,7 +88,7 @@ TEST_F(RunWindowFeed, TheBestLapIsTheBestLapLeadersWithItsNumberText)
 
 TEST_F(RunWindowFeed, RowsLeaveOutUnregisteredTranspondersButMeasureTheNextGapToThem)
 {
-    run.SetSortMode(0);
+    run.SetSortMode(TSortMode::BestLap);
     // Best laps: unknown transponder 999 60 s, Ivanov 61 s, Sidorov 63 s; Petrov has none yet.
     Timed({{10000, 999}, {70000, 999}, {11000, 4711}, {72000, 4711}, {12000, 4713}, {75000, 4713}, {13000, 4712}});
     ASSERT_EQ(run.GetCompetitor(0)->GetRegistryId(), -1);

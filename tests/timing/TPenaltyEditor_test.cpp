@@ -24,7 +24,7 @@ class PenaltyRun : public ::testing::Test {
 protected:
     PenaltyRun()
     {
-        run.run->SetSortMode(1);
+        run.run->SetSortMode(TSortMode::LapsAndTime);
         run.Show();
         run.Event(kStartTime, kStartEvent);
         FeedLaps(*run.run, 1, 5000, {25000, 25000, 25000});

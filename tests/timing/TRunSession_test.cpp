@@ -366,12 +366,12 @@ TEST_F(RunWindowLogic, TheDisplayTextOfLongNumbersIsCutAt8BytesWithoutOverrun)
 
 TEST_F(RunWindowLogic, RaceModeOrStartLightsModeSendNoNumber)
 {
-    run.run->SetRunMode(1);
+    run.run->SetRunMode(TRunMode::Qualification);
     Start();
     logic.OnTimingMessage(xeControllerMode, 1);
     retranslator.Queue(4711, kStartTime + 10000);
     Drain();
-    run.run->SetRunMode(0);
+    run.run->SetRunMode(TRunMode::Practice);
     logic.OnTimingMessage(xeControllerMode, 2);
     retranslator.Queue(4712, kStartTime + 11000);
     Drain();
@@ -480,7 +480,7 @@ TEST_F(RaceControl, WarmUpActivatesTheShownRunAndASecondAddsOnlyTheEvent)
     logic.ShowRun(run.run.get());
     logic.sbWarmupClick();
     EXPECT_EQ(logic.ActiveRun(), run.run.get());
-    EXPECT_TRUE(run.run->GetRunState() & 1);
+    EXPECT_TRUE(Has(run.run->GetRunState(), TRunState::Open));
     clock.clock.Advance(6000);  // race events closer than 5 s are one event to the run
     logic.sbWarmupClick();
     EXPECT_EQ(CountFlag(hfWarmUpCmd), 2);
@@ -504,7 +504,7 @@ TEST_F(RaceControl, FlagsNeedAnActiveRunAndCloseNeedsItShown)
     logic.sbStopClick();
     EXPECT_EQ(logic.ActiveRun(), nullptr);
     EXPECT_EQ(CountFlag(hfClosed), 1);
-    EXPECT_FALSE(run.run->GetRunState() & 1);
+    EXPECT_FALSE(Has(run.run->GetRunState(), TRunState::Open));
 }
 
 // Closing a run that names a points schema: its points are given before the event is told it has no
@@ -596,7 +596,7 @@ TEST_P(AutomaticClose, AfterAFinishByTime)
     const bool closed = GetParam().closed;
     EXPECT_EQ(CountFlag(hfClosed), closed ? 1 : 0) << "the close is in the run log after the finish";
     EXPECT_EQ(logic.ActiveRun(), closed ? nullptr : run.run.get());
-    EXPECT_EQ((run.run->GetRunState() & 1) != 0, !closed);
+    EXPECT_EQ(Has(run.run->GetRunState(), TRunState::Open), !closed);
     EXPECT_EQ(retranslator.clockFrames, closed ? 1 : 0) << "the retranslator gets the PC's time at the close";
     // The closed run keeps its passing and both events in its hits file.
     if (closed) {

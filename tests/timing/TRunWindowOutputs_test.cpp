@@ -144,7 +144,7 @@ TEST_F(RunWindowOutputs, WithoutControllersNothingIsSentAndNothingBreaks)
 
 TEST_F(RunWindowOutputs, Model99PracticeShowsTheNewestPassingsAndTheStandings)
 {
-    run.run->SetRunMode(0);
+    run.run->SetRunMode(TRunMode::Practice);
     run.run->SetTotalLaps(10);
     Timed({{10000, 4711}, {11000, 4712}, {72345, 4711}, {75000, 4712}, {140000, 4711}});
     // A deleted passing stays in the log but never reaches a board.
@@ -158,7 +158,7 @@ TEST_F(RunWindowOutputs, Model99PracticeShowsTheNewestPassingsAndTheStandings)
         return "SetResult(1," + std::to_string(position) + "," + std::to_string(c->GetNumber()) + "," +
                std::to_string(c->GetBestLapTime()) + "," + std::to_string(c->GetLastLapTime()) + "," +
                std::to_string(c->GetLaps()) + "," + std::to_string(c->GetTotalTime()) + "," +
-               std::to_string(c->GetGapToReference(0)) + ")";
+               std::to_string(c->GetGapToReference(TSortMode::BestLap)) + ")";
     };
     EXPECT_EQ(Update(), (Calls{"ResetResults(0)",
                                "SetResult(0,1,12,64000,0,1,0,0)", standing(1, first),
@@ -171,7 +171,7 @@ TEST_F(RunWindowOutputs, Model99PracticeShowsTheNewestPassingsAndTheStandings)
 
 TEST_F(RunWindowOutputs, Model99PracticeSendsEveryKeptPassingTheLibraryKeepsTheFirstHundred)
 {
-    run.run->SetRunMode(0);
+    run.run->SetRunMode(TRunMode::Practice);
     std::vector<testsupport::TimedHit> hits;
     for (int i = 0; i < 75; ++i) {
         hits.push_back({10000 + i * 40000, 4711});
@@ -197,7 +197,7 @@ TEST_F(RunWindowOutputs, Model99QualificationAndRaceLeaveTheRowOfACompetitorWith
         int page;
     } modes[] = {{1, 3}, {2, 4}};
     for (const auto& mode : modes) {
-        run.run->SetRunMode(mode.runMode);
+        run.run->SetRunMode(TRunMode{mode.runMode});
         Update();
         std::vector<std::string> positions;
         for (const std::string& call : board.Calls("SetResult(0,")) positions.push_back(call.substr(12, 1));
@@ -205,7 +205,7 @@ TEST_F(RunWindowOutputs, Model99QualificationAndRaceLeaveTheRowOfACompetitorWith
         EXPECT_EQ(board.Calls("SetResult(1,").size(), 3u) << "the standings table gets the same rows";
         EXPECT_EQ(board.calls.back(), "ShowResults(0," + std::to_string(mode.page) + ")");
     }
-    run.run->SetRunMode(3);
+    run.run->SetRunMode(TRunMode{3});
     Update();
     EXPECT_TRUE(board.Calls("SetResult(").empty()) << "another run mode: no rows";
 }
@@ -213,10 +213,10 @@ TEST_F(RunWindowOutputs, Model99QualificationAndRaceLeaveTheRowOfACompetitorWith
 TEST_F(RunWindowOutputs, OtherModelsGetResultTextsWithTheNameOfCompetitorsWithAState)
 {
     board.model = 112;
-    run.run->SetRunMode(2);
+    run.run->SetRunMode(TRunMode::Race);
     run.run->SetFinishMode(1);
     run.run->SetTotalLaps(5);
-    run.run->SetSortMode(1);
+    run.run->SetSortMode(TSortMode::LapsAndTime);
     run.run->AddCompetitor(3, "Sidorov Semen");   // in the line-up, no passing yet
     Timed({{10000, 4712}, {70000, 4712}, {11000, 4711}});
     const TRunCompetitor* leader = run.run->GetCompetitor(0);
@@ -257,9 +257,9 @@ TEST_P(PageModes, FollowTheRunAndTheBoardModel)
 {
     const PageCase& c = GetParam();
     board.model = c.model;
-    run.run->SetRunMode(c.runMode);
+    run.run->SetRunMode(TRunMode{c.runMode});
     run.run->SetFinishMode(c.finishMode);
-    run.run->SetSortMode(c.sortMode);
+    run.run->SetSortMode(TSortMode{c.sortMode});
     logic.ShowRun(run.run.get());
     EXPECT_EQ(Update().back(), "ShowResults(0," + std::to_string(c.page) + ")");
 }
