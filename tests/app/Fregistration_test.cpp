@@ -20,6 +20,7 @@
 #include "app/fEventForm.h"
 #include "controls/DragPayloads.h"
 #include "controls/TEditableListView.h"
+#include "editing_pages.h"
 #include "engine/TRun.h"
 #include "engine/TRunCompetitor.h"
 #include "model/TClassInfo.h"
@@ -31,19 +32,18 @@
 #include "platform/strings.h"
 #include "platform/sysutils.h"
 #include "support/qt/scripted_responder.h"
+#include "support/qt/texts.h"
 #include "support/qt/widget_harness.h"
 #include "support/temp_folder.h"
 
-using namespace std::string_literals;
+using testsupport::N;
+using testsupport::Q;
 using testsupport::ReadFileBytes;
-using testsupport::ScriptedResponder;
 using testsupport::ShownWindow;
-using testsupport::TempDataRoot;
+using testsupport::U8;
 using testsupport::WriteFileBytes;
 
 namespace {
-
-const std::string N = "\0\r\n"s;
 
 struct Registered {
     int number;
@@ -62,13 +62,9 @@ const Registered kRegistered[] = {
     {21, "Алексеев", "Xray", 5, 1004},
 };
 
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
-std::string U8(const AnsiString& cp1251) { return platform::Cp1251ToUtf8(cp1251); }
-std::string U8(const UnicodeString& text) { return platform::Utf16ToUtf8(text); }
-
 // The main window with the registration page docked into it, on a temporary data root; an event
 // with two classes, four competitors, two points schemas and a run that seats the first competitor.
-class RegistrationPage : public ::testing::Test {
+class RegistrationPage : public EditingPages {
 protected:
     RegistrationPage()
     {
@@ -95,32 +91,18 @@ protected:
             TRun* run = event.AddRun(group, platform::Ansi("Заезд 1"));
             (void)run->AddCompetitor(0, platform::Ansi("Иванов Иван"));
         }
-        platform::ForceDirectories(data.Root() + "/Data");
-        WriteFileBytes(data.Root() + "/Data/config.ini", "VERSION:2" + N + "EVENTPATH:" + folder + N);
-
-        form = std::make_unique<TmainForm>(app::PrepareDataRoot());
-        editor = new TEventForm(form->eventPanel);
-        app::DockEditor(*form, *editor);
-        editor->runSettingsForm = new TrunSettingsForm(form->DataRoot(), form.get());
-        page = new TregistrationForm(form.get(), form->regPanel);
-        app::DockRegistrationPage(*form, *page);
-        app::WireEditingPages(*editor, *page);
+        MakeWindows(folder);
         form->runWindow.refreshResults = [this] { ++resultRefreshes; };
         form->show();
         ShownWindow::Settle();
     }
 
-    // The editor goes while the main window it docks into is whole.
-    ~RegistrationPage() override { delete editor; }
-
-    std::string Events() const { return data.Root() + "/Data/Events"; }
     // Selects the run of the event in the editor's tree, which shows its line-up.
     void SelectRunInTheEditor()
     {
         editor->tvEvent->SetSelected(editor->tvEvent->topLevelItem(0)->child(0));
         editor->tvEventChange();
     }
-    TSportEvent* Event() const { return form->CurrentEvent(); }
     std::string Registry() const { return ReadFileBytes(folder + "/default.reg"); }
     std::string EventFile() const { return ReadFileBytes(folder + "/default.evt"); }
     // The event as its files hold it now, read in a folder of its own.
@@ -189,19 +171,6 @@ protected:
         list->ClearSelection();
         for (int row : rows) list->SetSelected(row, true);
     }
-    std::vector<QString> Asked() const
-    {
-        std::vector<QString> texts;
-        for (const gui::TDialogRequest& r : responder.Asked()) texts.push_back(r.Caption + QStringLiteral("|") + r.Text);
-        return texts;
-    }
-
-    TempDataRoot data;
-    ScriptedResponder responder;
-    std::string folder;
-    std::unique_ptr<TmainForm> form;
-    TEventForm* editor = nullptr;
-    TregistrationForm* page = nullptr;
     int resultRefreshes = 0;
 };
 

@@ -18,6 +18,7 @@
 #include "app/fEventForm.h"
 #include "controls/DragPayloads.h"
 #include "controls/TEditableListView.h"
+#include "editing_pages.h"
 #include "engine/TRun.h"
 #include "engine/TRunCompetitor.h"
 #include "model/TGroup.h"
@@ -36,16 +37,11 @@
 // Rows read in failure messages.
 static void PrintTo(const QStringList& list, std::ostream* out) { *out << list.join(QStringLiteral("|")).toStdString(); }
 
-using namespace std::string_literals;
 using testsupport::ReadFileBytes;
-using testsupport::ScriptedResponder;
 using testsupport::ShownWindow;
-using testsupport::TempDataRoot;
-using testsupport::WriteFileBytes;
 
 namespace {
 
-const std::string N = "\0\r\n"s;
 constexpr int64_t T0 = testsupport::kStartTime;
 constexpr int kPractice = 0, kRace = 2;
 
@@ -71,20 +67,11 @@ const std::vector<PlannedRun> kRuns = {
     {"Гонка", "Финал", kRace, 9, {{2, 12, {60000, 60000}, 25}, {1, 11, {61000}, 18}}},
 };
 
-class PilotsPage : public ::testing::Test {
+class PilotsPage : public EditingPages {
 protected:
     PilotsPage()
     {
-        folder = MakeEvent("{PILOTS}", kRuns);
-        platform::ForceDirectories(data.Root() + "/Data");
-        WriteFileBytes(data.Root() + "/Data/config.ini", "VERSION:2" + N + "EVENTPATH:" + folder + N);
-        form = std::make_unique<TmainForm>(app::PrepareDataRoot());
-        editor = new TEventForm(form->eventPanel);
-        app::DockEditor(*form, *editor);
-        editor->runSettingsForm = new TrunSettingsForm(form->DataRoot(), form.get());
-        page = new TregistrationForm(form.get(), form->regPanel);
-        app::DockRegistrationPage(*form, *page);
-        app::WireEditingPages(*editor, *page);
+        MakeWindows(MakeEvent("{PILOTS}", kRuns));
         sheet = page->pilots;
         list = sheet->lvFreeCompetitors;
         form->runWindow.refreshResults = [this] { ++resultRefreshes; };
@@ -92,9 +79,6 @@ protected:
         page->PageControl1->setCurrentWidget(page->TabSheet2);
         ShownWindow::Settle();
     }
-    ~PilotsPage() override { delete editor; }
-
-    std::string Events() const { return data.Root() + "/Data/Events"; }
     std::string MakeEvent(const std::string& name, const std::vector<PlannedRun>& runs)
     {
         const std::string f = Events() + "/" + name;
@@ -132,7 +116,6 @@ protected:
         }
         return f;
     }
-    TSportEvent* Event() const { return form->CurrentEvent(); }
     QStringList Captions() const
     {
         QStringList out;
@@ -176,12 +159,6 @@ protected:
         return names;
     }
 
-    TempDataRoot data;
-    ScriptedResponder responder;
-    std::string folder;
-    std::unique_ptr<TmainForm> form;
-    TEventForm* editor = nullptr;
-    TregistrationForm* page = nullptr;
     TPilotsSheet* sheet = nullptr;
     TEditableListView* list = nullptr;
     int resultRefreshes = 0;

@@ -11,6 +11,7 @@
 #include "platform/strings.h"
 #include "support/engine_run.h"
 #include "support/event_fixture.h"
+#include "support/texts.h"
 
 using namespace testsupport;
 
@@ -18,9 +19,6 @@ namespace {
 
 constexpr int64_t T0 = testsupport::kStartTime;
 constexpr int kPractice = 0, kQualification = 1, kRace = 2;
-
-AnsiString A(const char* utf8) { return platform::Ansi(utf8); }
-std::string U8(const AnsiString& cp1251) { return platform::Cp1251ToUtf8(cp1251); }
 
 class PilotsTableTest : public ::testing::Test, public EventFixture {
 protected:

@@ -23,8 +23,10 @@
 #include "support/clock.h"
 #include "support/event_fixture.h"
 #include "support/qt/scripted_responder.h"
+#include "support/qt/texts.h"
 #include "support/qt/widget_harness.h"
 
+using testsupport::Q;
 using testsupport::ReadFileBytes;
 using testsupport::ScriptedResponder;
 using testsupport::ShownWindow;
@@ -32,8 +34,6 @@ using testsupport::ShownWindow;
 namespace {
 
 constexpr int64_t T0 = testsupport::kStartTime;
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // An event with two classes, "Кубок" (10, 8, 6) set on class A, "Чемпионат" (25, 18) on none; three
 // competitors of class A and two of class B in a run that has finished one lap in the order of the

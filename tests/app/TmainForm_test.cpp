@@ -35,8 +35,10 @@
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
 #include "support/temp_folder.h"
+#include "support/texts.h"
 
 using namespace std::string_literals;
+using testsupport::N;
 using testsupport::ReadFileBytes;
 using testsupport::ScriptedResponder;
 using testsupport::ShownWindow;
@@ -45,7 +47,6 @@ using testsupport::WriteFileBytes;
 
 namespace {
 
-const std::string N = "\0\r\n"s;
 
 // A stand-in page: a named window docked into a panel of the main window (borderless, filling it).
 class TEmptyWindow : public QDialog {

@@ -7,12 +7,12 @@
 #include "platform/cformat.h"
 #include "platform/textfile.h"
 #include "support/event_fixture.h"
+#include "support/texts.h"
 
 using testsupport::EventFixture;
+using testsupport::Nul;
 
 namespace {
-
-std::string Nul() { return std::string(1, '\0'); }
 
 class ProtocolTest : public ::testing::Test, public EventFixture {
 protected:

@@ -20,7 +20,9 @@
 #include "support/clock.h"
 #include "support/recording_window.h"
 #include "support/temp_folder.h"
+#include "support/texts.h"
 
+using testsupport::A;
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
 
@@ -28,8 +30,6 @@ namespace {
 
 const std::string N(1, '\0');
 constexpr int64_t T0 = 1720162800000LL;   // 05.07.2024 07:00 UTC
-
-AnsiString A(const char* utf8) { return platform::Ansi(utf8); }
 
 std::string Golden(const char* name)
 {

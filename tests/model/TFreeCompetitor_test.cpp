@@ -8,6 +8,7 @@
 #include "platform/strings.h"
 #include "support/engine_run.h"
 #include "support/event_fixture.h"
+#include "support/texts.h"
 
 using namespace testsupport;
 
@@ -17,8 +18,6 @@ namespace {
 constexpr int64_t T0 = testsupport::kStartTime;
 constexpr int kPractice = 0;
 constexpr int kRace = 2;
-
-AnsiString A(const char* utf8) { return platform::Ansi(utf8); }
 
 class PilotsTest : public ::testing::Test, public EventFixture {
 protected:

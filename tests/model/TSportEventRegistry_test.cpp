@@ -7,13 +7,13 @@
 #include "model/TSportEvent.h"
 #include "platform/strings.h"
 #include "support/event_fixture.h"
+#include "support/texts.h"
 
+using testsupport::A;
 using testsupport::EventFixture;
+using testsupport::U;
 
 namespace {
-
-AnsiString A(const char* utf8) { return platform::Ansi(utf8); }
-UnicodeString U(const char* utf8) { return platform::Utf8ToUtf16(utf8); }
 
 class RegistryTest : public ::testing::Test, public EventFixture {
 protected:

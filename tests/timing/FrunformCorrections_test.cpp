@@ -16,12 +16,12 @@
 
 #include "controls/DragPayloads.h"
 #include "platform/gui/keys.h"
-#include "run_form_settings.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
+#include "support/quiet_session.h"
 #include "support/temp_folder.h"
 #include "timing/Frunform.h"
 #include "timing/TselectManualPassForm.h"
@@ -37,7 +37,7 @@ constexpr uint32_t kManual = hfPassing | hfManual;
 
 class RunWindowCorrections : public testing::Test {
 protected:
-    RunWindowCorrections() : run(26, &event), form(nullptr, TestRunFormSettings(noLibraries.Path()))
+    RunWindowCorrections() : run(26, &event), form(nullptr, testsupport::QuietSession(noLibraries.Path(), testsupport::ResultsFeed::kOnFreePorts))
     {
         event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
         event.Register({2, 12, "Petrov Petr", "Kart", -1}, 4712);

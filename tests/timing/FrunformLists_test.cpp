@@ -16,12 +16,12 @@
 
 #include "fake_controller.h"
 #include "recording_scoreboard.h"
-#include "run_form_settings.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
+#include "support/quiet_session.h"
 #include "support/results_client.h"
 #include "support/run_references.h"
 #include "support/temp_folder.h"
@@ -57,7 +57,7 @@ QStringList Captions(const TRunListView& list)
 // A run window in a shown window, with no device libraries, and runs of an event of three competitors.
 class RunWindowLists : public testing::Test {
 protected:
-    RunWindowLists() : run(26, &event), form(nullptr, TestRunFormSettings(noLibraries.Path()))
+    RunWindowLists() : run(26, &event), form(nullptr, testsupport::QuietSession(noLibraries.Path(), testsupport::ResultsFeed::kOnFreePorts))
     {
         event.classShortNames[5] = u"Мини";
         event.Register({1, 7, "Ivanov Ivan", "Kart", 5}, 4711);

@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "run_form_settings.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
+#include "support/quiet_session.h"
 #include "support/temp_folder.h"
 #include "timing/Frunform.h"
 #include "timing/TcompetitorPenalizationForm.h"
@@ -43,7 +43,7 @@ using testsupport::ShownWindow;
 
 class RunWindowPenalties : public testing::Test {
 protected:
-    RunWindowPenalties() : run(26, &event), form(nullptr, TestRunFormSettings(noLibraries.Path()))
+    RunWindowPenalties() : run(26, &event), form(nullptr, testsupport::QuietSession(noLibraries.Path(), testsupport::ResultsFeed::kOnFreePorts))
     {
         const char* names[] = {"Ivanov Ivan", "Petrov Petr", "Sidorov Semen", "Orlov Oleg"};
         for (int i = 0; i < 4; ++i) event.Register({i + 1, 7 + i, names[i], "Kart", -1}, 4711 + i);

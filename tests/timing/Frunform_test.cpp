@@ -18,6 +18,7 @@
 #include "support/fake_run_event.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
+#include "support/quiet_session.h"
 #include "support/rmonitor_client.h"
 #include "support/sim_board.h"
 #include "support/sim_retranslator.h"
@@ -44,15 +45,6 @@ private:
     testsupport::TempFolder folder;
 };
 
-TrunFormSettings Settings(const std::string& folder)
-{
-    TrunFormSettings settings;
-    settings.libraryFolder = folder;
-    settings.rmonitorPort = 0;
-    settings.startFeedThreads = false;
-    return settings;
-}
-
 struct LoadCase {
     const char* name;
     bool retranslator;
@@ -71,7 +63,7 @@ TEST_P(ControllerLibraries, LoadsWhatIsThereAndHandsTheClosureOnlyWithBoth)
     if (c.retranslator) paths.push_back(TAMBERLO_LIBRARY);
     if (c.scoreboard) paths.push_back(PLAKORA_LIBRARY);
     LibraryFolder folder(paths);
-    TrunForm form(nullptr, Settings(folder.Path()));
+    TrunForm form(nullptr, testsupport::QuietSession(folder.Path()));
     form.FormCreate(nullptr);
     EXPECT_EQ(form.Libraries().Retranslator() != nullptr, c.retranslator);
     EXPECT_EQ(form.Libraries().Scoreboard() != nullptr, c.scoreboard);
@@ -117,7 +109,7 @@ TEST(RunForm, TheThirdLibraryAloneDeliversThePassings)
     testsupport::RunInFolder& run = started.run;
 
     LibraryFolder folder({NIVAREL_LIBRARY});
-    TrunForm form(nullptr, Settings(folder.Path()));
+    TrunForm form(nullptr, testsupport::QuietSession(folder.Path()));
     form.FormCreate(nullptr);
     ASSERT_NE(form.Libraries().Second(), nullptr);
     EXPECT_EQ(form.Libraries().Retranslator(), nullptr);
@@ -145,7 +137,7 @@ TEST(RunForm, TheThirdLibraryAloneDeliversThePassings)
 TEST(RunForm, DispatchRoutesTheFourMessagesAndIgnoresOthers)
 {
     testsupport::TempFolder empty;
-    TrunForm form(nullptr, Settings(empty.Path()));
+    TrunForm form(nullptr, testsupport::QuietSession(empty.Path()));
     form.FormCreate(nullptr);
     struct : TRunSessionListener {
         int refreshes = 0;
@@ -176,7 +168,7 @@ TEST(RunForm, StatusPanelsAreColouredByTheirState)
     testsupport::ScopedClock clock;
     testsupport::TempFolder empty;
     testsupport::ShownWindow window(QSize(900, 480));
-    TrunForm form(nullptr, Settings(empty.Path()));
+    TrunForm form(nullptr, testsupport::QuietSession(empty.Path()));
     form.FormCreate(window.Widget());
     form.resize(900, 480);
     form.Dispatch(WM_EXCHANGE_EVENT, xeRetranslatorState, (7 << 16) | 1);
@@ -202,7 +194,7 @@ TEST(RunForm, AFileThatCannotBeWrittenIsNamedWholeInTheLastStatusPanelUntilItIsW
     testsupport::TempFolder empty;
     platform::SaveFailures().Clear();
     testsupport::ShownWindow window(QSize(1000, 480));
-    TrunForm form(nullptr, Settings(empty.Path()));
+    TrunForm form(nullptr, testsupport::QuietSession(empty.Path()));
     form.FormCreate(window.Widget());
     form.resize(1000, 480);
     form.Dispatch(WM_EXCHANGE_EVENT, xeRetranslatorState, (2 << 16) | 2);
@@ -250,7 +242,7 @@ TEST(RunForm, APassingOverUdpBecomesALapAndRMonitorRecords)
     testsupport::RunInFolder& run = started.run;
 
     LibraryFolder folder({TAMBERLO_LIBRARY, PLAKORA_LIBRARY});
-    TrunForm form(nullptr, Settings(folder.Path()));
+    TrunForm form(nullptr, testsupport::QuietSession(folder.Path()));
     form.FormCreate(nullptr);
     ASSERT_NE(form.Libraries().Retranslator(), nullptr);
     form.SetActiveRun(run.run.get());
@@ -302,7 +294,7 @@ TEST(RunForm, PassingsReachABoardAsItsResultsPage)
     testsupport::SimBoard board(testsupport::Loopback(0, 3, 112), 2309);
     ASSERT_TRUE(board.IsOpen());
     LibraryFolder folder({TAMBERLO_LIBRARY, PLAKORA_LIBRARY});
-    TrunForm form(nullptr, Settings(folder.Path()));
+    TrunForm form(nullptr, testsupport::QuietSession(folder.Path()));
     form.FormCreate(nullptr);
     ASSERT_NE(form.Session().Libraries().Scoreboard(), nullptr);
     // The library's exchange binds 4309 when its thread gets to it, which only the board's
@@ -350,7 +342,7 @@ TEST_P(RunButtons, FollowTheShownAndTheActiveRun)
     const ButtonsCase& c = GetParam();
     testsupport::TempFolder empty;
     testsupport::RunInFolder shown(26), other(27);
-    TrunForm form(nullptr, Settings(empty.Path()));
+    TrunForm form(nullptr, testsupport::QuietSession(empty.Path()));
     if (c.active == 1) form.SetActiveRun(shown.run.get());
     if (c.active == 2) form.SetActiveRun(other.run.get());
     form.ShowRun(c.showRun ? shown.run.get() : nullptr);
@@ -377,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RunForm, ButtonPicturesAreSixteenAndTheGreyedOnesHaveNoColour)
 {
     testsupport::TempFolder empty;
-    TrunForm form(nullptr, Settings(empty.Path()));
+    TrunForm form(nullptr, testsupport::QuietSession(empty.Path()));
     ASSERT_EQ(form.buttonImages.Count(), 16);
     EXPECT_EQ(form.buttonImages.Width(), 48);
     const auto saturated = [&](int index) {
@@ -398,7 +390,7 @@ TEST(RunForm, FunctionKeysActWhileWarmUpIsEnabled)
     testsupport::ScopedClock clock;
     testsupport::TempFolder empty;
     testsupport::RunInFolder shown(26), other(27);
-    TrunForm form(nullptr, Settings(empty.Path()));
+    TrunForm form(nullptr, testsupport::QuietSession(empty.Path()));
     // F10 opens the manual passing dialog (cancelled here).
     TselectManualPassForm dialog;
     form.selectManualPassForm = &dialog;
@@ -443,7 +435,7 @@ TEST(RunForm, TheRunStatePictureShowsTheClockAndWhatIsLeftOnlyWithAnActiveRun)
     run.Show();
     run.run->SetFinishMode(2);
     run.run->SetTotalTime(600000);
-    TrunForm form(nullptr, Settings(empty.Path()));
+    TrunForm form(nullptr, testsupport::QuietSession(empty.Path()));
     const QRect whole(0, 0, 205, 48);
     const auto ink = [&](const QRect& area) {
         const QImage image = form.RunStatePicture().toImage();

@@ -20,6 +20,7 @@
 
 #include "fake_controller.h"
 #include "recording_scoreboard.h"
+#include "session_fixture.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
@@ -53,25 +54,9 @@ int CountFlag(TRun& run, uint32_t flag)
     return n;
 }
 
-TRunSessionSettings QuietSettings()
-{
-    TRunSessionSettings settings;
-    settings.rmonitorPort = 0;
-    settings.startFeedThreads = false;
-    settings.closePauseMs = 0;
-    return settings;
-}
-
-std::string Bytes(uint64_t value)
-{
-    std::string text(8, '\0');
-    for (int i = 0; i < 8; ++i) text[static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    return text;
-}
-
-class RunWindowLogic : public testing::Test {
+class RunWindowLogic : public SessionFixture {
 protected:
-    RunWindowLogic() : run(26, &event), logic(QuietSettings()), feed(logic.RMonitor())
+    RunWindowLogic() : feed(logic.RMonitor())
     {
         logic.AddListener(&view);
         event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
@@ -97,12 +82,7 @@ protected:
         return client;
     }
 
-    testsupport::ScopedClock clock{kStartTime};
-    testsupport::FakeRunEvent event;
-    testsupport::RunInFolder run;
     RecordingListener view;
-    FakeController retranslator;
-    TRunSession logic;
     TRMonitorThread& feed;
 };
 
@@ -164,7 +144,7 @@ TEST_F(RunWindowLogic, TheEventsOpenRunIsFedAsItStandsBeforeAnyNewPassing)
     TRun reloaded(26, "Race", run.run->GetEventFolder(), &event, nullptr);
     for (int id : {1, 2, 3}) reloaded.AddCompetitor(id, "");
 
-    TRunSession restarted(QuietSettings());
+    TRunSession restarted(testsupport::QuietSession());
     restarted.Libraries().UseRetranslator(&retranslator);
     ASSERT_TRUE(restarted.RMonitor().Pass());
     testsupport::RMonitorClient client(restarted.RMonitor().ListeningPort());
@@ -803,7 +783,7 @@ TEST(RunWindowCrash, AKilledProcessKeepsEveryPassingThatArrivedMoreThan5SecondsB
         TRun run(26, "Race", folder.Path(), &event, nullptr);
         run.GetLogCount();
         FakeController retranslator;
-        TRunSession logic(QuietSettings());
+        TRunSession logic(testsupport::QuietSession());
         logic.Libraries().UseRetranslator(&retranslator);
         logic.ShowRun(&run);
         logic.sbGreenFlagClick();
