@@ -31,6 +31,7 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "platform/sysutils.h"
+#include "support/qt/cell_editing.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/texts.h"
 #include "support/qt/widget_harness.h"
@@ -40,6 +41,7 @@ using testsupport::N;
 using testsupport::Q;
 using testsupport::ReadFileBytes;
 using testsupport::ShownWindow;
+using testsupport::TypeIntoCell;
 using testsupport::U8;
 using testsupport::WriteFileBytes;
 
@@ -130,17 +132,6 @@ protected:
         for (QAction* a : page->mSetClass->actions()) items.emplace_back(a->text(), a->data().toInt());
         return items;
     }
-    // The operator types into a cell's text box and presses Enter.
-    void Type(TEditableListView* list, int row, int column, const QString& text)
-    {
-        list->setFocus();
-        list->SelectItem(row, column);
-        list->startEditCell();
-        ASSERT_TRUE(list->EditControl()->isVisible());
-        list->EditControl()->setText(text);
-        QTest::keyClick(list->EditControl(), Qt::Key_Return);
-        ShownWindow::Settle();
-    }
     // The operator opens a cell's drop-down list, picks an entry and presses Enter.
     QStringList Choose(TEditableListView* list, int row, int column, int index)
     {
@@ -224,7 +215,7 @@ TEST_F(RegistrationPage, AddedClassOpensTheNameEditorOnTheFirstRowAndIsSavedWith
     EXPECT_EQ(Cell(page->lvClasses, 0, 1), QStringLiteral("Новый Класс"));
     EXPECT_EQ(Registry(), registry);
 
-    Type(page->lvClasses, 0, 1, QStringLiteral("Юниоры"));
+    TypeIntoCell(page->lvClasses, 0, 1, QStringLiteral("Юниоры"));
     EXPECT_EQ(ClassMenu().back(), (std::pair<QString, int>{"Юниоры", 2}));
     auto back = ReadBack();
     ASSERT_NE(back->FindClassById(2), nullptr);
@@ -260,7 +251,7 @@ TEST_P(ClassEdits, GoIntoTheModelAreSavedAndRenameOnlyByName)
     const ClassEdit& e = GetParam();
     QStringList entries;
     if (e.choice < 0)
-        Type(page->lvClasses, e.row, e.column, e.typed);
+        TypeIntoCell(page->lvClasses, e.row, e.column, e.typed);
     else
         entries = Choose(page->lvClasses, e.row, e.column, e.choice);
     EXPECT_EQ(Row(page->lvClasses, e.row), e.rowAfter);
@@ -294,7 +285,7 @@ TEST_F(RegistrationPage, BlankClassNameIsRefusedAndStaysInItsEditor)
 {
     const auto menu = ClassMenu();
     responder.Queue(IDOK);
-    Type(page->lvClasses, 0, 1, QStringLiteral("  "));
+    TypeIntoCell(page->lvClasses, 0, 1, QStringLiteral("  "));
     EXPECT_EQ(Asked(), (std::vector<QString>{"Ошибка|Не указано название класса!"}));
     EXPECT_EQ(Cell(page->lvClasses, 0, 1), QStringLiteral("Открытый"));
     EXPECT_EQ(ClassMenu(), menu);
@@ -305,7 +296,7 @@ TEST_F(RegistrationPage, BlankClassNameIsRefusedAndStaysInItsEditor)
 
 TEST_F(RegistrationPage, ShortNameEditShowsInTheCompetitorsClassColumn)
 {
-    Type(page->lvClasses, 1, 2, QStringLiteral("FS"));
+    TypeIntoCell(page->lvClasses, 1, 2, QStringLiteral("FS"));
     EXPECT_EQ(Cell(page->lvCompetitors, 0, 4), QStringLiteral("FS"));
 }
 
@@ -364,7 +355,7 @@ TEST_P(CompetitorEdits, GoIntoTheModelAndAreSaved)
     const CompetitorEdit& e = GetParam();
     for (size_t i = 0; i < e.boxes.size(); ++i) responder.Queue(IDOK);
     if (e.choice < 0)
-        Type(page->lvCompetitors, 2, e.column, e.typed);
+        TypeIntoCell(page->lvCompetitors, 2, e.column, e.typed);
     else
         Choose(page->lvCompetitors, 2, e.column, e.choice);
     EXPECT_EQ(Row(page->lvCompetitors, 2), e.rowAfter);
@@ -434,7 +425,7 @@ TEST_P(UpdateInRuns, AskedForACompetitorInARun)
     const UpdateCase& c = GetParam();
     SelectRunInTheEditor();
     responder.Queue(c.answer);
-    Type(page->lvCompetitors, 0, 1, QStringLiteral("99"));
+    TypeIntoCell(page->lvCompetitors, 0, 1, QStringLiteral("99"));
     ASSERT_EQ(responder.Asked().size(), 1u);
     EXPECT_EQ(responder.Asked()[0].Text, QStringLiteral("Обновить информацию в заездах?"));
     EXPECT_EQ(responder.Asked()[0].Caption, QStringLiteral("Подтверждение"));
@@ -459,7 +450,7 @@ TEST_F(RegistrationPage, BadNumberOfACompetitorInARunStillAsksTheUpdateQuestion)
 {
     responder.Queue(IDNO);
     responder.Queue(IDOK);
-    Type(page->lvCompetitors, 0, 1, QStringLiteral("abc"));
+    TypeIntoCell(page->lvCompetitors, 0, 1, QStringLiteral("abc"));
     // The model's error box is posted to the main window; the page's question is asked on the spot.
     EXPECT_EQ(Asked(), (std::vector<QString>{"Подтверждение|Обновить информацию в заездах?", "Ошибка|Неверно указан стартовый номер!"}));
     EXPECT_EQ(Cell(page->lvCompetitors, 0, 1), QStringLiteral("12"));

@@ -20,14 +20,9 @@ namespace {
 constexpr int64_t T0 = testsupport::kStartTime;
 constexpr int kPractice = 0, kQualification = 1, kRace = 2;
 
-class PilotsTableTest : public ::testing::Test, public EventFixture {
+class PilotsTableTest : public EventTest {
 protected:
-    void SetUp() override
-    {
-        event = MakeEvent();
-        group = event->AddGroup("G");
-    }
-    void TearDown() override { event.reset(); }
+    PilotsTableTest() : EventTest("G") {}
 
     TRun* Run(const char* utf8Name, int mode, int hour = 10, Dravik::TGroup* in = nullptr)
     {
@@ -65,8 +60,6 @@ protected:
     }
 
     ScopedClock clock{T0 + 3600 * 1000};
-    std::unique_ptr<TSportEvent> event;
-    Dravik::TGroup* group = nullptr;
     TPilotsTable table;
 };
 

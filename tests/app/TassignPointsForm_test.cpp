@@ -22,6 +22,7 @@
 #include "platform/strings.h"
 #include "support/clock.h"
 #include "support/event_fixture.h"
+#include "support/qt/cell_editing.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/texts.h"
 #include "support/qt/widget_harness.h"
@@ -30,6 +31,7 @@ using testsupport::Q;
 using testsupport::ReadFileBytes;
 using testsupport::ScriptedResponder;
 using testsupport::ShownWindow;
+using testsupport::TypeIntoCell;
 
 namespace {
 
@@ -117,16 +119,6 @@ protected:
             else dialog->Button2->click();
             return gui::TDialogAnswer{dialog->result(), QString()};
         });
-    }
-    void Type(TEditableListView* list, int row, int column, const QString& text)
-    {
-        list->setFocus();
-        list->SelectItem(row, column);
-        list->startEditCell();
-        ASSERT_TRUE(list->EditControl()->isVisible());
-        list->EditControl()->setText(text);
-        QTest::keyClick(list->EditControl(), Qt::Key_Return);
-        ShownWindow::Settle();
     }
 
     testsupport::ScopedClock clock{T0 + 3600000};
@@ -430,8 +422,8 @@ TEST_F(PointsWindows, PointsTypedByHandGoToTheCompetitorWhoseCellWasOpened)
 
     // Out of range: refused with a message; not a number: kept silently.
     responder.Queue(IDOK);
-    Type(form->lvCompetitorsList, 2, 3, "inf");
-    Type(form->lvCompetitorsList, 2, 3, "abc");
+    TypeIntoCell(form->lvCompetitorsList, 2, 3, "inf");
+    TypeIntoCell(form->lvCompetitorsList, 2, 3, "abc");
     EXPECT_EQ(run->GetCompetitor(2)->GetPoints(), 0.0f);
     EXPECT_EQ(responder.Asked().size(), 1u);
 

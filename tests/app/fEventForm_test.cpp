@@ -34,12 +34,14 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "support/clock.h"
+#include "support/qt/cell_editing.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
 #include "support/temp_folder.h"
 
 using testsupport::ScriptedResponder;
 using testsupport::ShownWindow;
+using testsupport::TypeIntoCell;
 
 namespace {
 
@@ -977,13 +979,7 @@ TEST_F(Editor, ANameEditedInPlaceRenamesTheCompetitorUnlessItWentMeanwhile)
     TRun* r1 = RunNamed("R1");
     Select(r1);
     TEditableListView* list = editor->lvRunCompetitorsList;
-    list->setFocus();
-    list->SelectItem(1, 3);
-    list->startEditCell();
-    ASSERT_TRUE(list->EditControl()->isVisible());
-    list->EditControl()->setText(QStringLiteral("Петров-Водкин"));
-    QTest::keyClick(list->EditControl(), Qt::Key_Return);
-    ShownWindow::Settle();
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCell(list, 1, 3, QStringLiteral("Петров-Водкин")));
     EXPECT_EQ(U(r1->GetCompetitor(1)->GetName()), "Петров-Водкин");
     EXPECT_EQ(refreshes, 1);
 

@@ -298,16 +298,15 @@ TEST(LineAdd, SumsValuesAndPutsTheLaterSourcesLapsFirst)
 
 // ---- whole protocols over real runs ----
 
-class ProtocolComputeTest : public ::testing::Test, public EventFixture {
+class ProtocolComputeTest : public EventTest {
 protected:
+    ProtocolComputeTest() : EventTest("G") {}
     void SetUp() override
     {
-        event = MakeEvent();
-        group = event->AddGroup("G");
+        EventTest::SetUp();
         classA = event->AddClass("A");
         classB = event->AddClass("B");
     }
-    void TearDown() override { event.reset(); }
 
     // A registered competitor; transponder = 100 + its start number.
     int32_t Register(int32_t number, const char* name, int32_t classId)
@@ -359,8 +358,6 @@ protected:
     }
 
     ScopedClock clock{T0 + 3600 * 1000};
-    std::unique_ptr<TSportEvent> event;
-    Dravik::TGroup* group = nullptr;
     int32_t classA = 0;
     int32_t classB = 0;
 };

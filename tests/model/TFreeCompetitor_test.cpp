@@ -19,14 +19,9 @@ constexpr int64_t T0 = testsupport::kStartTime;
 constexpr int kPractice = 0;
 constexpr int kRace = 2;
 
-class PilotsTest : public ::testing::Test, public EventFixture {
+class PilotsTest : public EventTest {
 protected:
-    void SetUp() override
-    {
-        event = MakeEvent();
-        group = event->AddGroup("G");
-    }
-    void TearDown() override { event.reset(); }
+    PilotsTest() : EventTest("G") {}
 
     TRun* Run(const char* utf8Name, int mode)
     {
@@ -64,8 +59,6 @@ protected:
     }
 
     ScopedClock clock{T0 + 3600 * 1000};
-    std::unique_ptr<TSportEvent> event;
-    Dravik::TGroup* group = nullptr;
 };
 
 } // namespace

@@ -9,18 +9,15 @@
 #include "support/clock.h"
 #include "support/event_fixture.h"
 
-using testsupport::EventFixture;
+using testsupport::EventTest;
 
 namespace {
 
 constexpr int64_t T0 = testsupport::kStartTime;
 
-class ClassPointsTest : public ::testing::Test, public EventFixture {
+class ClassPointsTest : public EventTest {
 protected:
-    void SetUp() override { event = MakeEvent(); }
-    void TearDown() override { event.reset(); }
     testsupport::ScopedClock clock{T0 + 3600000};
-    std::unique_ptr<TSportEvent> event;
 };
 
 TEST_F(ClassPointsTest, RunTakesThePointsOfItsClassScheme)

@@ -10,16 +10,13 @@
 #include "support/texts.h"
 
 using testsupport::A;
-using testsupport::EventFixture;
+using testsupport::EventTest;
 using testsupport::U;
 
 namespace {
 
-class RegistryTest : public ::testing::Test, public EventFixture {
+class RegistryTest : public EventTest {
 protected:
-    void SetUp() override { event = MakeEvent(); }
-    void TearDown() override { event.reset(); }
-
     // Adds a competitor and sets its columns without the save counting.
     TCompetitorInfo* Competitor(int32_t number, const char* name, int32_t transponder)
     {
@@ -31,7 +28,6 @@ protected:
         return c;
     }
 
-    std::unique_ptr<TSportEvent> event;
 };
 
 } // namespace

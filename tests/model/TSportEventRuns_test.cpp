@@ -15,12 +15,12 @@ namespace {
 
 constexpr int64_t T0 = testsupport::kStartTime;
 
-class CompetitorInRunsTest : public ::testing::Test, public EventFixture {
+class CompetitorInRunsTest : public EventTest {
 protected:
+    CompetitorInRunsTest() : EventTest("G") {}
     void SetUp() override
     {
-        event = MakeEvent();
-        group = event->AddGroup("G");
+        EventTest::SetUp();
         first = event->AddRun(group, "Heat 1");
         second = event->AddRun(group, "Heat 2");
         for (TRun* run : {first, second}) {
@@ -28,7 +28,6 @@ protected:
             run->AddHit(T0, 0, kStartEvent, "", 0, 0, 0, 0);
         }
     }
-    void TearDown() override { event.reset(); }
 
     TCompetitorInfo* Register(int32_t number, const char* name, int32_t transponder)
     {
@@ -48,8 +47,6 @@ protected:
     }
 
     ScopedClock clock{T0 + 3600 * 1000};
-    std::unique_ptr<TSportEvent> event;
-    Dravik::TGroup* group = nullptr;
     TRun* first = nullptr;
     TRun* second = nullptr;
 };

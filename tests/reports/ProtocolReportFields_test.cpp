@@ -32,11 +32,11 @@ struct FieldCase {
     const char* text; // UTF-8
 };
 
-class ProtocolFields : public ::testing::Test, public EventFixture {
+class ProtocolFields : public EventTest {
 protected:
     void SetUp() override
     {
-        event = MakeEvent();
+        EventTest::SetUp();
         event->SetName(platform::Ansi("Кубок"));
         event->SetPlace(platform::Ansi("Москва"));
         event->SetDates(platform::EncodeDate(2024, 7, 5), platform::EncodeDate(2024, 7, 6));
@@ -85,7 +85,6 @@ protected:
 
         for (const auto& l : protocol->lines) list.push_back(l.get());
     }
-    void TearDown() override { event.reset(); }
 
     int32_t Register(int32_t classId)
     {
@@ -108,7 +107,6 @@ protected:
     }
 
     ScopedClock clock;   // 14.11.2023 22:13:20
-    std::unique_ptr<TSportEvent> event;
     TComplexProtocol* protocol = nullptr;
     std::vector<TPC*> list;
 };
