@@ -35,6 +35,7 @@
 #include "support/qt/scripted_responder.h"
 #include "support/qt/texts.h"
 #include "support/qt/widget_harness.h"
+#include "support/registered_competitor.h"
 #include "support/temp_folder.h"
 
 using testsupport::N;
@@ -47,17 +48,9 @@ using testsupport::WriteFileBytes;
 
 namespace {
 
-struct Registered {
-    int number;
-    const char* name;
-    const char* model;
-    int classId;
-    int transponder;
-};
-
 // The registry of the prepared event, in registry order. Classes: 0 "Формула Старт", 1 "Открытый";
 // class 5 does not exist.
-const Registered kRegistered[] = {
+const testsupport::RegisteredCompetitor kRegistered[] = {
     {12, "Иванов Иван", "Tamiya", 0, 1001},
     {7, "петров пётр", "Kyosho", 1, 1002},
     {3, "Сидоров", "Tamiya", -1, 0},
@@ -80,15 +73,7 @@ protected:
             event.AddClass(platform::Ansi("Формула Старт"));
             event.AddClass(platform::Ansi("Открытый"));
             event.FindClassById(0)->SetPointsSchemeId(schemas->GetScheme(0)->id);
-            for (const Registered& r : kRegistered) {
-                event.AddCompetitor();
-                TCompetitorInfo* c = event.GetCompetitor(event.GetCompetitorCount() - 1);
-                c->SetNumber(r.number);
-                c->SetName(platform::Utf8ToUtf16(r.name));
-                c->SetModel(platform::Utf8ToUtf16(r.model));
-                c->SetClassId(r.classId);
-                c->SetTransponder(r.transponder);
-            }
+            for (const testsupport::RegisteredCompetitor& r : kRegistered) testsupport::Register(event, r);
             Dravik::TGroup* group = event.AddGroup(platform::Ansi("Тренировка"));
             TRun* run = event.AddRun(group, platform::Ansi("Заезд 1"));
             (void)run->AddCompetitor(0, platform::Ansi("Иванов Иван"));

@@ -22,6 +22,7 @@
 #include "platform/strings.h"
 #include "support/clock.h"
 #include "support/event_fixture.h"
+#include "support/registered_competitor.h"
 #include "support/qt/cell_editing.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/texts.h"
@@ -51,20 +52,10 @@ protected:
         classA = event->AddClass(platform::Ansi("Класс A"));
         classB = event->AddClass(platform::Ansi("Класс B"));
         event->FindClassById(classA)->SetPointsSchemeId(schemas->GetScheme(0)->id);
-        const struct {
-            int number, transponder;
-            int32_t cls;
-            const char* name;
-        } registered[] = {{1, 11, classA, "Иванов"}, {2, 12, classA, "Петров"}, {3, 13, classA, "Сидоров"},
-                          {4, 21, classB, "Алексеев"}, {5, 22, classB, "Борисов"}};
-        for (const auto& r : registered) {
-            event->AddCompetitor();
-            TCompetitorInfo* c = event->GetCompetitor(event->GetCompetitorCount() - 1);
-            c->SetNumber(r.number);
-            c->SetName(platform::Utf8ToUtf16(r.name));
-            c->SetClassId(r.cls);
-            c->SetTransponder(r.transponder);
-        }
+        const testsupport::RegisteredCompetitor registered[] = {
+            {1, "Иванов", "", classA, 11},   {2, "Петров", "", classA, 12},   {3, "Сидоров", "", classA, 13},
+            {4, "Алексеев", "", classB, 21}, {5, "Борисов", "", classB, 22}};
+        for (const testsupport::RegisteredCompetitor& r : registered) testsupport::Register(*event, r);
         run = event->AddRun(event->AddGroup("G"), "Race");
         run->SetSortMode(1);
         run->GetLogCount();

@@ -37,6 +37,7 @@
 #include "support/qt/cell_editing.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
+#include "support/registered_competitor.h"
 #include "support/temp_folder.h"
 
 using testsupport::ScriptedResponder;
@@ -51,11 +52,6 @@ constexpr int64_t kTwoPm = 1714572000000LL;   // 01.05.2024 14:00:00 on the test
 
 std::string U(const std::string& cp1251) { return platform::Cp1251ToUtf8(cp1251); }
 std::string U(const QString& text) { return text.toStdString(); }
-
-struct Registered {
-    const char* name;
-    int number, transponder;
-};
 
 // The main window with the editor and the run settings dialog over an event in the Default folder:
 // groups "Класс А" (R1 10:00, R2 11:00) and "Класс Б" (R3 09:00), a registry of five competitors, and
@@ -77,14 +73,8 @@ protected:
         platform::ForceDirectories(folder);
         {
             TSportEvent event("", Events(), nullptr, folder);
-            const Registered people[] = {{"Иванов", 1, 101}, {"Петров", 2, 102}, {"Сидоров", 3, 103}, {"Козлов", 4, 104}, {"Орлов", 5, 105}};
-            for (const Registered& p : people) {
-                event.AddCompetitor();
-                TCompetitorInfo* c = event.GetCompetitor(event.GetCompetitorCount() - 1);
-                c->SetName(platform::Utf8ToUtf16(p.name));
-                c->SetNumber(p.number);
-                c->SetTransponder(p.transponder);
-            }
+            for (const auto& [number, name] : {std::pair{1, "Иванов"}, {2, "Петров"}, {3, "Сидоров"}, {4, "Козлов"}, {5, "Орлов"}})
+                testsupport::Register(event, {.number = number, .name = name, .transponder = 100 + number});
             Dravik::TGroup* a = event.AddGroup(platform::Ansi("Класс А"));
             Run(event, a, "R1", 10, 0);
             Run(event, a, "R2", 11, 0);

@@ -13,6 +13,7 @@
 #include "model/TSportEvent.h"
 #include "support/engine_run.h"
 #include "support/event_fixture.h"
+#include "support/registered_competitor.h"
 
 using namespace testsupport;
 
@@ -311,13 +312,8 @@ protected:
     // A registered competitor; transponder = 100 + its start number.
     int32_t Register(int32_t number, const char* name, int32_t classId)
     {
-        event->AddCompetitor();
-        TCompetitorInfo* c = event->GetCompetitor(event->GetCompetitorCount() - 1);
-        c->SetNumber(number);
-        c->SetName(platform::Utf8ToUtf16(name));
-        c->SetClassId(classId);
-        c->SetTransponder(100 + number);
-        return c->GetId();
+        return testsupport::Register(*event, {.number = number, .name = name, .classId = classId, .transponder = 100 + number})
+            ->GetId();
     }
 
     // A run with the given competitors seated and started at T0.

@@ -8,6 +8,7 @@
 #include "model/TPointsSchemas.h"
 #include "support/clock.h"
 #include "support/event_fixture.h"
+#include "support/registered_competitor.h"
 
 using testsupport::EventTest;
 
@@ -27,12 +28,7 @@ TEST_F(ClassPointsTest, RunTakesThePointsOfItsClassScheme)
     ASSERT_NE(scheme, nullptr);
     const int32_t cls = event->AddClass("A");
     event->FindClassById(cls)->SetPointsSchemeId(scheme->id);
-    for (int32_t transponder : {11, 12, 13}) {
-        event->AddCompetitor();
-        TCompetitorInfo* c = event->GetCompetitor(event->GetCompetitorCount() - 1);
-        c->SetClassId(cls);
-        c->SetTransponder(transponder);
-    }
+    for (int32_t transponder : {11, 12, 13}) testsupport::Register(*event, {.classId = cls, .transponder = transponder});
     TRun* run = event->AddRun(event->AddGroup("G"), "Race");
     run->SetSortMode(1);
     run->GetLogCount();

@@ -7,6 +7,7 @@
 #include "model/TSportEvent.h"
 #include "support/engine_run.h"
 #include "support/event_fixture.h"
+#include "support/registered_competitor.h"
 
 using namespace testsupport;
 
@@ -31,12 +32,7 @@ protected:
 
     TCompetitorInfo* Register(int32_t number, const char* name, int32_t transponder)
     {
-        event->AddCompetitor();
-        TCompetitorInfo* c = event->GetCompetitor(event->GetCompetitorCount() - 1);
-        c->SetNumber(number);
-        c->SetName(platform::Utf8ToUtf16(name));
-        c->SetTransponder(transponder);
-        return c;
+        return testsupport::Register(*event, {.number = number, .name = name, .transponder = transponder});
     }
 
     static std::vector<int> RegistryIds(const TRun* run)

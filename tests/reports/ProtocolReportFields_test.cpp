@@ -11,6 +11,7 @@
 #include "reports/ProtocolReportFields.h"
 #include "support/clock.h"
 #include "support/event_fixture.h"
+#include "support/registered_competitor.h"
 
 using namespace testsupport;
 
@@ -88,10 +89,7 @@ protected:
 
     int32_t Register(int32_t classId)
     {
-        event->AddCompetitor();
-        TCompetitorInfo* c = event->GetCompetitor(event->GetCompetitorCount() - 1);
-        c->SetClassId(classId);
-        return c->GetId();
+        return testsupport::Register(*event, {.classId = classId})->GetId();
     }
 
     TPC& Line(int32_t id, const char* name, const char* number, const char* model, int32_t gap)
