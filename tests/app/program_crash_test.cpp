@@ -15,6 +15,7 @@
 #include "app/RaceArchive.h"
 #include "platform/paths.h"
 #include "race_archives.h"
+#include "support/killed_child.h"
 #include "support/program_process.h"
 #include "support/results_client.h"
 #include "support/rmonitor_client.h"
@@ -228,32 +229,22 @@ TEST_P(KilledImport, LeavesTheFolderOldOrNewWholeAndTheNextStartRemovesWhatItLef
         return count;
     };
 
-    int stopped[2];
-    ASSERT_EQ(pipe(stopped), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(stopped[0]);
-        app::TRaceArchiveImport import;
-        import.SetSeams({nullptr,
-                         [&](app::TPlaceStep step) {
-                             if (step != GetParam().step) return;
-                             if (write(stopped[1], "!", 1) != 1) _exit(2);
-                             for (;;) pause();
-                         },
-                         GetParam().exchange});
-        if (import.Open(archive) || import.Unpack(dataFolder)) _exit(3);
-        (void)import.Place(target);
-        _exit(4);   // the step never came
-    }
-    close(stopped[1]);
     char byte = 0;
-    ASSERT_EQ(read(stopped[0], &byte, 1), 1) << "the import did not reach the step";
-    close(stopped[0]);
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_NO_FATAL_FAILURE(testsupport::KillChildAtReport(
+        [&](int report) {
+            app::TRaceArchiveImport import;
+            import.SetSeams({nullptr,
+                             [&](app::TPlaceStep step) {
+                                 if (step != GetParam().step) return;
+                                 if (write(report, "!", 1) != 1) _exit(2);
+                                 for (;;) pause();
+                             },
+                             GetParam().exchange});
+            if (import.Open(archive) || import.Unpack(dataFolder)) _exit(3);
+            (void)import.Place(target);
+            _exit(4);   // the step never came
+        },
+        &byte));
 
     if (GetParam().step == app::TPlaceStep::OldAside)
         EXPECT_FALSE(platform::DirectoryExists(target)) << "between the two renames; the record names it";
