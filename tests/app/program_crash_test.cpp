@@ -57,6 +57,20 @@ bool SendUntil(testsupport::SimRetranslator& sim, const std::string& datagram, c
     });
 }
 
+// The event of setup in the data root, opened at the next start, its first run open and started ten
+// minutes ago by the wall clock, which the program runs on; the run's hits file goes to hitsFile.
+// Returns the start (ms since 1970).
+int64_t OpenRunStartedTenMinutesAgo(const std::string& dataRoot, testsupport::TimingEventSetup setup, std::string* hitsFile)
+{
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    setup.firstRunOpen = true;
+    setup.startTime = (now - 600) * 1000;
+    testsupport::WriteConfigOpening(dataRoot, testsupport::MakeTimingEvent(dataRoot, setup, hitsFile));
+    return setup.startTime;
+}
+
 // A client of one of the program's feeds, once the program listens.
 template <typename Client>
 std::unique_ptr<Client> Connect(uint16_t port)
@@ -72,17 +86,10 @@ std::unique_ptr<Client> Connect(uint16_t port)
 TEST(ProgramCrash, AKilledProgramKeepsThePassingsThatArrivedAndTimesTheRunAfterARestart)
 {
     testsupport::TempDataRoot data;
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
-    const int64_t start = (now - 600) * 1000;
     testsupport::TimingEventSetup setup;
     setup.competitors = {{7, "Иванов Иван", kTransponder}};
-    setup.firstRunOpen = true;
-    setup.startTime = start;
     std::string hitsFile;
-    const std::string folder = testsupport::MakeTimingEvent(data.Root(), setup, &hitsFile);
-    testsupport::WriteConfigOpening(data.Root(), folder);
+    const int64_t start = OpenRunStartedTenMinutesAgo(data.Root(), setup, &hitsFile);
 
     std::vector<uint64_t> sent;
     std::string datagram;
@@ -135,17 +142,10 @@ TEST(ProgramCrash, AKilledProgramKeepsThePassingsThatArrivedAndTimesTheRunAfterA
 TEST(ProgramCrash, AfterARestartTheFirstRecordOfEveryCompetitorCarriesItsLapsAndPlace)
 {
     testsupport::TempDataRoot data;
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
-    const int64_t start = (now - 600) * 1000;
     testsupport::TimingEventSetup setup;
     setup.competitors = {{7, "Иванов Иван", 4711}, {12, "Петров Петр", 4712}, {21, "Сидоров Семен", 4713}};
-    setup.firstRunOpen = true;
-    setup.startTime = start;
     std::string hitsFile;
-    const std::string folder = testsupport::MakeTimingEvent(data.Root(), setup, &hitsFile);
-    testsupport::WriteConfigOpening(data.Root(), folder);
+    const int64_t start = OpenRunStartedTenMinutesAgo(data.Root(), setup, &hitsFile);
     const auto hit = [start](uint32_t transponder, int64_t ms) {
         return testsupport::SimRetranslator::HitFrame(transponder, static_cast<uint64_t>(start + ms), 3700, 0);
     };
