@@ -2,7 +2,6 @@
 // A retranslator controller in the test's hands: passings queued by the test, commands recorded.
 #include <cstdint>
 #include <deque>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,11 +38,3 @@ public:
     // Called after each pop: a passing that arrives during a drain.
     void (*onPop)(FakeController&) = nullptr;
 };
-
-// The 8 bytes of a command's value, low byte first, as the retranslator sends them.
-inline std::string Bytes(uint64_t value)
-{
-    std::string text(8, '\0');
-    for (int i = 0; i < 8; ++i) text[static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    return text;
-}

@@ -3,6 +3,9 @@
 // retranslator is a controller the test holds, the clock stands at the tests' start time.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "fake_controller.h"
 #include "session/TRunSession.h"
 #include "support/clock.h"
@@ -20,3 +23,11 @@ protected:
     FakeController retranslator;
     TRunSession logic;
 };
+
+// The 8 bytes of a command's value, low byte first, as the retranslator sends them.
+inline std::string Bytes(uint64_t value)
+{
+    std::string text(8, '\0');
+    for (int i = 0; i < 8; ++i) text[static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return text;
+}
