@@ -10,8 +10,10 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "support/temp_folder.h"
+#include "support/texts.h"
 
 using namespace std::string_literals;
+using testsupport::N;
 using testsupport::ReadFileBytes;
 using testsupport::TempDataRoot;
 using testsupport::TempFolder;
@@ -19,7 +21,6 @@ using testsupport::WriteFileBytes;
 
 namespace {
 
-const std::string N = "\0\r\n"s;   // the end of a text line in an event file
 
 TEST(PrepareDataRoot, MakesTheDocumentsFolderAndVarnetikOnANewAccount)
 {

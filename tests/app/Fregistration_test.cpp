@@ -20,6 +20,7 @@
 #include "app/fEventForm.h"
 #include "controls/DragPayloads.h"
 #include "controls/TEditableListView.h"
+#include "editing_pages.h"
 #include "engine/TRun.h"
 #include "engine/TRunCompetitor.h"
 #include "model/TClassInfo.h"
@@ -30,47 +31,36 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "platform/sysutils.h"
-#include "../timing/run_form_settings.h"
+#include "support/qt/cell_editing.h"
 #include "support/qt/scripted_responder.h"
+#include "support/qt/texts.h"
 #include "support/qt/widget_harness.h"
+#include "support/registered_competitor.h"
 #include "support/temp_folder.h"
 
-using namespace std::string_literals;
+using testsupport::N;
+using testsupport::Q;
 using testsupport::ReadFileBytes;
-using testsupport::ScriptedResponder;
 using testsupport::ShownWindow;
-using testsupport::TempDataRoot;
+using testsupport::TypeIntoCell;
+using testsupport::U8;
 using testsupport::WriteFileBytes;
 
 namespace {
 
-const std::string N = "\0\r\n"s;
-
-struct Registered {
-    int number;
-    const char* name;
-    const char* model;
-    int classId;
-    int transponder;
-};
-
 // The registry of the prepared event, in registry order. Classes: 0 "Формула Старт", 1 "Открытый";
 // class 5 does not exist.
-const Registered kRegistered[] = {
+const testsupport::RegisteredCompetitor kRegistered[] = {
     {12, "Иванов Иван", "Tamiya", 0, 1001},
     {7, "петров пётр", "Kyosho", 1, 1002},
     {3, "Сидоров", "Tamiya", -1, 0},
     {21, "Алексеев", "Xray", 5, 1004},
 };
 
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
-std::string U8(const AnsiString& cp1251) { return platform::Cp1251ToUtf8(cp1251); }
-std::string U8(const UnicodeString& text) { return platform::Utf16ToUtf8(text); }
-
 // The main window with the registration page docked into it, on a temporary data root; an event
 // with two classes, four competitors, two points schemas and a run that seats the first competitor.
 // The session's results refreshes are counted.
-class RegistrationPage : public ::testing::Test, public TRunSessionListener {
+class RegistrationPage : public EditingPages, public TRunSessionListener {
 protected:
     RegistrationPage()
     {
@@ -84,50 +74,26 @@ protected:
             event.AddClass(platform::Ansi("Формула Старт"));
             event.AddClass(platform::Ansi("Открытый"));
             event.FindClassById(0)->SetPointsSchemeId(schemas->GetScheme(0)->id);
-            for (const Registered& r : kRegistered) {
-                event.AddCompetitor();
-                TCompetitorInfo* c = event.GetCompetitor(event.GetCompetitorCount() - 1);
-                c->SetNumber(r.number);
-                c->SetName(platform::Utf8ToUtf16(r.name));
-                c->SetModel(platform::Utf8ToUtf16(r.model));
-                c->SetClassId(r.classId);
-                c->SetTransponder(r.transponder);
-            }
+            for (const testsupport::RegisteredCompetitor& r : kRegistered) testsupport::Register(event, r);
             Dravik::TGroup* group = event.AddGroup(platform::Ansi("Тренировка"));
             TRun* run = event.AddRun(group, platform::Ansi("Заезд 1"));
             (void)run->AddCompetitor(0, platform::Ansi("Иванов Иван"));
         }
-        platform::ForceDirectories(data.Root() + "/Data");
-        WriteFileBytes(data.Root() + "/Data/config.ini", "VERSION:2" + N + "EVENTPATH:" + folder + N);
-
-        form = std::make_unique<TmainForm>(app::PrepareDataRoot(), session);
-        editor = new TEventForm(form->eventPanel);
-        app::DockEditor(*form, *editor);
-        editor->runSettingsForm = new TrunSettingsForm(form->DataRoot(), form.get());
-        page = new TregistrationForm(form.get(), form->regPanel);
-        app::DockRegistrationPage(*form, *page);
-        app::WireEditingPages(*editor, *page);
+        MakeWindows(folder);
         session.AddListener(this);
         form->show();
         ShownWindow::Settle();
     }
 
-    // The editor goes while the main window it docks into is whole.
-    ~RegistrationPage() override
-    {
-        session.RemoveListener(this);
-        delete editor;
-    }
+    ~RegistrationPage() override { session.RemoveListener(this); }
     void ResultsChanged() override { ++resultRefreshes; }
 
-    std::string Events() const { return data.Root() + "/Data/Events"; }
     // Selects the run of the event in the editor's tree, which shows its line-up.
     void SelectRunInTheEditor()
     {
         editor->tvEvent->SetSelected(editor->tvEvent->topLevelItem(0)->child(0));
         editor->tvEventChange();
     }
-    TSportEvent* Event() const { return form->CurrentEvent(); }
     std::string Registry() const { return ReadFileBytes(folder + "/default.reg"); }
     std::string EventFile() const { return ReadFileBytes(folder + "/default.evt"); }
     // The event as its files hold it now, read in a folder of its own.
@@ -154,17 +120,6 @@ protected:
         std::vector<std::pair<QString, int>> items;
         for (QAction* a : page->mSetClass->actions()) items.emplace_back(a->text(), a->data().toInt());
         return items;
-    }
-    // The operator types into a cell's text box and presses Enter.
-    void Type(TEditableListView* list, int row, int column, const QString& text)
-    {
-        list->setFocus();
-        list->SelectItem(row, column);
-        list->startEditCell();
-        ASSERT_TRUE(list->EditControl()->isVisible());
-        list->EditControl()->setText(text);
-        QTest::keyClick(list->EditControl(), Qt::Key_Return);
-        ShownWindow::Settle();
     }
     // The operator opens a cell's drop-down list, picks an entry and presses Enter.
     QStringList Choose(TEditableListView* list, int row, int column, int index)
@@ -196,21 +151,6 @@ protected:
         list->ClearSelection();
         for (int row : rows) list->SetSelected(row, true);
     }
-    std::vector<QString> Asked() const
-    {
-        std::vector<QString> texts;
-        for (const gui::TDialogRequest& r : responder.Asked()) texts.push_back(r.Caption + QStringLiteral("|") + r.Text);
-        return texts;
-    }
-
-    TempDataRoot data;
-    ScriptedResponder responder;
-    std::string folder;
-    // Before the window, which holds it.
-    TRunSession session{TestRunFormSettings(std::string())};
-    std::unique_ptr<TmainForm> form;
-    TEventForm* editor = nullptr;
-    TregistrationForm* page = nullptr;
     int resultRefreshes = 0;
 };
 
@@ -264,7 +204,7 @@ TEST_F(RegistrationPage, AddedClassOpensTheNameEditorOnTheFirstRowAndIsSavedWith
     EXPECT_EQ(Cell(page->lvClasses, 0, 1), QStringLiteral("Новый Класс"));
     EXPECT_EQ(Registry(), registry);
 
-    Type(page->lvClasses, 0, 1, QStringLiteral("Юниоры"));
+    TypeIntoCell(page->lvClasses, 0, 1, QStringLiteral("Юниоры"));
     EXPECT_EQ(ClassMenu().back(), (std::pair<QString, int>{"Юниоры", 2}));
     auto back = ReadBack();
     ASSERT_NE(back->FindClassById(2), nullptr);
@@ -300,7 +240,7 @@ TEST_P(ClassEdits, GoIntoTheModelAreSavedAndRenameOnlyByName)
     const ClassEdit& e = GetParam();
     QStringList entries;
     if (e.choice < 0)
-        Type(page->lvClasses, e.row, e.column, e.typed);
+        TypeIntoCell(page->lvClasses, e.row, e.column, e.typed);
     else
         entries = Choose(page->lvClasses, e.row, e.column, e.choice);
     EXPECT_EQ(Row(page->lvClasses, e.row), e.rowAfter);
@@ -334,7 +274,7 @@ TEST_F(RegistrationPage, BlankClassNameIsRefusedAndStaysInItsEditor)
 {
     const auto menu = ClassMenu();
     responder.Queue(IDOK);
-    Type(page->lvClasses, 0, 1, QStringLiteral("  "));
+    TypeIntoCell(page->lvClasses, 0, 1, QStringLiteral("  "));
     EXPECT_EQ(Asked(), (std::vector<QString>{"Ошибка|Не указано название класса!"}));
     EXPECT_EQ(Cell(page->lvClasses, 0, 1), QStringLiteral("Открытый"));
     EXPECT_EQ(ClassMenu(), menu);
@@ -345,7 +285,7 @@ TEST_F(RegistrationPage, BlankClassNameIsRefusedAndStaysInItsEditor)
 
 TEST_F(RegistrationPage, ShortNameEditShowsInTheCompetitorsClassColumn)
 {
-    Type(page->lvClasses, 1, 2, QStringLiteral("FS"));
+    TypeIntoCell(page->lvClasses, 1, 2, QStringLiteral("FS"));
     EXPECT_EQ(Cell(page->lvCompetitors, 0, 4), QStringLiteral("FS"));
 }
 
@@ -404,7 +344,7 @@ TEST_P(CompetitorEdits, GoIntoTheModelAndAreSaved)
     const CompetitorEdit& e = GetParam();
     for (size_t i = 0; i < e.boxes.size(); ++i) responder.Queue(IDOK);
     if (e.choice < 0)
-        Type(page->lvCompetitors, 2, e.column, e.typed);
+        TypeIntoCell(page->lvCompetitors, 2, e.column, e.typed);
     else
         Choose(page->lvCompetitors, 2, e.column, e.choice);
     EXPECT_EQ(Row(page->lvCompetitors, 2), e.rowAfter);
@@ -474,7 +414,7 @@ TEST_P(UpdateInRuns, AskedForACompetitorInARun)
     const UpdateCase& c = GetParam();
     SelectRunInTheEditor();
     responder.Queue(c.answer);
-    Type(page->lvCompetitors, 0, 1, QStringLiteral("99"));
+    TypeIntoCell(page->lvCompetitors, 0, 1, QStringLiteral("99"));
     ASSERT_EQ(responder.Asked().size(), 1u);
     EXPECT_EQ(responder.Asked()[0].Text, QStringLiteral("Обновить информацию в заездах?"));
     EXPECT_EQ(responder.Asked()[0].Caption, QStringLiteral("Подтверждение"));
@@ -499,7 +439,7 @@ TEST_F(RegistrationPage, BadNumberOfACompetitorInARunStillAsksTheUpdateQuestion)
 {
     responder.Queue(IDNO);
     responder.Queue(IDOK);
-    Type(page->lvCompetitors, 0, 1, QStringLiteral("abc"));
+    TypeIntoCell(page->lvCompetitors, 0, 1, QStringLiteral("abc"));
     // The model's error box is posted to the main window; the page's question is asked on the spot.
     EXPECT_EQ(Asked(), (std::vector<QString>{"Подтверждение|Обновить информацию в заездах?", "Ошибка|Неверно указан стартовый номер!"}));
     EXPECT_EQ(Cell(page->lvCompetitors, 0, 1), QStringLiteral("12"));

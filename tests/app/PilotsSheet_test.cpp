@@ -18,6 +18,7 @@
 #include "app/fEventForm.h"
 #include "controls/DragPayloads.h"
 #include "controls/TEditableListView.h"
+#include "editing_pages.h"
 #include "engine/TRun.h"
 #include "engine/TRunCompetitor.h"
 #include "model/TGroup.h"
@@ -29,7 +30,6 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "support/engine_run.h"
-#include "../timing/run_form_settings.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
 #include "support/temp_folder.h"
@@ -37,23 +37,19 @@
 // Rows read in failure messages.
 static void PrintTo(const QStringList& list, std::ostream* out) { *out << list.join(QStringLiteral("|")).toStdString(); }
 
-using namespace std::string_literals;
 using testsupport::ReadFileBytes;
-using testsupport::ScriptedResponder;
 using testsupport::ShownWindow;
-using testsupport::TempDataRoot;
-using testsupport::WriteFileBytes;
 
 namespace {
 
-const std::string N = "\0\r\n"s;
 constexpr int64_t T0 = testsupport::kStartTime;
+constexpr int kPractice = 0, kRace = 2;
 
 // A run with its passings on disk; every transponder crosses the line first at 5 s, then laps.
 struct PlannedRun {
     const char* group;
     const char* name;
-    TRunMode mode;
+    int mode;
     int hour;
     struct Seat {
         int32_t pilot;   // -1: nobody seated
@@ -66,26 +62,17 @@ struct PlannedRun {
 
 // Pilots 1 Иванов, 2 Петров, 3 Сидоров (never seated).
 const std::vector<PlannedRun> kRuns = {
-    {"Тренировка", "Заезд 1", TRunMode::Practice, 10, {{1, 11, {61000, 60500}, 0}, {2, 12, {62000}, 0}}},
-    {"Тренировка", "Заезд 2", TRunMode::Practice, 11, {{1, 11, {59900}, 0}}},
-    {"Гонка", "Финал", TRunMode::Race, 9, {{2, 12, {60000, 60000}, 25}, {1, 11, {61000}, 18}}},
+    {"Тренировка", "Заезд 1", kPractice, 10, {{1, 11, {61000, 60500}, 0}, {2, 12, {62000}, 0}}},
+    {"Тренировка", "Заезд 2", kPractice, 11, {{1, 11, {59900}, 0}}},
+    {"Гонка", "Финал", kRace, 9, {{2, 12, {60000, 60000}, 25}, {1, 11, {61000}, 18}}},
 };
 
 // The session's results refreshes are counted.
-class PilotsPage : public ::testing::Test, public TRunSessionListener {
+class PilotsPage : public EditingPages, public TRunSessionListener {
 protected:
     PilotsPage()
     {
-        folder = MakeEvent("{PILOTS}", kRuns);
-        platform::ForceDirectories(data.Root() + "/Data");
-        WriteFileBytes(data.Root() + "/Data/config.ini", "VERSION:2" + N + "EVENTPATH:" + folder + N);
-        form = std::make_unique<TmainForm>(app::PrepareDataRoot(), session);
-        editor = new TEventForm(form->eventPanel);
-        app::DockEditor(*form, *editor);
-        editor->runSettingsForm = new TrunSettingsForm(form->DataRoot(), form.get());
-        page = new TregistrationForm(form.get(), form->regPanel);
-        app::DockRegistrationPage(*form, *page);
-        app::WireEditingPages(*editor, *page);
+        MakeWindows(MakeEvent("{PILOTS}", kRuns));
         sheet = page->pilots;
         list = sheet->lvFreeCompetitors;
         session.AddListener(this);
@@ -93,14 +80,9 @@ protected:
         page->PageControl1->setCurrentWidget(page->TabSheet2);
         ShownWindow::Settle();
     }
-    ~PilotsPage() override
-    {
-        session.RemoveListener(this);
-        delete editor;
-    }
+    ~PilotsPage() override { session.RemoveListener(this); }
     void ResultsChanged() override { ++resultRefreshes; }
 
-    std::string Events() const { return data.Root() + "/Data/Events"; }
     std::string MakeEvent(const std::string& name, const std::vector<PlannedRun>& runs)
     {
         const std::string f = Events() + "/" + name;
@@ -138,7 +120,6 @@ protected:
         }
         return f;
     }
-    TSportEvent* Event() const { return form->CurrentEvent(); }
     QStringList Captions() const
     {
         QStringList out;
@@ -182,14 +163,6 @@ protected:
         return names;
     }
 
-    TempDataRoot data;
-    ScriptedResponder responder;
-    std::string folder;
-    // Before the window, which holds it.
-    TRunSession session{TestRunFormSettings(std::string())};
-    std::unique_ptr<TmainForm> form;
-    TEventForm* editor = nullptr;
-    TregistrationForm* page = nullptr;
     TPilotsSheet* sheet = nullptr;
     TEditableListView* list = nullptr;
     int resultRefreshes = 0;
@@ -393,7 +366,7 @@ TEST_F(PilotsPage, AGroupDeletedWithoutARebuildLeavesTheColumnsBeforeItsRunsGo)
 
 TEST_F(PilotsPage, OpeningAnotherEventThenRepaintingDrawsTheNewEvent)
 {
-    const std::string other = MakeEvent("{OTHER}", {{"Тренировка", "Тренировка 1", TRunMode::Practice, 8, {{3, 13, {70000}, 0}}}});
+    const std::string other = MakeEvent("{OTHER}", {{"Тренировка", "Тренировка 1", kPractice, 8, {{3, 13, {70000}, 0}}}});
     form->OpenEvent(other);
     testsupport::Render(list->viewport());
     EXPECT_EQ(Captions(), (QStringList{"#", "ФИО", "Тренировка"}));

@@ -11,6 +11,7 @@
 #include "platform/strings.h"
 #include "support/engine_run.h"
 #include "support/event_fixture.h"
+#include "support/texts.h"
 
 using namespace testsupport;
 
@@ -18,17 +19,9 @@ namespace {
 
 constexpr int64_t T0 = testsupport::kStartTime;
 
-AnsiString A(const char* utf8) { return platform::Ansi(utf8); }
-std::string U8(const AnsiString& cp1251) { return platform::Cp1251ToUtf8(cp1251); }
-
-class PilotsTableTest : public ::testing::Test, public EventFixture {
+class PilotsTableTest : public EventTest {
 protected:
-    void SetUp() override
-    {
-        event = MakeEvent();
-        group = event->AddGroup("G");
-    }
-    void TearDown() override { event.reset(); }
+    PilotsTableTest() : EventTest("G") {}
 
     TRun* Run(const char* utf8Name, TRunMode mode, int hour = 10, Dravik::TGroup* in = nullptr)
     {
@@ -66,8 +59,6 @@ protected:
     }
 
     ScopedClock clock{T0 + 3600 * 1000};
-    std::unique_ptr<TSportEvent> event;
-    Dravik::TGroup* group = nullptr;
     TPilotsTable table;
 };
 

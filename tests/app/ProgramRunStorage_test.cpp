@@ -25,13 +25,13 @@
 #include "platform/gui/TPrinters.h"
 #include "platform/gui/dialogs.h"
 #include "platform/strings.h"
+#include "quiet_run_form_dock.h"
 #include "support/clock.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
 #include "support/temp_folder.h"
 #include "support/timing_event.h"
 #include "timing/Frunform.h"
-#include "../timing/run_form_settings.h"
 
 namespace {
 
@@ -57,11 +57,7 @@ protected:
     // The program's own windows, joined as the program joins them; the configuration opens the event.
     void Start()
     {
-        app::TRunFormDockSettings settings;
-        settings.window = TestRunFormSettings(noLibraries.Path());
-        settings.resultsPort = 0;
-        settings.resultsDiscoveryPort = 0;
-        windows = std::make_unique<app::TProgramWindows>(data.Root(), printers, settings);
+        windows = std::make_unique<app::TProgramWindows>(data.Root(), printers, QuietRunFormDock(noLibraries.Path()));
         windows->mainForm->show();
         ShownWindow::Settle();
     }

@@ -13,6 +13,7 @@
 #include "app/TmainForm.h"
 #include "app/fEventForm.h"
 #include "controls/TEditableListView.h"
+#include "editing_pages.h"
 #include "engine/TRun.h"
 #include "model/TCompetitorInfo.h"
 #include "model/TGroup.h"
@@ -22,27 +23,25 @@
 #include "platform/strings.h"
 #include "race_archives.h"
 #include "support/engine_run.h"
-#include "../timing/run_form_settings.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
 #include "support/temp_folder.h"
+#include "support/texts.h"
 
 using namespace std::string_literals;
 using racearchives::ReadZip;
 using racearchives::Snapshot;
+using testsupport::N;
 using testsupport::ReadFileBytes;
-using testsupport::ScriptedResponder;
 using testsupport::ShownWindow;
-using testsupport::TempDataRoot;
 using testsupport::WriteFileBytes;
 
 namespace {
 
-const std::string N = "\0\r\n"s;
 constexpr int64_t T0 = testsupport::kStartTime;
 const char* kEvent = "{0A1B2C3D-0000-4000-8000-ABCDEFABCDEF}";
 
-class RaceArchiveWindow : public ::testing::Test {
+class RaceArchiveWindow : public EditingPages {
 protected:
     RaceArchiveWindow()
     {
@@ -61,36 +60,17 @@ protected:
             testsupport::FeedHits(*run, {{0, 0, testsupport::kStartEvent}, {5000, 77}, {65000, 77}});
             run->SaveHitsFile();
         }
-        platform::ForceDirectories(data.Root() + "/Data");
-        WriteFileBytes(Config(), "VERSION:2" + N + "EVENTPATH:" + folder + N);
-        form = std::make_unique<TmainForm>(app::PrepareDataRoot(), session);
-        editor = new TEventForm(form->eventPanel);
-        app::DockEditor(*form, *editor);
-        editor->runSettingsForm = new TrunSettingsForm(form->DataRoot(), form.get());
-        page = new TregistrationForm(form.get(), form->regPanel);
-        app::DockRegistrationPage(*form, *page);
-        app::WireEditingPages(*editor, *page);
+        MakeWindows(folder);
         form->show();
         ShownWindow::Settle();
     }
-    ~RaceArchiveWindow() override { delete editor; }
-
-    std::string Events() const { return data.Root() + "/Data/Events"; }
-    std::string Config() const { return data.Root() + "/Data/config.ini"; }
     std::string ConfiguredEvent() const
     {
         const std::string config = ReadFileBytes(Config());
         const size_t at = config.find("EVENTPATH:") + 10;
         return config.substr(at, config.find('\0', at) - at);
     }
-    TSportEvent* Event() const { return form->CurrentEvent(); }
     std::string Title() const { return form->windowTitle().toStdString(); }
-    std::vector<QString> Asked() const
-    {
-        std::vector<QString> out;
-        for (const gui::TDialogRequest& r : responder.Asked()) out.push_back(r.Caption + "|" + r.Text);
-        return out;
-    }
     // Exports the open event through the menu into the other PC's folder.
     std::string Export()
     {
@@ -120,15 +100,7 @@ protected:
         WriteFileBytes(folder + "/notes.txt", "kept");
     }
 
-    TempDataRoot data;
     testsupport::TempFolder elsewhere;   // where archives are kept, off the data root
-    ScriptedResponder responder;
-    std::string folder;
-    // Before the window, which holds it.
-    TRunSession session{TestRunFormSettings(std::string())};
-    std::unique_ptr<TmainForm> form;
-    TEventForm* editor = nullptr;
-    TregistrationForm* page = nullptr;
 };
 
 TEST_F(RaceArchiveWindow, ExportThenImportOnAnotherPcGivesTheSameFolderOpen)

@@ -42,6 +42,7 @@
 #include "controls/TEditableListView.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/graphics.h"
+#include "quiet_run_form_dock.h"
 #include "support/clock.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
@@ -60,29 +61,11 @@ testsupport::TimingEventSetup TwoRuns()
     return setup;
 }
 
-// The run window's feeds on free ports, driven by nobody: the tests never wait on them.
-app::TRunFormDockSettings QuietSettings(const std::string& libraryFolder = std::string("/nonexistent"))
-{
-    app::TRunFormDockSettings settings;
-    settings.window.libraryFolder = libraryFolder;
-    settings.window.rmonitorPort = 0;
-    settings.window.startFeedThreads = false;
-    settings.resultsPort = 0;
-    settings.resultsDiscoveryPort = 0;
-    return settings;
-}
-
 class ProgramWindows : public testing::Test {
 protected:
     void Start()
     {
-        app::TRunFormDockSettings settings;
-        settings.window.libraryFolder = noLibraries.Path();
-        settings.window.rmonitorPort = 0;
-        settings.window.startFeedThreads = false;
-        settings.resultsPort = 0;
-        settings.resultsDiscoveryPort = 0;
-        session = std::make_unique<TRunSession>(app::RunSessionSettings(settings));
+        session = std::make_unique<TRunSession>(app::RunSessionSettings(QuietRunFormDock(noLibraries.Path())));
         main = std::make_unique<TmainForm>(data.Root(), *session);
         main->rMonitorSettingsForm = new TrMonitorSettingsForm(main.get());
         runForm = app::CreateRunForm(*main);
@@ -334,7 +317,7 @@ TEST(ProgramWindowsWiring, EveryBuiltHookIsConnectedAndAnEmptyOneIsAnError)
     testsupport::ScopedClock clock;
     testsupport::TempDataRoot data;
     TPrinters printers{std::vector<UnicodeString>{u"Printer"}};
-    app::TProgramWindows windows(data.Root(), printers, QuietSettings());
+    app::TProgramWindows windows(data.Root(), printers, QuietRunFormDock("/nonexistent"));
     EXPECT_EQ(windows.UnconnectedHooks(), std::vector<std::string>{});
     EXPECT_NO_THROW(windows.CheckHooks());
     windows.mainForm->runWindow = nullptr;
@@ -368,7 +351,7 @@ protected:
     // The program's own windows, joined as the program joins them.
     void StartAll()
     {
-        windows = std::make_unique<app::TProgramWindows>(data.Root(), printers, QuietSettings());
+        windows = std::make_unique<app::TProgramWindows>(data.Root(), printers, QuietRunFormDock("/nonexistent"));
         // The fixture's Stop takes them apart as the windows' destructor does: the run window first,
         // the session last.
         session = std::move(windows->session);

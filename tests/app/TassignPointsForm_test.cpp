@@ -22,18 +22,21 @@
 #include "platform/strings.h"
 #include "support/clock.h"
 #include "support/event_fixture.h"
+#include "support/registered_competitor.h"
+#include "support/qt/cell_editing.h"
 #include "support/qt/scripted_responder.h"
+#include "support/qt/texts.h"
 #include "support/qt/widget_harness.h"
 
+using testsupport::Q;
 using testsupport::ReadFileBytes;
 using testsupport::ScriptedResponder;
 using testsupport::ShownWindow;
+using testsupport::TypeIntoCell;
 
 namespace {
 
 constexpr int64_t T0 = testsupport::kStartTime;
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // An event with two classes, "Кубок" (10, 8, 6) set on class A, "Чемпионат" (25, 18) on none; three
 // competitors of class A and two of class B in a run that has finished one lap in the order of the
@@ -49,20 +52,10 @@ protected:
         classA = event->AddClass(platform::Ansi("Класс A"));
         classB = event->AddClass(platform::Ansi("Класс B"));
         event->FindClassById(classA)->SetPointsSchemeId(schemas->GetScheme(0)->id);
-        const struct {
-            int number, transponder;
-            int32_t cls;
-            const char* name;
-        } registered[] = {{1, 11, classA, "Иванов"}, {2, 12, classA, "Петров"}, {3, 13, classA, "Сидоров"},
-                          {4, 21, classB, "Алексеев"}, {5, 22, classB, "Борисов"}};
-        for (const auto& r : registered) {
-            event->AddCompetitor();
-            TCompetitorInfo* c = event->GetCompetitor(event->GetCompetitorCount() - 1);
-            c->SetNumber(r.number);
-            c->SetName(platform::Utf8ToUtf16(r.name));
-            c->SetClassId(r.cls);
-            c->SetTransponder(r.transponder);
-        }
+        const testsupport::RegisteredCompetitor registered[] = {
+            {1, "Иванов", "", classA, 11},   {2, "Петров", "", classA, 12},   {3, "Сидоров", "", classA, 13},
+            {4, "Алексеев", "", classB, 21}, {5, "Борисов", "", classB, 22}};
+        for (const testsupport::RegisteredCompetitor& r : registered) testsupport::Register(*event, r);
         run = event->AddRun(event->AddGroup("G"), "Race");
         run->SetSortMode(TSortMode::LapsAndTime);
         run->GetLogCount();
@@ -117,16 +110,6 @@ protected:
             else dialog->Button2->click();
             return gui::TDialogAnswer{dialog->result(), QString()};
         });
-    }
-    void Type(TEditableListView* list, int row, int column, const QString& text)
-    {
-        list->setFocus();
-        list->SelectItem(row, column);
-        list->startEditCell();
-        ASSERT_TRUE(list->EditControl()->isVisible());
-        list->EditControl()->setText(text);
-        QTest::keyClick(list->EditControl(), Qt::Key_Return);
-        ShownWindow::Settle();
     }
 
     testsupport::ScopedClock clock{T0 + 3600000};
@@ -430,8 +413,8 @@ TEST_F(PointsWindows, PointsTypedByHandGoToTheCompetitorWhoseCellWasOpened)
 
     // Out of range: refused with a message; not a number: kept silently.
     responder.Queue(IDOK);
-    Type(form->lvCompetitorsList, 2, 3, "inf");
-    Type(form->lvCompetitorsList, 2, 3, "abc");
+    TypeIntoCell(form->lvCompetitorsList, 2, 3, "inf");
+    TypeIntoCell(form->lvCompetitorsList, 2, 3, "abc");
     EXPECT_EQ(run->GetCompetitor(2)->GetPoints(), 0.0f);
     EXPECT_EQ(responder.Asked().size(), 1u);
 

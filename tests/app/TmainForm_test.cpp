@@ -30,14 +30,16 @@
 #include "model/TSportEvent.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
-#include "../timing/run_form_settings.h"
 #include "serial_settings_answer.h"
 #include "support/engine_run.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
+#include "support/quiet_session.h"
 #include "support/temp_folder.h"
+#include "support/texts.h"
 
 using namespace std::string_literals;
+using testsupport::N;
 using testsupport::ReadFileBytes;
 using testsupport::ScriptedResponder;
 using testsupport::ShownWindow;
@@ -46,7 +48,6 @@ using testsupport::WriteFileBytes;
 
 namespace {
 
-const std::string N = "\0\r\n"s;
 
 // A stand-in page: a named window docked into a panel of the main window (borderless, filling it).
 class TEmptyWindow : public QDialog {
@@ -114,7 +115,7 @@ protected:
     TempDataRoot data;
     ScriptedResponder responder;
     // Before the window, which holds it.
-    TRunSession session{TestRunFormSettings(std::string())};
+    TRunSession session{testsupport::QuietSession(std::string(), testsupport::ResultsFeed::kOnFreePorts)};
     std::unique_ptr<TmainForm> form;
     std::vector<std::pair<std::string, std::string>> serialSettings;
 };
@@ -602,23 +603,23 @@ TEST_F(MainWindow, ScheduleRowLooks)
     WriteFileBytes(Config(), "VERSION:2" + N + "EVENTPATH:" + folder + N);
     Start();
     TRun* run = form->CurrentEvent()->GetScheduleRun(0);
-    using enum TRunState;
+    // Run states: 1 open, 2 finished, 4 run time over.
     struct Look {
         const char* name;
         bool isActive, isShown;
-        TRunState state;
+        int32_t state;
         bool bold;
         gui::TColor colour;
     };
-    const Look looks[] = {{"Plain", false, false, None, false, gui::clBlack},
-                          {"Shown", false, true, None, false, 0x008000},
-                          {"Finished", false, false, Finished, false, 0x808080},
-                          {"ShownFinished", false, true, Finished, false, 0x808080},
-                          {"Timed", true, false, Open, true, gui::clBlack},
-                          {"TimedShownFinished", true, true, Open | Finished, true, 0x808080},
+    const Look looks[] = {{"Plain", false, false, 0, false, gui::clBlack},
+                          {"Shown", false, true, 0, false, 0x008000},
+                          {"Finished", false, false, 2, false, 0x808080},
+                          {"ShownFinished", false, true, 2, false, 0x808080},
+                          {"Timed", true, false, 1, true, gui::clBlack},
+                          {"TimedShownFinished", true, true, 3, true, 0x808080},
                           // Time over is not the finish: the leader still completes the lap.
-                          {"TimeOver", false, false, TimeOver, false, gui::clBlack},
-                          {"ShownTimeOver", false, true, Open | TimeOver, false, 0x008000}};
+                          {"TimeOver", false, false, 4, false, gui::clBlack},
+                          {"ShownTimeOver", false, true, 5, false, 0x008000}};
     for (const Look& look : looks) {
         session.SetActiveRun(look.isActive ? run : nullptr);
         session.ShowRun(look.isShown ? run : nullptr);

@@ -34,14 +34,17 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "../timing/recording_scoreboard.h"
-#include "../timing/run_form_settings.h"
 #include "support/clock.h"
+#include "support/qt/cell_editing.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
+#include "support/quiet_session.h"
+#include "support/registered_competitor.h"
 #include "support/temp_folder.h"
 
 using testsupport::ScriptedResponder;
 using testsupport::ShownWindow;
+using testsupport::TypeIntoCell;
 
 namespace {
 
@@ -51,11 +54,6 @@ constexpr int64_t kTwoPm = 1714572000000LL;   // 01.05.2024 14:00:00 on the test
 
 std::string U(const std::string& cp1251) { return platform::Cp1251ToUtf8(cp1251); }
 std::string U(const QString& text) { return text.toStdString(); }
-
-struct Registered {
-    const char* name;
-    int number, transponder;
-};
 
 // The main window with the editor and the run settings dialog over an event in the Default folder:
 // groups "Класс А" (R1 10:00, R2 11:00) and "Класс Б" (R3 09:00), a registry of five competitors, and
@@ -69,14 +67,8 @@ protected:
         platform::ForceDirectories(folder);
         {
             TSportEvent event("", Events(), nullptr, folder);
-            const Registered people[] = {{"Иванов", 1, 101}, {"Петров", 2, 102}, {"Сидоров", 3, 103}, {"Козлов", 4, 104}, {"Орлов", 5, 105}};
-            for (const Registered& p : people) {
-                event.AddCompetitor();
-                TCompetitorInfo* c = event.GetCompetitor(event.GetCompetitorCount() - 1);
-                c->SetName(platform::Utf8ToUtf16(p.name));
-                c->SetNumber(p.number);
-                c->SetTransponder(p.transponder);
-            }
+            for (const auto& [number, name] : {std::pair{1, "Иванов"}, {2, "Петров"}, {3, "Сидоров"}, {4, "Козлов"}, {5, "Орлов"}})
+                testsupport::Register(event, {.number = number, .name = name, .transponder = 100 + number});
             Dravik::TGroup* a = event.AddGroup(platform::Ansi("Класс А"));
             Run(event, a, "R1", 10, 0);
             Run(event, a, "R2", 11, 0);
@@ -256,7 +248,7 @@ protected:
     ScriptedResponder responder;
     RecordingScoreboard board;
     // Before the window, which holds it.
-    TRunSession session{TestRunFormSettings(std::string())};
+    TRunSession session{testsupport::QuietSession(std::string(), testsupport::ResultsFeed::kOnFreePorts)};
     std::unique_ptr<TmainForm> form;
     TEventForm* editor = nullptr;
     TrunSettingsForm* settings = nullptr;
@@ -969,13 +961,7 @@ TEST_F(Editor, ANameEditedInPlaceRenamesTheCompetitorUnlessItWentMeanwhile)
     TRun* r1 = RunNamed("R1");
     Select(r1);
     TEditableListView* list = editor->lvRunCompetitorsList;
-    list->setFocus();
-    list->SelectItem(1, 3);
-    list->startEditCell();
-    ASSERT_TRUE(list->EditControl()->isVisible());
-    list->EditControl()->setText(QStringLiteral("Петров-Водкин"));
-    QTest::keyClick(list->EditControl(), Qt::Key_Return);
-    ShownWindow::Settle();
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCell(list, 1, 3, QStringLiteral("Петров-Водкин")));
     EXPECT_EQ(U(r1->GetCompetitor(1)->GetName()), "Петров-Водкин");
     EXPECT_EQ(refreshes, 1);
 

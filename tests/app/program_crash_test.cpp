@@ -15,6 +15,7 @@
 #include "app/RaceArchive.h"
 #include "platform/paths.h"
 #include "race_archives.h"
+#include "support/killed_child.h"
 #include "support/program_process.h"
 #include "support/results_client.h"
 #include "support/rmonitor_client.h"
@@ -56,6 +57,20 @@ bool SendUntil(testsupport::SimRetranslator& sim, const std::string& datagram, c
     });
 }
 
+// The event of setup in the data root, opened at the next start, its first run open and started ten
+// minutes ago by the wall clock, which the program runs on; the run's hits file goes to hitsFile.
+// Returns the start (ms since 1970).
+int64_t OpenRunStartedTenMinutesAgo(const std::string& dataRoot, testsupport::TimingEventSetup setup, std::string* hitsFile)
+{
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    setup.firstRunOpen = true;
+    setup.startTime = (now - 600) * 1000;
+    testsupport::WriteConfigOpening(dataRoot, testsupport::MakeTimingEvent(dataRoot, setup, hitsFile));
+    return setup.startTime;
+}
+
 // A client of one of the program's feeds, once the program listens.
 template <typename Client>
 std::unique_ptr<Client> Connect(uint16_t port)
@@ -71,17 +86,10 @@ std::unique_ptr<Client> Connect(uint16_t port)
 TEST(ProgramCrash, AKilledProgramKeepsThePassingsThatArrivedAndTimesTheRunAfterARestart)
 {
     testsupport::TempDataRoot data;
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
-    const int64_t start = (now - 600) * 1000;
     testsupport::TimingEventSetup setup;
     setup.competitors = {{7, "Иванов Иван", kTransponder}};
-    setup.firstRunOpen = true;
-    setup.startTime = start;
     std::string hitsFile;
-    const std::string folder = testsupport::MakeTimingEvent(data.Root(), setup, &hitsFile);
-    testsupport::WriteConfigOpening(data.Root(), folder);
+    const int64_t start = OpenRunStartedTenMinutesAgo(data.Root(), setup, &hitsFile);
 
     std::vector<uint64_t> sent;
     std::string datagram;
@@ -134,17 +142,10 @@ TEST(ProgramCrash, AKilledProgramKeepsThePassingsThatArrivedAndTimesTheRunAfterA
 TEST(ProgramCrash, AfterARestartTheFirstRecordOfEveryCompetitorCarriesItsLapsAndPlace)
 {
     testsupport::TempDataRoot data;
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
-    const int64_t start = (now - 600) * 1000;
     testsupport::TimingEventSetup setup;
     setup.competitors = {{7, "Иванов Иван", 4711}, {12, "Петров Петр", 4712}, {21, "Сидоров Семен", 4713}};
-    setup.firstRunOpen = true;
-    setup.startTime = start;
     std::string hitsFile;
-    const std::string folder = testsupport::MakeTimingEvent(data.Root(), setup, &hitsFile);
-    testsupport::WriteConfigOpening(data.Root(), folder);
+    const int64_t start = OpenRunStartedTenMinutesAgo(data.Root(), setup, &hitsFile);
     const auto hit = [start](uint32_t transponder, int64_t ms) {
         return testsupport::SimRetranslator::HitFrame(transponder, static_cast<uint64_t>(start + ms), 3700, 0);
     };
@@ -228,32 +229,22 @@ TEST_P(KilledImport, LeavesTheFolderOldOrNewWholeAndTheNextStartRemovesWhatItLef
         return count;
     };
 
-    int stopped[2];
-    ASSERT_EQ(pipe(stopped), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(stopped[0]);
-        app::TRaceArchiveImport import;
-        import.SetSeams({nullptr,
-                         [&](app::TPlaceStep step) {
-                             if (step != GetParam().step) return;
-                             if (write(stopped[1], "!", 1) != 1) _exit(2);
-                             for (;;) pause();
-                         },
-                         GetParam().exchange});
-        if (import.Open(archive) || import.Unpack(dataFolder)) _exit(3);
-        (void)import.Place(target);
-        _exit(4);   // the step never came
-    }
-    close(stopped[1]);
     char byte = 0;
-    ASSERT_EQ(read(stopped[0], &byte, 1), 1) << "the import did not reach the step";
-    close(stopped[0]);
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_NO_FATAL_FAILURE(testsupport::KillChildAtReport(
+        [&](int report) {
+            app::TRaceArchiveImport import;
+            import.SetSeams({nullptr,
+                             [&](app::TPlaceStep step) {
+                                 if (step != GetParam().step) return;
+                                 if (write(report, "!", 1) != 1) _exit(2);
+                                 for (;;) pause();
+                             },
+                             GetParam().exchange});
+            if (import.Open(archive) || import.Unpack(dataFolder)) _exit(3);
+            (void)import.Place(target);
+            _exit(4);   // the step never came
+        },
+        &byte));
 
     if (GetParam().step == app::TPlaceStep::OldAside)
         EXPECT_FALSE(platform::DirectoryExists(target)) << "between the two renames; the record names it";

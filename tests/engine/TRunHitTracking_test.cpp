@@ -20,6 +20,7 @@
 #include "platform/textfile.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
+#include "support/killed_child.h"
 #include "support/run_references.h"
 #include "support/temp_folder.h"
 
@@ -375,41 +376,31 @@ TEST(HitTracking, AProcessKilledWhileItsRunIsSavedLeavesAFileThatLoadsWhole)
 {
     testsupport::TempFolder folder;
     for (int round = 0; round < 6; ++round) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
-            platform::TBackgroundFileWriter writer;
-            HitsFileWriter() = &writer;
-            TRun run(26, "Race", folder.Path(), nullptr, nullptr);
-            run.GetLogCount();
-            const int64_t from = static_cast<int64_t>(run.Hits().size()) * 70 * S;
-            if (run.Hits().empty())
-                run.AddHit(kStartTime, 0, kStartEvent, "", 1, 0, 0, 0);
-            int settled = static_cast<int>(run.Hits().size());
-            for (int i = 1;; ++i) {
-                run.AddHit(kStartTime + from + i * 70 * S, 1 + i % 30, hfPassing, "", 0, 3300, 0, 0);
-                run.SaveHitsFile();
-                if (i % 50 == 0) {
-                    writer.Settle(run.GetHitsFileName());
-                    settled = static_cast<int>(run.Hits().size());
-                }
-                if (i == 120 + 37 * round) {
-                    if (write(ready[1], &settled, sizeof settled) != sizeof settled)
-                        _exit(2);
-                }
-            }
-        }
-        close(ready[1]);
         int settled = 0;
-        ASSERT_EQ(read(ready[0], &settled, sizeof settled), static_cast<ssize_t>(sizeof settled));
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        close(ready[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_NO_FATAL_FAILURE(testsupport::KillChildAtReport(
+            [&](int report) {
+                platform::TBackgroundFileWriter writer;
+                HitsFileWriter() = &writer;
+                TRun run(26, "Race", folder.Path(), nullptr, nullptr);
+                run.GetLogCount();
+                const int64_t from = static_cast<int64_t>(run.Hits().size()) * 70 * S;
+                if (run.Hits().empty())
+                    run.AddHit(kStartTime, 0, kStartEvent, "", 1, 0, 0, 0);
+                int childSettled = static_cast<int>(run.Hits().size());
+                for (int i = 1;; ++i) {
+                    run.AddHit(kStartTime + from + i * 70 * S, 1 + i % 30, hfPassing, "", 0, 3300, 0, 0);
+                    run.SaveHitsFile();
+                    if (i % 50 == 0) {
+                        writer.Settle(run.GetHitsFileName());
+                        childSettled = static_cast<int>(run.Hits().size());
+                    }
+                    if (i == 120 + 37 * round) {
+                        if (write(report, &childSettled, sizeof childSettled) != sizeof childSettled)
+                            _exit(2);
+                    }
+                }
+            },
+            &settled));
 
         TRun reloaded(26, "Race", folder.Path(), nullptr, nullptr);
         reloaded.GetLogCount();

@@ -7,6 +7,7 @@
 #include "platform/savefailures.h"
 #include "support/engine_run.h"
 #include "support/temp_folder.h"
+#include "support/texts.h"
 
 using namespace testsupport;
 
@@ -17,8 +18,6 @@ std::string Golden(const char* name)
 {
     return ReadFileBytes(std::string(ENGINE_GOLDEN_DIR) + "/" + name);
 }
-
-std::string Nul() { return std::string(1, '\0'); }
 
 // A run whose hits file holds these bytes, read as the first showing of the run reads it.
 struct LoadedRun {

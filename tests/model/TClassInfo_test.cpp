@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/strings.h"
+#include "support/texts.h"
 
-namespace {
-
-UnicodeString U(const char* utf8) { return platform::Utf8ToUtf16(utf8); }
-
-} // namespace
+using testsupport::U;
 
 struct ShortNameCase {
     const char* name;

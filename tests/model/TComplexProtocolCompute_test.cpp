@@ -13,6 +13,7 @@
 #include "model/TSportEvent.h"
 #include "support/engine_run.h"
 #include "support/event_fixture.h"
+#include "support/registered_competitor.h"
 
 using namespace testsupport;
 
@@ -298,27 +299,21 @@ TEST(LineAdd, SumsValuesAndPutsTheLaterSourcesLapsFirst)
 
 // ---- whole protocols over real runs ----
 
-class ProtocolComputeTest : public ::testing::Test, public EventFixture {
+class ProtocolComputeTest : public EventTest {
 protected:
+    ProtocolComputeTest() : EventTest("G") {}
     void SetUp() override
     {
-        event = MakeEvent();
-        group = event->AddGroup("G");
+        EventTest::SetUp();
         classA = event->AddClass("A");
         classB = event->AddClass("B");
     }
-    void TearDown() override { event.reset(); }
 
     // A registered competitor; transponder = 100 + its start number.
     int32_t Register(int32_t number, const char* name, int32_t classId)
     {
-        event->AddCompetitor();
-        TCompetitorInfo* c = event->GetCompetitor(event->GetCompetitorCount() - 1);
-        c->SetNumber(number);
-        c->SetName(platform::Utf8ToUtf16(name));
-        c->SetClassId(classId);
-        c->SetTransponder(100 + number);
-        return c->GetId();
+        return testsupport::Register(*event, {.number = number, .name = name, .classId = classId, .transponder = 100 + number})
+            ->GetId();
     }
 
     // A run with the given competitors seated and started at T0.
@@ -359,8 +354,6 @@ protected:
     }
 
     ScopedClock clock{T0 + 3600 * 1000};
-    std::unique_ptr<TSportEvent> event;
-    Dravik::TGroup* group = nullptr;
     int32_t classA = 0;
     int32_t classB = 0;
 };

@@ -7,21 +7,16 @@
 #include "platform/cformat.h"
 #include "platform/textfile.h"
 #include "support/event_fixture.h"
+#include "support/texts.h"
 
-using testsupport::EventFixture;
+using testsupport::EventTest;
+using testsupport::Nul;
 
 namespace {
 
-std::string Nul() { return std::string(1, '\0'); }
-
-class ProtocolTest : public ::testing::Test, public EventFixture {
+class ProtocolTest : public EventTest {
 protected:
-    void SetUp() override
-    {
-        event = MakeEvent();
-        group = event->AddGroup("G");
-    }
-    void TearDown() override { event.reset(); }
+    ProtocolTest() : EventTest("G") {}
 
     // Writes the section as the event file writer does.
     std::string Written(const TComplexProtocol& p)
@@ -46,8 +41,6 @@ protected:
         return p;
     }
 
-    std::unique_ptr<TSportEvent> event;
-    Dravik::TGroup* group = nullptr;
 };
 
 } // namespace

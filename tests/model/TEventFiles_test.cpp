@@ -19,8 +19,11 @@
 #include "platform/savefailures.h"
 #include "support/clock.h"
 #include "support/recording_window.h"
+#include "support/registered_competitor.h"
 #include "support/temp_folder.h"
+#include "support/texts.h"
 
+using testsupport::A;
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
 
@@ -28,8 +31,6 @@ namespace {
 
 const std::string N(1, '\0');
 constexpr int64_t T0 = 1720162800000LL;   // 05.07.2024 07:00 UTC
-
-AnsiString A(const char* utf8) { return platform::Ansi(utf8); }
 
 std::string Golden(const char* name)
 {
@@ -100,27 +101,12 @@ void Fill(TSportEvent& event)
     const int32_t super = event.AddClass(A("Супер стандарт"));
     event.FindClassById(mini)->SetPointsSchemeId(0);
     event.FindClassById(super)->SetShortName(u"SS", 1);
-    struct Entry {
-        int number;
-        const char* name;
-        const char* model;
-        int32_t classId;
-        int32_t transponder;
-    };
-    const Entry entries[] = {
+    const testsupport::RegisteredCompetitor entries[] = {
         {7, "Орлов, Иван", "Tony Kart", mini, 1001},
         {12, "Белов Пётр", "", super, 1002},
         {3, "Guest", "CRG", 55, 1003},
     };
-    for (const Entry& e : entries) {
-        event.AddCompetitor();
-        TCompetitorInfo* c = event.GetCompetitor(event.GetCompetitorCount() - 1);
-        c->SetNumber(e.number);
-        c->SetName(platform::Utf8ToUtf16(e.name));
-        c->SetModel(platform::Utf8ToUtf16(e.model));
-        c->SetClassId(e.classId);
-        c->SetTransponder(e.transponder);
-    }
+    for (const testsupport::RegisteredCompetitor& e : entries) testsupport::Register(event, e);
     event.AddFreeCompetitor(A("Пилот, первый"));
     event.AddFreeCompetitor(A("Pilot 2"));
 

@@ -8,6 +8,7 @@
 #include "platform/strings.h"
 #include "support/engine_run.h"
 #include "support/event_fixture.h"
+#include "support/texts.h"
 
 using namespace testsupport;
 
@@ -16,16 +17,9 @@ namespace {
 
 constexpr int64_t T0 = testsupport::kStartTime;
 
-AnsiString A(const char* utf8) { return platform::Ansi(utf8); }
-
-class PilotsTest : public ::testing::Test, public EventFixture {
+class PilotsTest : public EventTest {
 protected:
-    void SetUp() override
-    {
-        event = MakeEvent();
-        group = event->AddGroup("G");
-    }
-    void TearDown() override { event.reset(); }
+    PilotsTest() : EventTest("G") {}
 
     TRun* Run(const char* utf8Name, TRunMode mode)
     {
@@ -63,8 +57,6 @@ protected:
     }
 
     ScopedClock clock{T0 + 3600 * 1000};
-    std::unique_ptr<TSportEvent> event;
-    Dravik::TGroup* group = nullptr;
 };
 
 } // namespace

@@ -8,18 +8,13 @@
 #include "platform/datetime.h"
 #include "support/event_fixture.h"
 
-using testsupport::EventFixture;
+using testsupport::EventTest;
 
 namespace {
 
-class GroupTest : public ::testing::Test, public EventFixture {
+class GroupTest : public EventTest {
 protected:
-    void SetUp() override
-    {
-        event = MakeEvent();
-        group = event->AddGroup("Heats");
-    }
-    void TearDown() override { event.reset(); }
+    GroupTest() : EventTest("Heats") {}
 
     std::vector<int> RunIds() const
     {
@@ -28,8 +23,6 @@ protected:
         return ids;
     }
 
-    std::unique_ptr<TSportEvent> event;
-    Dravik::TGroup* group = nullptr;
 };
 
 } // namespace

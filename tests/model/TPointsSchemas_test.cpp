@@ -8,14 +8,14 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "support/temp_folder.h"
+#include "support/texts.h"
 
+using testsupport::Nul;
 using testsupport::ReadFileBytes;
 using testsupport::TempFolder;
 using testsupport::WriteFileBytes;
 
 namespace {
-
-std::string Nul() { return std::string(1, '\0'); }
 
 } // namespace
 

@@ -8,19 +8,17 @@
 #include "model/TPointsSchemas.h"
 #include "support/clock.h"
 #include "support/event_fixture.h"
+#include "support/registered_competitor.h"
 
-using testsupport::EventFixture;
+using testsupport::EventTest;
 
 namespace {
 
 constexpr int64_t T0 = testsupport::kStartTime;
 
-class ClassPointsTest : public ::testing::Test, public EventFixture {
+class ClassPointsTest : public EventTest {
 protected:
-    void SetUp() override { event = MakeEvent(); }
-    void TearDown() override { event.reset(); }
     testsupport::ScopedClock clock{T0 + 3600000};
-    std::unique_ptr<TSportEvent> event;
 };
 
 TEST_F(ClassPointsTest, RunTakesThePointsOfItsClassScheme)
@@ -30,12 +28,7 @@ TEST_F(ClassPointsTest, RunTakesThePointsOfItsClassScheme)
     ASSERT_NE(scheme, nullptr);
     const int32_t cls = event->AddClass("A");
     event->FindClassById(cls)->SetPointsSchemeId(scheme->id);
-    for (int32_t transponder : {11, 12, 13}) {
-        event->AddCompetitor();
-        TCompetitorInfo* c = event->GetCompetitor(event->GetCompetitorCount() - 1);
-        c->SetClassId(cls);
-        c->SetTransponder(transponder);
-    }
+    for (int32_t transponder : {11, 12, 13}) testsupport::Register(*event, {.classId = cls, .transponder = transponder});
     TRun* run = event->AddRun(event->AddGroup("G"), "Race");
     run->SetSortMode(TSortMode::LapsAndTime);
     run->GetLogCount();

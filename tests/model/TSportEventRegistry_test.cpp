@@ -7,31 +7,23 @@
 #include "model/TSportEvent.h"
 #include "platform/strings.h"
 #include "support/event_fixture.h"
+#include "support/registered_competitor.h"
+#include "support/texts.h"
 
-using testsupport::EventFixture;
+using testsupport::A;
+using testsupport::EventTest;
+using testsupport::U;
 
 namespace {
 
-AnsiString A(const char* utf8) { return platform::Ansi(utf8); }
-UnicodeString U(const char* utf8) { return platform::Utf8ToUtf16(utf8); }
-
-class RegistryTest : public ::testing::Test, public EventFixture {
+class RegistryTest : public EventTest {
 protected:
-    void SetUp() override { event = MakeEvent(); }
-    void TearDown() override { event.reset(); }
-
     // Adds a competitor and sets its columns without the save counting.
     TCompetitorInfo* Competitor(int32_t number, const char* name, int32_t transponder)
     {
-        event->AddCompetitor();
-        TCompetitorInfo* c = event->GetCompetitor(event->GetCompetitorCount() - 1);
-        c->SetNumber(number);
-        c->SetName(U(name));
-        c->SetTransponder(transponder);
-        return c;
+        return testsupport::Register(*event, {.number = number, .name = name, .transponder = transponder});
     }
 
-    std::unique_ptr<TSportEvent> event;
 };
 
 } // namespace
@@ -393,24 +385,13 @@ class SortCompetitorsTest : public RegistryTest, public ::testing::WithParamInte
 TEST_P(SortCompetitorsTest, SortsByTheColumnKeyAndSaves)
 {
     // id: number, name, model, class, transponder
-    struct Row {
-        int32_t number;
-        const char* name;
-        const char* model;
-        int32_t classId;
-        int32_t transponder;
-    };
-    const Row rows[] = {
+    const testsupport::RegisteredCompetitor rows[] = {
         {30, "борисов", "Лада", 1, 300}, // id 0
         {10, "Ёлкин", "лада", -1, 100},  // id 1
         {20, "Алексеев", "Ауди", 1, 50}, // id 2
         {5, "", "Лада", 0, 200},         // id 3
     };
-    for (const Row& r : rows) {
-        TCompetitorInfo* c = Competitor(r.number, r.name, r.transponder);
-        c->SetModel(U(r.model));
-        c->SetClassId(r.classId);
-    }
+    for (const testsupport::RegisteredCompetitor& r : rows) testsupport::Register(*event, r);
     event->SortCompetitors(GetParam().column);
     std::vector<int32_t> ids;
     for (int i = 0; i < event->GetCompetitorCount(); ++i) ids.push_back(event->GetCompetitor(i)->GetId());

@@ -7,6 +7,7 @@
 #include "model/TSportEvent.h"
 #include "support/engine_run.h"
 #include "support/event_fixture.h"
+#include "support/registered_competitor.h"
 
 using namespace testsupport;
 
@@ -15,12 +16,12 @@ namespace {
 
 constexpr int64_t T0 = testsupport::kStartTime;
 
-class CompetitorInRunsTest : public ::testing::Test, public EventFixture {
+class CompetitorInRunsTest : public EventTest {
 protected:
+    CompetitorInRunsTest() : EventTest("G") {}
     void SetUp() override
     {
-        event = MakeEvent();
-        group = event->AddGroup("G");
+        EventTest::SetUp();
         first = event->AddRun(group, "Heat 1");
         second = event->AddRun(group, "Heat 2");
         for (TRun* run : {first, second}) {
@@ -28,16 +29,10 @@ protected:
             run->AddHit(T0, 0, kStartEvent, "", 0, 0, 0, 0);
         }
     }
-    void TearDown() override { event.reset(); }
 
     TCompetitorInfo* Register(int32_t number, const char* name, int32_t transponder)
     {
-        event->AddCompetitor();
-        TCompetitorInfo* c = event->GetCompetitor(event->GetCompetitorCount() - 1);
-        c->SetNumber(number);
-        c->SetName(platform::Utf8ToUtf16(name));
-        c->SetTransponder(transponder);
-        return c;
+        return testsupport::Register(*event, {.number = number, .name = name, .transponder = transponder});
     }
 
     static std::vector<int> RegistryIds(const TRun* run)
@@ -48,8 +43,6 @@ protected:
     }
 
     ScopedClock clock{T0 + 3600 * 1000};
-    std::unique_ptr<TSportEvent> event;
-    Dravik::TGroup* group = nullptr;
     TRun* first = nullptr;
     TRun* second = nullptr;
 };

@@ -7,17 +7,14 @@
 #include "platform/gui/CanvasTextLayout.h"
 #include "platform/gui/TPrintPreview.h"
 
-using testsupport::EventFixture;
+using testsupport::EventTest;
 
 namespace {
 
 constexpr int h = 353;   // a line of 10 pt in hundredths of a millimetre, fixed metrics
 
-class SchedulePageTest : public ::testing::Test, public EventFixture {
+class SchedulePageTest : public EventTest {
 protected:
-    void SetUp() override { event = MakeEvent(); }
-    void TearDown() override { event.reset(); }
-
     TRun* Run(Dravik::TGroup* group, const std::string& name, int hour, int minute)
     {
         TRun* run = event->AddRun(group, name);
@@ -43,7 +40,6 @@ protected:
         return found;
     }
 
-    std::unique_ptr<TSportEvent> event;
     TPrintPreview preview;
 };
 

@@ -6,15 +6,12 @@
 #include "model/TScheduleItem.h"
 #include "support/event_fixture.h"
 
-using testsupport::EventFixture;
+using testsupport::EventTest;
 
 namespace {
 
-class ScheduleTest : public ::testing::Test, public EventFixture {
+class ScheduleTest : public EventTest {
 protected:
-    void SetUp() override { event = MakeEvent(); }
-    void TearDown() override { event.reset(); }
-
     TRun* Run(Dravik::TGroup* group, const char* name, int hour, int minute)
     {
         TRun* run = event->AddRun(group, name);
@@ -23,7 +20,6 @@ protected:
         return run;
     }
 
-    std::unique_ptr<TSportEvent> event;
 };
 
 TEST_F(ScheduleTest, RowsFollowTheStartOverAllGroups)

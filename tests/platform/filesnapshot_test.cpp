@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/textfile.h"
+#include "support/killed_child.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -162,38 +163,28 @@ TEST(BackgroundFileWriter, AProcessKilledWhileItsWorkerWritesLeavesAWholeFile)
     const std::string path = folder.File("0000001a.run");
     int lastWritten = 0;
     for (int round = 0; round < 12; ++round) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
-            TBackgroundFileWriter writer;
-            int written = 0;
-            for (int g = 1;; ++g) {
-                TBlockText text;
-                text.Append(Generation(round * 1000 + g));
-                const auto ticket = writer.Submit(path, text.Snapshot());
-                if (g % 3 == 0) {
-                    writer.Settle(path);
-                    if (ticket->state.load() == TWriteState::Written)
-                        written = round * 1000 + g;
-                }
-                // After a few generations the parent kills: some rounds mid-write, some between.
-                if (g == 4 + round % 5) {
-                    if (write(ready[1], &written, sizeof written) != sizeof written)
-                        _exit(2);
-                }
-            }
-        }
-        close(ready[1]);
         int childWritten = 0;
-        ASSERT_EQ(read(ready[0], &childWritten, sizeof childWritten), static_cast<ssize_t>(sizeof childWritten));
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        close(ready[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_NO_FATAL_FAILURE(testsupport::KillChildAtReport(
+            [&](int report) {
+                TBackgroundFileWriter writer;
+                int written = 0;
+                for (int g = 1;; ++g) {
+                    TBlockText text;
+                    text.Append(Generation(round * 1000 + g));
+                    const auto ticket = writer.Submit(path, text.Snapshot());
+                    if (g % 3 == 0) {
+                        writer.Settle(path);
+                        if (ticket->state.load() == TWriteState::Written)
+                            written = round * 1000 + g;
+                    }
+                    // After a few generations the parent kills: some rounds mid-write, some between.
+                    if (g == 4 + round % 5) {
+                        if (write(report, &written, sizeof written) != sizeof written)
+                            _exit(2);
+                    }
+                }
+            },
+            &childWritten));
 
         int generation = 0;
         ASSERT_TRUE(IsWholeGeneration(FileBytes(path), generation)) << "round " << round;

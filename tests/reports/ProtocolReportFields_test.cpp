@@ -11,6 +11,7 @@
 #include "reports/ProtocolReportFields.h"
 #include "support/clock.h"
 #include "support/event_fixture.h"
+#include "support/registered_competitor.h"
 
 using namespace testsupport;
 
@@ -32,11 +33,11 @@ struct FieldCase {
     const char* text; // UTF-8
 };
 
-class ProtocolFields : public ::testing::Test, public EventFixture {
+class ProtocolFields : public EventTest {
 protected:
     void SetUp() override
     {
-        event = MakeEvent();
+        EventTest::SetUp();
         event->SetName(platform::Ansi("Кубок"));
         event->SetPlace(platform::Ansi("Москва"));
         event->SetDates(platform::EncodeDate(2024, 7, 5), platform::EncodeDate(2024, 7, 6));
@@ -85,14 +86,10 @@ protected:
 
         for (const auto& l : protocol->lines) list.push_back(l.get());
     }
-    void TearDown() override { event.reset(); }
 
     int32_t Register(int32_t classId)
     {
-        event->AddCompetitor();
-        TCompetitorInfo* c = event->GetCompetitor(event->GetCompetitorCount() - 1);
-        c->SetClassId(classId);
-        return c->GetId();
+        return testsupport::Register(*event, {.classId = classId})->GetId();
     }
 
     TPC& Line(int32_t id, const char* name, const char* number, const char* model, int32_t gap)
@@ -108,7 +105,6 @@ protected:
     }
 
     ScopedClock clock;   // 14.11.2023 22:13:20
-    std::unique_ptr<TSportEvent> event;
     TComplexProtocol* protocol = nullptr;
     std::vector<TPC*> list;
 };

@@ -13,6 +13,7 @@
 #include "reports/ProtocolReport.h"
 #include "support/clock.h"
 #include "support/event_fixture.h"
+#include "support/registered_competitor.h"
 
 namespace reporttest {
 
@@ -35,10 +36,7 @@ public:
 
     int32_t Register(int32_t classId)
     {
-        event->AddCompetitor();
-        TCompetitorInfo* c = event->GetCompetitor(event->GetCompetitorCount() - 1);
-        c->SetClassId(classId);
-        return c->GetId();
+        return testsupport::Register(*event, {.classId = classId})->GetId();
     }
 
     // A merged line with laps of the given times, numbered from 1; the counted laps are all laps,

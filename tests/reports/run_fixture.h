@@ -11,6 +11,7 @@
 #include "model/TSportEvent.h"
 #include "support/engine_run.h"
 #include "support/event_fixture.h"
+#include "support/registered_competitor.h"
 
 namespace reporttest {
 
@@ -41,13 +42,8 @@ public:
     // A registered competitor seated into the run; its transponder is 100 + its number.
     TRunCompetitor* Seat(int32_t number, const std::string& name, int32_t classId = -1, const std::string& model = "")
     {
-        event->AddCompetitor();
-        TCompetitorInfo* info = event->GetCompetitor(event->GetCompetitorCount() - 1);
-        info->SetNumber(number);
-        info->SetName(platform::Utf8ToUtf16(name));
-        info->SetModel(platform::Utf8ToUtf16(model));
-        info->SetClassId(classId);
-        info->SetTransponder(100 + number);
+        const TCompetitorInfo* info = testsupport::Register(
+            *event, {.number = number, .name = name.c_str(), .model = model.c_str(), .classId = classId, .transponder = 100 + number});
         run->AddCompetitor(info->GetId(), platform::Ansi(name));
         return run->FindCompetitorByRegistryId(info->GetId());
     }

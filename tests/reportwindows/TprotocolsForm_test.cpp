@@ -32,11 +32,13 @@
 #include "support/autumn_cup.h"
 #include "support/clock.h"
 #include "support/qt/scripted_responder.h"
+#include "support/qt/texts.h"
 #include "support/qt/widget_harness.h"
 #include "support/shell_output.h"
 #include "support/temp_folder.h"
 
 using namespace previewtest;
+using testsupport::Q;
 using testsupport::ScriptedResponder;
 using testsupport::ShownWindow;
 
@@ -56,8 +58,6 @@ const char* const kCupTemplate =
     "<multicolumn header=\"ref:runname\" ref=\"points\" width=\"2500\" align=\"right\"/>"
     "<column header=\"Сумма\" ref=\"points\" width=\"1600\" align=\"right\"/>"
     "</data></report>";
-
-QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The operator picks an item of a drop-down list.
 void Choose(QComboBox* combo, int index)

@@ -15,6 +15,7 @@
 #include "platform/datetime.h"
 #include "platform/strings.h"
 #include "support/engine_run.h"
+#include "support/registered_competitor.h"
 
 namespace testsupport {
 
@@ -33,12 +34,8 @@ void FillAutumnCup(TSportEvent& event, const char* const (&names)[N])
     event.SetClassField(1, platform::Ansi("ВЗ"), 2, 0);
     int number = 0;
     for (const char* name : names) {
-        event.AddCompetitor();
-        TCompetitorInfo* info = event.GetCompetitor(event.GetCompetitorCount() - 1);
-        info->SetNumber(++number);
-        info->SetName(platform::Utf8ToUtf16(name));
-        info->SetClassId(number % 3 ? seniors : juniors);
-        info->SetTransponder(100 + number);
+        ++number;
+        Register(event, {.number = number, .name = name, .classId = number % 3 ? seniors : juniors, .transponder = 100 + number});
     }
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // An event in a temporary data root whose loads and saves are counted instead of written.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
 #include "model/IEventFiles.h"
+#include "model/TGroup.h"
 #include "model/TSportEvent.h"
 #include "platform/paths.h"
 #include "support/recording_window.h"
@@ -49,6 +52,25 @@ public:
 
 private:
     IEventFiles* previous_;
+};
+
+// A test of one event: made before each test and gone after it, with one group when the fixture
+// names it.
+class EventTest : public ::testing::Test, public EventFixture {
+protected:
+    explicit EventTest(const char* groupName = nullptr) : groupName_(groupName) {}
+    void SetUp() override
+    {
+        event = MakeEvent();
+        if (groupName_) group = event->AddGroup(groupName_);
+    }
+    void TearDown() override { event.reset(); }
+
+    std::unique_ptr<TSportEvent> event;
+    Dravik::TGroup* group = nullptr;
+
+private:
+    const char* groupName_;
 };
 
 } // namespace testsupport

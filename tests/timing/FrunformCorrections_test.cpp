@@ -22,6 +22,7 @@
 #include "support/fake_run_event.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
+#include "support/quiet_session.h"
 #include "support/temp_folder.h"
 #include "timing/Frunform.h"
 #include "timing/TselectManualPassForm.h"

@@ -15,6 +15,7 @@
 #include "support/fake_run_event.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
+#include "support/quiet_session.h"
 #include "support/temp_folder.h"
 #include "timing/Frunform.h"
 #include "timing/TcompetitorPenalizationForm.h"
@@ -48,7 +49,7 @@ protected:
         const char* names[] = {"Ivanov Ivan", "Petrov Petr", "Sidorov Semen", "Orlov Oleg"};
         for (int i = 0; i < 4; ++i) event.Register({i + 1, 7 + i, names[i], "Kart", -1}, 4711 + i);
         run.Show();
-        run.run->SetSortMode(TSortMode::LapsAndTime);
+        run.run->SetSortMode(1);
         run.run->AddHit(kStartTime, 0, testsupport::kStartEvent, "", 1, 0, 0, 0);
         for (int i = 0; i < 4; ++i) testsupport::FeedLaps(*run.run, 4711 + i, 5000 + i * 100, {25000 + i * 500, 25000});
         run.run->CalculateResults();

@@ -18,6 +18,7 @@
 #include "support/fake_run_event.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
+#include "support/quiet_session.h"
 #include "support/rmonitor_client.h"
 #include "support/sim_board.h"
 #include "support/sim_retranslator.h"
@@ -44,15 +45,6 @@ private:
     testsupport::TempFolder folder;
 };
 
-TRunSessionSettings Settings(const std::string& folder)
-{
-    TRunSessionSettings settings;
-    settings.libraryFolder = folder;
-    settings.rmonitorPort = 0;
-    settings.startFeedThreads = false;
-    return settings;
-}
-
 struct LoadCase {
     const char* name;
     bool retranslator;
@@ -71,7 +63,7 @@ TEST_P(ControllerLibraries, LoadsWhatIsThereAndHandsTheClosureOnlyWithBoth)
     if (c.retranslator) paths.push_back(TAMBERLO_LIBRARY);
     if (c.scoreboard) paths.push_back(PLAKORA_LIBRARY);
     LibraryFolder folder(paths);
-    TRunSession session(Settings(folder.Path()));
+    TRunSession session(testsupport::QuietSession(folder.Path()));
     TrunForm form(session);
     form.FormCreate(nullptr);
     EXPECT_EQ(form.Libraries().Retranslator() != nullptr, c.retranslator);
@@ -118,7 +110,7 @@ TEST(RunForm, TheThirdLibraryAloneDeliversThePassings)
     testsupport::RunInFolder& run = started.run;
 
     LibraryFolder folder({NIVAREL_LIBRARY});
-    TRunSession session(Settings(folder.Path()));
+    TRunSession session(testsupport::QuietSession(folder.Path()));
     TrunForm form(session);
     form.FormCreate(nullptr);
     ASSERT_NE(form.Libraries().Second(), nullptr);
@@ -147,7 +139,7 @@ TEST(RunForm, TheThirdLibraryAloneDeliversThePassings)
 TEST(RunForm, DispatchRoutesTheFourMessagesAndIgnoresOthers)
 {
     testsupport::TempFolder empty;
-    TRunSession session(Settings(empty.Path()));
+    TRunSession session(testsupport::QuietSession(empty.Path()));
     TrunForm form(session);
     form.FormCreate(nullptr);
     struct : TRunSessionListener {
@@ -179,7 +171,7 @@ TEST(RunForm, StatusPanelsAreColouredByTheirState)
     testsupport::ScopedClock clock;
     testsupport::TempFolder empty;
     testsupport::ShownWindow window(QSize(900, 480));
-    TRunSession session(Settings(empty.Path()));
+    TRunSession session(testsupport::QuietSession(empty.Path()));
     TrunForm form(session);
     form.FormCreate(window.Widget());
     form.resize(900, 480);
@@ -206,7 +198,7 @@ TEST(RunForm, AFileThatCannotBeWrittenIsNamedWholeInTheLastStatusPanelUntilItIsW
     testsupport::TempFolder empty;
     platform::SaveFailures().Clear();
     testsupport::ShownWindow window(QSize(1000, 480));
-    TRunSession session(Settings(empty.Path()));
+    TRunSession session(testsupport::QuietSession(empty.Path()));
     TrunForm form(session);
     form.FormCreate(window.Widget());
     form.resize(1000, 480);
@@ -255,7 +247,7 @@ TEST(RunForm, APassingOverUdpBecomesALapAndRMonitorRecords)
     testsupport::RunInFolder& run = started.run;
 
     LibraryFolder folder({TAMBERLO_LIBRARY, PLAKORA_LIBRARY});
-    TRunSession session(Settings(folder.Path()));
+    TRunSession session(testsupport::QuietSession(folder.Path()));
     TrunForm form(session);
     form.FormCreate(nullptr);
     ASSERT_NE(form.Libraries().Retranslator(), nullptr);
@@ -299,7 +291,7 @@ TEST(RunForm, PassingsReachABoardAsItsResultsPage)
     event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
     testsupport::RunInFolder run(26, &event);
     run.Show();
-    run.run->SetRunMode(TRunMode::Race);
+    run.run->SetRunMode(2);
     run.run->SetFinishMode(1);
     run.run->SetTotalLaps(10);
     run.Event(kStartTime, testsupport::kStartEvent);
@@ -308,7 +300,7 @@ TEST(RunForm, PassingsReachABoardAsItsResultsPage)
     testsupport::SimBoard board(testsupport::Loopback(0, 3, 112), 2309);
     ASSERT_TRUE(board.IsOpen());
     LibraryFolder folder({TAMBERLO_LIBRARY, PLAKORA_LIBRARY});
-    TRunSession session(Settings(folder.Path()));
+    TRunSession session(testsupport::QuietSession(folder.Path()));
     TrunForm form(session);
     form.FormCreate(nullptr);
     ASSERT_NE(form.Session().Libraries().Scoreboard(), nullptr);
@@ -357,7 +349,7 @@ TEST_P(RunButtons, FollowTheShownAndTheActiveRun)
     const ButtonsCase& c = GetParam();
     testsupport::TempFolder empty;
     testsupport::RunInFolder shown(26), other(27);
-    TRunSession session(Settings(empty.Path()));
+    TRunSession session(testsupport::QuietSession(empty.Path()));
     TrunForm form(session);
     if (c.active == 1) form.SetActiveRun(shown.run.get());
     if (c.active == 2) form.SetActiveRun(other.run.get());
@@ -385,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RunForm, ButtonPicturesAreSixteenAndTheGreyedOnesHaveNoColour)
 {
     testsupport::TempFolder empty;
-    TRunSession session(Settings(empty.Path()));
+    TRunSession session(testsupport::QuietSession(empty.Path()));
     TrunForm form(session);
     ASSERT_EQ(form.buttonImages.Count(), 16);
     EXPECT_EQ(form.buttonImages.Width(), 48);
@@ -407,7 +399,7 @@ TEST(RunForm, FunctionKeysActWhileWarmUpIsEnabled)
     testsupport::ScopedClock clock;
     testsupport::TempFolder empty;
     testsupport::RunInFolder shown(26), other(27);
-    TRunSession session(Settings(empty.Path()));
+    TRunSession session(testsupport::QuietSession(empty.Path()));
     TrunForm form(session);
     // F10 opens the manual passing dialog (cancelled here).
     TselectManualPassForm dialog;
@@ -453,7 +445,7 @@ TEST(RunForm, TheRunStatePictureShowsTheClockAndWhatIsLeftOnlyWithAnActiveRun)
     run.Show();
     run.run->SetFinishMode(2);
     run.run->SetTotalTime(600000);
-    TRunSession session(Settings(empty.Path()));
+    TRunSession session(testsupport::QuietSession(empty.Path()));
     TrunForm form(session);
     const QRect whole(0, 0, 205, 48);
     const auto ink = [&](const QRect& area) {

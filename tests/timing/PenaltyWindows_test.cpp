@@ -14,6 +14,7 @@
 #include "engine/TRunCompetitor.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
+#include "support/qt/cell_editing.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
 #include "support/recording_window.h"
@@ -25,6 +26,7 @@ using testsupport::FeedLaps;
 using testsupport::kStartEvent;
 using testsupport::kStartTime;
 using testsupport::ShownWindow;
+using testsupport::TypeIntoCell;
 
 namespace {
 
@@ -132,18 +134,6 @@ TEST_F(PenaltyWindows, WithoutACompetitorTheFieldsStayDisabledAndNothingChanges)
     EXPECT_EQ(dialog.result(), gui::mrCancel);
 }
 
-// The operator's edit of a comment cell: open the box, type, Enter.
-void TypeComment(TEditableListView* list, int row, const QString& text, bool commit = true)
-{
-    list->setFocus();
-    list->SelectItem(row, 2);
-    list->startEditCell();
-    ASSERT_TRUE(list->EditControl()->isVisible());
-    list->EditControl()->setText(text);
-    if (commit) QTest::keyClick(list->EditControl(), Qt::Key_Return);
-    ShownWindow::Settle();
-}
-
 TEST_F(PenaltyWindows, TheCommentListAddsEditsAndDeletesTheShownRunsComments)
 {
     TRun* shown = run.run.get();
@@ -153,8 +143,8 @@ TEST_F(PenaltyWindows, TheCommentListAddsEditsAndDeletesTheShownRunsComments)
     form.Button3->click();
     form.Button3->click();
     ASSERT_EQ(form.lvPenalizations->ItemCount(), 2);
-    TypeComment(form.lvPenalizations, 0, QStringLiteral("Фальстарт №7"));
-    TypeComment(form.lvPenalizations, 1, QStringLiteral("Срезка"));
+    TypeIntoCell(form.lvPenalizations, 0, 2, QStringLiteral("Фальстарт №7"));
+    TypeIntoCell(form.lvPenalizations, 1, 2, QStringLiteral("Срезка"));
     EXPECT_EQ(run.run->Comments()[0].text, platform::Ansi("Фальстарт №7"));
     EXPECT_EQ(form.lvPenalizations->Item(0).SubItems.value(1), QStringLiteral("Фальстарт №7"));
     EXPECT_EQ(form.lvPenalizations->Item(1).Caption, "2");
@@ -187,7 +177,7 @@ TEST_F(PenaltyWindows, TheCommentListAfterTheRunIsClearedEditsNothing)
     run.run->Comments() = {{1, "one"}, {2, "two"}};
     form.ShowComments();
     // An editor is open on row 1 when the run is cleared behind it; the list is not told yet.
-    TypeComment(form.lvPenalizations, 1, "late", false);
+    TypeIntoCell(form.lvPenalizations, 1, 2, "late", false);
     run.run->ClearRun();
     QTest::keyClick(form.lvPenalizations->EditControl(), Qt::Key_Return);
     ShownWindow::Settle();

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "run_form_settings.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
+#include "support/quiet_session.h"
 #include "session/TRunSession.h"
 
 namespace {
@@ -61,7 +61,7 @@ std::vector<int64_t> LogTimes(TRun& run)
 
 class Corrections : public testing::Test {
 protected:
-    Corrections() : run(26, &event), session(TestRunFormSettings(std::string())), corrections(session)
+    Corrections() : run(26, &event), session(testsupport::QuietSession(std::string(), testsupport::ResultsFeed::kOnFreePorts)), corrections(session)
     {
         event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
         event.Register({2, 12, "Petrov Petr", "Kart", -1}, 4712);

@@ -20,9 +20,11 @@
 
 #include "fake_controller.h"
 #include "recording_scoreboard.h"
+#include "session_fixture.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
+#include "support/killed_child.h"
 #include "support/rmonitor_client.h"
 #include "platform/savefailures.h"
 #include "platform/thread_check.h"
@@ -53,25 +55,9 @@ int CountFlag(TRun& run, uint32_t flag)
     return n;
 }
 
-TRunSessionSettings QuietSettings()
-{
-    TRunSessionSettings settings;
-    settings.rmonitorPort = 0;
-    settings.startFeedThreads = false;
-    settings.closePauseMs = 0;
-    return settings;
-}
-
-std::string Bytes(uint64_t value)
-{
-    std::string text(8, '\0');
-    for (int i = 0; i < 8; ++i) text[static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    return text;
-}
-
-class RunWindowLogic : public testing::Test {
+class RunWindowLogic : public SessionFixture {
 protected:
-    RunWindowLogic() : run(26, &event), logic(QuietSettings()), feed(logic.RMonitor())
+    RunWindowLogic() : feed(logic.RMonitor())
     {
         logic.AddListener(&view);
         event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
@@ -97,12 +83,7 @@ protected:
         return client;
     }
 
-    testsupport::ScopedClock clock{kStartTime};
-    testsupport::FakeRunEvent event;
-    testsupport::RunInFolder run;
     RecordingListener view;
-    FakeController retranslator;
-    TRunSession logic;
     TRMonitorThread& feed;
 };
 
@@ -164,7 +145,7 @@ TEST_F(RunWindowLogic, TheEventsOpenRunIsFedAsItStandsBeforeAnyNewPassing)
     TRun reloaded(26, "Race", run.run->GetEventFolder(), &event, nullptr);
     for (int id : {1, 2, 3}) reloaded.AddCompetitor(id, "");
 
-    TRunSession restarted(QuietSettings());
+    TRunSession restarted(testsupport::QuietSession());
     restarted.Libraries().UseRetranslator(&retranslator);
     ASSERT_TRUE(restarted.RMonitor().Pass());
     testsupport::RMonitorClient client(restarted.RMonitor().ListeningPort());
@@ -828,39 +809,30 @@ TEST(RunWindowCrash, AKilledProcessKeepsEveryPassingThatArrivedMoreThan5SecondsB
     event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
     const int64_t arrivals[] = {10000, 40000, 70000, 71000, 72000};
     constexpr int64_t kKillAt = 75500;
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        testsupport::ScopedClock clock{kStartTime};
-        TRun run(26, "Race", folder.Path(), &event, nullptr);
-        run.GetLogCount();
-        FakeController retranslator;
-        TRunSession logic(QuietSettings());
-        logic.Libraries().UseRetranslator(&retranslator);
-        logic.ShowRun(&run);
-        logic.sbGreenFlagClick();
-        size_t next = 0;
-        // The 500 ms timer and the arrivals on one manual clock up to the moment of the kill.
-        for (int64_t t = 0; t <= kKillAt; t += 500) {
-            clock.clock.now_ms = kStartTime + t;
-            while (next < std::size(arrivals) && arrivals[next] <= t) retranslator.Queue(4711, kStartTime + arrivals[next++]);
-            logic.OnTimingMessage(xeHitsWaiting, 0);
-            logic.updateRunTimerTimer();
-        }
-        const char byte = 1;
-        if (write(ready[1], &byte, 1) != 1) _exit(2);
-        for (;;) pause();
-    }
-    close(ready[1]);
     char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_NO_FATAL_FAILURE(testsupport::KillChildAtReport(
+        [&](int report) {
+            testsupport::ScopedClock clock{kStartTime};
+            TRun run(26, "Race", folder.Path(), &event, nullptr);
+            run.GetLogCount();
+            FakeController retranslator;
+            TRunSession logic(testsupport::QuietSession());
+            logic.Libraries().UseRetranslator(&retranslator);
+            logic.ShowRun(&run);
+            logic.sbGreenFlagClick();
+            size_t next = 0;
+            // The 500 ms timer and the arrivals on one manual clock up to the moment of the kill.
+            for (int64_t t = 0; t <= kKillAt; t += 500) {
+                clock.clock.now_ms = kStartTime + t;
+                while (next < std::size(arrivals) && arrivals[next] <= t) retranslator.Queue(4711, kStartTime + arrivals[next++]);
+                logic.OnTimingMessage(xeHitsWaiting, 0);
+                logic.updateRunTimerTimer();
+            }
+            const char reached = 1;
+            if (write(report, &reached, 1) != 1) _exit(2);
+            for (;;) pause();
+        },
+        &byte));
 
     TRun reloaded(26, "Race", folder.Path(), &event, nullptr);
     std::vector<int64_t> held;

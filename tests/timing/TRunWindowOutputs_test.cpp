@@ -6,6 +6,7 @@
 
 #include "fake_controller.h"
 #include "recording_scoreboard.h"
+#include "session_fixture.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
@@ -16,25 +17,9 @@ namespace {
 using testsupport::kStartTime;
 using Calls = std::vector<std::string>;
 
-std::string Bytes(uint64_t value)
-{
-    std::string text(8, '\0');
-    for (int i = 0; i < 8; ++i) text[static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    return text;
-}
-
-TRunSessionSettings QuietSettings()
-{
-    TRunSessionSettings settings;
-    settings.rmonitorPort = 0;
-    settings.startFeedThreads = false;
-    settings.closePauseMs = 0;
-    return settings;
-}
-
-class RunWindowOutputs : public testing::Test {
+class RunWindowOutputs : public SessionFixture {
 protected:
-    RunWindowOutputs() : run(26, &event), logic(QuietSettings()), outputs(logic.Outputs())
+    RunWindowOutputs() : outputs(logic.Outputs())
     {
         event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
         event.Register({2, 12, platform::Ansi("Петров Пётр"), "Kart", -1}, 4712);
@@ -60,12 +45,7 @@ protected:
         return board.calls;
     }
 
-    testsupport::ScopedClock clock{kStartTime};
-    testsupport::FakeRunEvent event;
-    testsupport::RunInFolder run;
-    FakeController retranslator;
     RecordingScoreboard board;
-    TRunSession logic;
     TRunWindowOutputs& outputs;
 };
 

@@ -4,11 +4,11 @@
 // five minutes after the start, and run 26 of a fake event whose competitors the test registers.
 #include <gtest/gtest.h>
 
-#include "run_form_settings.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
 #include "support/qt/widget_harness.h"
+#include "support/quiet_session.h"
 #include "support/temp_folder.h"
 #include "timing/Frunform.h"
 
@@ -42,7 +42,7 @@ protected:
     testsupport::RunInFolder run;
     testsupport::ShownWindow window{QSize(1400, 600)};
     // Before the window, which holds it.
-    TRunSession session{TestRunFormSettings(noLibraries.Path())};
+    TRunSession session{testsupport::QuietSession(noLibraries.Path(), testsupport::ResultsFeed::kOnFreePorts)};
     TrunForm form{session};
 
 private:
