@@ -43,13 +43,12 @@ using testsupport::ShownWindow;
 namespace {
 
 constexpr int64_t T0 = testsupport::kStartTime;
-constexpr int kPractice = 0, kRace = 2;
 
 // A run with its passings on disk; every transponder crosses the line first at 5 s, then laps.
 struct PlannedRun {
     const char* group;
     const char* name;
-    int mode;
+    TRunMode mode;
     int hour;
     struct Seat {
         int32_t pilot;   // -1: nobody seated
@@ -62,9 +61,9 @@ struct PlannedRun {
 
 // Pilots 1 Иванов, 2 Петров, 3 Сидоров (never seated).
 const std::vector<PlannedRun> kRuns = {
-    {"Тренировка", "Заезд 1", kPractice, 10, {{1, 11, {61000, 60500}, 0}, {2, 12, {62000}, 0}}},
-    {"Тренировка", "Заезд 2", kPractice, 11, {{1, 11, {59900}, 0}}},
-    {"Гонка", "Финал", kRace, 9, {{2, 12, {60000, 60000}, 25}, {1, 11, {61000}, 18}}},
+    {"Тренировка", "Заезд 1", TRunMode::Practice, 10, {{1, 11, {61000, 60500}, 0}, {2, 12, {62000}, 0}}},
+    {"Тренировка", "Заезд 2", TRunMode::Practice, 11, {{1, 11, {59900}, 0}}},
+    {"Гонка", "Финал", TRunMode::Race, 9, {{2, 12, {60000, 60000}, 25}, {1, 11, {61000}, 18}}},
 };
 
 // The session's results refreshes are counted.
@@ -366,7 +365,7 @@ TEST_F(PilotsPage, AGroupDeletedWithoutARebuildLeavesTheColumnsBeforeItsRunsGo)
 
 TEST_F(PilotsPage, OpeningAnotherEventThenRepaintingDrawsTheNewEvent)
 {
-    const std::string other = MakeEvent("{OTHER}", {{"Тренировка", "Тренировка 1", kPractice, 8, {{3, 13, {70000}, 0}}}});
+    const std::string other = MakeEvent("{OTHER}", {{"Тренировка", "Тренировка 1", TRunMode::Practice, 8, {{3, 13, {70000}, 0}}}});
     form->OpenEvent(other);
     testsupport::Render(list->viewport());
     EXPECT_EQ(Captions(), (QStringList{"#", "ФИО", "Тренировка"}));

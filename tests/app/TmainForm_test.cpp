@@ -603,23 +603,23 @@ TEST_F(MainWindow, ScheduleRowLooks)
     WriteFileBytes(Config(), "VERSION:2" + N + "EVENTPATH:" + folder + N);
     Start();
     TRun* run = form->CurrentEvent()->GetScheduleRun(0);
-    // Run states: 1 open, 2 finished, 4 run time over.
+    using enum TRunState;
     struct Look {
         const char* name;
         bool isActive, isShown;
-        int32_t state;
+        TRunState state;
         bool bold;
         gui::TColor colour;
     };
-    const Look looks[] = {{"Plain", false, false, 0, false, gui::clBlack},
-                          {"Shown", false, true, 0, false, 0x008000},
-                          {"Finished", false, false, 2, false, 0x808080},
-                          {"ShownFinished", false, true, 2, false, 0x808080},
-                          {"Timed", true, false, 1, true, gui::clBlack},
-                          {"TimedShownFinished", true, true, 3, true, 0x808080},
+    const Look looks[] = {{"Plain", false, false, None, false, gui::clBlack},
+                          {"Shown", false, true, None, false, 0x008000},
+                          {"Finished", false, false, Finished, false, 0x808080},
+                          {"ShownFinished", false, true, Finished, false, 0x808080},
+                          {"Timed", true, false, Open, true, gui::clBlack},
+                          {"TimedShownFinished", true, true, Open | Finished, true, 0x808080},
                           // Time over is not the finish: the leader still completes the lap.
-                          {"TimeOver", false, false, 4, false, gui::clBlack},
-                          {"ShownTimeOver", false, true, 5, false, 0x008000}};
+                          {"TimeOver", false, false, TimeOver, false, gui::clBlack},
+                          {"ShownTimeOver", false, true, Open | TimeOver, false, 0x008000}};
     for (const Look& look : looks) {
         session.SetActiveRun(look.isActive ? run : nullptr);
         session.ShowRun(look.isShown ? run : nullptr);

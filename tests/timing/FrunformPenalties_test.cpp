@@ -49,7 +49,7 @@ protected:
         const char* names[] = {"Ivanov Ivan", "Petrov Petr", "Sidorov Semen", "Orlov Oleg"};
         for (int i = 0; i < 4; ++i) event.Register({i + 1, 7 + i, names[i], "Kart", -1}, 4711 + i);
         run.Show();
-        run.run->SetSortMode(1);
+        run.run->SetSortMode(TSortMode::LapsAndTime);
         run.run->AddHit(kStartTime, 0, testsupport::kStartEvent, "", 1, 0, 0, 0);
         for (int i = 0; i < 4; ++i) testsupport::FeedLaps(*run.run, 4711 + i, 5000 + i * 100, {25000 + i * 500, 25000});
         run.run->CalculateResults();

@@ -291,7 +291,7 @@ TEST(RunForm, PassingsReachABoardAsItsResultsPage)
     event.Register({1, 7, "Ivanov Ivan", "Kart", -1}, 4711);
     testsupport::RunInFolder run(26, &event);
     run.Show();
-    run.run->SetRunMode(2);
+    run.run->SetRunMode(TRunMode::Race);
     run.run->SetFinishMode(1);
     run.run->SetTotalLaps(10);
     run.Event(kStartTime, testsupport::kStartEvent);
