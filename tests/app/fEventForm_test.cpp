@@ -33,7 +33,7 @@
 #include "platform/gui/graphics.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
-#include "../timing/recording_scoreboard.h"
+#include "support/recording_scoreboard.h"
 #include "support/clock.h"
 #include "support/qt/cell_editing.h"
 #include "support/qt/scripted_responder.h"

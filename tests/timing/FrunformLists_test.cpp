@@ -14,8 +14,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "fake_controller.h"
-#include "recording_scoreboard.h"
+#include "support/fake_controller.h"
+#include "support/recording_scoreboard.h"
 #include "run_window_fixture.h"
 #include "support/clock.h"
 #include "support/engine_run.h"

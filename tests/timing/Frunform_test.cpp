@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 
-#include "fake_controller.h"
+#include "support/fake_controller.h"
 #include "platform/savefailures.h"
 #include "support/clock.h"
 #include "support/engine_run.h"

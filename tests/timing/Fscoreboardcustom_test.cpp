@@ -6,7 +6,7 @@
 
 #include <QPixmap>
 
-#include "recording_scoreboard.h"
+#include "support/recording_scoreboard.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
 #include "support/temp_folder.h"

@@ -1,7 +1,7 @@
 // A third controller library for the run window's tests: the retranslator library's two exports
 // over a controller whose passings the test queues through an export of its own. Built as
 // libnivarel.so in a folder apart from the program's, so only the tests that link to it load it.
-#include "fake_controller.h"
+#include "support/fake_controller.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fake_controller.h"
+#include "support/fake_controller.h"
 #include "session/TRunSession.h"
 #include "support/clock.h"
 #include "support/engine_run.h"

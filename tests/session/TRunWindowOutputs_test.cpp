@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_controller.h"
-#include "recording_scoreboard.h"
+#include "support/fake_controller.h"
+#include "support/recording_scoreboard.h"
 #include "session_fixture.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
