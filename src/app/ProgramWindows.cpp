@@ -15,7 +15,6 @@
 #include "app/TselectRaceForm.h"
 #include "app/fEventForm.h"
 #include "platform/gui/dialogs.h"
-#include "reports/RunResultsReport.h"
 #include "reports/StartingGridReport.h"
 #include "reportwindows/TprintGridPreview.h"
 #include "reportwindows/TprintPreview.h"
@@ -37,7 +36,8 @@ TProgramWindows::TProgramWindows(const std::string& dataRoot, TPrinters& printer
     runSettingsForm = new TrunSettingsForm(main->DataRoot(), main);
     printPreview = new TprintPreview(printers, main);
     newEventForm = new TnewEventForm(main);
-    runForm = CreateRunForm(*main);
+    runFormPages = new TRunFormPages(*main);
+    runForm = CreateRunForm(*main, *runFormPages);
     protocolsForm = new TprotocolsForm(printers, [main] { return main->CurrentEvent(); }, main->protPanel);
     scoreboardCustom = new TscoreboardCustom(main);
     selectManualPassForm = new TselectManualPassForm(main);
@@ -84,11 +84,6 @@ void TProgramWindows::Wire()
         preview->drawnRun = nullptr;
         gui::ShowModal(preview);
     };
-    runForm->OnPrintRunResults = [preview](TRun* run) {
-        preview->DrawProc = [run](TPrintPreview* p) { reports::PrintResults(*run, p); };
-        preview->drawnRun = run;
-        gui::ShowModal(preview);
-    };
     main->showScoreboardImage = [image](IDynplakora* controller) { image->ShowWith(controller); };
     selectRaceForm->refuseDelete = [main](const std::string& folder) { return main->RefuseDeleteOpenEvent(folder); };
     // The previews let go of a run or an event that goes while they show it.
@@ -120,19 +115,23 @@ void TProgramWindows::Wire()
     TstartingGridForm* grid = startingGridForm;
     grid->currentEvent = [main] { return main->CurrentEvent(); };
     grid->printGridPreview = printGridPreview;
-    const auto showGrid = [grid](TRun* run) {
+    eventForm->showStartingGrid = [grid](TRun* run) {
         grid->targetRun = run;
         gui::ShowModal(grid);
     };
-    runForm->OnStartingGrid = showGrid;
-    eventForm->showStartingGrid = showGrid;
     main->Notices().Add(&grid->editor);
 
-    // The manual passing dialog; competitors dropped on the run window leave the registration
-    // page's list without a selection.
+    // The manual passing dialog.
     runForm->selectManualPassForm = selectManualPassForm;
-    TregistrationForm* registration = registrationForm;
-    runForm->OnCompetitorsDropped = [registration] { registration->lvCompetitors->ClearSelection(); };
+
+    // The pages the run window opens: the results print, the registration page (competitors dropped
+    // on the run window leave its list without a selection), the points window, the comment list and
+    // the starting grid editor.
+    runFormPages->printPreview = printPreview;
+    runFormPages->registration = registrationForm;
+    runFormPages->assignPoints = assignPointsForm;
+    runFormPages->comments = penalizationListForm;
+    runFormPages->startingGrid = startingGridForm;
 }
 
 std::vector<std::string> TProgramWindows::UnconnectedHooks() const
@@ -159,10 +158,8 @@ std::vector<std::string> TProgramWindows::UnconnectedHooks() const
     need(bool(registrationForm->refreshLineUp), "registrationForm.refreshLineUp");
     need(bool(registrationForm->repaintLineUp), "registrationForm.repaintLineUp");
     need(bool(runSettingsForm->showPointsSchemas), "runSettingsForm.showPointsSchemas");
-    need(bool(runForm->GetRunScheduleTitle), "runForm.GetRunScheduleTitle");
-    need(bool(runForm->OnPrintRunResults), "runForm.OnPrintRunResults");
+    need(runForm->Pages() != nullptr, "runForm.pages");
     need(runForm->selectManualPassForm != nullptr, "runForm.selectManualPassForm");
-    need(bool(runForm->OnCompetitorsDropped), "runForm.OnCompetitorsDropped");
     need(bool(printPreview->shownRun), "printPreview.shownRun");
     need(bool(printGridPreview->PrintStartingGrid), "printGridPreview.PrintStartingGrid");
     need(bool(selectRaceForm->refuseDelete), "selectRaceForm.refuseDelete");
@@ -174,11 +171,8 @@ std::vector<std::string> TProgramWindows::UnconnectedHooks() const
     need(assignPointsForm->newSchemaDialog != nullptr, "assignPointsForm.newSchemaDialog");
     need(assignPointsForm->selectPointsSchemaForm != nullptr, "assignPointsForm.selectPointsSchemaForm");
     need(bool(assignPointsForm->refreshResults), "assignPointsForm.refreshResults");
-    need(bool(runForm->OnAssignPoints), "runForm.OnAssignPoints");
-    need(bool(runForm->OnShowComments), "runForm.OnShowComments");
     need(runForm->penalizationForm != nullptr, "runForm.penalizationForm");
     need(bool(penalizationListForm->comments.shownRun), "penalizationListForm.comments.shownRun");
-    need(bool(runForm->OnStartingGrid), "runForm.OnStartingGrid");
     need(bool(eventForm->showStartingGrid), "EventForm.showStartingGrid");
     need(bool(startingGridForm->currentEvent), "startingGridForm.currentEvent");
     need(startingGridForm->printGridPreview != nullptr, "startingGridForm.printGridPreview");

@@ -2,7 +2,7 @@
 // The program's windows and the live run's session: the session is made first and handed to the main
 // window, the editor (through the main window) and the run window; the windows are created once, in
 // their fixed order, and joined in this one place, which owns both sides of every link (the main
-// window's run-window link, the run window's and the editor's hooks, the previews, the event model's
+// window's run-window link, the run window's pages, the editor's hooks, the previews, the event model's
 // listeners). A hook of a built feature that is left unconnected is an error at start-up in debug
 // builds (CheckHooks). GUI thread only.
 #include <memory>
@@ -57,6 +57,8 @@ public:
     TrunSettingsForm* runSettingsForm = nullptr;
     TprintPreview* printPreview = nullptr;
     TnewEventForm* newEventForm = nullptr;
+    // What the run window opens and asks of the other pages; a child of the main window.
+    TRunFormPages* runFormPages = nullptr;
     TrunForm* runForm = nullptr;
     TscoreboardCustom* scoreboardCustom = nullptr;
     TselectManualPassForm* selectManualPassForm = nullptr;

@@ -10,12 +10,22 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/qtext.h"
 #include "platform/strings.h"
+#include "app/Fregistration.h"
+#include "reports/RunResultsReport.h"
+#include "reportwindows/TprintPreview.h"
+#include "reportwindows/TstartingGridForm.h"
 #include "timing/TcompetitorPenalizationForm.h"
 #include "timing/TpenalizationListForm.h"
 
 namespace app {
 
 namespace {
+
+// The points of run from its schema; the results show them at once.
+void GiveRunPoints(TassignPointsForm* points, TrunForm& form, TRun* run)
+{
+    if (points) points->AssignRunPoints(run, [&form] { form.lvResults->Repaint(); });
+}
 
 // The penalty editor, the comment list and the points window follow the session's shown run and its
 // results; a closed run that names a points schema is given its points.
@@ -31,11 +41,7 @@ public:
 
     void ShownRunChanged(TRun*, bool) override { Follow(); }
     void ResultsChanged() override { Follow(); }
-    void PointsDue(TRun& run) override { AssignPoints(&run); }
-    void AssignPoints(TRun* run)
-    {
-        if (dialogs_.assignPoints) dialogs_.assignPoints->AssignRunPoints(run, [this] { form_.lvResults->Repaint(); });
-    }
+    void PointsDue(TRun& run) override { GiveRunPoints(dialogs_.assignPoints, form_, &run); }
 
 private:
     void Follow()
@@ -52,17 +58,51 @@ private:
 
 } // namespace
 
+TRunFormPages::TRunFormPages(TmainForm& mainForm) : QObject(&mainForm), main_(mainForm) {}
+
+QString TRunFormPages::RunScheduleTitle(TRun* run)
+{
+    const TSportEvent* event = main_.CurrentEvent();
+    return event ? gui::FromAnsi(event->GetRunGroupName(run)) : QString();
+}
+
+void TRunFormPages::PrintRunResults(TRun* run)
+{
+    if (!printPreview) return;
+    printPreview->DrawProc = [run](TPrintPreview* p) { reports::PrintResults(*run, p); };
+    printPreview->drawnRun = run;
+    gui::ShowModal(printPreview);
+}
+
+void TRunFormPages::CompetitorsDropped()
+{
+    if (registration) registration->lvCompetitors->ClearSelection();
+}
+
+void TRunFormPages::AssignPoints()
+{
+    if (form_) GiveRunPoints(assignPoints, *form_, main_.Session().ShownRun());
+}
+
+void TRunFormPages::ShowComments()
+{
+    if (comments) comments->ShowBeside(form_);
+}
+
+void TRunFormPages::StartingGrid(TRun* run)
+{
+    if (!startingGrid) return;
+    startingGrid->targetRun = run;
+    gui::ShowModal(startingGrid);
+}
+
 void ConnectRunWindowDialogs(TmainForm& mainForm, TrunForm& runForm, const TRunWindowDialogs& dialogs)
 {
     TRunSession& session = runForm.Session();
-    auto* side = new TDialogsSide(runForm, dialogs);
+    new TDialogsSide(runForm, dialogs);
     runForm.penalizationForm = dialogs.penalization;
-    runForm.OnAssignPoints = [side, &session] { side->AssignPoints(session.ShownRun()); };
-    if (TpenalizationListForm* comments = dialogs.comments) {
+    if (TpenalizationListForm* comments = dialogs.comments)
         comments->comments.shownRun = [&session] { return session.ShownRun(); };
-        TrunForm* beside = &runForm;
-        runForm.OnShowComments = [comments, beside] { comments->ShowBeside(beside); };
-    }
     // They let go of a run, a competitor or the event that goes while they hold it.
     if (dialogs.assignPoints) mainForm.Notices().Add(dialogs.assignPoints);
     if (dialogs.penalization) mainForm.Notices().Add(dialogs.penalization);
@@ -78,16 +118,12 @@ TRunSessionSettings RunSessionSettings(const TRunFormDockSettings& settings)
     return session;
 }
 
-TrunForm* CreateRunForm(TmainForm& mainForm)
+TrunForm* CreateRunForm(TmainForm& mainForm, TRunFormPages& pages)
 {
     auto* form = new TrunForm(mainForm.Session(), &mainForm);
-    TmainForm* main = &mainForm;
     mainForm.runWindow = form;
-
-    form->GetRunScheduleTitle = [main](TRun* run) {
-        const TSportEvent* event = main->CurrentEvent();
-        return event ? gui::FromAnsi(event->GetRunGroupName(run)) : QString();
-    };
+    pages.form_ = form;
+    form->SetPages(&pages);
 
     // The window and its session let go of the runs, competitors and the event that go.
     form->ListenTo(mainForm.Notices());

@@ -154,7 +154,7 @@ void TrunForm::ShownRunChanged(TRun* run, bool isNew)
         gbTiming->setTitle(QStringLiteral("Хронометраж"));
         return;
     }
-    const QString title = GetRunScheduleTitle ? GetRunScheduleTitle(run) : QString();
+    const QString title = pages_ ? pages_->RunScheduleTitle(run) : QString();
     gbTiming->setTitle(QStringLiteral("Хронометраж - ") + gui::FromAnsi(run->GetName()) +
                        QStringLiteral(" (") + title + QStringLiteral(")"));
     UpdateButtons();

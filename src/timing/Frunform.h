@@ -25,6 +25,7 @@
 #include "session/RunWindowLink.h"
 #include "session/TRunCorrections.h"
 #include "session/TRunSession.h"
+#include "timing/RunWindowPages.h"
 
 class QBoxLayout;
 class TcompetitorPenalizationForm;
@@ -99,12 +100,12 @@ public:
     QAction* N4;
     QAction* N5;
     QAction* N10;
-    // Registered competitors were dropped on the run: the registration page's selection is cleared.
-    std::function<void()> OnCompetitorsDropped;
     TRunCorrections& Corrections() { return corrections_; }
 
-    // The schedule title of a run, for the caption of gbTiming.
-    std::function<QString(TRun*)> GetRunScheduleTitle;
+    // The program's other pages that the window's commands open and ask (set once, before the window
+    // is used; they outlive it). Null: those commands do nothing and the caption names no group.
+    void SetPages(TRunWindowPages* pages) { pages_ = pages; }
+    TRunWindowPages* Pages() const { return pages_; }
 
     // Run log and results lists (FrunformLists.cpp).
     // The log's columns without sector columns.
@@ -141,19 +142,13 @@ public:
     // Penalties, comments and points (FrunformPenalties.cpp).
     // "Пенализация": the penalty editor for the competitor under the results' cell cursor.
     void mCompetiorPenalizationClick();
-    // "Начислить очки": OnAssignPoints (a closed run that names a points schema reaches the same
-    // handler through the session's RunClosed).
+    // "Начислить очки": the pages' AssignPoints (a closed run that names a points schema reaches the
+    // same handler through the session's RunClosed).
     void bAssignPointsClick();
-    std::function<void()> OnAssignPoints;
     // The penalty editor the command opens (null: the command does nothing).
     TcompetitorPenalizationForm* penalizationForm = nullptr;
     // The competitor last opened in the penalty dialog.
     TRunCompetitor* penalizedCompetitor = nullptr;
-    // Windows of other pages that the lists' commands open (each may be empty): the comment list, the
-    // results print of a run, the starting grid editor of a run (possibly none).
-    std::function<void()> OnShowComments;
-    std::function<void(TRun*)> OnPrintRunResults;
-    std::function<void(TRun*)> OnStartingGrid;
 
     // Start lights, display and scoreboards (FrunformBoard.cpp): the session's outputs.
     void bLightsOffClick() { session_.Outputs().bLightsOffClick(); }
@@ -246,6 +241,7 @@ private:
     void FilterLog(int transponder);
 
     TRunSession& session_;
+    TRunWindowPages* pages_ = nullptr;
     TRunCorrections corrections_{session_};
     int logCtrl_ = 0;
     int resultsCtrl_ = 0;

@@ -245,7 +245,7 @@ void TrunForm::lvRunDragDrop(gui::TDragObjectEx& payload, QPoint, bool overLog)
                             QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
             break;
         case TRunCorrections::TDropResult::kAdded:
-            if (OnCompetitorsDropped) OnCompetitorsDropped();
+            if (pages_) pages_->CompetitorsDropped();
             break;
         case TRunCorrections::TDropResult::kNoRun: break;
         }

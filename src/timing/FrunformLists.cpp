@@ -539,7 +539,7 @@ void TrunForm::N2Click()
 
 void TrunForm::N6Click()
 {
-    if (OnShowComments) OnShowComments();
+    if (pages_) pages_->ShowComments();
 }
 
 void TrunForm::bPrintRunResultsClick()
@@ -551,16 +551,16 @@ void TrunForm::bPrintRunResultsClick()
                         QStringLiteral("Информация"), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    if (!OnPrintRunResults) return;
+    if (!pages_) return;
     shown->SetUseRunDate(1);
     if (shown->GetSplitClasses()) shown->ComputeAllClassGaps();
-    OnPrintRunResults(shown);
+    pages_->PrintRunResults(shown);
     shown->ClearGaps();
 }
 
 void TrunForm::bStartingGridClick()
 {
-    if (OnStartingGrid) OnStartingGrid(session_.ShownRun());
+    if (pages_) pages_->StartingGrid(session_.ShownRun());
     if (TRun* shown = session_.ShownRun()) {
         lvResults->SetItemCount(shown->GetCompetitorCount());
         lvResults->Repaint();

@@ -42,5 +42,5 @@ void TrunForm::mCompetiorPenalizationClick()
 
 void TrunForm::bAssignPointsClick()
 {
-    if (OnAssignPoints) OnAssignPoints();
+    if (pages_) pages_->AssignPoints();
 }

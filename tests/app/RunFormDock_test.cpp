@@ -68,7 +68,7 @@ protected:
         session = std::make_unique<TRunSession>(app::RunSessionSettings(QuietRunFormDock(noLibraries.Path())));
         main = std::make_unique<TmainForm>(data.Root(), *session);
         main->rMonitorSettingsForm = new TrMonitorSettingsForm(main.get());
-        runForm = app::CreateRunForm(*main);
+        runForm = app::CreateRunForm(*main, *new app::TRunFormPages(*main));
         main->show();
         ShownWindow::Settle();
     }
@@ -322,11 +322,11 @@ TEST(ProgramWindowsWiring, EveryBuiltHookIsConnectedAndAnEmptyOneIsAnError)
     EXPECT_NO_THROW(windows.CheckHooks());
     windows.mainForm->runWindow = nullptr;
     windows.eventForm->showPrintPreview = nullptr;
-    windows.runForm->OnShowComments = nullptr;
+    windows.runForm->SetPages(nullptr);
     windows.penalizationListForm->comments.shownRun = nullptr;
     windows.mainForm->Notices().Remove(windows.printGridPreview);
     EXPECT_EQ(windows.UnconnectedHooks(),
-              (std::vector<std::string>{"mainForm.runWindow", "EventForm.showPrintPreview", "runForm.OnShowComments",
+              (std::vector<std::string>{"mainForm.runWindow", "EventForm.showPrintPreview", "runForm.pages",
                                         "penalizationListForm.comments.shownRun", "printGridPreview listens to the event"}));
 #ifndef NDEBUG
     try {

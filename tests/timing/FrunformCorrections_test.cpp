@@ -47,7 +47,7 @@ protected:
         run.Show();
         Dock();
         form.selectManualPassForm = &dialog;
-        form.OnCompetitorsDropped = [this] { ++dropsDone; };
+        form.SetPages(&pages);
         ShownWindow::Settle();
     }
     void Timed(std::initializer_list<TimedHit> hits)
@@ -91,7 +91,6 @@ protected:
 
     TselectManualPassForm dialog;
     testsupport::ScriptedResponder responder;
-    int dropsDone = 0;
 };
 
 TEST_F(RunWindowCorrections, TheManualPassingDialogConfirmed40SecondsLaterRecordsTheClick)
@@ -599,13 +598,13 @@ TEST_F(RunWindowCorrections, RegisteredCompetitorsDroppedOnTheListsShareNoTransp
     EXPECT_EQ(gui::IconOf(responder.Asked()[0].Flags), static_cast<uint32_t>(MB_ICONERROR));
     EXPECT_NE(run.run->FindCompetitorByRegistryId(1), nullptr) << "Ivanov stays";
     EXPECT_EQ(run.run->FindCompetitorByRegistryId(4), nullptr);
-    EXPECT_EQ(dropsDone, 0);
+    EXPECT_EQ(pages.competitorsDropped, 0);
 
     drop({2, 3}, form.lvResults->viewport());
     EXPECT_EQ(run.run->GetCompetitorCount(), 3);
     EXPECT_EQ(form.lvResults->ItemCount(), 3);
     EXPECT_EQ(event.saves, 1);
-    EXPECT_EQ(dropsDone, 1) << "the registration page's selection is cleared";
+    EXPECT_EQ(pages.competitorsDropped, 1) << "the registration page's selection is cleared";
 
     // A pilot (free competitor) is refused over both lists.
     gui::TDragSession::Begin(std::make_unique<TFreeCompetitorDragObject>());

@@ -200,10 +200,9 @@ TEST_F(RunWindowPenalties, ARunThatGoesWhileTheDialogIsOpenIsNotTouchedAfterward
 
 TEST_F(RunWindowPenalties, AssignPointsButtonAndMenuItem)
 {
-    int asked = 0;
-    form.OnAssignPoints = [&] { ++asked; };
+    form.SetPages(&pages);
     form.bAssignPoints->click();
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(pages.pointsAsked, 1);
     EXPECT_EQ(form.bAssignPoints->text(), QStringLiteral("Начислить очки"));
     EXPECT_EQ(form.mCompetiorPenalization->text(), QStringLiteral("Пенализация"));
 }

@@ -11,6 +11,24 @@
 #include "support/quiet_session.h"
 #include "support/temp_folder.h"
 #include "timing/Frunform.h"
+#include "timing/RunWindowPages.h"
+
+// The other pages as the run window's commands reach them: each command counted.
+class RecordingRunWindowPages final : public TRunWindowPages {
+public:
+    QString RunScheduleTitle(TRun*) override { return QString(); }
+    void PrintRunResults(TRun*) override { ++printed; }
+    void CompetitorsDropped() override { ++competitorsDropped; }
+    void AssignPoints() override { ++pointsAsked; }
+    void ShowComments() override { ++commentsShown; }
+    void StartingGrid(TRun*) override { ++gridsShown; }
+
+    int printed = 0;
+    int competitorsDropped = 0;
+    int pointsAsked = 0;
+    int commentsShown = 0;
+    int gridsShown = 0;
+};
 
 class RunWindowFixture : public testing::Test {
 protected:
@@ -41,7 +59,8 @@ protected:
     TEventNotices notices;
     testsupport::RunInFolder run;
     testsupport::ShownWindow window{QSize(1400, 600)};
-    // Before the window, which holds it.
+    // Before the window, which holds them. The window has no pages until a test gives it these.
+    RecordingRunWindowPages pages;
     TRunSession session{testsupport::QuietSession(noLibraries.Path(), testsupport::ResultsFeed::kOnFreePorts)};
     TrunForm form{session};
 
