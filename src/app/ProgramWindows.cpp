@@ -115,10 +115,8 @@ void TProgramWindows::Wire()
     TstartingGridForm* grid = startingGridForm;
     grid->currentEvent = [main] { return main->CurrentEvent(); };
     grid->printGridPreview = printGridPreview;
-    eventForm->showStartingGrid = [grid](TRun* run) {
-        grid->targetRun = run;
-        gui::ShowModal(grid);
-    };
+    TRunFormPages* pages = runFormPages;
+    eventForm->showStartingGrid = [pages](TRun* run) { pages->StartingGrid(run); };
     main->Notices().Add(&grid->editor);
 
     // The manual passing dialog.

@@ -4,13 +4,13 @@
 
 #include <QObject>
 
+#include "app/Fregistration.h"
 #include "app/TassignPointsForm.h"
 #include "controls/TEditableListView.h"
 #include "model/TSportEvent.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/qtext.h"
 #include "platform/strings.h"
-#include "app/Fregistration.h"
 #include "reports/RunResultsReport.h"
 #include "reportwindows/TprintPreview.h"
 #include "reportwindows/TstartingGridForm.h"
