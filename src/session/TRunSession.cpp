@@ -20,6 +20,8 @@ const char16_t* const TRunSession::kScoreboardOff = u"Табло: не подк�
 namespace {
 
 using namespace runwindow;
+// The feed state whose filling operations a drain or a run start collects (TRMonitorChanges::Add).
+using Feed = TRMonitorFeedState;
 
 constexpr uint16_t kLoopCodeMask = 0x70;
 constexpr uint16_t kLoopCodeIgnored = 0x70;
@@ -222,11 +224,12 @@ void TRunSession::FeedRunStart(TRun& run)
 {
     // One hand-over: a client gets the whole field with its places, never the start data alone.
     TRMonitorChanges feed;
-    feed.StartRun(run.GetId(), run.GetName());
+    feed.Add(&Feed::StartRun, run.GetId(), run.GetName());
     for (TRunCompetitor* c : run.GetBestLapOrder())
-        feed.AddCompetitor(c->GetNumber(), c->GetName(), c->GetTransponder(), c->GetLastLapTime(), c->GetTotalTime());
+        feed.Add(&Feed::AddCompetitor, c->GetNumber(), c->GetName(), c->GetTransponder(), c->GetLastLapTime(),
+                 c->GetTotalTime());
     FeedPositions(feed, run);
-    feed.Commit();
+    feed.Add(&Feed::Commit);
     rmonitor_->Apply(feed);
 }
 
@@ -234,11 +237,12 @@ void TRunSession::FeedPositions(TRMonitorChanges& feed, TRun& run)
 {
     const auto& best = run.GetBestLapOrder();
     for (size_t j = 0; j < best.size(); ++j)
-        feed.SetPracticePosition(static_cast<int32_t>(j), best[j]->GetTransponder(), best[j]->GetBestLapNumber(),
-                                 best[j]->GetBestLapTime());
+        feed.Add(&Feed::SetPracticePosition, static_cast<int32_t>(j), best[j]->GetTransponder(),
+                 best[j]->GetBestLapNumber(), best[j]->GetBestLapTime());
     const auto& laps = run.GetLapsOrder();
     for (size_t k = 0; k < laps.size(); ++k)
-        feed.SetRacePosition(static_cast<int32_t>(k), laps[k]->GetTransponder(), laps[k]->GetLaps(), laps[k]->GetTotalTime());
+        feed.Add(&Feed::SetRacePosition, static_cast<int32_t>(k), laps[k]->GetTransponder(), laps[k]->GetLaps(),
+                 laps[k]->GetTotalTime());
 }
 
 // --- the controllers ---
@@ -324,11 +328,11 @@ void TRunSession::Drain()
         run.CalculateResults();
         FeedPositions(feed, run);
         if (lastPassing && lastPassing->position == 1) {
-            feed.SetHeartbeat(run.GetFinishMode() == kFinishByLaps ? run.GetLapsLeft() : -1,
-                              run.GetFinishMode() == kFinishByTime ? run.GetRemainingTime() / 1000 : -1,
-                              static_cast<int32_t>(run.GetElapsedTime() / 1000), run.GetFlagState());
+            feed.Add(&Feed::SetHeartbeat, run.GetFinishMode() == kFinishByLaps ? run.GetLapsLeft() : -1,
+                     run.GetFinishMode() == kFinishByTime ? run.GetRemainingTime() / 1000 : -1,
+                     static_cast<int32_t>(run.GetElapsedTime() / 1000), run.GetFlagState());
         }
-        feed.Commit();
+        feed.Add(&Feed::Commit);
     }
     rmonitor_->Apply(feed);
     if (activeRun_ && !Has(activeRun_->GetRunState(), TRunState::Finished)) UpdateScoreboard();
@@ -398,16 +402,18 @@ void TRunSession::QueueRMonitorRecords(TRMonitorChanges& feed, const TRunHit& hi
         return k >= 0 && k < kSectorSlots ? hit.sectorTimes[k] : 0;
     };
     if (hit.Has(hfSector)) {
-        feed.AddPassingEx(number, name, hit.transponder, sectorTime(hit.sectorIndex), sinceStart, HitSectorText(hit));
+        feed.Add(&Feed::AddPassingEx, number, name, hit.transponder, sectorTime(hit.sectorIndex), sinceStart,
+                 HitSectorText(hit));
     } else if (hit.Has(hfPitIn)) {
-        feed.AddPassingEx(number, name, hit.transponder, 0, sinceStart, "PITIN");
+        feed.Add(&Feed::AddPassingEx, number, name, hit.transponder, 0, sinceStart, "PITIN");
     } else if (hit.Has(hfPitOut)) {
-        feed.AddPassingEx(number, name, hit.transponder, 0, sinceStart, "PITOUT");
+        feed.Add(&Feed::AddPassingEx, number, name, hit.transponder, 0, sinceStart, "PITOUT");
     } else {
         if (hit.sectorIndex > 0)
-            feed.AddPassingEx(number, name, hit.transponder, sectorTime(hit.sectorIndex), sinceStart,
-                              platform::Format("S%d", hit.sectorIndex));
-        feed.AddPassing(number, name, hit.transponder, hit.lapTime, hit.competitor ? hit.competitor->GetTotalTime() : 0);
+            feed.Add(&Feed::AddPassingEx, number, name, hit.transponder, sectorTime(hit.sectorIndex), sinceStart,
+                     platform::Format("S%d", hit.sectorIndex));
+        feed.Add(&Feed::AddPassing, number, name, hit.transponder, hit.lapTime,
+                 hit.competitor ? hit.competitor->GetTotalTime() : 0);
     }
 }
 
