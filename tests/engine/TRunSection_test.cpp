@@ -396,6 +396,18 @@ const ReadCase kReadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lines, RunSectionRead, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A mode, state or sort that this program does not know (a file from a later version, or edited by
+// hand) is kept as its number and written back as it was read.
+TEST(RunSection, ModesAndStatesItDoesNotKnowAreWrittenBackAsRead)
+{
+    TempFolder folder;
+    TRun run(7, "run", folder.Path(), nullptr, nullptr);
+    ReadInto(run, "RUNMODE:7\nRUNSTATE:13\nSORTMODE:9\nENDRUN" + N + "\n", folder);
+    const std::string written = Section(run);
+    for (const char* line : {"\nRUNMODE:7\r\n", "\nRUNSTATE:13\r\n", "\nSORTMODE:9\r\n"})
+        EXPECT_NE(written.find(line), std::string::npos) << line;
+}
+
 // A run timed with a warm-up, then penalised, given points and comments, saved (section and hits
 // file) and read back as an opened event reads it: the section first, the hits when it is first
 // shown. The warm-up read back from the hits file must not undo what the section gave back.
