@@ -192,6 +192,13 @@ TEST_F(ProtocolTest, MalformedNumbersAreIgnored)
     EXPECT_EQ(p->GetSplitClasses(), -1);
 }
 
+// A sort this program does not know is kept and written back as its number.
+TEST_F(ProtocolTest, AnUnknownSortIsWrittenBackAsRead)
+{
+    TComplexProtocol* p = ReadBack("PROTOCOL:P" + Nul() + "\r\nPROTSORTMODE:7" + Nul() + "\r\nENDPROTOCOL" + Nul() + "\r\n");
+    EXPECT_NE(Written(*p).find("PROTSORTMODE:7" + Nul() + "\r\n"), std::string::npos);
+}
+
 TEST_F(ProtocolTest, EmptyNameRoundTrips)
 {
     TComplexProtocol* p = event->AddProtocol("");
