@@ -288,6 +288,9 @@ TStartingGridEditor::TUseResults TStartingGridEditor::UseResults(
         return runs;
     };
     if (!target_) return TUseResults::NoTarget;
+    // A run read from the event file has no laps and no results until its hits are replayed (after
+    // a restart, a run nobody has shown yet): each chosen run is loaded before its results are read.
+    for (TRun* run : chosenRuns()) run->GetLogCount();
     KeepHeldEntries();
     TFill fill = FillState();
     if (fill == TFill::Partial) return TUseResults::Partial;

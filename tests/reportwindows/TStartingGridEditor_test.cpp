@@ -11,9 +11,14 @@
 #include <vector>
 
 #include "engine/TRun.h"
+#include "model/TGroup.h"
+#include "model/TSportEvent.h"
+#include "platform/paths.h"
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
+#include "support/registered_competitor.h"
 #include "support/run_references.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -231,9 +236,11 @@ class FromResults : public GridRuns {
 protected:
     // One competitor per letter in results order (positions 1, 2, ...), a finished race. A letter's
     // registry id is its place in the alphabet; '?' has no registry record. A competitor with a
-    // pilot is named after him ("P" and the pilot id).
+    // pilot is named after him ("P" and the pilot id). The run is shown first, as the run window
+    // leaves a run it timed: its hits are in memory.
     TRun& Source(RunInFolder& r, const char* letters, std::vector<int> pilots, std::vector<float> points, TRunMode runMode = TRunMode::Race)
     {
+        r.Show();
         r.run->SetRunState(TRunState::Finished);
         r.run->SetRunMode(runMode);
         for (size_t i = 0; letters[i]; ++i) {
@@ -489,6 +496,64 @@ TEST_F(FromResults, WhatGoesWhileThePlaceIsAskedIsNotTouched)
         return std::optional<int>(1);
     });
     EXPECT_EQ(gone, TStartingGridEditor::TUseResults::NoTarget);
+}
+
+// After a restart the runs of an event come back from the event file without their laps: a grid
+// from several qualifications is built from their results all the same, by best lap.
+TEST(GridFromStoredResults, RunsReadBackAfterARestartAreLoadedFirst)
+{
+    testsupport::TempFolder data;
+    const std::string events = data.Path() + "/Data/Events";
+    const std::string folder = events + "/E1";
+    ASSERT_TRUE(platform::ForceDirectories(folder));
+    testsupport::ScopedClock clock{testsupport::kStartTime + 3600 * 1000};
+    {
+        TSportEvent event("Event", events, nullptr, folder);
+        std::vector<int32_t> ids;
+        for (const char* name : {"A", "B", "C", "D"})
+            ids.push_back(testsupport::Register(event, {.name = name, .transponder = 201 + int32_t(ids.size())})->GetId());
+        Dravik::TGroup* group = event.AddGroup("Qualification");
+        // Heat 1: A in 60 s, B in 62 s; heat 2: C in 59 s, D in 61.5 s.
+        int hour = 9;
+        for (const auto& heat : {std::vector<std::pair<size_t, int64_t>>{{0, 60000}, {1, 62000}},
+                                 std::vector<std::pair<size_t, int64_t>>{{2, 59000}, {3, 61500}}}) {
+            TRun* run = event.AddRun(group, "Heat");
+            run->SetTime(platform::EncodeTime(hour++, 0, 0, 0));
+            run->SetRunMode(TRunMode::Qualification);
+            run->GetLogCount();
+            for (const auto& [k, lap] : heat) (void)run->AddCompetitor(ids[k], std::string(1, char('A' + k)));
+            testsupport::FeedHits(*run, {{0, 0, testsupport::kStartEvent}});
+            for (const auto& [k, lap] : heat) testsupport::FeedLaps(*run, 201 + static_cast<int32_t>(k), 10000, {lap});
+            testsupport::FeedHits(*run, {{200000, 0, testsupport::kFinishEvent}});
+            run->SetRunState(TRunState::Finished);
+            run->SaveHitsFile();
+            ASSERT_TRUE(run->SettleHitsFile());
+        }
+        event.AddRun(group, "Final")->SetTime(platform::EncodeTime(12, 0, 0, 0));
+        ASSERT_TRUE(event.Save(AnsiString(), false));
+    }
+
+    // The program started again: the event as read from its folder, no run shown yet.
+    TEventNotices notices;
+    TStartingGridEditor editor;
+    notices.Add(&editor);
+    TSportEvent event("Event", events, nullptr, folder);
+    event.SetNotices(&notices);
+    Dravik::TGroup* group = event.GetGroup(0);
+    ASSERT_EQ(group->GetRunsCount(), 3);
+    std::vector<TRun*> runs{group->GetRun(0), group->GetRun(1), group->GetRun(2)};
+    ASSERT_FALSE(runs[0]->HitsLoaded());
+    ASSERT_FALSE(runs[1]->HitsLoaded());
+    editor.Open(runs[2], runs);
+    ASSERT_EQ(editor.SourceRuns().size(), 2u);
+    EXPECT_EQ(editor.UseResults({runs[0], runs[1]}, TStartingGridEditor::gvStraight, "8", nullptr),
+              TStartingGridEditor::TUseResults::Done);
+    std::string names;
+    for (const TRunCompetitor* c : editor.Grid()) names += c ? c->GetName() : "_";
+    EXPECT_EQ(names, "CADB");
+    editor.Close();
+    event.SetNotices(nullptr);
+    notices.Remove(&editor);
 }
 
 } // namespace
