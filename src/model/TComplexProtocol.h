@@ -72,7 +72,7 @@ public:
 
     // Computes the protocol afresh from its source runs as they are: the lines of every source,
     // merged per competitor, ordered by the sort mode, grouped by class, given gaps and moved by
-    // position penalties. Nothing of it is stored in the event file. The report library computes
+    // position penalties (unless ordered by points). Nothing of it is stored in the event file. The report library computes
     // and draws a protocol in one step (reports::MakeReport).
     void Compute();
     // Adds one source line into the merged lines and, for a competitor new to them, its class group.
@@ -80,7 +80,8 @@ public:
     // Writes every line's gap to the list's first line by the sort mode.
     void ComputeGaps(std::vector<TPC*> list) const;
     // Moves the lines that carry a position penalty, smallest companion value first; gaps and class
-    // groups stay as they are.
+    // groups stay as they are. A protocol ordered by points moves none: the points carry the
+    // penalties already.
     void ShiftPositions();
 
     // The sources and what the protocol computation keeps here. The class groups point into the

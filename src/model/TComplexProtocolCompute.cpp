@@ -270,6 +270,9 @@ void TComplexProtocol::ComputeGaps(std::vector<TPC*> list) const
 
 void TComplexProtocol::ShiftPositions()
 {
+    // Class points are given by the places after a run's position penalties, so points already
+    // carry them: an order by points that moved the lines again would count each penalty twice.
+    if (sortMode_ == TSortMode::PointsDescending || sortMode_ == TSortMode::PointsAscending) return;
     std::vector<TPC*> penalised;
     for (const auto& l : lines)
         if (l->positionPenalty != 0) penalised.push_back(l.get());

@@ -10,6 +10,8 @@
 #include "model/TCompetitorInfo.h"
 #include "model/TComplexProtocol.h"
 #include "model/TGroup.h"
+#include "model/TPointsSchemas.h"
+#include "model/TClassInfo.h"
 #include "model/TSportEvent.h"
 #include "support/engine_run.h"
 #include "support/event_fixture.h"
@@ -154,6 +156,7 @@ struct ShiftCase {
     std::vector<int32_t> penalties;   // per line A, B, C, D, E
     std::vector<int32_t> targets;
     std::string order;
+    TSortMode mode = TSortMode::BestLap;
 };
 
 class PositionShift : public ::testing::TestWithParam<ShiftCase> {};
@@ -162,6 +165,7 @@ TEST_P(PositionShift, MovesPenalisedLinesByTheirPlaces)
 {
     const ShiftCase& c = GetParam();
     TComplexProtocol protocol(nullptr);
+    protocol.SetSortMode(c.mode);
     for (size_t i = 0; i < c.penalties.size(); ++i) {
         auto line = std::make_unique<TPC>();
         line->name = std::string(1, static_cast<char>('A' + i));
@@ -187,7 +191,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ShiftCase{"MinusOneMovesUp", {0, 0, 0, -1, 0}, {0, 0, 0, 0, 0}, "ABDCE"},
                       // C (companion 2) moves first to ACBDE, then A (companion 5) to CABDE.
                       ShiftCase{"SmallerCompanionValueMovesFirst", {1, 0, -1, 0, 0}, {5, 0, 2, 0, 0}, "CABDE"},
-                      ShiftCase{"OtherCompanionOrderGivesAnotherResult", {1, 0, -1, 0, 0}, {2, 0, 5, 0, 0}, "BCADE"}),
+                      ShiftCase{"OtherCompanionOrderGivesAnotherResult", {1, 0, -1, 0, 0}, {2, 0, 5, 0, 0}, "BCADE"},
+                      ShiftCase{"OrderedByLapsAndTimeMoves", {2, 0, 0, -1, 0}, {1, 0, 0, 2, 0}, "BCDAE", TSortMode::LapsAndTime},
+                      ShiftCase{"OrderedByLapSumsMoves", {2, 0, 0, -1, 0}, {1, 0, 0, 2, 0}, "BCDAE", TSortMode::SumOfLapTimes},
+                      // Points are given by the places after the penalties: they carry them already.
+                      ShiftCase{"OrderedByPointsMovesNone", {2, 0, 0, -1, 0}, {1, 0, 0, 2, 0}, "ABCDE", TSortMode::PointsDescending},
+                      ShiftCase{"OrderedByFewestPointsMovesNone", {2, 0, 0, -1, 0}, {1, 0, 0, 2, 0}, "ABCDE",
+                                TSortMode::PointsAscending}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- merging two lines of one competitor ----
@@ -459,6 +469,45 @@ TEST_F(ProtocolComputeTest, PositionPenaltyOfARunMovesTheMergedLineAfterTheGaps)
     EXPECT_EQ(Names(p->lines), (std::vector<std::string>{"Bob", "Cat", "Ann"}));
     EXPECT_EQ(LineOf(*p, "Ann")->gap, 0);   // measured before the move
     EXPECT_EQ(LineOf(*p, "Bob")->gap, 1000);
+}
+
+// A qualification whose class points were given after a +3 position penalty, then a race: the
+// protocol ordered by points takes the points as they are, and the penalty moves nobody again. The
+// same protocol ordered by best lap still moves the penalised line.
+TEST_F(ProtocolComputeTest, OrderedByPointsThePositionPenaltyIsInThePointsAlready)
+{
+    event->GetPointsSchemas()->AddScheme("Cup", {10.0f, 8.0f, 6.0f, 5.0f, 4.0f});
+    event->FindClassById(classA)->SetPointsSchemeId(event->GetPointsSchemas()->GetScheme(0)->id);
+    std::vector<int32_t> ids;
+    for (const char* name : {"Ann", "Bob", "Cat", "Dan", "Eve"}) ids.push_back(Register(int32_t(ids.size() + 1), name, classA));
+    const auto run = [&](const char* name, TRunMode mode, std::vector<int> lapOrder) {
+        TRun* r = Heat(name, {ids[0], ids[1], ids[2], ids[3], ids[4]});
+        r->SetRunMode(mode);
+        for (size_t k = 0; k < lapOrder.size(); ++k)
+            FeedLaps(*r, 101 + lapOrder[k], 4000, {30000 + 500 * static_cast<int64_t>(k)});
+        return r;
+    };
+    // Ann is fastest in both; in the qualification +3 takes her from first to fourth.
+    TRun* qualification = run("Qualification", TRunMode::Qualification, {0, 1, 2, 3, 4});
+    Seat(qualification, ids[0])->SetPositionPenalty(3);
+    qualification->CalculateResults();
+    qualification->AssignClassPoints(classA);
+    TRun* race = run("Race", TRunMode::Race, {0, 1, 2, 3, 4});
+    race->CalculateResults();
+    race->AssignClassPoints(classA);
+    ASSERT_EQ(Seat(qualification, ids[0])->GetPoints(), 5.0f);
+    ASSERT_EQ(Seat(race, ids[0])->GetPoints(), 10.0f);
+
+    // Bob 10 + 8, Ann 5 + 10, Cat 8 + 6, Dan 6 + 5, Eve 4 + 4.
+    TComplexProtocol* p = Protocol({qualification, race}, TSortMode::PointsDescending);
+    p->Compute();
+    EXPECT_EQ(Names(p->lines), (std::vector<std::string>{"Bob", "Ann", "Cat", "Dan", "Eve"}));
+    p->SetSortMode(TSortMode::PointsAscending);
+    p->Compute();
+    EXPECT_EQ(Names(p->lines), (std::vector<std::string>{"Eve", "Dan", "Cat", "Ann", "Bob"}));
+    p->SetSortMode(TSortMode::BestLap);
+    p->Compute();
+    EXPECT_EQ(Names(p->lines), (std::vector<std::string>{"Bob", "Cat", "Dan", "Ann", "Eve"}));
 }
 
 struct QualCase {
