@@ -689,6 +689,13 @@ void TmainForm::ShowEventSaveError()
                     QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
 }
 
+QString TmainForm::ArchiveFolder() const
+{
+    if (!archiveFolder_.empty() && platform::DirectoryExists(archiveFolder_)) return QString::fromStdString(archiveFolder_);
+    // Never the working folder (the program's own), where nobody keeps archives.
+    return QFileInfo(QString::fromStdString(dataRoot)).path();
+}
+
 void TmainForm::N2Click()
 {
     // Without an event there is nothing to pack, and libzip would leave an empty archive in place of
@@ -697,8 +704,9 @@ void TmainForm::N2Click()
         gui::MessageBox(this, QStringLiteral("Нет открытой гонки."), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
         return;
     }
-    QString fileName;
+    QString fileName = ArchiveFolder();
     if (!gui::SaveFileDialog(this, QStringLiteral("Экспорт данных гонки"), kArchiveFilter, fileName)) return;
+    archiveFolder_ = QFileInfo(fileName).absolutePath().toStdString();
     if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".qr");
     // The dialog ran an event loop of its own.
     if (!currentEvent) return;
@@ -731,8 +739,9 @@ bool TmainForm::SaveEventWhole()
 void TmainForm::N4Click()
 {
     if (eventsFolder.empty()) return;   // the data folders are made when the window is first shown
-    QString fileName;
+    QString fileName = ArchiveFolder();
     if (!gui::OpenFileDialog(this, QStringLiteral("Импорт данных гонки"), kArchiveFilter, fileName)) return;
+    archiveFolder_ = QFileInfo(fileName).absolutePath().toStdString();
     // The archive is checked whole before anything is written or closed.
     app::TRaceArchiveImport archive;
     if (const app::TArchiveError error = archive.Open(fileName.toStdString())) {

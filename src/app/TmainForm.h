@@ -156,6 +156,9 @@ private:
     void ReplaceEvent(std::unique_ptr<TSportEvent> event);
     void CloseEvent();
     void ShowArchiveError(const app::TArchiveError& error);
+    // The folder both archive dialogs open in: the one the last export or import chose, else (and
+    // when that folder is gone) the documents folder that holds the data root.
+    QString ArchiveFolder() const;
     // The picker's selected row; null when none is, or when its event file cannot be read (said so).
     const app::TRaceItem* ChosenRace();
     // The event and the hits files of its runs whose passings are in memory, written and waited
@@ -170,6 +173,9 @@ private:
     TRunSession& session_;
     std::string dataRoot;
     std::string eventsFolder;
+    // Where the last archive was exported to or imported from; empty before the first. Kept for
+    // the program's run only, as the configuration file has no line for it.
+    std::string archiveFolder_;
     // Before the event: it announces its close here when it goes with the window.
     TEventNotices notices_;
     std::unique_ptr<TSportEvent> currentEvent;

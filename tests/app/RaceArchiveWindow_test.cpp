@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <unistd.h>
 
 #include "app/ProgramWiring.h"
 #include "app/EventFolders.h"
@@ -228,6 +230,40 @@ TEST_F(RaceArchiveWindow, ImportOverTheOpenEventAnsweredYesReplacesItsFilesAndKe
     EXPECT_EQ(Event()->GetFolder(), folder);
     EXPECT_EQ(ConfiguredEvent(), folder);
     EXPECT_TRUE(NoUnpackingLeft());
+}
+
+// Both archive dialogs open in the folder the last export or import chose, in the documents folder
+// before either was used (and when the folder chosen is gone); a cancelled dialog changes nothing.
+TEST_F(RaceArchiveWindow, TheArchiveDialogsOpenWhereTheLastArchiveWent)
+{
+    const QString documents = QString::fromStdString(data.Home() + "/Documents");
+    testsupport::TempFolder third;
+    const QString elsewhereFolder = QString::fromStdString(elsewhere.Path());
+    const QString thirdFolder = QString::fromStdString(third.Path());
+    (void)Export();   // asked in the documents folder, written elsewhere
+    responder.Queue(IDCANCEL);
+    form->N4Click();   // asked where the export went; cancelled
+    WriteFileBytes(third.File("broken.qr"), "no archive");
+    responder.Queue(IDOK, QString::fromStdString(third.File("broken.qr")));
+    responder.Queue(IDOK);   // the archive is refused
+    form->N4Click();   // asked where the export went, as the cancel left it
+    responder.Queue(IDCANCEL);
+    form->N2Click();   // asked where the last archive was chosen
+    ASSERT_TRUE(platform::DeleteFile(third.File("broken.qr")) && ::rmdir(third.Path().c_str()) == 0);
+    responder.Queue(IDCANCEL);
+    form->N2Click();   // that folder is gone
+    // Each file dialog as "export|import in <folder>", the folders by name.
+    const std::map<QString, std::string> names{{documents, "documents"}, {elsewhereFolder, "elsewhere"}, {thirdFolder, "third"}};
+    std::vector<std::string> asked;
+    for (const gui::TDialogRequest& r : responder.Asked()) {
+        if (r.Kind == gui::TDialogKind::MessageBox) continue;
+        const auto name = names.find(r.Value);
+        asked.push_back((r.Kind == gui::TDialogKind::SaveFile ? "export in " : "import in ") +
+                        (name != names.end() ? name->second : r.Value.toStdString()));
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"export in documents", "import in elsewhere", "import in elsewhere",
+                                               "export in third", "export in documents"}));
+    EXPECT_TRUE(responder.AllAnswered());
 }
 
 // An archive whose event file holds a date that is none: over the open event (answered Yes) and as a
