@@ -124,6 +124,13 @@ TRunHit* TRun::AddHit(int64_t time, int32_t transponder, uint32_t flags, const A
             }
         }
 
+        // The run window ends the wait for the first passing when it takes a transponder's passing
+        // in green. The hits file does not keep the wait, so reading it back ends the wait at the
+        // same passing; else a run started by its first passing would stand at 0:00:00 after a
+        // restart until the next passing came.
+        if (loading && waitingForFirstPassing_ && (flags & hfPassing) && !(flags & hfManual) && GetFlagState() == 0)
+            waitingForFirstPassing_ = 0;
+
         // 6. The new hit.
         hits_.push_back(std::make_unique<TRunHit>(t));
         hit = hits_.back().get();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <random>
+#include <vector>
 
 #include "platform/filesnapshot.h"
 #include "platform/savefailures.h"
@@ -258,5 +260,58 @@ TEST_P(HitsFileWriteFailure, IsReportedAndWrittenAtTheNextSave)
 INSTANTIATE_TEST_SUITE_P(Writers, HitsFileWriteFailure,
                          ::testing::Values(WriteFailureCase{"OnTheCallingThread", false}, WriteFailureCase{"ByTheWriter", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A run started by its first passing, read back from its hits file: it still waits for that passing
+// only where the run window still waited when the file was written. The window ends the wait at a
+// transponder's passing taken in green; a passing under a yellow flag or one given by hand does not,
+// and a new start waits again.
+struct WaitRow {
+    int64_t ms;              // after the first start
+    int32_t transponder;     // 0: the race-control event in flags
+    uint32_t flags;
+};
+
+struct WaitCase {
+    const char* name;
+    std::vector<WaitRow> rows;
+    int waiting;
+};
+
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
+class FirstPassingStart : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(FirstPassingStart, ReadingBackWaitsOnlyWhereTheRunWindowWaited)
+{
+    ScopedClock clock(kStartTime + 9 * 60000);
+    RunInFolder r;
+    r.Show();
+    r.run->SetStartMode(1);
+    for (const WaitRow& row : GetParam().rows)
+        ASSERT_NE(r.run->AddHit(kStartTime + row.ms, row.transponder, row.flags, "", 1, 0, 0, 0), nullptr);
+    r.run->SaveHitsFile();
+
+    TRun reread(26, "Race", r.folder.Path(), nullptr, nullptr);
+    reread.SetStartMode(1);
+    reread.GetLogCount();
+    EXPECT_EQ(reread.GetWaitingForFirstPassing(), GetParam().waiting);
+    const uint64_t start = reread.GetStartHitTime();
+    ASSERT_NE(start, 0u);
+    EXPECT_EQ(reread.GetElapsedTime(), GetParam().waiting ? 0u : static_cast<uint32_t>(kStartTime + 9 * 60000 - start));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstPassingStart,
+    ::testing::Values(
+        WaitCase{"StartAlone", {{0, 0, kStartEvent}}, 1},
+        WaitCase{"PassingInGreen", {{0, 0, kStartEvent}, {12345, 4711, hfPassing}, {73000, 4711, hfPassing}}, 0},
+        WaitCase{"PassingsUnderYellow", {{0, 0, kStartEvent}, {6000, 0, kYellowEvent}, {12345, 4711, hfPassing}}, 1},
+        WaitCase{"PassingInGreenAfterAYellow",
+                 {{0, 0, kStartEvent}, {6000, 0, kYellowEvent}, {12345, 4711, hfPassing}, {20000, 0, kStartEvent},
+                  {73000, 4711, hfPassing}},
+                 0},
+        WaitCase{"ManualPassing", {{0, 0, kStartEvent}, {12345, 4711, hfPassing | hfManual}}, 1},
+        WaitCase{"StartedAgain", {{0, 0, kStartEvent}, {12345, 4711, hfPassing}, {80000, 0, kStartEvent}}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

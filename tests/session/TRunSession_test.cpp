@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -25,7 +28,9 @@
 #include "support/engine_run.h"
 #include "support/fake_run_event.h"
 #include "support/killed_child.h"
+#include "support/timing_event.h"
 #include "support/rmonitor_client.h"
+#include "model/TSportEvent.h"
 #include "platform/savefailures.h"
 #include "platform/thread_check.h"
 #include "support/temp_folder.h"
@@ -861,5 +866,154 @@ TEST_F(RaceControl, TheHeartbeatGoesOutOncePerPcSecond)
     ASSERT_TRUE(feed.Pass());
     EXPECT_EQ(client->ReadWaiting().find("$F,"), std::string::npos) << "the same PC second";
 }
+
+// A run started by its first competitor's passing and limited by time, timed for nine minutes; then
+// the event is read again from its files: the program started again after it was closed (the event
+// saved and freed first) or killed (the files as they stood), or the event loaded again. The run goes
+// on with the clock, the time to go and the automatic finish by time that it had.
+struct RestartCase {
+    const char* name;
+    bool closedFirst;
+};
+
+void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
+
+// What the run window's clock, the RMonitor heartbeat and the boards show at a tick of the run timer.
+struct ShownClock {
+    std::string elapsed;
+    std::string toGo;
+    std::string heartbeat;
+    std::string board;
+    bool operator==(const ShownClock&) const = default;
+};
+
+void PrintTo(const ShownClock& s, std::ostream* os)
+{
+    *os << "{" << s.elapsed << ", " << s.toGo << ", " << s.heartbeat << ", " << s.board << "}";
+}
+
+class FirstPassingRunRestart : public testing::TestWithParam<RestartCase> {
+protected:
+    static constexpr int64_t kTotalTime = 15 * 60000;
+    static constexpr int64_t kFirstPassing = 12345;
+    // The run window moves the start to 100 ms before the first passing.
+    static constexpr int64_t kMovedStart = kFirstPassing - 100;
+
+    std::unique_ptr<TSportEvent> ReadEvent() const
+    {
+        return std::make_unique<TSportEvent>(AnsiString(), data.Root() + "/Data/Events", nullptr, folder);
+    }
+    std::unique_ptr<TRunSession> Session()
+    {
+        auto session = std::make_unique<TRunSession>(testsupport::QuietSession());
+        session->Libraries().UseRetranslator(&retranslator);
+        session->Libraries().UseScoreboard(&board);
+        EXPECT_TRUE(session->RMonitor().Pass());
+        return session;
+    }
+    std::unique_ptr<testsupport::RMonitorClient> Client(TRunSession& session)
+    {
+        auto client = std::make_unique<testsupport::RMonitorClient>(session.RMonitor().ListeningPort());
+        EXPECT_TRUE(session.RMonitor().WaitConnection(testsupport::kSafetyTimeoutMs));
+        EXPECT_TRUE(session.RMonitor().Pass());
+        client->ReadRecords(2);
+        return client;
+    }
+    void AtMs(int64_t msAfterStart) { clock.clock.now_ms = kStartTime + msAfterStart; }
+    ShownClock Tick(TRunSession& session, testsupport::RMonitorClient& client)
+    {
+        board.calls.clear();
+        session.updateRunTimerTimer();
+        EXPECT_TRUE(session.RMonitor().Pass());
+        const std::string sent = client.ReadWaiting();
+        const size_t f = sent.rfind("$F,");
+        const std::vector<std::string> boardTimes = board.Calls("ShowRunTime(");
+        const TRunSession::TRunClock shown = session.RunClock();
+        return {shown.elapsed, shown.value, f == std::string::npos ? "<none>" : sent.substr(f, sent.find('\r', f) - f),
+                boardTimes.empty() ? "<none>" : boardTimes.back()};
+    }
+
+    testsupport::ScopedClock clock;
+    testsupport::TempDataRoot data;
+    std::string folder = testsupport::MakeTimingEvent(
+        data.Root(), testsupport::TimingEventSetup{.competitors = {{7, "Иванов Иван", 4711}, {12, "Петров Петр", 4712}}});
+    FakeController retranslator;
+    RecordingScoreboard board;
+};
+
+TEST_P(FirstPassingRunRestart, KeepsTheClockTheTimeToGoAndTheFinishByTime)
+{
+    std::unique_ptr<TSportEvent> event = ReadEvent();
+    TRun* run = event->GetGroupCount() > 0 && event->GetGroup(0)->GetRunsCount() > 0 ? event->GetGroup(0)->GetRun(0) : nullptr;
+    ASSERT_NE(run, nullptr);
+    run->SetStartMode(1);
+    run->SetFinishMode(2);
+    run->SetTotalTime(static_cast<int>(kTotalTime));
+    ASSERT_TRUE(event->Save(AnsiString(), false));
+
+    std::unique_ptr<TRunSession> timing = Session();
+    auto client = Client(*timing);
+    timing->ShowRun(run);
+    AtMs(0);
+    timing->sbGreenFlagClick();
+    // What the main window does when race control makes a run the timed one.
+    event->SetActiveRun(run);
+    ASSERT_TRUE(event->Save(AnsiString(), false));
+    // Nine minutes of laps, each passing drained when it comes, the run timer ticking after it.
+    std::vector<std::pair<int64_t, uint32_t>> passings;
+    for (int64_t lap = 0; lap < 9; ++lap) {
+        passings.emplace_back(kFirstPassing + lap * 61000, 4711);
+        passings.emplace_back(13500 + lap * 63000, 4712);
+    }
+    std::sort(passings.begin(), passings.end());
+    for (const auto& [ms, transponder] : passings) {
+        AtMs(ms);
+        retranslator.Queue(transponder, static_cast<uint64_t>(kStartTime + ms));
+        timing->OnTimingMessage(xeHitsWaiting, 0);
+        Tick(*timing, *client);
+    }
+    ASSERT_EQ(run->GetStartHitTime(), static_cast<uint64_t>(kStartTime + kMovedStart));
+    AtMs(570000);
+    const ShownClock before = Tick(*timing, *client);
+    // 570 s on the PC clock, the start at 12.245 s: 557 s run, 342 s to go.
+    EXPECT_EQ(before.elapsed, "0:09:17");
+    EXPECT_EQ(before.toGo, "0:05:42");
+    EXPECT_EQ(before.board, "ShowRunTime(342)");
+    EXPECT_NE(before.heartbeat.find("\"00:05:42\""), std::string::npos) << before.heartbeat;
+    EXPECT_NE(before.heartbeat.find("\"00:09:17\""), std::string::npos) << before.heartbeat;
+
+    if (GetParam().closedFirst) {
+        timing->Stop();
+        client.reset();
+        timing.reset();
+        event->AnnounceClose();
+        ASSERT_TRUE(event->Save(AnsiString(), false));
+        event.reset();
+    }
+    std::unique_ptr<TSportEvent> again = ReadEvent();
+    TRun* reread = again->GetActiveRun();
+    ASSERT_NE(reread, nullptr) << "the event file holds the run open";
+    std::unique_ptr<TRunSession> restarted = Session();
+    auto restartedClient = Client(*restarted);
+    restarted->SetActiveRun(reread);
+    restarted->ShowRun(reread);
+    restartedClient->ReadWaiting();
+    EXPECT_EQ(Tick(*restarted, *restartedClient), before);
+
+    // No passing comes: the run time ends on the clock alone, and the finish is stamped at its end.
+    AtMs(kMovedStart + kTotalTime - 1000);
+    Tick(*restarted, *restartedClient);
+    EXPECT_EQ(reread->GetFinishHitTime(), 0u);
+    AtMs(kMovedStart + kTotalTime + 400);
+    Tick(*restarted, *restartedClient);
+    Tick(*restarted, *restartedClient);
+    EXPECT_EQ(reread->GetFinishHitTime(), static_cast<uint64_t>(kStartTime + kMovedStart + kTotalTime));
+    restarted->Stop();
+    if (timing) timing->Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FirstPassingRunRestart,
+                         testing::Values(RestartCase{"ClosedAndOpenedAgain", true}, RestartCase{"KilledAndStartedAgain", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
