@@ -443,8 +443,11 @@ void TmainForm::LoadConfig()
     target.KeepOnScreen();
     target.ApplyState();
     // One fallback folder, the one FormShow made: a case-sensitive file system must not get two.
-    if (!platform::FileExists(platform::FindNoCase(folder, "default.evt"))) folder = eventsFolder + "/Default";
-    OpenEvent(folder);
+    const std::string fallback = eventsFolder + "/Default";
+    if (!platform::FileExists(platform::FindNoCase(folder, "default.evt"))) folder = fallback;
+    // An event that cannot be read is left as it is on disk, and the default event is opened in its
+    // place as for a missing one: the operator can go on working and delete or mend that folder.
+    if (!OpenReadableEvent(folder) && !SameFolder(folder, fallback)) OpenReadableEvent(fallback);
 }
 
 void TmainForm::MigrateEventFolders() { app::MigrateEventFolderNames(eventsFolder); }
@@ -570,9 +573,35 @@ const app::TRaceItem* TmainForm::ChosenRace()
 {
     const app::TRaceItem* item = selectRaceForm->Selected();
     if (!item || !item->unreadable) return item;
-    gui::MessageBox(this, QString::fromStdString(app::UnreadableEventText(platform::FindNoCase(item->folder, "default.evt"))),
-                    QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+    ShowUnreadableEvent(platform::FindNoCase(item->folder, "default.evt"));
     return nullptr;
+}
+
+void TmainForm::ShowUnreadableEvent(const std::string& eventFile)
+{
+    gui::MessageBox(this, QString::fromStdString(app::UnreadableEventText(eventFile)), QStringLiteral("Ошибка"),
+                    MB_OK | MB_ICONERROR);
+}
+
+bool TmainForm::OpenReadableEvent(const std::string& folder)
+{
+    try {
+        OpenEvent(folder);
+        return true;
+    } catch (const EConvertError&) {
+        // An impossible date in the header or in a run section: the class library's words mean
+        // nothing to the operator.
+        ShowUnreadableEvent(platform::FindNoCase(folder, "default.evt"));
+        return false;
+    }
+}
+
+bool TmainForm::OpenChosenEvent(const std::string& folder)
+{
+    const std::string previous = currentEvent ? currentEvent->GetFolder() : std::string();
+    if (OpenReadableEvent(folder)) return true;
+    if (!previous.empty() && !SameFolder(previous, folder)) OpenReadableEvent(previous);
+    return false;
 }
 
 void TmainForm::mLoadEventClick()
@@ -582,7 +611,7 @@ void TmainForm::mLoadEventClick()
     if (SelectRace() != gui::mrOk) return;
     const app::TRaceItem* item = ChosenRace();
     if (!item) return;
-    OpenEvent(item->folder);
+    if (!OpenChosenEvent(item->folder)) return;
     SaveConfig();
 }
 
@@ -608,7 +637,7 @@ void TmainForm::mNewEventClick()
         if (SelectRace() == gui::mrOk && selectRaceForm->Selected()) {
             if (!ChosenRace()) return;   // its event file cannot be read: said so
             source = selectRaceForm->Selected()->folder;
-            OpenEvent(source);
+            if (!OpenChosenEvent(source)) return;
             newEventForm->Fill(*currentEvent);
             carryOver = true;
         }
@@ -668,7 +697,7 @@ void TmainForm::N8Click()
     CloseEvent();
     if (selectRaceForm->cbRegistration->isChecked())
         platform::CopyFile(platform::FindNoCase(source, "default.reg"), folder + "/default.reg", false);
-    OpenEvent(folder);
+    OpenReadableEvent(folder);
 }
 
 void TmainForm::Y1Click()
@@ -780,7 +809,7 @@ void TmainForm::N4Click()
         std::string eventFile = archive.FolderName() + "\\default.evt";
         for (const std::string& name : archive.FileNames())
             if (platform::NameKeyNoCase(name) == "default.evt") eventFile = archive.FolderName() + "\\" + name;
-        gui::MessageBox(this, QString::fromStdString(app::UnreadableEventText(eventFile)), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+        ShowUnreadableEvent(eventFile);
         if (!previous.empty() && (reverted || !SameFolder(previous, target))) OpenEvent(previous);
         return;
     }

@@ -64,6 +64,8 @@ public:
     void FormShow();
     void FormClose();
     void SetActiveRun(TRun* run);
+    // Throws EConvertError when the folder's event file holds an impossible date or time; no event is
+    // then open.
     void OpenEvent(const std::string& folder);
     void SaveConfig();
     void LoadConfig();
@@ -161,6 +163,14 @@ private:
     QString ArchiveFolder() const;
     // The picker's selected row; null when none is, or when its event file cannot be read (said so).
     const app::TRaceItem* ChosenRace();
+    // The operator is told that this event file cannot be read.
+    void ShowUnreadableEvent(const std::string& eventFile);
+    // OpenEvent, but an event file that cannot be read is said so in the program's own words and
+    // false is returned, with no event open; the folder stays as it is on disk.
+    bool OpenReadableEvent(const std::string& folder);
+    // Opens the folder chosen by the operator; when its event cannot be read (said so) the event that
+    // was open is opened again. False then.
+    bool OpenChosenEvent(const std::string& folder);
     // The event and the hits files of its runs whose passings are in memory, written and waited
     // for; false when any of them could not be written.
     bool SaveEventWhole();

@@ -1,9 +1,6 @@
 // The program: creates every window once, in its fixed order, docks the page windows into the main
 // window and runs the message loop until the main window closes.
-#include <QSocketNotifier>
-#include <csignal>
 #include <memory>
-#include <unistd.h>
 
 #include "app/EventFolders.h"
 #include "app/ProgramWindows.h"
@@ -32,19 +29,6 @@ TselectPointsSchemaForm* selectPointsSchemaForm = nullptr;
 TcompetitorPenalizationForm* competitorPenalizationForm = nullptr;
 TpenalizationListForm* penalizationListForm = nullptr;
 TstartingGridForm* startingGridForm = nullptr;
-
-namespace {
-
-// SIGTERM and SIGINT close the main window as its close button does, so the configuration is written.
-int closePipe[2] = {-1, -1};
-
-void OnStopSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(closePipe[1], &byte, 1);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -80,15 +64,11 @@ int main(int argc, char** argv)
         competitorPenalizationForm = windows->competitorPenalizationForm;
         penalizationListForm = windows->penalizationListForm;
         startingGridForm = windows->startingGridForm;
-
-        if (::pipe(closePipe) == 0) {
-            auto* notifier = new QSocketNotifier(closePipe[0], QSocketNotifier::Read, mainForm);
-            QObject::connect(notifier, &QSocketNotifier::activated, mainForm, [] { mainForm->close(); });
-            std::signal(SIGTERM, OnStopSignal);
-            std::signal(SIGINT, OnStopSignal);
-        }
         mainForm->show();
     });
+    // SIGTERM or SIGINT ended the loops (and the dialogs open then, as their Cancel would): the main
+    // window closes as its close button closes it, which writes the configuration.
+    if (application.Stopped() && mainForm && mainForm->isVisible()) mainForm->close();
     // The controllers and feeds stop while the runs they were timing still exist.
     windows.reset();
     HitsFileWriter() = nullptr;

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <cstdio>
+#include <functional>
 #include <regex>
 
 #include "app/EventFolders.h"
@@ -37,6 +38,7 @@
 #include "support/quiet_session.h"
 #include "support/temp_folder.h"
 #include "support/texts.h"
+#include "support/timing_event.h"
 
 using namespace std::string_literals;
 using testsupport::N;
@@ -491,6 +493,104 @@ TEST_F(MainWindow, AnEventThatCannotBeReadIsListedAndRefusedWhenChosen)
     picker->Button3Click();
     EXPECT_FALSE(platform::DirectoryExists(Events() + "/bad"));
 }
+
+// Event files that cannot be read: an impossible date in the header, an impossible time in a run.
+struct UnreadableCase {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+
+const UnreadableCase kUnreadableEvents[] = {
+    {"ImpossibleStartDate", "EVENT:" + platform::Ansi("Плохая") + N + "STARTDATE:31.02.2025" + N + "ENDEVENT" + N},
+    {"ImpossibleRunStartTime", "EVENT:" + platform::Ansi("Плохая") + N + "STARTDATE:01.05.2025" + N + "ENDDATE:01.05.2025" + N +
+                                   "GROUPID:1\r\nGROUPNAME:G" + N + "RUNID:1\r\nRUNNAME:R" + N + "STARTDATE:01.05.2025 25:70" + N +
+                                   "ENDRUN" + N + "ENDGROUP" + N + "ENDEVENT" + N},
+};
+
+class UnreadableEvent : public MainWindow, public ::testing::WithParamInterface<UnreadableCase> {
+protected:
+    std::string WriteBadEvent()
+    {
+        platform::ForceDirectories(Bad());
+        WriteFileBytes(Bad() + "/default.evt", GetParam().bytes);
+        return Bad();
+    }
+    std::string Bad() const { return Events() + "/{BAD}"; }
+    std::string Refusal() const { return "Ошибка|Не удалось прочитать файл гонки '" + Bad() + "/default.evt'."; }
+    // The last message asked, as "caption|text".
+    std::string LastAsked() const
+    {
+        if (responder.Asked().empty()) return {};
+        const gui::TDialogRequest& last = responder.Asked().back();
+        return (last.Caption + "|" + last.Text).toStdString();
+    }
+    // The race picker's answer: the bad event's row chosen, "Загрузить".
+    void ChooseBadEvent()
+    {
+        responder.Queue([this](const gui::TDialogRequest& request) {
+            auto* picker = dynamic_cast<TselectRaceForm*>(request.Window);
+            picker->FormShow();
+            for (int i = 0; i < picker->lvRacesList->ItemCount(); ++i)
+                if (picker->races[static_cast<size_t>(i)].folder == Bad()) picker->lvRacesList->SetItemIndex(i);
+            return gui::TDialogAnswer{gui::mrOk, {}};
+        });
+    }
+};
+
+// The last event of the configuration: the operator reads the program's own words, the folder stays
+// as it is, and the default event opens in its place, as for a missing one.
+TEST_P(UnreadableEvent, AtStartUpIsSaidSoLeftAsItIsAndTheDefaultEventOpens)
+{
+    testsupport::WriteConfigOpening(data.Root(), WriteBadEvent());
+    responder.Queue(IDOK);
+    Start();
+    ASSERT_EQ(responder.Asked().size(), 1u);
+    EXPECT_EQ(LastAsked(), Refusal());
+    EXPECT_EQ(responder.Asked()[0].Flags, static_cast<uint32_t>(MB_OK | MB_ICONERROR));
+    ASSERT_NE(form->CurrentEvent(), nullptr);
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/Default");
+    EXPECT_EQ(ReadFileBytes(Bad() + "/default.evt"), GetParam().bytes);
+    EXPECT_FALSE(platform::FileExists(Bad() + "/default.reg"));
+    form->close();
+    EXPECT_EQ(ReadFileBytes(Config()).rfind("VERSION:2" + N + "EVENTPATH:" + Events() + "/Default" + N, 0), 0u);
+}
+
+// Chosen in the race picker to load or to carry over from: said so, and the event open before stays
+// open (a bad start date is known from the listing, a bad run time only once the event is read).
+TEST_P(UnreadableEvent, ChosenToLoadOrToCarryOverFromIsSaidSoAndTheOpenEventStays)
+{
+    const std::string open = MakeEvent("{A}", "Апрель", "01.04.2024");
+    testsupport::WriteConfigOpening(data.Root(), open);
+    Start();
+    WriteBadEvent();
+    const std::string config = ReadFileBytes(Config());
+
+    const struct {
+        const char* menu;
+        bool fromEarlierEvent;   // the question of "Новая гонка" comes before the picker
+        std::function<void()> click;
+    } menus[] = {{"Загрузить гонку", false, [&] { form->mLoadEventClick(); }},
+                 {"Новая гонка", true, [&] { form->mNewEventClick(); }}};
+    for (const auto& menu : menus) {
+        SCOPED_TRACE(menu.menu);
+        if (menu.fromEarlierEvent) responder.Queue(gui::mrYes);
+        ChooseBadEvent();
+        responder.Queue(IDOK);
+        menu.click();
+        EXPECT_EQ(LastAsked(), Refusal());
+        EXPECT_TRUE(responder.AllAnswered());
+        ASSERT_NE(form->CurrentEvent(), nullptr);
+        EXPECT_EQ(form->CurrentEvent()->GetFolder(), open);
+        EXPECT_EQ(Title(), "Varnetik - Апрель");
+        EXPECT_EQ(ReadFileBytes(Config()), config);
+        EXPECT_EQ(ReadFileBytes(Bad() + "/default.evt"), GetParam().bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableEvent, ::testing::ValuesIn(kUnreadableEvents),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, DeletingTheOpenEventIsRefusedAnotherIsDeleted)
 {

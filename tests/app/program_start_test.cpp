@@ -1,5 +1,6 @@
 // Starts the built program on the offscreen platform with a temporary data root, finds the folders
-// and the configuration file it makes, and ends it as the session manager would (SIGTERM).
+// and the configuration file it makes, and ends it as the session manager would (SIGTERM), also
+// while a modal message box is open.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,5 +29,43 @@ TEST(ProgramStart, MakesItsFoldersKeepsRunningAndWritesItsConfigurationOnTerm)
     const std::string config = testsupport::ReadFileBytes(root + "/Data/config.ini");
     EXPECT_EQ(config.rfind("VERSION:2\0\r\nEVENTPATH:"s + root + "/Data/Events/Default\0\r\nWINDOW:mainForm\0\r\n"s, 0), 0u);
 }
+
+// The last event cannot be read, so the start-up shows a modal box that says so and waits for the
+// operator. SIGTERM (a logout, a shutdown) or SIGINT (Ctrl+C) then ends the box as its Cancel would,
+// the start-up goes on (the default event opens in place of the unreadable one, which stays as it
+// is), the main window closes as its close button does, and the program ends: soon, and without a
+// core spinning meanwhile.
+class StopSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(StopSignal, EndsTheProgramWhileAModalBoxIsOpenAndItsFilesAreWritten)
+{
+    testsupport::TempFolder home;
+    const std::string root = home.Path() + "/Documents/Varnetik";
+    const std::string bad = root + "/Data/Events/{BAD}";
+    platform::ForceDirectories(bad);
+    const std::string badEvent = "EVENT:Bad\0\r\nSTARTDATE:31.02.2025\0\r\nENDEVENT\0\r\n"s;
+    testsupport::WriteFileBytes(bad + "/default.evt", badEvent);
+    testsupport::WriteFileBytes(root + "/Data/config.ini", "VERSION:2\0\r\nEVENTPATH:"s + bad + "\0\r\n"s);
+    testsupport::ProgramProcess program(VARNETIK_PROGRAM, home.Path());
+    ASSERT_TRUE(program.Started());
+    // The shipped report template is written at start-up right before the last event is opened: the
+    // signal is caught by then, and the first message loop that the program runs is the box's.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return platform::FileExists(root + "/Data/Reports/default.xml"); }));
+    ASSERT_TRUE(program.Running()) << "the program ended by itself";
+    program.Signal(GetParam());
+    // A bound for the test, not a wait for the program: it ends long before.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !program.Running(); }, 10000)) << "still running 10 s after the signal";
+    ASSERT_TRUE(WIFEXITED(program.Status()));
+    EXPECT_EQ(WEXITSTATUS(program.Status()), 0);
+    const std::string config = testsupport::ReadFileBytes(root + "/Data/config.ini");
+    EXPECT_EQ(config.rfind("VERSION:2\0\r\nEVENTPATH:"s + root + "/Data/Events/Default\0\r\nWINDOW:mainForm\0\r\n"s, 0), 0u)
+        << config;
+    EXPECT_TRUE(platform::FileExists(root + "/Data/Events/Default/default.evt"));
+    EXPECT_EQ(testsupport::ReadFileBytes(bad + "/default.evt"), badEvent);
+    EXPECT_FALSE(platform::FileExists(bad + "/default.reg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return std::string(info.param == SIGTERM ? "Term" : "Interrupt"); });
 
 } // namespace

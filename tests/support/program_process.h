@@ -36,6 +36,13 @@ public:
         if (!ended_ && ::waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
         return !ended_;
     }
+    // Sends the signal and returns at once.
+    void Signal(int signal)
+    {
+        if (Running()) ::kill(pid_, signal);
+    }
+    // The wait status, once Running() has found the program ended.
+    int Status() const { return status_; }
     // Sends the signal and waits for the end; the wait status.
     int Stop(int signal)
     {

@@ -20,6 +20,7 @@ namespace gui {
 namespace {
 
 IDialogResponder* g_responder = nullptr;
+bool g_ending = false;      // the program is ending: every dialog answers as its Esc key does
 QString g_documentFolder;   // where the last document was saved; empty before the first
 
 QMessageBox::Icon QtIcon(uint32_t flags)
@@ -98,6 +99,7 @@ void FitCaption(QMessageBox& box)
 
 bool FileDialog(TDialogKind kind, QWidget* parent, const QString& title, const QString& filter, QString& fileName)
 {
+    if (g_ending) return false;
     if (g_responder) {
         const TDialogAnswer a = g_responder->Answer({kind, QString(), title, 0, fileName, filter, nullptr});
         if (a.Result != IDOK)
@@ -118,14 +120,34 @@ bool FileDialog(TDialogKind kind, QWidget* parent, const QString& title, const Q
 
 void SetDialogResponder(IDialogResponder* responder) { g_responder = responder; }
 
+void EndDialogs(bool ending)
+{
+    g_ending = ending;
+    if (!ending) return;
+    // A popup menu stands over the window it was opened from: it goes first. Bounded, in case one
+    // refuses to close.
+    for (int i = 0; i < 100; ++i) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup) break;
+        popup->close();
+    }
+    // The innermost dialog first, each as Esc or its window's close button ends it.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        auto* dialog = qobject_cast<QDialog*>(*it);
+        if (dialog && dialog->isVisible() && dialog->isModal()) dialog->reject();
+    }
+}
+
 uint32_t IconOf(uint32_t flags) { return flags & 0xF0u; }
 uint32_t ButtonsOf(uint32_t flags) { return flags & 0x0Fu; }
 
 int MessageBox(QWidget* parent, const QString& text, const QString& caption, uint32_t flags)
 {
+    const ButtonSet set = QtButtons(flags);
+    if (g_ending) return Win32Result(set.escape);
     if (g_responder)
         return g_responder->Answer({TDialogKind::MessageBox, text, caption, flags, QString(), QString(), nullptr}).Result;
-    const ButtonSet set = QtButtons(flags);
     QMessageBox box(QtIcon(flags), caption, text, set.buttons, parent);
     box.setEscapeButton(set.escape);
     FitCaption(box);
@@ -136,6 +158,7 @@ int MessageBox(QWidget* parent, const QString& text, const QString& caption, uin
 
 bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value)
 {
+    if (g_ending) return false;
     if (g_responder) {
         const TDialogAnswer a =
             g_responder->Answer({TDialogKind::InputBox, prompt, caption, 0, value, QString(), nullptr});
@@ -186,6 +209,7 @@ void ForgetDocumentFolder() { g_documentFolder.clear(); }
 
 int ShowModal(QDialog* window)
 {
+    if (g_ending) return mrCancel;
     if (g_responder)
         return g_responder
             ->Answer({TDialogKind::Modal, QString(), window->windowTitle(), 0, QString(), QString(), window})
@@ -195,6 +219,7 @@ int ShowModal(QDialog* window)
 
 QAction* PopupMenu(QMenu* menu, QPoint globalPos)
 {
+    if (g_ending) return nullptr;
     if (!g_responder)
         return menu->exec(globalPos);
     const int index = g_responder->Answer({TDialogKind::PopupMenu, QString(), menu->title(), 0, QString(), QString(), menu}).Result;

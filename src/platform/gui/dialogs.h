@@ -50,6 +50,13 @@ protected:
 // nullptr puts the real dialogs back.
 void SetDialogResponder(IDialogResponder* responder);
 
+// The program is ending (a stop signal): every open modal dialog, message box and popup menu is ended
+// as its Esc key ends it, and from now on every one asked for is answered at once without showing (nor
+// asking a responder): a message box as its Esc key, an input box, a file dialog and a menu as
+// cancelled, a modal window with Cancel. So nothing the ending program still does waits for a person.
+// false shows them again (tests).
+void EndDialogs(bool ending = true);
+
 uint32_t IconOf(uint32_t flags);     // MB_ICONERROR, MB_ICONQUESTION, ...
 uint32_t ButtonsOf(uint32_t flags);  // MB_OK, MB_YESNO, ...
 

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -79,6 +80,41 @@ TEST(Dialogs, ModalWindowIsFilledInByTheResponderAndGivesItsResult)
     EXPECT_EQ(gui::ShowModal(&dialog), gui::mrOk);
     EXPECT_EQ(edit->text(), QStringLiteral("COM2"));
     EXPECT_EQ(responder.Asked()[0].Caption, QStringLiteral("Настройки"));
+}
+
+// A stop signal while a box stands over a modal window: both end as their Esc ends them, and
+// whatever the ending program still asks is answered so at once, neither shown nor put to the
+// responder.
+TEST(Dialogs, EndingAnswersTheOpenDialogsAndEveryLaterOneAsTheirEsc)
+{
+    struct ShownAgain {
+        ~ShownAgain() { gui::EndDialogs(false); }
+    } shownAgain;
+    QDialog window;
+    int boxResult = -1;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [] { gui::EndDialogs(); });
+        boxResult = gui::MessageBox(&window, QStringLiteral("Сохранить?"), QStringLiteral("Подтверждение"),
+                                    MB_YESNOCANCEL | MB_ICONQUESTION);
+    });
+    EXPECT_EQ(gui::ShowModal(&window), QDialog::Rejected);
+    EXPECT_EQ(boxResult, IDCANCEL);
+    EXPECT_FALSE(window.isVisible());
+
+    ScriptedResponder responder;
+    EXPECT_EQ(gui::MessageBox(nullptr, QStringLiteral("?"), QString(), MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(gui::MessageBox(nullptr, QStringLiteral("!"), QString(), MB_OK | MB_ICONERROR), IDOK);
+    QString value = QStringLiteral("1");
+    EXPECT_FALSE(gui::InputQuery(nullptr, QString(), QString(), value));
+    EXPECT_EQ(value, QStringLiteral("1"));
+    QString name;
+    EXPECT_FALSE(gui::SaveFileDialog(nullptr, QString(), QString(), name));
+    EXPECT_EQ(gui::ShowModal(&window), gui::mrCancel);
+    EXPECT_FALSE(window.isVisible());
+    QMenu menu;
+    menu.addAction(QStringLiteral("Удалить"));
+    EXPECT_EQ(gui::PopupMenu(&menu, QPoint()), nullptr);
+    EXPECT_TRUE(responder.Asked().empty());
 }
 
 // The real box, clicked by the test once it is up: its buttons give the Windows results.
