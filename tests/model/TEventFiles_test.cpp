@@ -184,6 +184,36 @@ TEST_F(EventFilesTest, WholeEventIsWrittenByteForByteReadBackAndWrittenAgainIden
     EXPECT_EQ(ReadFileBytes(Folder() + "/00000002.run"), Golden("00000002.run"));
 }
 
+// Files whose lines end in CR alone (as some editors save them) are read line by line, so opening
+// the event, which saves it, loses nothing.
+TEST_F(EventFilesTest, FilesWhoseLinesEndInCrAloneAreReadWhole)
+{
+    testsupport::ScopedClock clock{T0 + 3600 * 1000};
+    const auto crOnly = [](std::string bytes) {
+        for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 1)) bytes.erase(at + 1, 1);
+        return bytes;
+    };
+    platform::ForceDirectories(Folder());
+    WriteFileBytes(EventFile(), crOnly(Golden("event.evt")));
+    WriteFileBytes(RegistryFile(), crOnly(Golden("event.reg")));
+    const auto check = [](TSportEvent& e) {
+        EXPECT_EQ(e.GetName(), A("Кубок города\r\nЭтап 2"));
+        EXPECT_EQ(e.GetOrganizer(), A("Федерация\r\n\r\nклуб \"Старт\""));
+        ASSERT_EQ(e.GetGroupCount(), 2);
+        ASSERT_EQ(e.GetGroup(1)->GetRunsCount(), 1);
+        EXPECT_EQ(e.GetGroup(1)->GetRun(0)->GetName(), A("Финал A"));
+        EXPECT_EQ(e.GetGroup(1)->GetRun(0)->GetPrintHeader(), A("Финал\r\nкласс Мини"));
+        EXPECT_EQ(e.GetCompetitorCount(), 3);
+        ASSERT_NE(e.FindClassById(1), nullptr);
+        EXPECT_EQ(e.FindClassById(1)->GetShortName(), u"SS");
+        EXPECT_EQ(e.GetFreeCompetitorCount(), 2);
+        EXPECT_EQ(e.GetProtocolCount(), 1);
+    };
+    check(*Open());          // closing it saved it
+    check(*Open());          // and the save kept everything
+    EXPECT_NE(ReadFileBytes(EventFile()).find("\r\n"), std::string::npos);   // written with CR LF again
+}
+
 // ---- reading the event file ----
 
 struct EventFileCase {
