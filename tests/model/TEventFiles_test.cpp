@@ -214,6 +214,40 @@ TEST_F(EventFilesTest, FilesWhoseLinesEndInCrAloneAreReadWhole)
     EXPECT_NE(ReadFileBytes(EventFile()).find("\r\n"), std::string::npos);   // written with CR LF again
 }
 
+// A file that holds not one line this program reads (here saved in UTF-16 by an editor) is left as
+// it is: opening the event, which saves it, must not write an empty event or registry over it. The
+// other file is written as always, and the one left behind is reported.
+TEST_F(EventFilesTest, FilesWithNoLineOfOursAreNotSavedOver)
+{
+    std::string foreign;
+    for (const char c : std::string("EVENT:A\r\nGROUPID:1\r\nCLASS:0\r\nENDEVENT\r\n")) foreign += std::string{c, '\0'};
+    const std::string evt = "EVENTPLACE:P" + N + "\r\nENDEVENT" + N + "\r\n";
+    const std::string reg = "FREECOMPETITOR:1" + N + "P" + N + "\r\n";
+    struct Case {
+        bool eventForeign;
+        std::string name;
+    };
+    for (const Case& c : {Case{true, "E1"}, Case{false, "E2"}}) {
+        SCOPED_TRACE(c.name);
+        platform::SaveFailures().Clear();
+        platform::ForceDirectories(Folder(c.name));
+        WriteFileBytes(EventFile(c.name), c.eventForeign ? foreign : evt);
+        WriteFileBytes(RegistryFile(c.name), c.eventForeign ? reg : foreign);
+        const std::string keptPath = c.eventForeign ? EventFile(c.name) : RegistryFile(c.name);
+        const std::string writtenPath = c.eventForeign ? RegistryFile(c.name) : EventFile(c.name);
+        {
+            auto event = Open(c.name);
+            EXPECT_EQ(event->GetGroupCount(), 0);
+            EXPECT_FALSE(event->Save(AnsiString(), false));
+            EXPECT_EQ(platform::SaveFailures().Failed(), std::vector<std::string>{keptPath});
+        }
+        EXPECT_EQ(ReadFileBytes(keptPath), foreign);
+        const std::string written = c.eventForeign ? "CLASS:-1" : "STARTDATE:";
+        EXPECT_NE(ReadFileBytes(writtenPath).find(written), std::string::npos);
+    }
+    platform::SaveFailures().Clear();
+}
+
 // ---- reading the event file ----
 
 struct EventFileCase {
