@@ -242,8 +242,11 @@ void TassignPointsForm::bNewSchemaClick()
     // The event may have been closed while the dialog was open.
     event = Event();
     if (!event || !event->GetPointsSchemas()) return;
-    if (!event->GetPointsSchemas()->AddScheme(ToAnsi(newSchemaDialog->eName->text()), newSchemaDialog->points))
+    const TSchemeChange added = event->GetPointsSchemas()->AddScheme(ToAnsi(newSchemaDialog->eName->text()), newSchemaDialog->points);
+    if (added == TSchemeChange::NoIdLeft)
         gui::MessageBox(this, QString::fromStdU16String(kNoIdLeftText), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+    else if (added == TSchemeChange::LineTooLong)
+        app::RefuseSchemeLine(this);
     Refresh();
 }
 
@@ -261,7 +264,8 @@ void TassignPointsForm::bEditSchemaClick()
     event = Event();
     schemas = event ? event->GetPointsSchemas() : nullptr;
     if (!schemas) return;
-    schemas->UpdateScheme(id, ToAnsi(newSchemaDialog->eName->text()), newSchemaDialog->points);
+    if (schemas->UpdateScheme(id, ToAnsi(newSchemaDialog->eName->text()), newSchemaDialog->points) == TSchemeChange::LineTooLong)
+        app::RefuseSchemeLine(this);
     Refresh();
 }
 

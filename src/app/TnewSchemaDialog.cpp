@@ -38,6 +38,11 @@ void RefusePlaces(QWidget* parent)
     Refuse(parent, QStringLiteral("Количество мест в схеме не может быть больше %1").arg(kMaxPlaces));
 }
 
+void RefuseSchemeLine(QWidget* parent)
+{
+    Refuse(parent, QStringLiteral("Схема не сохранена: она не помещается в строку файла схем. Уменьшите количество мест."));
+}
+
 bool RefuseSchemeName(QWidget* parent, const QString& name)
 {
     switch (CheckSchemeName(ToAnsi(name))) {

@@ -46,6 +46,8 @@ namespace app {
 // the points file cannot keep.
 void RefusePoints(QWidget* parent);
 void RefusePlaces(QWidget* parent);
+// A schema whose line in the points file would be too long for the file's reader.
+void RefuseSchemeLine(QWidget* parent);
 // True when the name is refused (a box was shown).
 bool RefuseSchemeName(QWidget* parent, const QString& name);
 } // namespace app

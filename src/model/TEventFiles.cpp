@@ -132,12 +132,19 @@ bool ReadDate(std::string_view line, const char* format, TDateTime& date)
     return true;
 }
 
-// Writes the file whole and reports the outcome, so the run window can show a file left behind.
-bool SaveReported(const platform::TextWriter& file, const std::string& path)
+// Writes the file whole and reports the outcome, so the run window can show a file left behind. A
+// file that was there but could not be read is left behind as it is.
+bool SaveReported(const platform::TextWriter& file, const std::string& path, const std::vector<std::string>& notRead)
 {
-    const bool ok = file.Save(path);
+    const bool ok = std::find(notRead.begin(), notRead.end(), path) == notRead.end() && file.Save(path);
     platform::SaveFailures().Report(path, ok);
     return ok;
+}
+
+// A file that is there but could not be opened, or held lines of which none was ours.
+void NoteNotRead(std::vector<std::string>& notRead, const std::string& path, bool opened, bool anyLine, bool anyOurs)
+{
+    if (opened ? anyLine && !anyOurs : platform::FileExists(path)) notRead.push_back(path);
 }
 
 } // namespace
@@ -156,7 +163,7 @@ bool TEventFiles::Save(TSportEvent& event, bool headerOnly)
     for (const AnsiString& marshal : event.marshals_) WriteTextLine(file, "RACEMARSHALL:", OneLine(marshal));
 
     if (headerOnly) {
-        if (SaveReported(file, event.eventFilePath_)) return true;
+        if (SaveReported(file, event.eventFilePath_, event.filesNotRead_)) return true;
     } else {
         for (const auto& group : event.groups_) group->Save(file);
         for (const auto& protocol : event.protocols_) protocol->Save(file);
@@ -164,7 +171,7 @@ bool TEventFiles::Save(TSportEvent& event, bool headerOnly)
     }
     // Written whole through a temporary file: a crash leaves the old file or the new one. After a
     // failed header-only write the registry is written as after a full save.
-    const bool eventWritten = !headerOnly && SaveReported(file, event.eventFilePath_);
+    const bool eventWritten = !headerOnly && SaveReported(file, event.eventFilePath_, event.filesNotRead_);
 
     platform::TextWriter registry;
     for (const auto& cls : event.classes_) {
@@ -188,7 +195,7 @@ bool TEventFiles::Save(TSportEvent& event, bool headerOnly)
     }
     for (const TFreeCompetitor& pilot : event.freeCompetitors_)
         TRecordWriter(registry, "FREECOMPETITOR:").Number(pilot.id).Text(pilot.name);
-    const bool registryWritten = SaveReported(registry, RegistryPathOf(event.eventFilePath_));
+    const bool registryWritten = SaveReported(registry, RegistryPathOf(event.eventFilePath_), event.filesNotRead_);
     return eventWritten && registryWritten;
 }
 
@@ -198,6 +205,7 @@ void TEventFiles::Load(TSportEvent& event)
     event.lastRunId_ = 0;
     event.nextClassId_ = 0;
     event.nextCompetitorId_ = 0;
+    event.filesNotRead_.clear();
 
     const AnsiString folder = FolderOf(event.eventFilePath_);
     // The hits files are counted before the old runs go: a run that goes writes its hits file.
@@ -228,13 +236,20 @@ void TEventFiles::ReadHitsFileNames(TSportEvent& event, const AnsiString& folder
 void TEventFiles::ReadRegistry(TSportEvent& event)
 {
     platform::TextReader file;
-    if (!file.Open(RegistryPathOf(event.eventFilePath_))) return;
+    const std::string path = RegistryPathOf(event.eventFilePath_);
+    if (!file.Open(path)) {
+        NoteNotRead(event.filesNotRead_, path, false, false, false);
+        return;
+    }
     event.freeCompetitors_.clear();
 
     std::string line;
     bool cut = false;
+    bool anyLine = false, anyOurs = false;
     while (platform::ReadLineStart(file, line, kRegistryLineBuffer, &cut)) {
+        anyLine = true;
         if (platform::StartsWithKeyword(line, "CLASS:")) {
+            anyOurs = true;
             try {
                 const TRecordFields f(line, 6, cut);
                 const int32_t id = f.Number(0);
@@ -249,6 +264,7 @@ void TEventFiles::ReadRegistry(TSportEvent& event)
                 // One bad class record must not cost the rest of the registry.
             }
         } else if (platform::StartsWithKeyword(line, "COMPETITOR:")) {
+            anyOurs = true;
             const TRecordFields f(line, 11, cut);
             const int32_t id = f.Number(0);
             auto competitor = std::make_unique<TCompetitorInfo>(id);
@@ -261,6 +277,7 @@ void TEventFiles::ReadRegistry(TSportEvent& event)
             if (TClassInfo* cls = event.FindClassById(event.competitors_.back()->GetClassId())) cls->IncCount();
             RaiseNextId(event.nextCompetitorId_, id);
         } else if (platform::StartsWithKeyword(line, "FREECOMPETITOR:")) {
+            anyOurs = true;
             int32_t id = 0;
             if (platform::Scan(line, "FREECOMPETITOR:%d", id) != 1) continue;
             const TRecordFields f(line, 15, cut);
@@ -268,6 +285,7 @@ void TEventFiles::ReadRegistry(TSportEvent& event)
             event.freeCompetitors_.push_back(TFreeCompetitor{id, AnsiString(f.Text(1)), {}});
         }
     }
+    NoteNotRead(event.filesNotRead_, path, true, anyLine, anyOurs);
 }
 
 void TEventFiles::ReadEventFile(TSportEvent& event)
@@ -281,12 +299,17 @@ void TEventFiles::ReadEventFile(TSportEvent& event)
     event.organizer_.clear();
     event.place_.clear();
     event.marshals_.clear();
-    if (!opened) return;
+    if (!opened) {
+        NoteNotRead(event.filesNotRead_, event.eventFilePath_, false, false, false);
+        return;
+    }
 
     std::string line;
+    bool anyLine = false, anyOurs = false;
     while (platform::ReadLineStart(file, line, kEventLineBuffer)) {
         using platform::StartsWithKeyword;
         int32_t id = 0;
+        anyLine = true;
         if (StartsWithKeyword(line, "EVENT:")) {
             AppendTextLine(event.name_, ValueAfter(line, "EVENT:"));
         } else if (StartsWithKeyword(line, "EVENTPLACE:")) {
@@ -318,7 +341,12 @@ void TEventFiles::ReadEventFile(TSportEvent& event)
         } else if (StartsWithKeyword(line, "PROTOCOL:")) {
             event.AddProtocol(ValueAfter(line, "PROTOCOL:"))->Load(file);
         } else if (StartsWithKeyword(line, "ENDEVENT")) {
+            anyOurs = true;
             break;
+        } else {
+            continue;
         }
+        anyOurs = true;
     }
+    NoteNotRead(event.filesNotRead_, event.eventFilePath_, true, anyLine, anyOurs);
 }

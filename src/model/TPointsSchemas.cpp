@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "platform/cformat.h"
 #include "platform/paths.h"
@@ -13,35 +14,48 @@ namespace {
 // The points file is read through a 4096-byte buffer, so at most 4095 bytes of a line come in one read.
 constexpr size_t kLineBuffer = 4096;
 
+// A line we write reaches every reader of the file whole, its LF included, in one read.
+bool LineFits(std::string_view line) { return line.size() + 1 <= kLineBuffer - 1; }
+
 // A points value as the sorts can use it: NaN or infinity would leave every points order undefined.
 float FinitePoints(float value) { return std::isfinite(value) ? value : 0.0f; }
 
+// "," and the id right after the name's NUL; false when the line has no NUL or no id there.
+bool ReadSchemeId(std::string_view line, int32_t& id)
+{
+    const size_t nul = line.find('\0');
+    return nul != std::string_view::npos && platform::Scan(line.substr(nul + 1), ",%d", id) == 1;
+}
+
 // Reads one scheme line (without its LF): the name up to its NUL, "," and the id (0 when missing),
-// then each comma followed by a number gives a value, and any other comma adds nothing. False when
-// the line is no scheme at all (no NUL, or an empty name).
-bool ParseSchemeLine(std::string_view line, TPointsScheme& out)
+// then each comma followed by a number gives a value, and any other comma adds nothing. valuesText
+// is the line from the comma where the values start (empty when none). False when the line is no
+// scheme at all (no NUL, or an empty name).
+bool ParseSchemeLine(std::string_view line, TPointsScheme& out, std::string& valuesText)
 {
     const size_t nul = line.find('\0');
     if (nul == std::string_view::npos || nul == 0) return false;
     const std::string_view rest = line.substr(nul + 1);
 
     int32_t id = 0;
-    if (platform::Scan(rest, ",%d", id) != 1) id = 0;
+    if (!ReadSchemeId(line, id)) id = 0;
 
     std::vector<float> points;
     // The first comma may be the one before the id: search from the second byte on.
-    for (size_t comma = rest.find(',', 1); comma != std::string_view::npos; comma = rest.find(',', comma + 1)) {
+    const size_t first = rest.find(',', 1);
+    for (size_t comma = first; comma != std::string_view::npos; comma = rest.find(',', comma + 1)) {
         float value = 0;
         if (platform::Scan(rest.substr(comma), ",%f", value) == 1) points.push_back(FinitePoints(value));
     }
     out.id = id;
     out.name.assign(line.substr(0, nul));
     out.points = std::move(points);
+    valuesText.assign(first == std::string_view::npos ? std::string_view() : rest.substr(first));
     return true;
 }
 
-// "LASTID:" and a number with nothing after it. Anything more is no line this program wrote (a file
-// whose lines end in CR alone arrives as one line that begins so) and is kept as it stands.
+// "LASTID:" and a number with nothing after it. Anything more is no line this program wrote and is
+// kept as it stands.
 bool ParseLastIdLine(std::string_view line, int32_t& value)
 {
     constexpr std::string_view kKeyword = "LASTID:";
@@ -52,7 +66,42 @@ bool ParseLastIdLine(std::string_view line, int32_t& value)
     return platform::Scan(line, "LASTID:%d", value) == 1;
 }
 
+// The largest id a line that was not read holds: the ids of its scheme lines (an empty name's
+// included: classes may still name it) and its LASTID, pieces between lone CRs taken as lines.
+int32_t LargestIdHeld(std::string_view line, int32_t largest)
+{
+    for (size_t start = 0; start <= line.size();) {
+        const size_t cr = std::min(line.find('\r', start), line.size());
+        const std::string_view piece = line.substr(start, cr - start);
+        int32_t id = 0;
+        if (ParseLastIdLine(piece, id) || ReadSchemeId(piece, id)) largest = std::max(largest, id);
+        start = cr + 1;
+    }
+    return largest;
+}
+
+std::string FormattedValues(const std::vector<float>& points)
+{
+    std::string text;
+    for (float p : points) text += platform::Format(",%.2f", static_cast<double>(p));
+    return text;
+}
+
 } // namespace
+
+std::string TPointsSchemas::LineOf(const TStoredScheme& stored)
+{
+    const TPointsScheme& s = stored.scheme;
+    std::string line = s.name;
+    line.push_back('\0');
+    line += platform::Format(",%d", s.id);
+    const std::string values = FormattedValues(s.points);
+    // Values written with two decimals can take far more room than they were read from ("1" as
+    // "1.00", 1e30 as 34 bytes): such a scheme keeps the text it was read from.
+    if (!LineFits(line + values) && stored.pointsTextAsRead && s.points == stored.pointsAsRead)
+        return line + *stored.pointsTextAsRead;
+    return line + values;
+}
 
 TPointsSchemas::TPointsSchemas(const AnsiString& dataFolder) : dataFolder_(dataFolder)
 {
@@ -90,41 +139,50 @@ void TPointsSchemas::Load()
         if (line.empty()) continue;
 
         int32_t value = 0;
-        TPointsScheme scheme;
+        TStoredScheme stored;
+        std::string valuesText;
         if (line.size() >= kLineBuffer || line.find('\r') != std::string::npos) {
-            keptLines_.push_back(line);   // too long, or lines that end in CR alone
+            keptLines_.push_back(line);   // too long, or lines that end in CR alone among lines that end in LF
         } else if (ParseLastIdLine(line, value)) {
             lastId = std::max(value, 0);
-        } else if (!ParseSchemeLine(line, scheme)) {
+        } else if (!ParseSchemeLine(line, stored.scheme, valuesText)) {
             keptLines_.push_back(line);
-        } else if (scheme.id < 0) {
-            // -1 is also a class's "no scheme": such a scheme would apply to every class without one.
-            negativeIdLines.push_back(line);
-            schemes_.push_back(std::move(scheme));
         } else {
-            lastId = std::max(lastId, scheme.id);
-            schemes_.push_back(std::move(scheme));
+            stored.pointsAsRead = stored.scheme.points;
+            stored.pointsTextAsRead = std::move(valuesText);
+            // -1 is also a class's "no scheme": such a scheme would apply to every class without one.
+            if (stored.scheme.id < 0) negativeIdLines.push_back(line);
+            else lastId = std::max(lastId, stored.scheme.id);
+            schemes_.push_back(std::move(stored));
         }
     }
-    // The counter never falls below an id the file holds, wherever its LASTID line stands.
-    for (const TPointsScheme& s : schemes_) lastId = std::max(lastId, s.id);
+    // The counter never falls below an id the file holds, wherever its LASTID line stands, and
+    // lines not read count as well: they stay in the file, and another reader may take them.
+    for (const TStoredScheme& s : schemes_) lastId = std::max(lastId, s.scheme.id);
+    for (const std::string& kept : keptLines_) lastId = LargestIdHeld(kept, lastId);
     lastId_ = lastId;
 
     // A negative id gets a fresh one above every id read, written with the file's next save; with
-    // no id left the line stays as it stands.
+    // no id left, or no room left in the line for it, the line stays as it stands.
     size_t negative = 0;
     for (auto it = schemes_.begin(); it != schemes_.end();) {
-        if (it->id >= 0) {
+        if (it->scheme.id >= 0) {
             ++it;
             continue;
         }
         const std::string& raw = negativeIdLines[negative++];
-        if (lastId_ == std::numeric_limits<int32_t>::max()) {
+        bool fits = false;
+        if (lastId_ < std::numeric_limits<int32_t>::max()) {
+            TStoredScheme renumbered = *it;
+            renumbered.scheme.id = lastId_ + 1;
+            fits = LineFits(LineOf(renumbered));
+        }
+        if (!fits) {
             keptLines_.push_back(raw);
             it = schemes_.erase(it);
             continue;
         }
-        it->id = ++lastId_;
+        it->scheme.id = ++lastId_;
         ++it;
     }
 }
@@ -136,11 +194,8 @@ void TPointsSchemas::Save()
 
     // Raw bytes with LF line ends.
     std::string bytes = platform::Format("LASTID:%d\n", lastId_);
-    for (const TPointsScheme& s : schemes_) {
-        bytes += s.name;
-        bytes.push_back('\0');
-        bytes += platform::Format(",%d", s.id);
-        for (float p : s.points) bytes += platform::Format(",%.2f", static_cast<double>(p));
+    for (const TStoredScheme& s : schemes_) {
+        bytes += LineOf(s);
         bytes.push_back('\n');
     }
     // Lines that were not read are not lost: another installation may still make sense of them.
@@ -151,27 +206,34 @@ void TPointsSchemas::Save()
     platform::WriteFileAtomic(path, bytes); // a failure to write stays silent
 }
 
-bool TPointsSchemas::AddScheme(const AnsiString& name, const std::vector<float>& points)
+TSchemeChange TPointsSchemas::AddScheme(const AnsiString& name, const std::vector<float>& points)
 {
-    if (lastId_ == std::numeric_limits<int32_t>::max()) return false;
+    if (lastId_ == std::numeric_limits<int32_t>::max()) return TSchemeChange::NoIdLeft;
+    TStoredScheme added{TPointsScheme{lastId_ + 1, name, points}, {}, std::nullopt};
+    // A line the reader cannot take whole would lose the scheme at the next read.
+    if (!LineFits(LineOf(added))) return TSchemeChange::LineTooLong;
     ++lastId_;
-    schemes_.push_back(TPointsScheme{lastId_, name, points});
+    schemes_.push_back(std::move(added));
     Save();
-    return true;
+    return TSchemeChange::Done;
 }
 
-void TPointsSchemas::UpdateScheme(int32_t id, const AnsiString& name, const std::vector<float>& points)
+TSchemeChange TPointsSchemas::UpdateScheme(int32_t id, const AnsiString& name, const std::vector<float>& points)
 {
-    TPointsScheme* s = FindScheme(id);
-    if (!s) return;
-    s->name = name;
-    s->points = points;
+    auto it = std::find_if(schemes_.begin(), schemes_.end(), [id](const TStoredScheme& s) { return s.scheme.id == id; });
+    if (it == schemes_.end()) return TSchemeChange::NotFound;
+    TStoredScheme changed = *it;
+    changed.scheme.name = name;
+    changed.scheme.points = points;
+    if (!LineFits(LineOf(changed))) return TSchemeChange::LineTooLong;
+    *it = std::move(changed);
     Save();
+    return TSchemeChange::Done;
 }
 
 void TPointsSchemas::DeleteScheme(int32_t id)
 {
-    auto it = std::find_if(schemes_.begin(), schemes_.end(), [id](const TPointsScheme& s) { return s.id == id; });
+    auto it = std::find_if(schemes_.begin(), schemes_.end(), [id](const TStoredScheme& s) { return s.scheme.id == id; });
     if (it == schemes_.end()) return;
     schemes_.erase(it);
     Save();
@@ -180,14 +242,14 @@ void TPointsSchemas::DeleteScheme(int32_t id)
 AnsiString TPointsSchemas::GetSchemeName(int index) const
 {
     if (static_cast<unsigned>(index) >= schemes_.size()) return AnsiString();
-    return schemes_[index].name;
+    return schemes_[index].scheme.name;
 }
 
 AnsiString TPointsSchemas::GetPointsText(int index) const
 {
     if (static_cast<unsigned>(index) >= schemes_.size()) return AnsiString();
     AnsiString text;
-    for (float p : schemes_[index].points) {
+    for (float p : schemes_[index].scheme.points) {
         if (!text.empty()) text += ',';
         text += PointsToStr(p);
     }
@@ -197,13 +259,13 @@ AnsiString TPointsSchemas::GetPointsText(int index) const
 TPointsScheme* TPointsSchemas::GetScheme(int index)
 {
     if (static_cast<unsigned>(index) >= schemes_.size()) return nullptr;
-    return &schemes_[index];
+    return &schemes_[index].scheme;
 }
 
 const TPointsScheme* TPointsSchemas::Find(int32_t id) const
 {
-    for (const TPointsScheme& s : schemes_)
-        if (s.id == id) return &s;
+    for (const TStoredScheme& s : schemes_)
+        if (s.scheme.id == id) return &s.scheme;
     return nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Championship points by finishing place, kept in one points file shared by every event.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,14 @@ struct TPointsScheme {
     std::vector<float> points;
 };
 
+// What became of a new or changed scheme.
+enum class TSchemeChange {
+    Done,          // in the list and in the file
+    NoIdLeft,      // a new scheme: no id is left above the last one
+    LineTooLong,   // its line would not reach the file's reader whole: nothing changed
+    NotFound,      // no scheme has the id
+};
+
 class TPointsSchemas {
 public:
     // Reads the points file of the data folder at once; an empty data folder means no points file.
@@ -24,9 +33,9 @@ public:
     void Load();
     void Save();
 
-    // False, adding nothing, when no id is left above the last one.
-    bool AddScheme(const AnsiString& name, const std::vector<float>& points);
-    void UpdateScheme(int32_t id, const AnsiString& name, const std::vector<float>& points);
+    // Anything but Done changes nothing, in the list or in the file.
+    TSchemeChange AddScheme(const AnsiString& name, const std::vector<float>& points);
+    TSchemeChange UpdateScheme(int32_t id, const AnsiString& name, const std::vector<float>& points);
     void DeleteScheme(int32_t id);
 
     int GetCount() const { return static_cast<int>(schemes_.size()); }
@@ -43,10 +52,20 @@ public:
     std::string FilePath() const;
 
 private:
+    // A scheme as the file holds it: besides what was read, the text its values were read from,
+    // kept for a line that our own form of the values would make too long to be read back.
+    struct TStoredScheme {
+        TPointsScheme scheme;
+        std::vector<float> pointsAsRead;
+        std::optional<std::string> pointsTextAsRead;
+    };
+    // The scheme's line in the file, without its LF.
+    static std::string LineOf(const TStoredScheme& stored);
+
     const TPointsScheme* Find(int32_t id) const;
 
     AnsiString dataFolder_;
-    std::vector<TPointsScheme> schemes_;
+    std::vector<TStoredScheme> schemes_;
     std::vector<std::string> keptLines_;   // lines of the file that could not be read, without their LF
     int32_t lastId_ = 0;
 };

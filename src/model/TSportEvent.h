@@ -202,6 +202,9 @@ private:
     AnsiString name_;
     AnsiString folder_;
     AnsiString eventFilePath_;
+    // Files of the folder that are there but gave nothing this program reads (unopenable, or not one
+    // line of ours): saves leave them as they are, so opening such an event never empties them.
+    std::vector<std::string> filesNotRead_;
     AnsiString raceChief_;
     AnsiString mainArbiter_;
     AnsiString mainSecretary_;

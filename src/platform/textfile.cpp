@@ -40,11 +40,32 @@ bool TextWriter::Save(const std::string& path) const { return WriteFileAtomic(pa
 
 TextReader::~TextReader() { Close(); }
 
+namespace {
+
+// True when the file holds a CR but no LF anywhere. Our files have an LF on their first line, so
+// the look ahead ends there; only a file without one is read through, then rewound.
+bool LinesEndInCrAlone(FILE* file)
+{
+    bool cr = false;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        if (c == '\n') {
+            cr = false;
+            break;
+        }
+        if (c == '\r') cr = true;
+    }
+    std::rewind(file);
+    return cr;
+}
+
+} // namespace
+
 bool TextReader::Open(const std::string& path)
 {
     Close();
     file_ = std::fopen(path.c_str(), "rb");
     pending_ = -2;
+    crEndsLines_ = file_ && LinesEndInCrAlone(file_);
     return file_ != nullptr;
 }
 
@@ -53,6 +74,7 @@ void TextReader::Close()
     if (file_) std::fclose(file_);
     file_ = nullptr;
     pending_ = -2;
+    crEndsLines_ = false;
 }
 
 int TextReader::Get()
@@ -79,8 +101,12 @@ bool TextReader::ReadLine(std::string& line, size_t bufferSize, bool* complete)
         if (c == EOF) { ended = true; break; }
         if (c == '\r') {
             const int next = Get();
-            if (next == '\n') c = '\n';
-            else if (next != EOF) Unget(next);
+            if (next == '\n') {
+                c = '\n';
+            } else {
+                if (next != EOF) Unget(next);
+                if (crEndsLines_) c = '\n';
+            }
         }
         line += static_cast<char>(c);
         if (c == '\n') { ended = true; break; }
@@ -100,7 +126,7 @@ void TextReader::DropRestOfLongLine()
     if (!file_) return;
     for (;;) {
         const int c = Get();
-        if (c == EOF || c == '\n') return;
+        if (c == EOF || c == '\n' || (c == '\r' && crEndsLines_)) return;
     }
 }
 

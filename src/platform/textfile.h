@@ -25,6 +25,9 @@ private:
 // Reads a text-mode file line by line as fgets does with a buffer of bufferSize bytes: at most
 // bufferSize - 1 bytes a read, stopping after LF. CR LF arrives as LF; NUL bytes stay in the line.
 // A line longer than the buffer arrives in pieces, unless the caller asks DropRestOfLongLine.
+// A file without a single LF whose lines end in CR alone (as some editors save) has each CR read
+// as LF. In any other file a lone CR is a byte of its line: our files end every line in CR LF, and
+// a value may hold a CR of its own.
 class TextReader {
 public:
     TextReader() = default;
@@ -47,6 +50,7 @@ private:
     void Unget(int c);
     FILE* file_ = nullptr;
     int pending_ = -2;
+    bool crEndsLines_ = false;   // the file holds no LF at all
 };
 
 // Writes the whole file through a temporary file in the same folder and renames it over the old

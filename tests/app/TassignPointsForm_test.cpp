@@ -270,6 +270,28 @@ TEST_F(PointsWindows, ANewSchemaWithNoIdLeftIsRefusedWithAMessage)
     EXPECT_EQ(PointsFile(), file);
 }
 
+// A schema read from a hand-made line of 1500 places of "1": changed, its values would be written as
+// "1.00" each, a line too long for the file's reader, so the change is refused and the file kept.
+TEST_F(PointsWindows, AnEditedSchemaTooLongForThePointsFileIsRefusedWithAMessage)
+{
+    std::string file = "LASTID:1\nCup" + std::string(1, '\0') + ",1";
+    for (int i = 0; i < 1500; ++i) file += ",1";
+    file += "\n";
+    testsupport::WriteFileBytes(DataFolder() + "/points.qp", file);
+    event->GetPointsSchemas()->Load();
+    Show(nullptr);
+    form->lvSchemasList->SetItemIndex(0);
+    QueueSchemaDialog([](TnewSchemaDialog& d) { d.lvSchemaDataChanged(0, 1, "25"); }, true);
+    responder.Queue(IDOK);
+    form->bEditSchemaClick();
+    EXPECT_TRUE(responder.AllAnswered());
+    EXPECT_EQ(responder.Asked().back().Text, Q("Схема не сохранена: она не помещается в строку файла схем. Уменьшите количество мест."));
+    EXPECT_EQ(responder.Asked().back().Caption, Q("Ошибка"));
+    EXPECT_EQ(responder.Asked().back().Flags, static_cast<uint32_t>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(event->GetPointsSchemas()->GetPoints(1, 0), 1.0f);
+    EXPECT_EQ(PointsFile(), file);
+}
+
 TEST_F(PointsWindows, WithoutARunTheListsAreEmptyAndRunActionsDoNothing)
 {
     Show(nullptr);

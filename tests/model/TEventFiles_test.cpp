@@ -184,6 +184,70 @@ TEST_F(EventFilesTest, WholeEventIsWrittenByteForByteReadBackAndWrittenAgainIden
     EXPECT_EQ(ReadFileBytes(Folder() + "/00000002.run"), Golden("00000002.run"));
 }
 
+// Files whose lines end in CR alone (as some editors save them) are read line by line, so opening
+// the event, which saves it, loses nothing.
+TEST_F(EventFilesTest, FilesWhoseLinesEndInCrAloneAreReadWhole)
+{
+    testsupport::ScopedClock clock{T0 + 3600 * 1000};
+    const auto crOnly = [](std::string bytes) {
+        for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 1)) bytes.erase(at + 1, 1);
+        return bytes;
+    };
+    platform::ForceDirectories(Folder());
+    WriteFileBytes(EventFile(), crOnly(Golden("event.evt")));
+    WriteFileBytes(RegistryFile(), crOnly(Golden("event.reg")));
+    const auto check = [](TSportEvent& e) {
+        EXPECT_EQ(e.GetName(), A("Кубок города\r\nЭтап 2"));
+        EXPECT_EQ(e.GetOrganizer(), A("Федерация\r\n\r\nклуб \"Старт\""));
+        ASSERT_EQ(e.GetGroupCount(), 2);
+        ASSERT_EQ(e.GetGroup(1)->GetRunsCount(), 1);
+        EXPECT_EQ(e.GetGroup(1)->GetRun(0)->GetName(), A("Финал A"));
+        EXPECT_EQ(e.GetGroup(1)->GetRun(0)->GetPrintHeader(), A("Финал\r\nкласс Мини"));
+        EXPECT_EQ(e.GetCompetitorCount(), 3);
+        ASSERT_NE(e.FindClassById(1), nullptr);
+        EXPECT_EQ(e.FindClassById(1)->GetShortName(), u"SS");
+        EXPECT_EQ(e.GetFreeCompetitorCount(), 2);
+        EXPECT_EQ(e.GetProtocolCount(), 1);
+    };
+    check(*Open());          // closing it saved it
+    check(*Open());          // and the save kept everything
+    EXPECT_NE(ReadFileBytes(EventFile()).find("\r\n"), std::string::npos);   // written with CR LF again
+}
+
+// A file that holds not one line this program reads (here saved in UTF-16 by an editor) is left as
+// it is: opening the event, which saves it, must not write an empty event or registry over it. The
+// other file is written as always, and the one left behind is reported.
+TEST_F(EventFilesTest, FilesWithNoLineOfOursAreNotSavedOver)
+{
+    std::string foreign;
+    for (const char c : std::string("EVENT:A\r\nGROUPID:1\r\nCLASS:0\r\nENDEVENT\r\n")) foreign += std::string{c, '\0'};
+    const std::string evt = "EVENTPLACE:P" + N + "\r\nENDEVENT" + N + "\r\n";
+    const std::string reg = "FREECOMPETITOR:1" + N + "P" + N + "\r\n";
+    struct Case {
+        bool eventForeign;
+        std::string name;
+    };
+    for (const Case& c : {Case{true, "E1"}, Case{false, "E2"}}) {
+        SCOPED_TRACE(c.name);
+        platform::SaveFailures().Clear();
+        platform::ForceDirectories(Folder(c.name));
+        WriteFileBytes(EventFile(c.name), c.eventForeign ? foreign : evt);
+        WriteFileBytes(RegistryFile(c.name), c.eventForeign ? reg : foreign);
+        const std::string keptPath = c.eventForeign ? EventFile(c.name) : RegistryFile(c.name);
+        const std::string writtenPath = c.eventForeign ? RegistryFile(c.name) : EventFile(c.name);
+        {
+            auto event = Open(c.name);
+            EXPECT_EQ(event->GetGroupCount(), 0);
+            EXPECT_FALSE(event->Save(AnsiString(), false));
+            EXPECT_EQ(platform::SaveFailures().Failed(), std::vector<std::string>{keptPath});
+        }
+        EXPECT_EQ(ReadFileBytes(keptPath), foreign);
+        const std::string written = c.eventForeign ? "CLASS:-1" : "STARTDATE:";
+        EXPECT_NE(ReadFileBytes(writtenPath).find(written), std::string::npos);
+    }
+    platform::SaveFailures().Clear();
+}
+
 // ---- reading the event file ----
 
 struct EventFileCase {

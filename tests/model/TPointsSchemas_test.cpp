@@ -153,7 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
         PointsFileCase{"CommaWithoutANumberAddsNothing", "A" + Nul() + ",1,3.00,zz,1.00\nB" + Nul() + ",2,5.00,\n", 2,
                        {{1, {3, 1}}, {2, {5}}}},
         PointsFileCase{"NaNAndInfinityReadAsZero", "A" + Nul() + ",1,nan,inf,-inf,1e39,-nan,2.00\n", 1, {{1, {0, 0, 0, 0, 0, 2}}}},
-        PointsFileCase{"LinesEndedByCrAloneAreNotRead", "LASTID:3\rA" + Nul() + ",1,25.00\rB" + Nul() + ",2,18.00\r", 0, {}},
+        PointsFileCase{"LinesEndedByCrAloneAreRead", "LASTID:3\rA" + Nul() + ",1,25.00\rB" + Nul() + ",2,18.00\r", 3,
+                       {{1, {25}}, {2, {18}}}},
+        // Lines not read stay in the file with their ids: a new id goes above those too.
+        PointsFileCase{"IdsOfLinesNotReadCount",
+                       "LASTID:1\nA" + Nul() + ",1\nLong" + Nul() + ",9" + std::string(4100, ',') + "\nX" + Nul() + ",5\rY" + Nul() +
+                           ",12\r\n" + Nul() + ",7\n",
+                       12, {{1, {}}}},
         PointsFileCase{"TheLargestIdLeavesNoneForANegativeOne", "A" + Nul() + ",2147483647\nB" + Nul() + ",-1\n", 2147483647,
                        {{2147483647, {}}}},
         PointsFileCase{"CrLfLineEnds", "LASTID:1\r\nA" + Nul() + ",1,2.50\r\n", 1, {{1, {2.5f}}}},
@@ -169,23 +175,101 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Lines that were not read stay in the shared file through every save, byte for byte; fresh ids
-// are written with the file.
+// are written with the file, above every id the file holds, those of the lines not read included.
 TEST(TPointsSchemas, LinesNotReadAreWrittenBackAsTheyStand)
 {
     TempFolder folder;
     std::string overlong = "Long" + Nul() + ",2";
     for (int i = 0; i < 800; ++i) overlong += ",10.00";
+    // Lines ended by CR alone among lines ended by LF: a CR may belong to a name, so they stay one line.
     const std::string crOnly = "X" + Nul() + ",5,1.00\rY" + Nul() + ",6,2.00\r";
     WriteFileBytes(folder.File("points.qp"), "LASTID:1\nA" + Nul() + ",1,3.00,\n" + overlong + "\nno separator\n" +
                                                  Nul() + ",7\nB" + Nul() + ",-1,9.00\n" + crOnly);
     TPointsSchemas schemas(folder.Path());
     ASSERT_EQ(schemas.GetCount(), 2);
     schemas.DeleteScheme(1);
-    EXPECT_EQ(ReadFileBytes(folder.File("points.qp")), "LASTID:2\nB" + Nul() + ",2,9.00\n" + overlong + "\nno separator\n" + Nul() +
+    EXPECT_EQ(ReadFileBytes(folder.File("points.qp")), "LASTID:8\nB" + Nul() + ",8,9.00\n" + overlong + "\nno separator\n" + Nul() +
                                                            ",7\n" + crOnly + "\n");
     TPointsSchemas back(folder.Path());
     ASSERT_EQ(back.GetCount(), 1);
-    EXPECT_EQ(back.GetScheme(0)->id, 2);
+    EXPECT_EQ(back.GetScheme(0)->id, 8);
+}
+
+// The lines of a file whose lines end in CR alone are read, and the file is written back with LF.
+TEST(TPointsSchemas, FileOfCrLineEndsGetsANewIdAboveItsOwn)
+{
+    TempFolder folder;
+    WriteFileBytes(folder.File("points.qp"), "LASTID:1\rA" + Nul() + ",1,25.00\r");
+    TPointsSchemas schemas(folder.Path());
+    EXPECT_EQ(schemas.AddScheme("B", {3}), TSchemeChange::Done);
+    EXPECT_EQ(ReadFileBytes(folder.File("points.qp")), "LASTID:2\nA" + Nul() + ",1,25.00\nB" + Nul() + ",2,3.00\n");
+}
+
+// Values written with two decimals take more room than "1" or "1e30" read from a hand-made line: a
+// scheme whose line that would make too long to read back keeps the values' text as it was read.
+struct AsReadCase {
+    const char* name;
+    std::string value;   // one place's text in the file
+    int places;
+    float points;
+};
+void PrintTo(const AsReadCase& c, std::ostream* os) { *os << c.name; }
+
+class PointsFileLongScheme : public ::testing::TestWithParam<AsReadCase> {};
+
+TEST_P(PointsFileLongScheme, KeepsItsLineThroughSavesAndRenames)
+{
+    TempFolder folder;
+    std::string values;
+    for (int i = 0; i < GetParam().places; ++i) values += "," + GetParam().value;
+    WriteFileBytes(folder.File("points.qp"), "LASTID:1\nCup" + Nul() + ",1" + values + "\n");
+    {
+        TPointsSchemas schemas(folder.Path());
+        ASSERT_EQ(schemas.GetCount(), 1);
+        EXPECT_EQ(schemas.AddScheme("Other", {1}), TSchemeChange::Done);
+        EXPECT_EQ(ReadFileBytes(folder.File("points.qp")), "LASTID:2\nCup" + Nul() + ",1" + values + "\nOther" + Nul() + ",2,1.00\n");
+        const std::vector<float> same = schemas.FindScheme(1)->points;
+        EXPECT_EQ(schemas.UpdateScheme(1, "Cup 2", same), TSchemeChange::Done);
+    }
+    TPointsSchemas back(folder.Path());
+    const TPointsScheme* cup = back.FindScheme(1);
+    ASSERT_NE(cup, nullptr);
+    EXPECT_EQ(cup->name, "Cup 2");
+    EXPECT_EQ(cup->points, std::vector<float>(GetParam().places, GetParam().points));
+    EXPECT_EQ(back.GetPoints(1, GetParam().places - 1), GetParam().points);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PointsFileLongScheme,
+                         ::testing::Values(AsReadCase{"FifteenHundredOnes", "1", 1500, 1.0f},
+                                           AsReadCase{"HugeValues", "1e30", 200, 1e30f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A new or changed scheme whose line the reader could not take whole is refused: nothing changes,
+// in the list or in the file.
+TEST(TPointsSchemas, SchemeTooLongForItsLineIsRefused)
+{
+    TempFolder folder;
+    std::string values;
+    for (int i = 0; i < 1500; ++i) values += ",1";
+    const std::string file = "LASTID:1\nCup" + Nul() + ",1" + values + "\n";
+    WriteFileBytes(folder.File("points.qp"), file);
+    TPointsSchemas schemas(folder.Path());
+    std::vector<float> changed = schemas.FindScheme(1)->points;
+    changed[0] = 25;
+    EXPECT_EQ(schemas.UpdateScheme(1, "Cup", changed), TSchemeChange::LineTooLong);
+    EXPECT_EQ(schemas.FindScheme(1)->points[0], 1.0f);
+    EXPECT_EQ(schemas.AddScheme("Big", std::vector<float>(1000, 1.0f)), TSchemeChange::LineTooLong);
+    EXPECT_EQ(schemas.GetCount(), 1);
+    EXPECT_EQ(schemas.GetLastId(), 1);
+    EXPECT_EQ(ReadFileBytes(folder.File("points.qp")), file);
+    // The longest line that fits: 4094 bytes and its LF.
+    const std::string name(4094 - 2 - 1 - 5, 'n');   // NUL, ",2" and ",1.00"
+    EXPECT_EQ(schemas.AddScheme(name, {1}), TSchemeChange::Done);
+    EXPECT_EQ(schemas.AddScheme(name + "n", {1}), TSchemeChange::LineTooLong);
+    EXPECT_EQ(schemas.UpdateScheme(9, "X", {}), TSchemeChange::NotFound);
+    TPointsSchemas back(folder.Path());
+    ASSERT_NE(back.FindScheme(2), nullptr);
+    EXPECT_EQ(back.FindScheme(2)->name, name);
 }
 
 TEST(TPointsSchemas, NoIdLeftRefusesANewScheme)
@@ -194,7 +278,7 @@ TEST(TPointsSchemas, NoIdLeftRefusesANewScheme)
     const std::string file = "LASTID:2147483647\nA" + Nul() + ",1\n";
     WriteFileBytes(folder.File("points.qp"), file);
     TPointsSchemas schemas(folder.Path());
-    EXPECT_FALSE(schemas.AddScheme("B", {1}));
+    EXPECT_EQ(schemas.AddScheme("B", {1}), TSchemeChange::NoIdLeft);
     EXPECT_EQ(schemas.GetCount(), 1);
     EXPECT_EQ(schemas.GetLastId(), 2147483647);
     EXPECT_EQ(ReadFileBytes(folder.File("points.qp")), file);

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/paths.h"
 #include "platform/textfile.h"
 #include "support/temp_folder.h"
@@ -41,6 +44,55 @@ TEST(TextReader, TurnsCrLfIntoLfAndKeepsNulsAndLoneCr)
     EXPECT_EQ(line, "last");
     EXPECT_TRUE(complete);
     EXPECT_FALSE(r.ReadLine(line));
+}
+
+// Lines as a 6-byte buffer reads them (5 bytes a read).
+struct LoneCrCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+void PrintTo(const LoneCrCase& c, std::ostream* os) { *os << c.name; }
+
+class TextReaderLoneCr : public ::testing::TestWithParam<LoneCrCase> {};
+
+TEST_P(TextReaderLoneCr, ReadsTheLines)
+{
+    TempFolder dir;
+    WriteFileBytes(dir.File("f.txt"), GetParam().bytes);
+    TextReader r;
+    ASSERT_TRUE(r.Open(dir.File("f.txt")));
+    std::vector<std::string> lines;
+    std::string line;
+    while (r.ReadLine(line, 6)) lines.push_back(line);
+    EXPECT_EQ(lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TextReaderLoneCr,
+    ::testing::Values(
+        LoneCrCase{"EachCrEndsALineWhenNoLfIsAnywhere", std::string("a\0b\rc\r\rd", 8), {std::string("a\0b\n", 4), "c\n", "\n", "d"}},
+        LoneCrCase{"LastCrEndsTheLastLine", "K:1\rK:2\r", {"K:1\n", "K:2\n"}},
+        LoneCrCase{"LongLineArrivesInPieces", "abcdefgh\rok\r", {"abcde", "fgh\n", "ok\n"}},
+        LoneCrCase{"LineFillingTheBufferHasItsLineEndLeft", "abcde\rz", {"abcde", "\n", "z"}},
+        // One LF anywhere and the file is ours: a lone CR stays a byte of its value.
+        LoneCrCase{"AnLfAnywhereKeepsLoneCrs", "a\rb\r\nc\rd", {"a\rb\n", "c\rd"}},
+        LoneCrCase{"NoLineEndAtAll", "abc", {"abc"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextReader, RestOfALongLineEndsAtALoneCrWhenNoLfIsAnywhere)
+{
+    TempFolder dir;
+    WriteFileBytes(dir.File("f.txt"), "abcdefgh\rok\r");
+    TextReader r;
+    ASSERT_TRUE(r.Open(dir.File("f.txt")));
+    std::string line;
+    bool complete = true;
+    ASSERT_TRUE(r.ReadLine(line, 6, &complete));
+    EXPECT_FALSE(complete);
+    r.DropRestOfLongLine();
+    ASSERT_TRUE(r.ReadLine(line, 6));
+    EXPECT_EQ(line, "ok\n");
 }
 
 TEST(TextReader, LongLineArrivesInPiecesAsWithAFixedBuffer)
