@@ -1,9 +1,26 @@
-// The event's operations that reach into its runs: a registered competitor's presence in the runs.
+// The event's operations that reach into its runs: a registered competitor's presence in the runs,
+// and the run ids with the hits files they name.
 #include "engine/TRun.h"
 #include "engine/TRunCompetitor.h"
 #include "model/TCompetitorInfo.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
+#include "platform/paths.h"
+
+bool TSportEvent::HasHitsFile(int32_t id) const
+{
+    const AnsiString path = TRun::HitsFileName(folder_, id);
+    const std::string found = platform::FindNoCase(folder_, path.substr(path.find_last_of('/') + 1));
+    return platform::FileExists(found) || platform::DirectoryExists(found);
+}
+
+std::optional<int32_t> TSportEvent::NextFreeRunId() const
+{
+    TNextId next = lastRunId_ + 1;
+    while (const std::optional<int32_t> id = TakeNextId(next))
+        if (!HasHitsFile(*id)) return id;
+    return std::nullopt;
+}
 
 bool TSportEvent::IsCompetitorInRuns(int32_t id) const
 {

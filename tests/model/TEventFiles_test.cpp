@@ -451,9 +451,29 @@ INSTANTIATE_TEST_SUITE_P(Folders, HitsFileNames,
                          ::testing::Values(HitsNamesCase{"HitsFileOfADeletedRun", {"00000003.run", "0000000a.run"}, 11},
                                            HitsNamesCase{"OnlyHitsFilesOfHeldRuns", {"00000003.run"}, 5},
                                            HitsNamesCase{"FolderNamedLikeAHitsFile", {"0000000f.run/"}, 16},
-                                           HitsNamesCase{"UpperCaseAndPrefix", {"0X00000014.RUN"}, 21},
-                                           HitsNamesCase{"NamesWithoutAHexDigitAreSkipped", {"run.run", "zz.run", "00000030.txt"}, 5}),
+                                           HitsNamesCase{"UpperCase", {"00000014.RUN", "0000000A.run"}, 21},
+                                           HitsNamesCase{"NamesWithoutAHexDigitAreSkipped", {"run.run", "zz.run", "00000030.txt"}, 5},
+                                           // A run writes eight digits: other names are no run's file.
+                                           HitsNamesCase{"NamesARunNeverWritesAreSkipped",
+                                                         {"0X00000014.RUN", "0x0000001e.run", "00000028x.run", "000000032.run", "1e.run", " 0000003c.run"},
+                                                         5},
+                                           // Names of negative ids neither lower the counter nor stop later names raising it.
+                                           HitsNamesCase{"NamesAbove7fffffffNeitherLowerNorStopTheCount",
+                                                         {"ffffffff.run", "80000000.run", "-1.run", "0000000a.run", "FFFFFFFE.RUN"},
+                                                         11}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A hits file that comes into the folder after the event was read (copied in, or named in another
+// letter case) is never taken over by a new run.
+TEST_F(EventFilesTest, ANewRunTakesNoIdWhoseHitsFileIsThere)
+{
+    auto event = OpenWith("GROUPID:0\n" + RunSection(1) + RunSection(2) + RunSection(3) + "ENDGROUP" + N + "\n");
+    WriteFileBytes(Folder() + "/00000005.RUN", "");
+    platform::ForceDirectories(Folder() + "/00000006.run");
+    WriteFileBytes(Folder() + "/00000008.run", "");
+    EXPECT_EQ(event->AddRun(event->GetGroup(0), "N")->GetId(), 7);
+    EXPECT_EQ(event->AddRun(event->GetGroup(0), "N")->GetId(), 9);
+}
 
 // ---- texts at the longest the input windows take ----
 
