@@ -168,6 +168,8 @@ public:
 
     // Settings.
     int GetId() const { return id_; }
+    // Only before the hits file is first read: the id names the file.
+    void SetId(int32_t id) { id_ = id; }
     const AnsiString& GetName() const { return name_; }
     void SetName(const AnsiString& name) { name_ = name; }
     const AnsiString& GetEventFolder() const { return eventFolder_; }

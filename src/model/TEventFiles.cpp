@@ -208,6 +208,8 @@ void TEventFiles::Load(TSportEvent& event)
     event.folder_ = folder;
 
     ReadEventFile(event);
+    // The owner saves the event once it is read: the fresh ids are written then.
+    event.GiveRepeatedIdsFreshOnes();
 
     if (!event.FindClassById(-1)) event.classes_.push_back(std::make_unique<TClassInfo>(platform::Utf8ToUtf16("Без класса"), -1));
 }

@@ -196,6 +196,9 @@ private:
     // The id above the last run id with no hits file in the folder (one copied in since the event was
     // read, or named in another case); none when no id is left above it.
     std::optional<int32_t> NextFreeRunId() const;
+    // After reading: a group or run whose id an earlier one of the file holds gets a fresh id, so that
+    // two runs never share a hits file. The first keeps the id, its file and what names it.
+    void GiveRepeatedIdsFreshOnes();
 
     std::recursive_mutex lock_; // a thread that holds it may take it again, as a Win32 mutex allows
     TNextId nextGroupId_ = 0;
