@@ -28,6 +28,7 @@ constexpr char kEntrySeparator = '\\';  // between folder and file in a file ent
 constexpr const char* kStagingPrefix = ".race-import-";
 constexpr const char* kAsideSuffix = ".old";       // the replaced folder, without the exchange
 constexpr const char* kRecordSuffix = ".target";   // names the folder while the replaced one is aside
+constexpr const char* kEventsFolderName = "Events";  // inside the staging parent: the event folders
 
 TArchiveError Error(TArchiveProblem problem, const std::string& name = std::string()) { return {problem, name}; }
 
@@ -147,6 +148,49 @@ bool WriteRecord(const std::string& path, const std::string& text)
     return ::close(fd) == 0 && written;
 }
 
+// The path with "." and ".." parts and repeated '/' taken out, as the name it comes to; empty for a
+// relative path, which would depend on the folder the program happens to start in.
+std::string NormalisedPath(const std::string& path)
+{
+    if (path.empty() || path.front() != '/') return std::string();
+    std::vector<std::string> parts;
+    for (size_t at = 1; at <= path.size();) {
+        size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(at, end - at);
+        at = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string out;
+    for (const std::string& part : parts) out += "/" + part;
+    return out.empty() ? std::string("/") : out;
+}
+
+// A path as an absolute one: relative ones are taken from the current folder.
+std::string AbsolutePath(const std::string& path)
+{
+    if (!path.empty() && path.front() == '/') return path;
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return path;
+    return std::string(cwd) + "/" + path;
+}
+
+// The folder a record names, when it is one an import may have put in place: a direct child of the
+// events folder. Anything else is no record this program wrote, and nothing is moved there.
+std::string RecordedTarget(const std::string& record, const std::string& eventsFolder)
+{
+    if (record.find('\0') != std::string::npos) return std::string();
+    const std::string target = NormalisedPath(record);
+    const std::string events = NormalisedPath(AbsolutePath(eventsFolder));
+    if (target.empty() || events.empty() || target == "/" || ParentOf(target) != events) return std::string();
+    return target;
+}
+
 bool ReadRecord(const std::string& path, std::string& text)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -245,17 +289,19 @@ void CleanUpRaceImports(const std::string& stagingParent)
     for (const std::string& name : left) {
         if (!EndsWith(name, kRecordSuffix)) continue;
         const std::string base = stagingParent + "/" + name.substr(0, name.size() - std::string(kRecordSuffix).size());
-        std::string target;
+        std::string record;
+        if (!ReadRecord(stagingParent + "/" + name, record)) continue;
+        const std::string target = RecordedTarget(record, stagingParent + "/" + kEventsFolderName);
         struct stat st {};
-        if (ReadRecord(stagingParent + "/" + name, target) && ::lstat(target.c_str(), &st) != 0 && errno == ENOENT &&
+        if (!target.empty() && ::lstat(target.c_str(), &st) != 0 && errno == ENOENT &&
             platform::DirectoryExists(base + kAsideSuffix) && ::rename((base + kAsideSuffix).c_str(), target.c_str()) == 0)
             SyncFolder(ParentOf(target));
     }
-    // The records go last: one must outlive its folder aside.
+    // The records go last, whatever they are: one must outlive its folder aside.
     for (const std::string& name : left)
         if (!EndsWith(name, kRecordSuffix)) DeleteTree(stagingParent + "/" + name);
     for (const std::string& name : left)
-        if (EndsWith(name, kRecordSuffix)) ::unlink((stagingParent + "/" + name).c_str());
+        if (EndsWith(name, kRecordSuffix)) DeleteTree(stagingParent + "/" + name);
 }
 
 TRaceArchiveImport::~TRaceArchiveImport()
@@ -468,7 +514,9 @@ TArchiveError TRaceArchiveImport::Place(const std::string& targetPath)
         // names the folder meanwhile, so that a kill between the renames is undone at the next start.
         const std::string record = staging_ + kRecordSuffix;
         const std::string aside = staging_ + kAsideSuffix;
-        if (!WriteRecord(record, target)) {
+        // Named whole, as the next start accepts it.
+        const std::string named = NormalisedPath(AbsolutePath(target));
+        if (named.empty() || !WriteRecord(record, named)) {
             ::unlink(record.c_str());
             RemoveStaging();
             return Error(TArchiveProblem::CannotWrite, stagingParent_);

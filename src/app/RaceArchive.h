@@ -51,7 +51,10 @@ bool IsPlainArchiveName(const std::string& name);
 [[nodiscard]] TArchiveError ExportRaceArchive(const std::string& eventFolder, const std::string& archivePath);
 
 // Removes what imports killed midway left in stagingParent (the folders and files named
-// ".race-import-*"); a folder that was renamed aside and not replaced goes back to its place first.
+// ".race-import-*", whatever they are); a folder that was renamed aside and not replaced goes back to
+// its place first, when its record names a folder directly inside the events folder "Events" of
+// stagingParent (an absolute path, compared with "." and ".." parts taken out). A record naming any
+// other place moves nothing: it and its folder aside are removed like the rest.
 void CleanUpRaceImports(const std::string& stagingParent);
 
 // The moments of putting a folder in place at which a test can stop the program.
@@ -102,7 +105,8 @@ public:
     [[nodiscard]] TArchiveError Unpack(const std::string& stagingParent);
     const std::string& UnpackedFolder() const { return staging_; }
 
-    // Puts the unpacked folder at target: a new folder by one rename; over an existing folder, the
+    // Puts the unpacked folder at target, a folder inside the events folder "Events" of the staging
+    // parent: a new folder by one rename; over an existing folder, the
     // archive's files replace those of the same name in any letter case and the folder's other
     // entries stay (a subfolder too), the whole folder exchanged in one step. The folder it replaces
     // is kept aside until Commit or Revert. On failure target is as it was.

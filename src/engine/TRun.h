@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/RunModes.h"
@@ -76,6 +78,11 @@ public:
     // file writer when there is one (HitsFileWriter), else on this thread. A save that changes
     // nothing writes nothing while the file holds the text.
     AnsiString GetHitsFileName() const;
+    // The hits file of run id in folder: "%08x.run", lower case.
+    static AnsiString HitsFileName(const AnsiString& folder, int32_t id);
+    // The run id a hits file's name stands for: exactly eight hexadecimal digits (either case) up to
+    // 7fffffff and ".run" (either case). Any other name is no run's hits file.
+    static std::optional<int32_t> RunIdOfHitsFileName(std::string_view name);
     // A write that failed (a full disk) leaves the old file and is reported to
     // platform::SaveFailures(); the next save writes the file again.
     void SaveHitsFile();
@@ -161,6 +168,8 @@ public:
 
     // Settings.
     int GetId() const { return id_; }
+    // Only before the hits file is first read: the id names the file.
+    void SetId(int32_t id) { id_ = id; }
     const AnsiString& GetName() const { return name_; }
     void SetName(const AnsiString& name) { name_ = name; }
     const AnsiString& GetEventFolder() const { return eventFolder_; }

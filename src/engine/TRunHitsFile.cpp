@@ -1,9 +1,11 @@
 // The run's hits file: one "HIT:" line per hit, rewritten whole, read once when the run is first shown.
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "engine/TRun.h"
 #include "platform/cformat.h"
+#include "platform/paths.h"
 #include "platform/savefailures.h"
 #include "platform/textfile.h"
 
@@ -69,7 +71,28 @@ bool ParseHitsLine(std::string_view line, THitsLine& out)
 
 AnsiString TRun::GetHitsFileName() const
 {
-    return platform::Format("%s/%08x.run", eventFolder_.c_str(), static_cast<uint32_t>(id_));
+    return HitsFileName(eventFolder_, id_);
+}
+
+AnsiString TRun::HitsFileName(const AnsiString& folder, int32_t id)
+{
+    return platform::Format("%s/%08x.run", folder.c_str(), static_cast<uint32_t>(id));
+}
+
+std::optional<int32_t> TRun::RunIdOfHitsFileName(std::string_view name)
+{
+    constexpr size_t kDigits = 8;
+    if (name.size() != kDigits + 4 || !platform::WildcardMatchNoCase("*.run", std::string(name))) return std::nullopt;
+    uint32_t id = 0;
+    for (size_t i = 0; i < kDigits; ++i) {
+        const char c = name[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) return std::nullopt;
+        id = id << 4 | static_cast<uint32_t>(digit);
+    }
+    // Names above 7fffffff belong to negative ids, which no new run is given.
+    if (id > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
+    return static_cast<int32_t>(id);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -215,6 +216,8 @@ void TEventFiles::Load(TSportEvent& event)
     event.folder_ = folder;
 
     ReadEventFile(event);
+    // The owner saves the event once it is read: the fresh ids are written then.
+    event.GiveRepeatedIdsFreshOnes();
 
     if (!event.FindClassById(-1)) event.classes_.push_back(std::make_unique<TClassInfo>(platform::Utf8ToUtf16("Без класса"), -1));
 }
@@ -225,12 +228,9 @@ void TEventFiles::ReadHitsFileNames(TSportEvent& event, const AnsiString& folder
     std::vector<std::string> names = platform::ListFolder(folder, "*.run", false);
     const std::vector<std::string> folders = platform::ListFolder(folder, "*.run", true);
     names.insert(names.end(), folders.begin(), folders.end());
-    for (const std::string& name : names) {
-        uint64_t number = 0;
-        if (platform::Scan(name, "%llx", number) != 1) continue;
-        if (number > static_cast<uint64_t>(event.lastRunId_))
-            event.lastRunId_ = static_cast<int32_t>(static_cast<uint32_t>(number));
-    }
+    // Only a name a run writes counts; the counter only ever rises.
+    for (const std::string& name : names)
+        if (const std::optional<int32_t> id = TRun::RunIdOfHitsFileName(name)) event.lastRunId_ = std::max<TNextId>(event.lastRunId_, *id);
 }
 
 void TEventFiles::ReadRegistry(TSportEvent& event)

@@ -26,6 +26,8 @@ public:
     TGroup& operator=(const TGroup&) = delete;
 
     int32_t GetId() const { return id_; }
+    // Set only by the event's reader, to a group id the file repeats.
+    void SetId(int32_t id) { id_ = id; }
     int GetRunsCount() const { return static_cast<int>(runs_.size()); }
     // Throws std::out_of_range outside the list.
     TRun* GetRun(int index) const { return runs_.at(static_cast<size_t>(static_cast<unsigned>(index))).get(); }

@@ -132,8 +132,7 @@ Dravik::TGroup* TSportEvent::GetGroup(int index) const
 TRun* TSportEvent::AddRun(Dravik::TGroup* group, const AnsiString& name)
 {
     if (!group) return nullptr;
-    TNextId next = lastRunId_ + 1;
-    const std::optional<int32_t> id = TakeNextId(next);
+    const std::optional<int32_t> id = NextFreeRunId();
     if (!id) {
         RefuseForNoIdLeft();
         return nullptr;

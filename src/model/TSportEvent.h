@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,14 @@ private:
     void ReleaseContent();
     // Tells the operator that a new record got no id; always false.
     bool RefuseForNoIdLeft() const;
+    // Whether the event folder holds the hits file of run id, in any letter case.
+    bool HasHitsFile(int32_t id) const;
+    // The id above the last run id with no hits file in the folder (one copied in since the event was
+    // read, or named in another case); none when no id is left above it.
+    std::optional<int32_t> NextFreeRunId() const;
+    // After reading: a group or run whose id an earlier one of the file holds gets a fresh id, so that
+    // two runs never share a hits file. The first keeps the id, its file and what names it.
+    void GiveRepeatedIdsFreshOnes();
 
     std::recursive_mutex lock_; // a thread that holds it may take it again, as a Win32 mutex allows
     TNextId nextGroupId_ = 0;

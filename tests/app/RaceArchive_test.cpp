@@ -300,6 +300,50 @@ TEST_F(Archives, WhatKilledImportsLeftIsRemovedAndAFolderAsideGoesBack)
     EXPECT_FALSE(platform::DirectoryExists(Data() + "/.race-import-DDDDDD"));
 }
 
+// A record names where its folder aside goes back: only a folder directly inside the events folder,
+// named by an absolute path, is such a place. Any other record moves nothing, and it and its folder
+// aside are removed like every leftover, a record that is a folder too.
+TEST_F(Archives, AFolderAsideGoesBackOnlyIntoTheEventsFolder)
+{
+    struct Case {
+        const char* name;
+        std::string record;   // empty: the record is a folder
+        std::string placed;   // where the folder aside is afterwards; empty: nowhere
+    };
+    TempFolder outside;
+    const std::string planted = outside.Path() + "/planted";
+    const Case cases[] = {
+        {"AFolderOfTheEventsFolder", Events() + "/Back", Events() + "/Back"},
+        {"ThereAfterDotsAndDoubleSlashes", Data() + "//./Events/x/../Back/", Events() + "/Back"},
+        {"ElsewhereOnTheDisk", planted, ""},
+        {"OutOfTheEventsFolderByDots", Events() + "/../Escaped", ""},
+        {"TheDataFolderItself", Data() + "/Events/..", ""},
+        {"AFolderInsideAnEventFolder", Events() + "/Default/Deeper", ""},
+        {"RelativeToTheCurrentFolder", "Events/Back", ""},
+        {"TheRecordIsAFolder", "", ""},
+    };
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    // A relative record would mean the folder the program was started in.
+    ASSERT_EQ(::chdir(Data().c_str()), 0);
+    for (const Case& c : cases) {
+        platform::ForceDirectories(Events() + "/Default");
+        platform::ForceDirectories(Data() + "/.race-import-ZZZZZZ.old");
+        WriteFileBytes(Data() + "/.race-import-ZZZZZZ.old/default.evt", "EVENT:aside");
+        if (c.record.empty())
+            platform::ForceDirectories(Data() + "/.race-import-ZZZZZZ.target/inside");
+        else
+            WriteFileBytes(Data() + "/.race-import-ZZZZZZ.target", c.record);
+        app::CleanUpRaceImports(Data());
+        for (const std::string& place : {Events() + "/Back", Events() + "/Default/Deeper", Data() + "/Escaped", planted}) {
+            EXPECT_EQ(platform::FileExists(place + "/default.evt"), place == c.placed) << c.name << ": " << place;
+            app::DeleteTree(place);
+        }
+        for (const auto& [path, bytes] : Snapshot(Data())) EXPECT_NE(path.rfind(".race-import-", 0), 0u) << c.name << ": " << path;
+    }
+    ASSERT_EQ(::chdir(cwd), 0);
+}
+
 TEST_F(Archives, ExportRefusesTwoFilesThatGetOneNameInTheArchive)
 {
     struct Case {

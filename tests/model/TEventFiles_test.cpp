@@ -515,9 +515,96 @@ INSTANTIATE_TEST_SUITE_P(Folders, HitsFileNames,
                          ::testing::Values(HitsNamesCase{"HitsFileOfADeletedRun", {"00000003.run", "0000000a.run"}, 11},
                                            HitsNamesCase{"OnlyHitsFilesOfHeldRuns", {"00000003.run"}, 5},
                                            HitsNamesCase{"FolderNamedLikeAHitsFile", {"0000000f.run/"}, 16},
-                                           HitsNamesCase{"UpperCaseAndPrefix", {"0X00000014.RUN"}, 21},
-                                           HitsNamesCase{"NamesWithoutAHexDigitAreSkipped", {"run.run", "zz.run", "00000030.txt"}, 5}),
+                                           HitsNamesCase{"UpperCase", {"00000014.RUN", "0000000A.run"}, 21},
+                                           HitsNamesCase{"NamesWithoutAHexDigitAreSkipped", {"run.run", "zz.run", "00000030.txt"}, 5},
+                                           // A run writes eight digits: other names are no run's file.
+                                           HitsNamesCase{"NamesARunNeverWritesAreSkipped",
+                                                         {"0X00000014.RUN", "0x0000001e.run", "00000028x.run", "000000032.run", "1e.run", " 0000003c.run"},
+                                                         5},
+                                           // Names of negative ids neither lower the counter nor stop later names raising it.
+                                           HitsNamesCase{"NamesAbove7fffffffNeitherLowerNorStopTheCount",
+                                                         {"ffffffff.run", "80000000.run", "-1.run", "0000000a.run", "FFFFFFFE.RUN"},
+                                                         11}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A hits file that comes into the folder after the event was read (copied in, or named in another
+// letter case) is never taken over by a new run.
+TEST_F(EventFilesTest, ANewRunTakesNoIdWhoseHitsFileIsThere)
+{
+    auto event = OpenWith("GROUPID:0\n" + RunSection(1) + RunSection(2) + RunSection(3) + "ENDGROUP" + N + "\n");
+    WriteFileBytes(Folder() + "/00000005.RUN", "");
+    platform::ForceDirectories(Folder() + "/00000006.run");
+    WriteFileBytes(Folder() + "/00000008.run", "");
+    EXPECT_EQ(event->AddRun(event->GetGroup(0), "N")->GetId(), 7);
+    EXPECT_EQ(event->AddRun(event->GetGroup(0), "N")->GetId(), 9);
+}
+
+// Two runs of one id would share a hits file, each save overwriting the other's passings: a run (or
+// group) whose id an earlier one holds gets a fresh id above every id and hits file, kept by the save
+// after reading. The first keeps its file, and the protocol that names the id names the first run.
+TEST_F(EventFilesTest, ARepeatedIdGetsAFreshOneAndTheFirstRunKeepsItsHitsFile)
+{
+    platform::ForceDirectories(Folder());
+    const std::string hits = "HIT:48,1720162800000,-1,0,-1,0,0,0" + N + N + ",0,0\r\n";
+    WriteFileBytes(Folder() + "/00000001.run", hits);
+    WriteFileBytes(Folder() + "/00000004.run", "");
+    const std::string evt = "GROUPID:1\n" + RunSection(1) + RunSection(2) + "ENDGROUP" + N + "\nGROUPID:1\n" + RunSection(1) +
+                            RunSection(2) + "ENDGROUP" + N + "\nGROUPID:3\n" + RunSection(3) + "ENDGROUP" + N + "\nPROTOCOL:P" + N +
+                            "\nSOURCERUNID:1" + N + "\nENDPROTOCOL" + N + "\nENDEVENT" + N + "\n";
+    {
+        auto event = OpenWith(evt);
+        ASSERT_EQ(event->GetGroupCount(), 3);
+        EXPECT_EQ(event->GetGroup(0)->GetId(), 1);
+        EXPECT_EQ(event->GetGroup(1)->GetId(), 4);
+        EXPECT_EQ(event->GetGroup(2)->GetId(), 3);
+        TRun* first = event->GetGroup(0)->GetRun(0);
+        TRun* repeated = event->GetGroup(1)->GetRun(0);
+        EXPECT_EQ(first->GetId(), 1);
+        EXPECT_EQ(event->GetGroup(0)->GetRun(1)->GetId(), 2);
+        EXPECT_EQ(repeated->GetId(), 5);
+        EXPECT_EQ(event->GetGroup(1)->GetRun(1)->GetId(), 6);
+        EXPECT_EQ(event->GetGroup(2)->GetRun(0)->GetId(), 3);
+        EXPECT_EQ(event->FindRunById(1), first);
+        ASSERT_EQ(event->GetProtocol(0)->sources.size(), 1u);
+        EXPECT_EQ(event->GetProtocol(0)->sources[0]->runId, 1);
+        EXPECT_EQ(first->GetLogCount(), 1);
+        EXPECT_EQ(repeated->GetLogCount(), 0);
+        repeated->AddHit(T0, 0, hfStartCmd | hfGreen, "", 1, 0, 0, 0);
+        repeated->SaveHitsFile();
+        EXPECT_EQ(event->AddRun(event->GetGroup(2), "N")->GetId(), 7);
+        EXPECT_EQ(event->AddGroup("G")->GetId(), 5);
+    }
+    EXPECT_EQ(ReadFileBytes(Folder() + "/00000001.run"), hits);
+    // Read again, every id is the one given.
+    auto again = Open();
+    ASSERT_EQ(again->GetGroupCount(), 4);
+    const std::vector<std::vector<int32_t>> runIds = {{1, 2}, {5, 6}, {3, 7}, {}};
+    const std::vector<int32_t> groupIds = {1, 4, 3, 5};
+    for (int g = 0; g < again->GetGroupCount(); ++g) {
+        EXPECT_EQ(again->GetGroup(g)->GetId(), groupIds[g]);
+        std::vector<int32_t> ids;
+        for (int r = 0; r < again->GetGroup(g)->GetRunsCount(); ++r) ids.push_back(again->GetGroup(g)->GetRun(r)->GetId());
+        EXPECT_EQ(ids, runIds[g]) << g;
+    }
+    EXPECT_EQ(again->FindRunById(5)->GetLogCount(), 1);
+}
+
+// With no id left above the ones in use, a repeated run id takes the lowest one that no run and no
+// hits file holds, rather than keep sharing a file.
+TEST_F(EventFilesTest, ARepeatedIdAtTheTopTakesTheLowestFreeOne)
+{
+    platform::ForceDirectories(Folder());
+    WriteFileBytes(Folder() + "/00000000.run", "");
+    auto event = OpenWith("GROUPID:2147483647\n" + RunSection(2147483647) + RunSection(1) + RunSection(2147483647) + "ENDGROUP" + N +
+                          "\nGROUPID:2147483647\nENDGROUP" + N + "\n");
+    ASSERT_EQ(event->GetGroupCount(), 2);
+    EXPECT_EQ(event->GetGroup(1)->GetId(), 0);
+    const Dravik::TGroup* group = event->GetGroup(0);
+    ASSERT_EQ(group->GetRunsCount(), 3);
+    EXPECT_EQ(group->GetRun(0)->GetId(), 2147483647);
+    EXPECT_EQ(group->GetRun(2)->GetId(), 2);
+    EXPECT_EQ(event->AddRun(event->GetGroup(0), "R"), nullptr);
+}
 
 // ---- texts at the longest the input windows take ----
 
