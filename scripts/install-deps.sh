@@ -15,7 +15,7 @@ packages=(
   fonts-liberation2                 # Liberation Sans: the metrics of "Arial"
   fonts-wine                        # Wine's "Tahoma" (same metrics), registered below
   poppler-utils                     # print tests read the PDF back (pdfinfo, pdftotext)
-  libtinyxml-dev                    # report templates (TinyXML 2.6)
+  libpugixml-dev                    # report templates
   libxlsxwriter-dev                 # results workbook export
   libzip-dev                        # tests read the workbook back
 )

@@ -16,8 +16,10 @@
 #include "platform/gui/TPrintPreview.h"
 #include "platform/strings.h"
 
-class TiXmlDocument;
-class TiXmlElement;
+namespace pugi {
+class xml_document;
+struct xml_node_struct;
+} // namespace pugi
 
 namespace reports {
 
@@ -100,7 +102,6 @@ public:
     TReportTemplate& operator=(TReportTemplate&&) noexcept;
 
     bool HasReport() const { return report_ != nullptr; }
-    const TiXmlElement* Report() const { return report_; }
 
     // Orientation and margins; a margin that is missing or not a number is 1500.
     TPageSetup PageSetup() const;
@@ -123,8 +124,8 @@ private:
     TReportTemplate() = default;
     void Load(const std::string& path);
 
-    std::unique_ptr<TiXmlDocument> document_;
-    const TiXmlElement* report_ = nullptr;
+    std::unique_ptr<pugi::xml_document> document_;
+    pugi::xml_node_struct* report_ = nullptr;   // an element of document_, or none
 };
 
 // A new page's set-up: cursor at the top margin, the drawing area between the margins.

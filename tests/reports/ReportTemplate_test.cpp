@@ -96,10 +96,75 @@ TEST_F(TemplateTest, NameIsFoundWhateverItsLetterCaseAndBadFilesGiveNoReport)
                {"broken.xml", "<report><header font=\"10\"></report>"},
                {"text.xml", "just words"},
                {"empty.xml", ""},
+               {"comment.xml", "<!--report--><report><header font=\"10\"/></report>"},
+               {"reference.xml", "<report><header font=\"10\" align=\"&#1x;\"/></report>"},
+               {"repeated.xml", "<report><header font=\"10\" font=\"12\"/></report>"},
                {"", nullptr}};
     for (const auto& c : bad) {
         if (c.content) folder.Write(c.name, c.content);
         EXPECT_FALSE(TReportTemplate(c.name).HasReport()) << c.name;
+    }
+}
+
+// Attribute texts are the file's bytes (code page 1251 as a rule) with the references resolved as
+// templates have always been read: an '&' that starts nothing known is dropped, and a numeric
+// reference is one byte unless the document is UTF-8.
+TEST_F(TemplateTest, AttributeTextsAreTheFilesBytesWithTheirReferencesResolved)
+{
+    const std::string cp1251 = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n";
+    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+    const struct {
+        const char* name;
+        std::string declaration;
+        std::string value;   // as written in the file
+        std::string text;    // as read
+    } cases[] = {
+        {"Cp1251Bytes", cp1251, "\xCF\xE8\xEB\xEE\xF2", "\xCF\xE8\xEB\xEE\xF2"},
+        {"Utf8BytesAsTheyStand", utf8, "\xD0\x9F", "\xD0\x9F"},
+        {"UnknownAmpersandsDropped", cp1251, "Tom && Jerry, R&D&nbsp;&", "Tom  Jerry, RDnbsp;"},
+        {"XmlEntities", cp1251, "&lt;&amp;&gt;&quot;&apos;&AMP;", "<&>\"'AMP;"},
+        {"NumericReferenceIsOneByte", cp1251, "&#200;&#x41;&#x12x42;", "\xC8" "AB"},
+        {"NumericReferenceIsUtf8InAUtf8Document", utf8, "&#1055;&#x20AC;", "\xD0\x9F\xE2\x82\xAC"},
+        {"WithoutEncodingUtf8", "<?xml version=\"1.0\"?>", "&#1055;", "\xD0\x9F"},
+        {"WithoutDeclarationOneByte", "", "&#1055;", "\x1F"},
+        {"ByteOrderMarkUtf8", "\xEF\xBB\xBF", "&#1055;", "\xD0\x9F"},
+        {"TabsAndLineBreaksKept", "", "a\tb\r\nc\rd", "a\tb\nc\nd"},
+        {"CharacterZeroEndsTheText", "", "ab&#0;cd", "ab"},
+    };
+    for (const auto& c : cases) {
+        testsupport::WriteFileBytes(folder.folder.File("t.xml"),
+                                    c.declaration + "<report><data><column ref=\"" + c.value + "\"/></data></report>");
+        const reports::TReportData data = TReportTemplate("t.xml").ReadData({});
+        ASSERT_EQ(data.columns.size(), 1u) << c.name;
+        EXPECT_EQ(data.columns[0].key, c.text) << c.name;
+    }
+}
+
+// A file that ends inside a multi-byte sequence of an attribute value is no template, whatever
+// lies in memory behind it. The first case has CR LF line ends: the text left when they become LF
+// is shorter than the file, and the file's own tail stays behind it, holding a whole report for a
+// reader that steps over the end of the text inside the sequence.
+TEST_F(TemplateTest, FileCutInsideAMultiByteSequenceGivesNoReport)
+{
+    const std::string tail = " value=\"  /></header></report><!-- &&t\xD0";
+    std::string lines;
+    for (size_t i = 0; i < tail.size(); ++i) lines += "\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"TailBehindTheText",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<report><header font=\"10\"><text" + lines + tail},
+        {"TwoBytes", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report><header font=\"10\"><text value=\"&&t \xD0"},
+        {"ThreeBytes", "<?xml version=\"1.0\"?>\r\n<report><header font=\"10\"><text value=\"R&&D \xE2\x82"},
+        {"ByteOrderMark", "\xEF\xBB\xBF<report><data><column header=\"&&\xD0"},
+        {"Cp1251", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<report><data><column header=\"&&\xCF"},
+    };
+    for (const auto& c : cases) {
+        testsupport::WriteFileBytes(folder.folder.File("cut.xml"), c.bytes);
+        const TReportTemplate report("cut.xml");
+        EXPECT_FALSE(report.HasReport()) << c.name;
+        EXPECT_TRUE(DrawPage(report).empty()) << c.name;
     }
 }
 

@@ -3,7 +3,7 @@
 #include "reports/ResultsWorkbook.h"
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+#include <pugixml.hpp>
 #include <zip.h>
 
 #include <map>
@@ -49,56 +49,49 @@ struct Cell {
 struct ReadWorkbook {
     explicit ReadWorkbook(const std::string& path)
     {
-        TiXmlDocument book;
-        book.Parse(ReadPart(path, "xl/workbook.xml").c_str(), nullptr, TIXML_ENCODING_UTF8);
-        if (TiXmlElement* sheets = book.RootElement() ? book.RootElement()->FirstChildElement("sheets") : nullptr)
-            for (TiXmlElement* s = sheets->FirstChildElement("sheet"); s; s = s->NextSiblingElement("sheet"))
-                sheetNames.push_back(s->Attribute("name"));
+        pugi::xml_document book;
+        const std::string bookXml = ReadPart(path, "xl/workbook.xml");
+        book.load_buffer(bookXml.data(), bookXml.size());
+        for (pugi::xml_node s : book.document_element().child("sheets").children("sheet"))
+            sheetNames.push_back(s.attribute("name").value());
 
         std::vector<std::string> strings;
-        TiXmlDocument shared;
-        shared.Parse(ReadPart(path, "xl/sharedStrings.xml").c_str(), nullptr, TIXML_ENCODING_UTF8);
-        if (shared.RootElement())
-            for (TiXmlElement* si = shared.RootElement()->FirstChildElement("si"); si; si = si->NextSiblingElement("si")) {
-                const TiXmlElement* t = si->FirstChildElement("t");
-                strings.push_back(t && t->GetText() ? t->GetText() : "");
-            }
+        pugi::xml_document shared;
+        const std::string sharedXml = ReadPart(path, "xl/sharedStrings.xml");
+        shared.load_buffer(sharedXml.data(), sharedXml.size());
+        for (pugi::xml_node si : shared.document_element().children("si")) strings.push_back(si.child_value("t"));
 
         // Style index -> number format code (the built-in 0 "General" stays empty).
         std::map<int, std::string> formats;
         std::vector<int> styleFormat;
-        TiXmlDocument styles;
-        styles.Parse(ReadPart(path, "xl/styles.xml").c_str(), nullptr, TIXML_ENCODING_UTF8);
-        if (TiXmlElement* root = styles.RootElement()) {
-            if (TiXmlElement* numFmts = root->FirstChildElement("numFmts"))
-                for (TiXmlElement* f = numFmts->FirstChildElement("numFmt"); f; f = f->NextSiblingElement("numFmt"))
-                    formats[std::stoi(f->Attribute("numFmtId"))] = f->Attribute("formatCode");
-            if (TiXmlElement* xfs = root->FirstChildElement("cellXfs"))
-                for (TiXmlElement* xf = xfs->FirstChildElement("xf"); xf; xf = xf->NextSiblingElement("xf"))
-                    styleFormat.push_back(std::stoi(xf->Attribute("numFmtId")));
-        }
+        pugi::xml_document styles;
+        const std::string stylesXml = ReadPart(path, "xl/styles.xml");
+        styles.load_buffer(stylesXml.data(), stylesXml.size());
+        const pugi::xml_node styleRoot = styles.document_element();
+        for (pugi::xml_node f : styleRoot.child("numFmts").children("numFmt"))
+            formats[std::stoi(f.attribute("numFmtId").value())] = f.attribute("formatCode").value();
+        for (pugi::xml_node xf : styleRoot.child("cellXfs").children("xf"))
+            styleFormat.push_back(std::stoi(xf.attribute("numFmtId").value()));
 
         sheet1Xml = ReadPart(path, "xl/worksheets/sheet1.xml");
         sheet2Xml = ReadPart(path, "xl/worksheets/sheet2.xml");
-        TiXmlDocument sheet;
-        sheet.Parse(sheet1Xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
-        TiXmlElement* root = sheet.RootElement();
+        pugi::xml_document sheet;
+        sheet.load_buffer(sheet1Xml.data(), sheet1Xml.size());
+        const pugi::xml_node root = sheet.document_element();
         if (!root) return;
-        if (TiXmlElement* cols = root->FirstChildElement("cols"))
-            for (TiXmlElement* c = cols->FirstChildElement("col"); c; c = c->NextSiblingElement("col"))
-                for (int k = std::stoi(c->Attribute("min")); k <= std::stoi(c->Attribute("max")); ++k)
-                    widths[k - 1] = std::stod(c->Attribute("width"));
-        TiXmlElement* data = root->FirstChildElement("sheetData");
-        for (TiXmlElement* row = data ? data->FirstChildElement("row") : nullptr; row; row = row->NextSiblingElement("row"))
-            for (TiXmlElement* c = row->FirstChildElement("c"); c; c = c->NextSiblingElement("c")) {
+        for (pugi::xml_node c : root.child("cols").children("col"))
+            for (int k = std::stoi(c.attribute("min").value()); k <= std::stoi(c.attribute("max").value()); ++k)
+                widths[k - 1] = std::stod(c.attribute("width").value());
+        for (pugi::xml_node row : root.child("sheetData").children("row"))
+            for (pugi::xml_node c : row.children("c")) {
                 Cell cell;
-                const TiXmlElement* v = c->FirstChildElement("v");
-                const std::string value = v && v->GetText() ? v->GetText() : "";
-                cell.isString = c->Attribute("t") && std::string(c->Attribute("t")) == "s";
+                const std::string value = c.child_value("v");
+                cell.isString = std::string(c.attribute("t").value()) == "s";
                 cell.text = cell.isString ? strings.at(std::stoul(value)) : value;
-                if (const char* s = c->Attribute("s")) cell.numberFormat = formats[styleFormat.at(std::stoul(s))];
-                cells[c->Attribute("r")] = cell;
-                ++rowsOfCells[std::stoi(row->Attribute("r"))];
+                if (pugi::xml_attribute s = c.attribute("s"))
+                    cell.numberFormat = formats[styleFormat.at(std::stoul(s.value()))];
+                cells[c.attribute("r").value()] = cell;
+                ++rowsOfCells[std::stoi(row.attribute("r").value())];
             }
     }
     std::string Text(const std::string& ref) const
