@@ -94,7 +94,8 @@ TregistrationForm::TregistrationForm(QWidget* owner, QWidget* dock)
     lvCompetitors->AddColumn(QStringLiteral("Номер"), 45, gui::TAlignment::taRightJustify, app::kColumnTextBox);
     lvCompetitors->AddColumn(QStringLiteral("ФИО"), 110, gui::TAlignment::taLeftJustify, app::kColumnTextBox);
     lvCompetitors->AddColumn(QStringLiteral("Модель"), 60, gui::TAlignment::taLeftJustify, app::kColumnTextBox);
-    lvCompetitors->AddColumn(QStringLiteral("Класс"), 50, gui::TAlignment::taLeftJustify, app::kColumnDropDown);
+    // Wide enough for the class that the registry lost ("UNKNWN").
+    lvCompetitors->AddColumn(QStringLiteral("Класс"), 60, gui::TAlignment::taLeftJustify, app::kColumnDropDown);
     lvCompetitors->AddColumn(QStringLiteral("Датчик"), 50, gui::TAlignment::taRightJustify, app::kColumnTextBox);
 
     lvClasses->OnData = [this](gui::TListItem& item) { lvClassesData(item); };

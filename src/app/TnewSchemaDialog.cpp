@@ -1,5 +1,7 @@
 #include "app/TnewSchemaDialog.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,16 +69,18 @@ TnewSchemaDialog::TnewSchemaDialog(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("newSchemaDialog"));
     setWindowTitle(QStringLiteral("Схема начисления очков"));
-    resize(265, 380);
+    // As wide as the title bar needs to show the title whole; the controls span the width.
+    const int w = std::max(265, gui::CaptionWidth(windowTitle()));
+    resize(w, 380);
     Label1 = new QLabel(QStringLiteral("Название схемы"), this);
-    Label1->setGeometry(8, 8, 249, 16);
+    Label1->setGeometry(8, 8, w - 16, 16);
     eName = new QLineEdit(this);
     eName->setObjectName(QStringLiteral("eName"));
-    eName->setGeometry(8, 26, 249, 21);
+    eName->setGeometry(8, 26, w - 16, 21);
     eName->setMaxLength(static_cast<int>(app::kMaxSchemeNameBytes));
     lvSchema = new TEditableListView(this);
     lvSchema->setObjectName(QStringLiteral("lvSchema"));
-    lvSchema->setGeometry(8, 54, 249, 283);
+    lvSchema->setGeometry(8, 54, w - 16, 283);
     lvSchema->SetOwnerData(true);
     lvSchema->OwnerDraw = true;
     lvSchema->AddColumn(QStringLiteral("Место"), 60);
@@ -93,9 +97,9 @@ TnewSchemaDialog::TnewSchemaDialog(QWidget* owner) : QDialog(owner)
     Button3->setToolTip(QStringLiteral("Количество мест в схеме"));
     Button3->setGeometry(8, 345, 75, 25);
     Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setGeometry(101, 345, 75, 25);
+    Button1->setGeometry(w - 164, 345, 75, 25);
     Button2 = new QPushButton(QStringLiteral("Отмена"), this);
-    Button2->setGeometry(182, 345, 75, 25);
+    Button2->setGeometry(w - 83, 345, 75, 25);
     gui::OnClick(Button3, [this] { Button3Click(); });
     gui::OnClick(Button1, [this] { Button1Click(); });
     gui::OnClick(Button2, [this] { done(gui::mrCancel); });

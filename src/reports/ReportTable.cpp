@@ -19,6 +19,77 @@ bool NoTable(const TReportData& data)
     return !data.present || !data.hasChildren || (data.linesPerPage && *data.linesPerPage < 1);
 }
 
+// A cell's text on paper is never clipped unseen (the start of a right-aligned time, the end of a
+// name): a text wider than its cell is drawn in a smaller size that fits, baseline kept, down to two
+// thirds of the font and no less than 6 points; what is too wide even then ends in an ellipsis.
+void DrawCellText(TCanvas& canvas, const TRect& r, const UnicodeString& text, TTextFormat formats)
+{
+    if (canvas.TextWidth(text) <= r.Width()) {
+        canvas.TextRect(r, text, formats);
+        return;
+    }
+    const TFont font = canvas.Font;
+    const int size = font.Size();
+    const int smallest = std::max(6, size * 2 / 3);
+    const int ascent = canvas.Metrics().Ascent(font);
+    int points = size - 1;
+    for (; points > smallest; --points) {
+        canvas.Font.SetSize(points);
+        if (canvas.TextWidth(text) <= r.Width()) break;
+    }
+    if (points < smallest) points = size;   // a font already at the least size keeps it
+    canvas.Font.SetSize(points);
+    if (canvas.TextWidth(text) > r.Width()) formats |= tfSingleLine | tfEndEllipsis;
+    const TRect lowered{r.Left, r.Top + ascent - canvas.Metrics().Ascent(canvas.Font), r.Right, r.Bottom};
+    canvas.TextRect(lowered, text, formats);
+    canvas.Font = font;
+}
+
+// A header wider than its cell goes over more lines: broken at blanks, and a word wider than the
+// cell broken where it must be, with a hyphen. Gives the lines joined by line feeds.
+UnicodeString FitHeader(const TCanvas& canvas, const UnicodeString& header, int width, int& lineCount)
+{
+    std::vector<UnicodeString> lines;
+    // A cell with no room for a text keeps its header as given.
+    const auto fits = [&](const UnicodeString& t) { return width <= 0 || canvas.TextWidth(t) <= width; };
+    size_t at = 0;
+    while (at <= header.size()) {
+        size_t end = header.find_first_of(u"\r\n", at);
+        if (end == UnicodeString::npos) end = header.size();
+        const UnicodeString given = header.substr(at, end - at);
+        at = end + (header.compare(end, 2, u"\r\n") == 0 ? 2 : 1);
+        if (fits(given)) {
+            lines.push_back(given);
+            continue;
+        }
+        UnicodeString line;
+        size_t w = 0;
+        while (w < given.size()) {
+            const size_t space = given.find(u' ', w);
+            UnicodeString word = given.substr(w, space == UnicodeString::npos ? UnicodeString::npos : space - w);
+            w = space == UnicodeString::npos ? given.size() : space + 1;
+            if (word.empty()) continue;
+            if (!line.empty() && fits(line + u" " + word)) {
+                line += u" " + word;
+                continue;
+            }
+            if (!line.empty()) lines.push_back(line);
+            while (word.size() > 1 && !fits(word)) {
+                size_t keep = word.size() - 1;
+                while (keep > 1 && !fits(word.substr(0, keep) + u"-")) --keep;
+                lines.push_back(word.substr(0, keep) + (keep > 1 || fits(word.substr(0, 1) + u"-") ? u"-" : u""));
+                word.erase(0, keep);
+            }
+            line = word;
+        }
+        lines.push_back(line);
+    }
+    UnicodeString joined;
+    for (size_t i = 0; i < lines.size(); ++i) joined += (i ? u"\n" : u"") + lines[i];
+    lineCount = static_cast<int>(lines.size());
+    return joined;
+}
+
 // One block at pageCursor; gives the page-full flag.
 bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState& state, const TReportTable& table,
                TTablePosition& at)
@@ -43,8 +114,8 @@ bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState&
         if (at.section >= 1) state.pageCursor += line;
         const TTableSection& section = table.sections[at.section];
         if (section.titled) {
-            canvas.TextRect(TRect{x, state.pageCursor, state.pageRight, state.pageCursor + line}, section.title,
-                            ParseTextAlignment("left"));
+            DrawCellText(canvas, TRect{x, state.pageCursor, state.pageRight, state.pageCursor + line}, section.title,
+                         ParseTextAlignment("left"));
             state.pageCursor += line;
         }
     }
@@ -52,10 +123,19 @@ bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState&
     canvas.Pen.Width = 10;
     const int top = state.pageCursor;
     int left = x;
-    int rowHeight = 0;
+    // The header row is as high as its highest header.
+    std::vector<UnicodeString> headers;
+    int headerLines = 1;
     for (const TReportColumn& column : data.columns) {
-        rowHeight = canvas.TextHeight(column.header);
-        canvas.TextRect(TRect{left + 200, top, left + column.width - 200, top + rowHeight}, column.header,
+        int lines = 1;
+        headers.push_back(FitHeader(canvas, column.header, column.width - 400, lines));
+        headerLines = std::max(headerLines, lines);
+    }
+    int rowHeight = 0;
+    for (size_t i = 0; i < data.columns.size(); ++i) {
+        const TReportColumn& column = data.columns[i];
+        rowHeight = canvas.TextHeight(column.header) * headerLines;
+        canvas.TextRect(TRect{left + 200, top, left + column.width - 200, top + rowHeight}, headers[i],
                         column.formats);
         left += column.width;
     }
@@ -72,8 +152,8 @@ bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState&
         for (const TReportColumn& column : data.columns) {
             rowHeight = canvas.TextHeight(column.header);
             const AnsiString text = table.cell(column.key, static_cast<int>(at.section), at.row);
-            canvas.TextRect(TRect{left + 200, state.pageCursor, left + column.width - 200, state.pageCursor + rowHeight},
-                            platform::Cp1251ToUtf16(text), column.formats);
+            DrawCellText(canvas, TRect{left + 200, state.pageCursor, left + column.width - 200, state.pageCursor + rowHeight},
+                         platform::Cp1251ToUtf16(text), column.formats);
             left += column.width;
         }
         ++at.row;

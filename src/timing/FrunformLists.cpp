@@ -181,7 +181,8 @@ void TrunForm::BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls)
     lvRun->SmallImages = &ilRunLogImages;
     FillLoopImages(ilRunLogImages);
     using A = gui::TAlignment;
-    // Widths fit this system's list font: a time of day with milliseconds is never cut.
+    // Widths fit this system's list font: a time of day with milliseconds and the name of a transponder
+    // no one registered ("Неизвестен (TR# 333)") are never cut.
     const struct {
         const char* caption;
         int tag;
@@ -190,7 +191,7 @@ void TrunForm::BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls)
     } logColumns[] = {{"#", 0, 32, A::taLeftJustify},
                       {"Поз.", rlcPosition, 45, A::taRightJustify},
                       {"№", rlcNumber, 40, A::taRightJustify},
-                      {"Имя пилота", rlcName, 120, A::taLeftJustify},
+                      {"Имя пилота", rlcName, 135, A::taLeftJustify},
                       {"Время круга", rlcLapTime, 85, A::taRightJustify},
                       {"Круг", rlcLap, 48, A::taRightJustify},
                       {"Время", rlcClockTime, 100, A::taRightJustify},
@@ -229,17 +230,19 @@ void TrunForm::BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls)
     lvResults->MultiSelect = true;
     lvResults->SmallImages = &competitorsStateImages;
     FillResultsImages(competitorsStateImages);
-    // A penalised time or best lap ("4:48.676(+5.000)") is read whole.
+    // A penalised time or best lap ("4:48.676(+5.000)") and a transponder no one registered
+    // ("Неизвестен (TR# 333)") are read whole; together the columns fit the page at the main window's
+    // design size.
     const struct {
         const char* caption;
         int tag;
         int width;
         A align;
-    } resultColumns[] = {{"Поз", 0, 80, A::taLeftJustify},        {"№", 0, 40, A::taRightJustify},
-                         {"Класс", 0, 60, A::taLeftJustify},      {"Имя", 1, 110, A::taLeftJustify},
+    } resultColumns[] = {{"Поз", 0, 78, A::taLeftJustify},        {"№", 0, 35, A::taRightJustify},
+                         {"Класс", 0, 60, A::taLeftJustify},      {"Имя", 1, 125, A::taLeftJustify},
                          {"Время", 0, 105, A::taRightJustify},    {"Лучший круг", 0, 100, A::taRightJustify},
-                         {"Круги", 0, 45, A::taRightJustify},     {"Отст.", 0, 70, A::taLeftJustify},
-                         {"Очки", 1, 40, A::taLeftJustify},       {"Пит стопы", 0, 65, A::taRightJustify}};
+                         {"Круги", 0, 45, A::taRightJustify},     {"Отст.", 0, 64, A::taLeftJustify},
+                         {"Очки", 1, 38, A::taLeftJustify},       {"Пит стопы", 0, 65, A::taRightJustify}};
     for (const auto& c : resultColumns) lvResults->AddColumn(QString::fromUtf8(c.caption), c.width, c.align, c.tag);
     lvResults->OnData = [this](gui::TListItem& item) { lvResultsData(item); };
     lvResults->OnGetFontForItem = [this](int row, gui::TFont* font) { lvResultsGetFontForItem(row, font); };

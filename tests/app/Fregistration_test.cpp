@@ -733,6 +733,10 @@ TEST_F(RegistrationPage, Screen)
     ShownWindow::Settle();
     EXPECT_FALSE(testsupport::IsBlank(testsupport::SaveScreen(form.get(), QStringLiteral("registration_page"))));
     EXPECT_EQ(testsupport::HeadersCutShort(form.get()).join(QStringLiteral(", ")).toStdString(), "");
+    // Every competitor's texts whole, the class that the registry lost ("UNKNWN") among them.
+    ASSERT_EQ(Cell(page->lvCompetitors, 3, 4), QStringLiteral("UNKNWN"));
+    const QStringList cells = testsupport::CellsCutShort(page->lvCompetitors);
+    EXPECT_TRUE(cells.isEmpty()) << cells.join(QStringLiteral("; ")).toStdString();
     page->lvCompetitors->startEditCell();
     ShownWindow::Settle();
     EXPECT_FALSE(testsupport::IsBlank(testsupport::SaveScreen(form.get(), QStringLiteral("registration_page_editing"))));

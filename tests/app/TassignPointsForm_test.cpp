@@ -533,12 +533,17 @@ TEST_F(PointsWindows, Screens)
     ShownWindow::Settle();
     testsupport::SaveScreen(&schemaDialog, "new_schema_dialog");
     EXPECT_EQ(Row(schemaDialog.lvSchema, 3), (QStringList{"4", "12.5"}));
+    // Each dialog's title bar shows its title "Схема начисления очков" whole, and every caption.
+    QStringList cut = testsupport::CutCaptions(&schemaDialog);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
 
     picker.lbSchemasList->addItems({Q("Кубок"), Q("Чемпионат")});
     picker.lbSchemasList->setCurrentRow(0);
     picker.show();
     ShownWindow::Settle();
     testsupport::SaveScreen(&picker, "select_points_schema_form");
+    cut = testsupport::CutCaptions(&picker);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST_P(MultiColumn, MakesOneColumnPerSourceRun)
     folder.Write("p.xml", std::string("<report><data font=\"10\">"
                                       "<column header=\"Пилот\" ref=\"pilot_name\" width=\"4000\"/>"
                                       "<MultiColumn header=\"") +
-                              GetParam().header + "\" ref=\"points\" width=\"2000\" align=\"right\"/></data></report>");
+                              GetParam().header + "\" ref=\"points\" width=\"2400\" align=\"right\"/></data></report>");
     Print();
     ASSERT_EQ(preview.PageCount(), 1);
     const auto texts = PageTexts(1);
@@ -62,14 +62,14 @@ TEST_P(MultiColumn, MakesOneColumnPerSourceRun)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(texts[1 + i].text, GetParam().headers[i]);
-        EXPECT_EQ(texts[1 + i].rect, (TRect{5700 + 2000 * i, 1500, 7300 + 2000 * i, 1500 + h}));
+        EXPECT_EQ(texts[1 + i].rect, (TRect{5700 + 2400 * i, 1500, 7700 + 2400 * i, 1500 + h}));
         EXPECT_EQ(texts[1 + i].formats, tfRight);
     }
     EXPECT_EQ(texts[4].text, "Анна");
     EXPECT_EQ(texts[5].text, "5");
     EXPECT_EQ(texts[6].text, "");
     EXPECT_EQ(texts[7].text, "2.5");
-    EXPECT_EQ(texts[7].rect, (TRect{9700, 1500 + h, 11300, 1500 + 2 * h}));
+    EXPECT_EQ(texts[7].rect, (TRect{10500, 1500 + h, 12500, 1500 + 2 * h}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -18,7 +19,7 @@ constexpr int L = kLine10;
 
 // A template: header with the event's name, footer at footerY, and a table of place and name.
 std::string Template(const std::string& dataAttributes, int footerY = 10325, const std::string& reportAttributes = "",
-                     const std::string& columns = "<column header=\"Место\" ref=\"pos\" width=\"1200\" align=\"right\"/>"
+                     const std::string& columns = "<column header=\"Поз.\" ref=\"pos\" width=\"1200\" align=\"right\"/>"
                                                   "<column header=\"Пилот\" ref=\"pilot_name\" width=\"6000\"/>")
 {
     return "<report" + reportAttributes + "><header font=\"10\"><text ref=\"race_name\" align=\"center\"/></header>" +
@@ -87,7 +88,7 @@ TEST_F(ResultsReportTest, EveryPageHasHeaderFooterAndHeaderRowAndEveryCompetitor
             const auto texts = Page(page);
             EXPECT_EQ(CountText(texts, "Кубок"), 1) << page;
             EXPECT_EQ(CountText(texts, "Подвал"), 1) << page;
-            EXPECT_EQ(CountText(texts, "Место"), 1) << page;
+            EXPECT_EQ(CountText(texts, "Поз."), 1) << page;
             const auto names = Names(page);
             EXPECT_EQ(names.size(), c.rows[static_cast<size_t>(page - 1)]) << c.data << " page " << page;
             all.insert(all.end(), names.begin(), names.end());
@@ -105,8 +106,8 @@ TEST_F(ResultsReportTest, TableCellsSitInTheirColumnsBelowTheHeader)
     // The header text spans the area between the margins; the table starts at the left margin.
     EXPECT_EQ(FindText(texts, "Кубок").rect, (TRect{1000, 2000, 19500, 2000 + L}));
     EXPECT_EQ(FindText(texts, "Кубок").formats, tfCenter);
-    EXPECT_EQ(FindText(texts, "Место").rect, (TRect{1200, 2000 + L, 2000, 2000 + 2 * L}));
-    EXPECT_EQ(FindText(texts, "Место").formats, tfRight);
+    EXPECT_EQ(FindText(texts, "Поз.").rect, (TRect{1200, 2000 + L, 2000, 2000 + 2 * L}));
+    EXPECT_EQ(FindText(texts, "Поз.").formats, tfRight);
     EXPECT_EQ(FindText(texts, "Пилот").rect, (TRect{2400, 2000 + L, 8000, 2000 + 2 * L}));
     EXPECT_EQ(FindText(texts, "2").rect, (TRect{1200, 2000 + 3 * L, 2000, 2000 + 4 * L}));
     EXPECT_EQ(FindText(texts, RunOrder()[1]).rect, (TRect{2400, 2000 + 3 * L, 8000, 2000 + 4 * L}));
@@ -135,14 +136,14 @@ TEST_F(ResultsReportTest, APageThatFillsAtTheLastCompetitorEndsTheReport)
     ASSERT_EQ(Print(Template("")), 2);   // the lap tables begin the next page
     EXPECT_EQ(Names(1).size(), 20u);
     EXPECT_EQ(Page(2)[0].text, "Кубок");
-    EXPECT_EQ(CountText(Page(2), "Место"), 0);
+    EXPECT_EQ(CountText(Page(2), "Поз."), 0);
 }
 
 TEST_F(ResultsReportTest, ARunWithoutCompetitorsPrintsTheHeaderRow)
 {
     Start();
     ASSERT_EQ(Print(Template("")), 1);
-    EXPECT_EQ(CountText(Page(1), "Место"), 1);
+    EXPECT_EQ(CountText(Page(1), "Поз."), 1);
     EXPECT_EQ(CountText(Page(1), "Подвал"), 1);
 }
 
@@ -185,7 +186,7 @@ TEST_F(ResultsReportTest, ClassesAreTablesOfTheirOwn)
     EXPECT_EQ(FindText(texts, "Юниоры").rect.Top, head);
     EXPECT_EQ(FindText(texts, "Взрослые").rect.Top, head + 2 * L + 4 * L + L);
     EXPECT_EQ(FindText(texts, "Ветераны").rect.Top, head + 2 * (2 * L + L) + 7 * L);
-    EXPECT_EQ(CountText(texts, "Место"), 3);
+    EXPECT_EQ(CountText(texts, "Поз."), 3);
     // Less room: the third class would not have 7 rows below the second, so it starts a page.
     ASSERT_EQ(Print(Template("lines_per_page=\"100\"", head + 19 * L)), 2);
     EXPECT_EQ(FindText(Page(2), "Ветераны").rect.Top, head + L);
@@ -228,7 +229,7 @@ TEST_F(ResultsReportTest, TheLogFilterLeavesOnlyItsCompetitor)
         EXPECT_EQ(Names(1), c.names) << c.name;
         EXPECT_EQ(CountText(Page(1), "Юниоры"), 0) << c.name;
         EXPECT_EQ(CountText(Page(1), "Взрослые"), static_cast<int>(c.classes.size())) << c.name;
-        EXPECT_EQ(CountText(Page(1), "Место"), 1) << c.name;
+        EXPECT_EQ(CountText(Page(1), "Поз."), 1) << c.name;
     }
 }
 
@@ -242,13 +243,77 @@ TEST_F(ResultsReportTest, TableLayoutChoicesOfTheDataElement)
     EXPECT_EQ(FindText(Page(1), "Пилот").rect.Left, (1500 + 19500 - 25000) / 2 + 200);
     Print(Template("xpos=\"5000\" headerstyle=\"Bold\""));
     const auto texts = Page(1);
-    EXPECT_EQ(FindText(texts, "Место").rect.Left, 5200);
-    EXPECT_TRUE(FindText(texts, "Место").bold);
+    EXPECT_EQ(FindText(texts, "Поз.").rect.Left, 5200);
+    EXPECT_TRUE(FindText(texts, "Поз.").bold);
     EXPECT_FALSE(FindText(texts, "Пилот 01").bold);
     EXPECT_FALSE(FindText(texts, "1").bold);
     // A multicolumn of a run report makes no columns.
     Print(Template("", 10325, "", "<multicolumn header=\"runname\" ref=\"points\"/>"));
     EXPECT_EQ(Names(1).size(), 0u);
+}
+
+// A header wider than its column is not clipped: it goes over more lines, and the header row grows
+// with its highest header. Column of 1600: 1200 for the text, six characters of 177.
+TEST_F(ResultsReportTest, AHeaderWiderThanItsColumnGoesOverMoreLines)
+{
+    SeatMany(1);
+    Start();
+    const struct {
+        const char* name;
+        const char* header;
+        const char* drawn;
+        int lines;
+    } cases[] = {{"FitsOnOneLine", "Круги", "Круги", 1},
+                 {"BrokenAtTheBlank", "Лучший круг", "Лучший\nкруг", 2},
+                 {"AWordTooLongIsHyphenated", "Квалификация", "Квали-\nфикац-\nия", 3},
+                 {"TheRestOfAHyphenatedWordTakesTheNextWord", "Заездище 1", "Заезд-\nище 1", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Print(Template("", 10325, "",
+                                 "<column header=\"Поз.\" ref=\"pos\" width=\"1200\"/>"
+                                 "<column header=\"" + std::string(c.header) + "\" ref=\"num\" width=\"1600\"/>")),
+                  1);
+        const auto texts = Page(1);
+        const DrawnText header = FindText(texts, c.drawn);
+        EXPECT_EQ(header.rect, (TRect{1500 + 1200 + 200, 1500 + L, 1500 + 2800 - 200, 1500 + L + c.lines * L}));
+        // Every header cell of the row is as high; the first row starts below them.
+        EXPECT_EQ(FindText(texts, "Поз.").rect.Bottom, header.rect.Bottom);
+        const auto place = std::find_if(texts.begin(), texts.end(), [](const DrawnText& t) { return t.text == "1"; });
+        ASSERT_NE(place, texts.end());
+        EXPECT_EQ(place->rect.Top, header.rect.Bottom);
+    }
+}
+
+// A cell text wider than its column is drawn in the largest smaller size that fits, on the same
+// baseline; one too wide even at two thirds of the font (6 points at least) ends in an ellipsis.
+TEST_F(ResultsReportTest, ACellTextWiderThanItsColumnIsDrawnSmaller)
+{
+    Seat(1, "Пилот 01");
+    Seat(2, "Пилотесса 01");
+    Seat(3, "Пилотесса Константинопольская");
+    Start();
+    ASSERT_EQ(Print(Template("", 10325, "", "<column header=\"Пилот\" ref=\"pilot_name\" width=\"2000\"/>")), 1);
+    const auto texts = Page(1);
+    const auto ascent = [](int points) {
+        TFont font;
+        font.PixelsPerInch = TPrintPreview::UnitsPerInch;
+        font.SetSize(points);
+        return TFixedTextMetrics().Ascent(font);
+    };
+    const struct {
+        const char* name;
+        int size;
+        bool ellipsis;
+    } cases[] = {{"Пилот 01", 10, false}, {"Пилотесса 01", 7, false}, {"Пилотесса Константинопольская", 6, true}};
+    int rowTop = 1500 + L;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rowTop += L;
+        const DrawnText cell = FindText(texts, c.name);
+        EXPECT_EQ(cell.fontSize, c.size);
+        EXPECT_EQ(cell.rect, (TRect{1700, rowTop + ascent(10) - ascent(c.size), 3300, rowTop + L}));
+        EXPECT_EQ((cell.formats & tfEndEllipsis) != 0, c.ellipsis);
+    }
 }
 
 TEST_F(ResultsReportTest, TemplatesWithoutATableDrawOnePageOfHeaderAndFooter)
@@ -271,7 +336,7 @@ TEST_F(ResultsReportTest, TemplatesWithoutATableDrawOnePageOfHeaderAndFooter)
     run->SetPrintDetailedLaps(1);
     run->lapsOnly = 1;
     ASSERT_EQ(Print(Template("")), 1);
-    EXPECT_EQ(CountText(Page(1), "Место"), 0);
+    EXPECT_EQ(CountText(Page(1), "Поз."), 0);
     EXPECT_EQ(CountText(Page(1), "#1 Пилот 01"), 1);
 }
 

@@ -288,6 +288,23 @@ TEST_F(RunWindowLists, NeighbouringColumnsKeepTheirTextsApart)
     EXPECT_GE(gapStart - lapsEnd, 10) << "the laps end at x " << lapsEnd << ", the gap starts at x " << gapStart;
 }
 
+// A transponder that no one registered is named after its number; the log and the results show the
+// name whole, as they do the penalised times.
+TEST_F(RunWindowLists, AnUnknownTransponderIsReadWholeInBothLists)
+{
+    Timed(*run.run, {{10000, 333}, {11000, 4711}, {70000, 4711}, {82541, 333}});
+    run.run->GetCompetitor(RowOf(7))->SetTimePenalty(10000);
+    run.run->CalculateResults();
+    ShowActive(run.run.get());
+    testsupport::ShownWindow::Settle();
+    ASSERT_TRUE(form.lvRun->Item(1).SubItems.contains(QStringLiteral("Неизвестен (TR# 333)")));
+    const QStringList log = testsupport::CellsCutShort(form.lvRun);
+    EXPECT_TRUE(log.isEmpty()) << log.join(QStringLiteral("; ")).toStdString();
+    const QStringList results = testsupport::CellsCutShort(form.lvResults);
+    EXPECT_TRUE(results.isEmpty()) << results.join(QStringLiteral("; ")).toStdString();
+    testsupport::SaveScreen(&form, QStringLiteral("run_window_unknown_transponder"));
+}
+
 TEST_F(RunWindowLists, BestLapLabelsStayEmptyUntilSomeoneHasATimedLap)
 {
     run.run->AddCompetitor(1, "Ivanov Ivan");

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QLayout>
 #include <QMenu>
 #include <QFontMetrics>
@@ -80,16 +81,11 @@ QString QtFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
-// The window manager draws the caption in the title bar beside the window's icon and buttons, in
-// its (bold) title font, and elides the middle of a caption wider than that: the box is made wide
-// enough for it. Qt's own allowance for the title is one short word.
+// Qt's own allowance for a message box's title is one short word: the box is made wide enough for
+// its caption.
 void FitCaption(QMessageBox& box)
 {
-    QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    font.setBold(true);
-    const QFontMetrics metrics(font);
-    const int titleBarButtons = 5 * (metrics.height() + 8);   // icon, minimise, maximise, close, padding
-    const int needed = metrics.horizontalAdvance(box.windowTitle()) + titleBarButtons;
+    const int needed = CaptionWidth(box.windowTitle());
     // The button row spans the box: its least width is the box's (Qt lays the box out anew from the
     // least widths whenever it is shown).
     auto* buttons = box.findChild<QDialogButtonBox*>();
@@ -139,6 +135,15 @@ void EndDialogs(bool ending)
     }
 }
 
+int CaptionWidth(const QString& caption)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int titleBarButtons = 5 * (metrics.height() + 8);   // icon, minimise, maximise, close, padding
+    return metrics.horizontalAdvance(caption) + titleBarButtons;
+}
+
 uint32_t IconOf(uint32_t flags) { return flags & 0xF0u; }
 uint32_t ButtonsOf(uint32_t flags) { return flags & 0x0Fu; }
 
@@ -167,11 +172,19 @@ bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, 
         value = a.Value;
         return true;
     }
-    bool ok = false;
-    const QString entered = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = entered;
-    return ok;
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    // The box's layout sets its least width from its controls: the text box spans the box.
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+        edit->setMinimumWidth(CaptionWidth(caption) - margins.left() - margins.right());
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
 }
 
 QString InputBox(QWidget* parent, const QString& caption, const QString& prompt, const QString& defaultValue)

@@ -60,6 +60,10 @@ void EndDialogs(bool ending = true);
 uint32_t IconOf(uint32_t flags);     // MB_ICONERROR, MB_ICONQUESTION, ...
 uint32_t ButtonsOf(uint32_t flags);  // MB_OK, MB_YESNO, ...
 
+// The least width of a window whose title bar shows its caption whole: the window manager draws the
+// caption in its bold title font beside the window's icon and buttons, and elides a longer one.
+int CaptionWidth(const QString& caption);
+
 // IDOK, IDCANCEL, IDYES, IDNO ... as the Windows message box; closing the box answers Cancel (or No
 // for a box without Cancel, OK for a box with OK alone).
 int MessageBox(QWidget* parent, const QString& text, const QString& caption, uint32_t flags);

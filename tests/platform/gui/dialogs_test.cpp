@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "support/qt/scripted_responder.h"
+#include "support/qt/widget_harness.h"
 
 namespace {
 
@@ -188,6 +189,25 @@ TEST(Dialogs, AMessageBoxIsWideEnoughForItsCaption)
     const int titleBar = metrics.height() + 8;
     EXPECT_GE(width, metrics.horizontalAdvance(caption) + 4 * titleBar) << "the box is " << width << " px wide";
     EXPECT_EQ(picture.width(), width);
+}
+
+// An input box too: its title bar shows the whole caption ("Количество мест в схеме").
+TEST(Dialogs, AnInputBoxIsWideEnoughForItsCaption)
+{
+    const QString caption = QStringLiteral("Количество мест в схеме");
+    QStringList cut;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QApplication::processEvents();
+        cut = testsupport::CutCaptions(box);
+        testsupport::SaveScreen(box, QStringLiteral("input_box_caption"));
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QString value = QStringLiteral("10");
+    EXPECT_FALSE(gui::InputQuery(nullptr, caption, QStringLiteral("Значение"), value));
+    EXPECT_EQ(value, QStringLiteral("10"));
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, RealMessageBox, ::testing::ValuesIn(kRealBoxes),

@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "platform/gui/dialogs.h"
 #include "platform/gui/listview.h"
 
 namespace testsupport {
@@ -168,6 +169,12 @@ bool Covered(const QWidget* widget)
 QStringList CutCaptions(QWidget* window)
 {
     QStringList cut;
+    // The window manager's title bar: as wide as the window, with its icon and buttons beside the title.
+    if (window->isWindow() && !window->windowTitle().isEmpty() && window->width() < gui::CaptionWidth(window->windowTitle()))
+        cut << QStringLiteral("title \"%1\" needs %2 px, has %3")
+                   .arg(window->windowTitle())
+                   .arg(gui::CaptionWidth(window->windowTitle()))
+                   .arg(window->width());
     const QRect whole = window->rect();
     const auto check = [&](QWidget* w, const QString& text, int needed) {
         if (!w->isVisible() || text.isEmpty()) return;

@@ -49,9 +49,10 @@ QStringList HeadersCutShort(QWidget* widget);
 // text with the margins the lists keep, or a column reaching past the list's visible width. Each
 // entry names the row, the column and the text.
 QStringList CellsCutShort(gui::TListView* list);
-// The captions of a shown window that an operator cannot read whole: labels, buttons, check boxes,
-// group box titles and list column headers narrower than their text, reaching out of the window,
-// or covered by a sibling control drawn over them. Each entry names the caption.
+// The captions of a shown window that an operator cannot read whole: a top-level window's title
+// wider than its title bar leaves room for; labels, buttons, check boxes, group box titles and list
+// column headers narrower than their text, reaching out of the window, or covered by a sibling
+// control drawn over them. Each entry names the caption.
 QStringList CutCaptions(QWidget* window);
 
 } // namespace testsupport
