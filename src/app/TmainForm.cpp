@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <climits>
 #include <cstdlib>
 #include <functional>
@@ -677,6 +678,17 @@ void TmainForm::CarryGroupsAndRuns(const std::string& sourceFolder, const std::s
     platform::RenameFile(tmpFile, eventFile);
 }
 
+bool TmainForm::CarriedLinesReadable(const std::string& sourceFolder)
+{
+    const std::string sourceFile = platform::FindNoCase(sourceFolder, "default.evt");
+    // The lines as they will arrive, read alone in a folder of their own: what the copy makes of a
+    // line is what is read. Without such a folder the source event file is read as it stands.
+    QTemporaryDir scratch;
+    const std::string carried = scratch.path().toStdString() + "/default.evt";
+    if (!scratch.isValid() || !app::CopyCarriedLines(sourceFile, carried)) return TSportEvent::IsReadable(sourceFile);
+    return TSportEvent::IsReadable(carried);
+}
+
 void TmainForm::N8Click()
 {
     if (!currentEvent) return;   // nothing to import into
@@ -685,6 +697,12 @@ void TmainForm::N8Click()
     if (SelectRace() != gui::mrOk || !ChosenRace()) return;
     const std::string source = selectRaceForm->Selected()->folder;
     if (!platform::DirectoryExists(source) || !currentEvent) return;
+    // Lines that cannot be read would replace the open event's groups and runs on disk and leave no
+    // event to open: they are refused before anything is written, and the event stays open as it is.
+    if (selectRaceForm->cbGroupsAndRuns->isChecked() && !CarriedLinesReadable(source)) {
+        ShowUnreadableEvent(platform::FindNoCase(source, "default.evt"));
+        return;
+    }
     const std::string folder = currentEvent->GetFolder();
     if (selectRaceForm->cbGroupsAndRuns->isChecked()) {
         currentEvent->AnnounceClose();

@@ -176,6 +176,9 @@ private:
     bool SaveEventWhole();
     void ShowEventSaveError();
     void CarryGroupsAndRuns(const std::string& sourceFolder, const std::string& targetFolder);
+    // Whether the groups, runs and protocols that CarryGroupsAndRuns takes from the event in
+    // sourceFolder can be read; writes nothing but a scratch copy of them, removed again.
+    bool CarriedLinesReadable(const std::string& sourceFolder);
     std::vector<QWidget*> ConfigControls() const;   // both passes, in walk order
     void LayOutHiddenPages();
     TRun* SelectedScheduleRun() const;

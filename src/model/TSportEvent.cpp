@@ -33,6 +33,19 @@ TSportEvent::TSportEvent(const AnsiString& name, const AnsiString& eventsFolder,
     if (platform::FileExists(eventFilePath_)) Load(AnsiString());
 }
 
+TSportEvent::TSportEvent(TReadCheck) : pointsSchemas_(std::make_unique<TPointsSchemas>(AnsiString())), savesItself_(false) {}
+
+bool TSportEvent::IsReadable(const AnsiString& eventFilePath)
+{
+    TSportEvent check{TReadCheck{}};
+    try {
+        check.Load(eventFilePath);
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
 TSportEvent::~TSportEvent()
 {
     AnnounceClose();
@@ -85,6 +98,8 @@ void TSportEvent::Load(const AnsiString& path)
 
 bool TSportEvent::Save(const AnsiString& path, bool headerOnly)
 {
+    // A check's event writes nothing, whoever asks it to save (its destructor, a run it read).
+    if (!savesItself_) return true;
     if (!path.empty()) eventFilePath_ = path;
     std::lock_guard guard(lock_);
     return EventFiles().Save(*this, headerOnly);

@@ -40,6 +40,11 @@ public:
     TSportEvent(const TSportEvent&) = delete;
     TSportEvent& operator=(const TSportEvent&) = delete;
 
+    // Whether the event file reads as the event reads its own (with the registry file and the hits
+    // files of its folder): false when it holds an impossible date or time. It is read into an event
+    // of its own that never saves: nothing is written and no folder is made.
+    [[nodiscard]] static bool IsReadable(const AnsiString& eventFilePath);
+
     // An empty path keeps the current event file path.
     void Load(const AnsiString& path);
     // False when a file could not be written (a full disk): the old file stays, what changed is only
@@ -184,6 +189,10 @@ public:
 private:
     friend class TEventFiles; // reads and writes the whole event
 
+    // The event IsReadable reads into: no folder, no points file, and it never saves.
+    struct TReadCheck {};
+    explicit TSportEvent(TReadCheck);
+
     // Gives a class a short name that no other class has: its base, else base2, base3, ...
     void MakeUniqueShortName(int index);
     // Frees the registry, the groups with their runs and the protocol definitions, and forgets
@@ -231,6 +240,7 @@ private:
     TRun* activeRun_ = nullptr;                           // into a group's runs
     TEventNotices* notices_ = nullptr;
     bool closeAnnounced_ = false;
+    bool savesItself_ = true;   // false only for IsReadable's event
     std::vector<std::unique_ptr<TScheduleItem>> schedule_;   // snapshot rows naming runs
     TOwnedList<Dravik::TGroup> groups_;
 };

@@ -526,14 +526,16 @@ protected:
         const gui::TDialogRequest& last = responder.Asked().back();
         return (last.Caption + "|" + last.Text).toStdString();
     }
-    // The race picker's answer: the bad event's row chosen, "Загрузить".
-    void ChooseBadEvent()
+    // The race picker's answer: the bad event's row chosen, the boxes ticked as given, "Загрузить".
+    void ChooseBadEvent(bool groupsAndRuns = false, bool registration = false)
     {
-        responder.Queue([this](const gui::TDialogRequest& request) {
+        responder.Queue([this, groupsAndRuns, registration](const gui::TDialogRequest& request) {
             auto* picker = dynamic_cast<TselectRaceForm*>(request.Window);
             picker->FormShow();
             for (int i = 0; i < picker->lvRacesList->ItemCount(); ++i)
                 if (picker->races[static_cast<size_t>(i)].folder == Bad()) picker->lvRacesList->SetItemIndex(i);
+            picker->cbGroupsAndRuns->setChecked(groupsAndRuns);
+            picker->cbRegistration->setChecked(registration);
             return gui::TDialogAnswer{gui::mrOk, {}};
         });
     }
@@ -587,6 +589,39 @@ TEST_P(UnreadableEvent, ChosenToLoadOrToCarryOverFromIsSaidSoAndTheOpenEventStay
         EXPECT_EQ(ReadFileBytes(Config()), config);
         EXPECT_EQ(ReadFileBytes(Bad() + "/default.evt"), GetParam().bytes);
     }
+}
+
+// Chosen to import its groups and runs (and its registration) from: said so before anything of the
+// open event is written, and the open event stays open with its own groups, runs and registry.
+TEST_P(UnreadableEvent, ChosenToImportFromIsSaidSoAndTheOpenEventKeepsItsOwn)
+{
+    const std::string open = MakeEvent("{A}", "Апрель", "01.04.2024");
+    testsupport::WriteConfigOpening(data.Root(), open);
+    Start();
+    WriteBadEvent();
+    WriteFileBytes(Bad() + "/default.reg", "COMPETITOR:7\0" "7\0X\0\0-1\0" "77\0\r\n"s);
+    const std::string config = ReadFileBytes(Config());
+    const std::string eventFile = ReadFileBytes(open + "/default.evt");
+    const std::string registry = ReadFileBytes(open + "/default.reg");
+
+    ChooseBadEvent(true, true);
+    responder.Queue(IDOK);
+    form->N8Click();
+    EXPECT_EQ(LastAsked(), Refusal());
+    EXPECT_TRUE(responder.AllAnswered());
+    ASSERT_NE(form->CurrentEvent(), nullptr);
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), open);
+    ASSERT_EQ(form->CurrentEvent()->GetGroupCount(), 1);
+    EXPECT_EQ(platform::Cp1251ToUtf8(form->CurrentEvent()->GetGroup(0)->GetName()), "Группа Апрель");
+    EXPECT_EQ(form->CurrentEvent()->GetGroup(0)->GetRunsCount(), 1);
+    EXPECT_EQ(form->CurrentEvent()->GetCompetitorCount(), 1);
+    EXPECT_EQ(form->lvSchedule->ItemCount(), 1);
+    EXPECT_EQ(Title(), "Varnetik - Апрель");
+    EXPECT_EQ(ReadFileBytes(open + "/default.evt"), eventFile);
+    EXPECT_EQ(ReadFileBytes(open + "/default.reg"), registry);
+    EXPECT_FALSE(platform::FileExists(open + "/default.tmp"));
+    EXPECT_EQ(ReadFileBytes(Config()), config);
+    EXPECT_EQ(ReadFileBytes(Bad() + "/default.evt"), GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableEvent, ::testing::ValuesIn(kUnreadableEvents),
@@ -694,6 +729,58 @@ TEST_F(MainWindow, ImportBringsGroupsAndRegistrationIntoTheOpenEventWithoutWriti
     EXPECT_EQ(form->lvSchedule->ItemCount(), 1);
     EXPECT_FALSE(platform::FileExists(Events() + "/Default/default.tmp"));
     EXPECT_FALSE(platform::FileExists(Config()));
+}
+
+// The copy drops control bytes, so a run time that the source event reads past (it stops at the
+// byte) can arrive impossible: what is checked is what would arrive. The registration alone does not
+// carry the event file and is imported still.
+TEST_F(MainWindow, ImportIsRefusedWhenOnlyTheCarriedLinesCannotBeReadTheRegistrationAloneIsTaken)
+{
+    const std::string open = MakeEvent("{A}", "Апрель", "01.04.2024");
+    testsupport::WriteConfigOpening(data.Root(), open);
+    Start();
+    const std::string source = Events() + "/{SRC}";
+    platform::ForceDirectories(source);
+    WriteFileBytes(source + "/default.evt", "EVENT:S" + N + "STARTDATE:01.05.2025" + N + "GROUPID:1\r\nGROUPNAME:G" + N +
+                                                "RUNID:1\r\nRUNNAME:R" + N + "STARTDATE:01.05.2025 2\x01" "5:70" + N + "ENDRUN" + N +
+                                                "ENDGROUP" + N + "ENDEVENT" + N);
+    WriteFileBytes(source + "/default.reg", "COMPETITOR:7\0" "7\0X\0\0-1\0" "77\0\r\nCOMPETITOR:8\0" "8\0Y\0\0-1\0" "78\0\r\n"s);
+    ASSERT_TRUE(TSportEvent::IsReadable(source + "/default.evt"));
+    const std::string eventFile = ReadFileBytes(open + "/default.evt");
+    const std::string registry = ReadFileBytes(open + "/default.reg");
+    auto choose = [&](bool groupsAndRuns, bool registration) {
+        responder.Queue([=](const gui::TDialogRequest& request) {
+            auto* picker = dynamic_cast<TselectRaceForm*>(request.Window);
+            picker->FormShow();
+            for (size_t i = 0; i < picker->races.size(); ++i)
+                if (picker->races[i].folder == source) picker->lvRacesList->SetItemIndex(static_cast<int>(i));
+            picker->cbGroupsAndRuns->setChecked(groupsAndRuns);
+            picker->cbRegistration->setChecked(registration);
+            return gui::TDialogAnswer{gui::mrOk, {}};
+        });
+    };
+
+    choose(true, true);
+    responder.Queue(IDOK);
+    form->N8Click();
+    ASSERT_TRUE(responder.AllAnswered());
+    const gui::TDialogRequest& said = responder.Asked().back();
+    EXPECT_EQ(said.Text.toStdString(), "Не удалось прочитать файл гонки '" + source + "/default.evt'.");
+    EXPECT_EQ(said.Caption, QStringLiteral("Ошибка"));
+    ASSERT_NE(form->CurrentEvent(), nullptr);
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), open);
+    EXPECT_EQ(form->CurrentEvent()->GetGroupCount(), 1);
+    EXPECT_EQ(form->CurrentEvent()->GetCompetitorCount(), 1);
+    EXPECT_EQ(ReadFileBytes(open + "/default.evt"), eventFile);
+    EXPECT_EQ(ReadFileBytes(open + "/default.reg"), registry);
+
+    choose(false, true);
+    form->N8Click();
+    EXPECT_TRUE(responder.AllAnswered());
+    ASSERT_NE(form->CurrentEvent(), nullptr);
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), open);
+    EXPECT_EQ(platform::Cp1251ToUtf8(form->CurrentEvent()->GetGroup(0)->GetName()), "Группа Апрель");
+    EXPECT_EQ(form->CurrentEvent()->GetCompetitorCount(), 2);
 }
 
 TEST_F(MainWindow, ScheduleRowLooks)

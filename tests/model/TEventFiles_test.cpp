@@ -379,6 +379,55 @@ TEST_F(EventFilesTest, ImpossibleDateRaisesAndReleasesTheLockAndTheFile)
     EXPECT_TRUE(platform::DeleteFile(Folder() + "/bad.evt"));
 }
 
+// ---- whether an event file can be read, by an event that keeps nothing ----
+
+struct ReadableCase {
+    const char* name;
+    std::string evt;   // empty: no event file
+    bool readable;
+};
+
+void PrintTo(const ReadableCase& c, std::ostream* os) { *os << c.name; }
+
+class EventFileReadable : public EventFilesTest, public ::testing::WithParamInterface<ReadableCase> {};
+
+const std::string kGroupWithRun = "GROUPID:1\r\nGROUPNAME:G" + N + "\r\nRUNID:1\r\nRUNNAME:R" + N + "\r\n";
+
+const ReadableCase kReadableCases[] = {
+    {"WholeEvent", "EVENT:A" + N + "\r\nSTARTDATE:01.05.2025" + N + "\r\n" + kGroupWithRun + "STARTDATE:01.05.2025 10:30" + N +
+                       "\r\nENDRUN" + N + "\r\nENDGROUP" + N + "\r\nENDEVENT" + N + "\r\n",
+     true},
+    {"ImpossibleRunStartTime", kGroupWithRun + "STARTDATE:01.05.2025 25:70" + N + "\r\nENDRUN" + N + "\r\nENDGROUP" + N + "\r\n", false},
+    {"ImpossibleEndDate", "EVENT:A" + N + "\r\nENDDATE:30.02.2025" + N + "\r\nENDEVENT" + N + "\r\n", false},
+    // What the carry-over copy writes: lines from the first group on, each closed by NUL and LF.
+    {"CarriedLinesAlone", "GROUPID:1" + N + "\nRUNID:1" + N + "\nSTARTDATE:01.05.2025 9:05" + N + "\nENDRUN" + N + "\nENDGROUP" + N + "\n", true},
+    {"NoEventFile", "", true},
+};
+
+TEST_P(EventFileReadable, IsAnsweredAndNothingIsWritten)
+{
+    platform::ForceDirectories(Folder());
+    if (!GetParam().evt.empty()) WriteFileBytes(EventFile(), GetParam().evt);
+    const std::string reg = "COMPETITOR:1" + N + "1" + N + "A" + N + N + "-1" + N + "5" + N + "\r\n";
+    WriteFileBytes(RegistryFile(), reg);
+    EXPECT_EQ(TSportEvent::IsReadable(EventFile()), GetParam().readable);
+    EXPECT_EQ(platform::ListFolder(Folder(), "*").size(), GetParam().evt.empty() ? 1u : 2u);
+    if (!GetParam().evt.empty()) {
+        EXPECT_EQ(ReadFileBytes(EventFile()), GetParam().evt);
+    }
+    EXPECT_EQ(ReadFileBytes(RegistryFile()), reg);
+    EXPECT_TRUE(platform::ListFolder(temp.Path() + "/Data", "*").empty());   // no points file
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, EventFileReadable, ::testing::ValuesIn(kReadableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EventFilesTest, ReadabilityOfAFileInAMissingFolderMakesNoFolder)
+{
+    EXPECT_TRUE(TSportEvent::IsReadable(Folder("none") + "/default.evt"));
+    EXPECT_FALSE(platform::DirectoryExists(Folder("none")));
+}
+
 // ---- the registry file ----
 
 struct RegistryCase {
