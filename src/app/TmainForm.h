@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/ConfigFile.h"
+#include "app/WindowPlacement.h"
 #include "engine/TEventNotices.h"
 #include "platform/gui/window_bridge.h"
 #include "session/RunWindowLink.h"
@@ -139,6 +140,8 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     class ConfigTarget;
@@ -166,6 +169,13 @@ private:
     std::vector<QWidget*> ConfigControls() const;   // both passes, in walk order
     void LayOutHiddenPages();
     TRun* SelectedScheduleRun() const;
+    // The window's place: the client area, the frame around it, the file's bounds of the two.
+    app::TBounds ClientNow() const;
+    app::TFrameMargins FrameNow() const;
+    app::TBounds FramedNow() const;
+    void FollowPlacement();
+    // Puts the window back to the file's bounds of the normal state.
+    void PlaceNormal(const app::TBounds& framed);
 
     TRunSession& session_;
     std::string dataRoot;
@@ -175,4 +185,5 @@ private:
     std::unique_ptr<TSportEvent> currentEvent;
     gui::TWindowBridge bridge_;
     bool shown_ = false;
+    app::TWindowPlacement placement_;   // the normal state's bounds, kept through a maximise
 };
