@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <climits>
 #include <cstdlib>
 #include <functional>
@@ -67,12 +68,19 @@ const QString kArchiveFilter = QStringLiteral("Данные гонки|*.qr");
 
 constexpr int kPositionScreenCenter = 4;   // the class library's number for "centred on the screen"
 
+bool IsNormalState(Qt::WindowStates state)
+{
+    return !(state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+app::TBounds Bounds(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
 } // namespace
 
 // Applies the configuration file's lines to the main window and its controls.
 class TmainForm::ConfigTarget : public app::IConfigTarget {
 public:
-    explicit ConfigTarget(TmainForm& form) : form_(form) {}
+    explicit ConfigTarget(TmainForm& form) : form_(form), main_(form.FramedNow()) {}
     void MigrateEventFolders() override { form_.MigrateEventFolders(); }
     void SelectWindow(const std::string& name) override
     {
@@ -94,12 +102,12 @@ public:
         if (!target_) return;
         QRect r = target_->geometry();
         if (target_ == &form_) {
-            QPoint pos = form_.pos();
+            // Gathered, and put back once the whole file is read (PlaceMainWindow).
             switch (kind) {
-            case app::TBoundKind::Left: form_.move(value, pos.y()); break;
-            case app::TBoundKind::Top: form_.move(pos.x(), value); break;
-            case app::TBoundKind::Width: form_.resize(value, r.height()); break;
-            case app::TBoundKind::Height: form_.resize(r.width(), value); break;
+            case app::TBoundKind::Left: main_.left = value; break;
+            case app::TBoundKind::Top: main_.top = value; break;
+            case app::TBoundKind::Width: main_.width = value; break;
+            case app::TBoundKind::Height: main_.height = value; break;
             }
             mainBoundsRead_ = true;
             return;
@@ -132,21 +140,18 @@ public:
         if (state_ < 0) return;
         form_.setWindowState(state_ == 2 ? Qt::WindowMaximized : state_ == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
     }
-    // Bounds saved on a larger screen, or on a screen no longer there, are brought back onto the
-    // available area of the screen the window now stands on (the primary screen when none): its
-    // caption and menu must be reachable.
-    void KeepOnScreen()
+    // The main window's bounds read go on before the state. Bounds saved on a larger screen, or on
+    // a screen no longer there, are brought back onto the available area of the screen the window
+    // then stands on (the primary screen when none): its caption and menu must be reachable.
+    void PlaceMainWindow()
     {
         if (!mainBoundsRead_) return;
-        const QRect frame = form_.frameGeometry();
+        const QSize frameExtra = form_.frameGeometry().size() - form_.size();
+        QRect frame(main_.left, main_.top, main_.width + frameExtra.width(), main_.height + frameExtra.height());
         QScreen* screen = QGuiApplication::screenAt(frame.center());
         if (!screen) screen = QGuiApplication::primaryScreen();
-        if (!screen) return;
-        const QRect fitted = gui::FitInto(frame, screen->availableGeometry());
-        if (fitted == frame) return;
-        const QSize frameExtra = frame.size() - form_.size();
-        form_.resize(fitted.size() - frameExtra);
-        form_.move(fitted.topLeft());
+        if (screen) frame = gui::FitInto(frame, screen->availableGeometry());
+        form_.PlaceNormal({frame.x(), frame.y(), frame.width() - frameExtra.width(), frame.height() - frameExtra.height()});
     }
     void SetShowSectors(bool ticked) override
     {
@@ -165,6 +170,7 @@ private:
     TmainForm& form_;
     QWidget* target_ = nullptr;
     int state_ = -1;   // none read
+    app::TBounds main_;   // the main window's bounds: its frame's corner, its client area's size
     bool mainBoundsRead_ = false;
 };
 
@@ -323,6 +329,41 @@ void TmainForm::showEvent(QShowEvent* e)
     gui::Guarded([this] { FormShow(); })();
 }
 
+void TmainForm::moveEvent(QMoveEvent* e)
+{
+    QMainWindow::moveEvent(e);
+    FollowPlacement();
+}
+
+void TmainForm::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    FollowPlacement();
+}
+
+app::TBounds TmainForm::ClientNow() const { return Bounds(geometry()); }
+
+app::TFrameMargins TmainForm::FrameNow() const
+{
+    const QRect client = geometry(), frame = frameGeometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+app::TBounds TmainForm::FramedNow() const { return app::FramedBounds(ClientNow(), FrameNow()); }
+
+void TmainForm::FollowPlacement() { placement_.Placed(ClientNow(), FrameNow(), IsNormalState(windowState())); }
+
+void TmainForm::PlaceNormal(const app::TBounds& framed)
+{
+    resize(framed.width, framed.height);
+    move(framed.left, framed.top);
+    // Before the window manager has framed the window its frame is not known here, and move() put
+    // the client area's corner where the frame's belongs; the window manager is asked to put the
+    // frame's corner there instead.
+    if (QWindow* window = windowHandle()) window->setFramePosition(QPoint(framed.left, framed.top));
+    placement_.Restored(framed);
+}
+
 void TmainForm::closeEvent(QCloseEvent* e)
 {
     gui::Guarded([this] { FormClose(); })();
@@ -398,13 +439,8 @@ void TmainForm::SaveConfig()
     data.mainName = objectName().toStdString();
     data.state = windowState() & Qt::WindowMaximized ? 2 : windowState() & Qt::WindowMinimized ? 1 : 0;
     data.position = kPositionScreenCenter;
-    data.mainBounds = {x(), y(), width(), height()};
-    if (data.state != 0) {
-        // The bounds to come back to: those the window has when it is neither maximised nor minimised.
-        const QRect normal = normalGeometry();
-        const QPoint frame = geometry().topLeft() - pos();
-        if (normal.isValid()) data.mainBounds = {normal.x() - frame.x(), normal.y() - frame.y(), normal.width(), normal.height()};
-    }
+    // The bounds to come back to: those of the normal state, whatever the state now.
+    data.mainBounds = IsNormalState(windowState()) ? FramedNow() : placement_.Normal();
     LayOutHiddenPages();
     for (QWidget* control : ConfigControls()) {
         const QRect r = control->geometry();
@@ -441,7 +477,7 @@ void TmainForm::LoadConfig()
 {
     ConfigTarget target(*this);
     std::string folder = app::ReadConfig(ConfigPath(), eventsFolder + "/Default", target);
-    target.KeepOnScreen();
+    target.PlaceMainWindow();
     target.ApplyState();
     // One fallback folder, the one FormShow made: a case-sensitive file system must not get two.
     const std::string fallback = eventsFolder + "/Default";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/ConfigFile.h"
+#include "app/WindowPlacement.h"
 #include "engine/TEventNotices.h"
 #include "platform/gui/window_bridge.h"
 #include "session/RunWindowLink.h"
@@ -141,6 +142,8 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     class ConfigTarget;
@@ -182,6 +185,13 @@ private:
     std::vector<QWidget*> ConfigControls() const;   // both passes, in walk order
     void LayOutHiddenPages();
     TRun* SelectedScheduleRun() const;
+    // The window's place: the client area, the frame around it, the file's bounds of the two.
+    app::TBounds ClientNow() const;
+    app::TFrameMargins FrameNow() const;
+    app::TBounds FramedNow() const;
+    void FollowPlacement();
+    // Puts the window back to the file's bounds of the normal state.
+    void PlaceNormal(const app::TBounds& framed);
 
     TRunSession& session_;
     std::string dataRoot;
@@ -194,4 +204,5 @@ private:
     std::unique_ptr<TSportEvent> currentEvent;
     gui::TWindowBridge bridge_;
     bool shown_ = false;
+    app::TWindowPlacement placement_;   // the normal state's bounds, kept through a maximise
 };

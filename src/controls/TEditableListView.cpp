@@ -144,6 +144,15 @@ void TEditableListView::FocusBack(QWidget* editor)
     });
 }
 
+void TEditableListView::FocusListUnlessReopened()
+{
+    // A window that refused the value may have opened the cell again with what was typed (after its
+    // message box): that editor keeps the focus. Taking it here would leave the editor open without
+    // the keyboard, and while a message box still holds the activation nothing would tell the editor.
+    if (open_ == Editor::None)
+        setFocus(Qt::OtherFocusReason);
+}
+
 void TEditableListView::editExit()
 {
     if (open_ != Editor::Text)
@@ -181,7 +190,7 @@ void TEditableListView::editKeyPress(int& key)
     key = 0;
     keepFocus_ = 0;
     editExit();
-    setFocus(Qt::OtherFocusReason);
+    FocusListUnlessReopened();
     Repaint();
 }
 
@@ -193,7 +202,7 @@ void TEditableListView::dropDownKeyPress(int& key)
     key = 0;
     keepFocus_ = 0;
     dropDownExit();
-    setFocus(Qt::OtherFocusReason);
+    FocusListUnlessReopened();
     Repaint();
 }
 
@@ -211,7 +220,7 @@ void TEditableListView::endEdit(int commit)
     commit_ = commit;
     keepFocus_ = 0;
     editExit();
-    setFocus(Qt::OtherFocusReason);
+    FocusListUnlessReopened();
 }
 
 void TEditableListView::endEditCombo(int commit)
@@ -225,7 +234,7 @@ void TEditableListView::endEditCombo(int commit)
     if (wasOpen && commit && editedRow_ >= 0) {
         WriteValue(combo_->currentText(), combo_->currentIndex());
     }
-    setFocus(Qt::OtherFocusReason);
+    FocusListUnlessReopened();
 }
 
 bool TEditableListView::eventFilter(QObject* watched, QEvent* e)

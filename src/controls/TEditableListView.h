@@ -86,6 +86,8 @@ private:
     void WriteValue(const QString& value, int dataIndex);
     void PlaceEditor(QWidget* editor, const QRect& cell);
     void FocusBack(QWidget* editor);
+    // After an editor closed: the focus goes to the list, unless the value's handler opened an editor again.
+    void FocusListUnlessReopened();
 
     QLineEdit* edit_ = nullptr;
     QComboBox* combo_ = nullptr;

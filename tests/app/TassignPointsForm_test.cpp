@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -250,6 +251,43 @@ TEST_F(PointsWindows, TheSchemaDialogRefusesAnEmptyNameAndNumbersOutOfRange)
     schemaDialog.Button1Click();
     EXPECT_EQ(schemaDialog.result(), gui::mrOk);
     EXPECT_TRUE(responder.AllAnswered());
+}
+
+// After the refusal's message box the place's cell keeps the keyboard: what the operator types goes
+// into the text kept there, and Enter takes the corrected number. The box, as a real one does, takes
+// the dialog's activation, which comes back only after the box is gone.
+TEST_F(PointsWindows, ARefusedPlacesCellKeepsTheKeyboardAfterTheMessage)
+{
+    schemaDialog.points = {5};
+    schemaDialog.show();
+    schemaDialog.activateWindow();
+    ShownWindow::Settle();
+    QWidget box;
+    responder.Queue([&box](const gui::TDialogRequest&) {
+        box.show();
+        box.activateWindow();
+        ShownWindow::Settle();
+        box.hide();
+        return gui::TDialogAnswer{IDOK, QString()};
+    });
+    TypeIntoCell(schemaDialog.lvSchema, 0, 1, "1000000");
+    ASSERT_TRUE(responder.AllAnswered());
+    QLineEdit* edit = schemaDialog.lvSchema->EditControl();
+    ASSERT_TRUE(edit->isVisible());
+    schemaDialog.activateWindow();
+    ShownWindow::Settle();
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+
+    // The keys go where the focus is, as the operator's do.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ShownWindow::Settle();
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(schemaDialog.points, std::vector<float>{10000});
+    EXPECT_EQ(Row(schemaDialog.lvSchema, 0), (QStringList{"1", "10000"}));
+    EXPECT_TRUE(schemaDialog.lvSchema->hasFocus());
+    EXPECT_EQ(responder.Asked().size(), 1u);
 }
 
 TEST_F(PointsWindows, ANewSchemaWithNoIdLeftIsRefusedWithAMessage)

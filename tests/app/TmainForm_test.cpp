@@ -213,6 +213,32 @@ TEST_F(MainWindow, MaximisedWindowComesBackMaximisedOverItsNormalBounds)
     EXPECT_EQ(NormalBounds(), QRect(40, 30, 700, 500));
 }
 
+// Restart after restart the window comes back where it was: put back normal or maximised, or
+// maximised by the operator before the program closes.
+TEST_F(MainWindow, FiveRestartsLeaveTheWindowWhereItWas)
+{
+    // The smallest the window gets, on the small screen of the tests, one pixel from the left.
+    Start();
+    form->resize(1, 1);
+    const QRect bounds(QPoint(1, 25), form->size());
+    form.reset();
+    for (const char* run : {"normal", "maximised", "maximised by the operator"}) {
+        const std::string state = std::string(run) == "maximised" ? "2" : "0";
+        WriteFileBytes(Config(), "VERSION:2" + N + "WINDOW:mainForm" + N + "STATE:" + state + N + "LEFT:1" + N + "TOP:25" + N +
+                                     "WIDTH:" + std::to_string(bounds.width()) + N + "HEIGHT:" + std::to_string(bounds.height()) + N);
+        for (int restart = 1; restart <= 5; ++restart) {
+            Start();
+            if (std::string(run) == "maximised by the operator") {
+                form->showMaximized();
+                ShownWindow::Settle();
+            }
+            form->close();
+            EXPECT_EQ(WrittenBounds(ReadFileBytes(Config()), "mainForm"), bounds) << run << ", restart " << restart;
+            form.reset();
+        }
+    }
+}
+
 // Bounds saved on a larger screen: the window comes back whole on the screen it has now, its caption
 // and menu in reach; bounds that fit stay as they were.
 TEST_F(MainWindow, SavedBoundsOffTheSmallerScreenComeBackOntoIt)
