@@ -71,7 +71,11 @@ bool ParseHitsLine(std::string_view line, THitsLine& out)
 
 AnsiString TRun::GetHitsFileName() const
 {
-    return HitsFileName(eventFolder_, id_);
+    // A folder from another system may name the file in upper case: that file is the run's own,
+    // read and written over, never a second one beside it.
+    const AnsiString path = HitsFileName(eventFolder_, id_);
+    if (eventFolder_.empty()) return path;
+    return platform::FindNoCase(eventFolder_, path.substr(path.rfind('/') + 1));
 }
 
 AnsiString TRun::HitsFileName(const AnsiString& folder, int32_t id)

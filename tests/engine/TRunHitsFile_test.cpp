@@ -42,6 +42,25 @@ TEST(HitsFile, NameIsTheRunIdInEightHexDigits)
     EXPECT_EQ(big.GetHitsFileName(), folder.Path() + "/ffffffff.run");
 }
 
+// An event folder from another system may hold a hits file named in upper case: it is the run's
+// own file, read and saved over, never a second file beside it.
+TEST(HitsFile, AFileNamedInAnotherLetterCaseIsTheRunsOwn)
+{
+    ScopedClock clock;
+    RunInFolder r;
+    const std::string upper = r.folder.Path() + "/0000001A.RUN";
+    WriteFileBytes(upper, Golden("hits_example.run"));
+    r.Show();
+    ASSERT_EQ(r.run->Hits().size(), 1u);
+    r.Passing(1700000100000LL, 4321);
+    r.run->SaveHitsFile();
+    EXPECT_FALSE(std::filesystem::exists(r.folder.Path() + "/0000001a.run"));
+    RunInFolder again;
+    WriteFileBytes(again.run->GetHitsFileName(), ReadFileBytes(upper));
+    again.Show();
+    EXPECT_EQ(again.run->Hits().size(), 2u);
+}
+
 TEST(HitsFile, WritesTheExampleLineByteForByte)
 {
     ScopedClock clock;
