@@ -7,6 +7,9 @@ namespace reports {
 
 namespace {
 
+// Hundredths of a millimetre: one metre.
+constexpr long long kTallestHeaderRow = 100000;
+
 // Where the table stands between blocks and pages.
 struct TTablePosition {
     size_t section = 0;
@@ -134,7 +137,9 @@ bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState&
     int rowHeight = 0;
     for (size_t i = 0; i < data.columns.size(); ++i) {
         const TReportColumn& column = data.columns[i];
-        rowHeight = canvas.TextHeight(column.header) * headerLines;
+        // A header taller than a metre of paper is drawn cut at that: the row stays a number the
+        // page positions can add.
+        rowHeight = static_cast<int>(std::min<long long>(static_cast<long long>(canvas.TextHeight(column.header)) * headerLines, kTallestHeaderRow));
         canvas.TextRect(TRect{left + 200, top, left + column.width - 200, top + rowHeight}, headers[i],
                         column.formats);
         left += column.width;

@@ -316,6 +316,32 @@ TEST_F(ResultsReportTest, ACellTextWiderThanItsColumnIsDrawnSmaller)
     }
 }
 
+// A template's font size beyond any paper (a hand edit, a damaged file) is held at the largest
+// size a font takes: heights and row positions stay numbers the page can hold.
+TEST_F(ResultsReportTest, FontSizesBeyondAnyPaperAreHeldAtTheLargest)
+{
+    SeatMany(3);
+    Start();
+    const char* templates[] = {
+        "<report><header font=\"2122491799\" height=\"-1\"><text value=\"Кубок\"/></header><footer height=\"2500\"/>"
+        "<data><column header=\"a\" ref=\"pilot_name\"/><multicolumn header=\"ref runname\" ref=\"points\"/></data></report>",
+        "<report><header font=\"10\"><text value=\"Кубок\"/></header><data font=\"-2122491799\"><column header=\"a\" ref=\"pilot_name\"/></data></report>",
+    };
+    // A header of the largest size over 70000 lines is still a row the page can hold.
+    std::string manyLines;
+    for (int i = 0; i < 70000; ++i) manyLines += "&#10;";
+    const std::string tallHeader = "<report><data font=\"1000\"><column header=\"" + manyLines +
+                                   "\" ref=\"pilot_name\" width=\"100\"/></data></report>";
+    std::vector<std::string> all(std::begin(templates), std::end(templates));
+    all.push_back(tallHeader);
+    for (const std::string& xml : all) {
+        SCOPED_TRACE(xml.substr(0, 200));
+        ASSERT_GE(Print(xml.c_str()), 1);
+        for (int page = 1; page <= preview.PageCount(); ++page)
+            for (const DrawnText& text : Page(page)) EXPECT_LE(std::abs(text.fontSize), TFont::kLargestSize);
+    }
+}
+
 TEST_F(ResultsReportTest, TemplatesWithoutATableDrawOnePageOfHeaderAndFooter)
 {
     SeatMany(3);

@@ -1,11 +1,13 @@
 #include "platform/gui/TCanvas.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/gui/CanvasTextLayout.h"
 
 void TFont::SetSize(int points)
 {
+    points = std::clamp(points, -kLargestSize, kLargestSize);
     // MulDiv rounding, as the class library turns points into a height.
     const long long scaled = static_cast<long long>(points) * PixelsPerInch;
     Height = -static_cast<int>((scaled + (scaled >= 0 ? 36 : -36)) / 72);

@@ -58,7 +58,11 @@ struct TFont {
     uint32_t Color = 0x000000;
     int PixelsPerInch = 96;
 
-    // Size in points, through the canvas's units per inch.
+    // The largest size in points a font takes, either sign: taller than any paper, and small
+    // enough that heights and positions in device units stay within an int.
+    static constexpr int kLargestSize = 1000;
+
+    // Size in points, through the canvas's units per inch; held within kLargestSize.
     void SetSize(int points);
     int Size() const;
     bool operator==(const TFont&) const = default;
