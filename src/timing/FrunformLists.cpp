@@ -230,7 +230,7 @@ void TrunForm::BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls)
     lvResults->MultiSelect = true;
     lvResults->SmallImages = &competitorsStateImages;
     FillResultsImages(competitorsStateImages);
-    // A penalised time or best lap ("4:48.676(+5.000)") and a transponder no one registered
+    // A penalised time or best lap ("12:11.785(+10.000)") and a transponder no one registered
     // ("Неизвестен (TR# 333)") are read whole; together the columns fit the page at the main window's
     // design size.
     const struct {
@@ -240,9 +240,9 @@ void TrunForm::BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls)
         A align;
     } resultColumns[] = {{"Поз", 0, 78, A::taLeftJustify},        {"№", 0, 35, A::taRightJustify},
                          {"Класс", 0, 60, A::taLeftJustify},      {"Имя", 1, 125, A::taLeftJustify},
-                         {"Время", 0, 105, A::taRightJustify},    {"Лучший круг", 0, 100, A::taRightJustify},
-                         {"Круги", 0, 45, A::taRightJustify},     {"Отст.", 0, 64, A::taLeftJustify},
-                         {"Очки", 1, 38, A::taLeftJustify},       {"Пит стопы", 0, 65, A::taRightJustify}};
+                         {"Время", 0, 115, A::taRightJustify},    {"Лучший круг", 0, 100, A::taRightJustify},
+                         {"Круги", 0, 45, A::taRightJustify},     {"Отст.", 0, 59, A::taLeftJustify},
+                         {"Очки", 1, 38, A::taLeftJustify},       {"Пит стопы", 0, 60, A::taRightJustify}};
     for (const auto& c : resultColumns) lvResults->AddColumn(QString::fromUtf8(c.caption), c.width, c.align, c.tag);
     lvResults->OnData = [this](gui::TListItem& item) { lvResultsData(item); };
     lvResults->OnGetFontForItem = [this](int row, gui::TFont* font) { lvResultsGetFontForItem(row, font); };

@@ -305,6 +305,19 @@ TEST_F(RunWindowLists, AnUnknownTransponderIsReadWholeInBothLists)
     testsupport::SaveScreen(&form, QStringLiteral("run_window_unknown_transponder"));
 }
 
+// Most races run longer than ten minutes: a penalised total of that length is read whole too.
+TEST_F(RunWindowLists, APenalisedTimeOfALongRaceIsReadWhole)
+{
+    Timed(*run.run, {{10000, 4711}, {731785, 4711}});
+    run.run->GetCompetitor(RowOf(7))->SetTimePenalty(10000);
+    run.run->CalculateResults();
+    ShowActive(run.run.get());
+    testsupport::ShownWindow::Settle();
+    ASSERT_TRUE(form.lvResults->Item(0).SubItems.join(QString()).contains(QStringLiteral("(+10.000)")));
+    const QStringList results = testsupport::CellsCutShort(form.lvResults);
+    EXPECT_TRUE(results.isEmpty()) << results.join(QStringLiteral("; ")).toStdString();
+}
+
 TEST_F(RunWindowLists, BestLapLabelsStayEmptyUntilSomeoneHasATimedLap)
 {
     run.run->AddCompetitor(1, "Ivanov Ivan");
