@@ -78,7 +78,8 @@ public:
     // file writer when there is one (HitsFileWriter), else on this thread. A save that changes
     // nothing writes nothing while the file holds the text.
     AnsiString GetHitsFileName() const;
-    // The hits file of run id in folder: "%08x.run", lower case.
+    // The hits file of run id in folder: "%08x.run", lower case, or the file of that name in any
+    // letter case that the folder holds.
     static AnsiString HitsFileName(const AnsiString& folder, int32_t id);
     // The run id a hits file's name stands for: exactly eight hexadecimal digits (either case) up to
     // 7fffffff and ".run" (either case). Any other name is no run's hits file.

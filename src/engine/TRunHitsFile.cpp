@@ -71,16 +71,16 @@ bool ParseHitsLine(std::string_view line, THitsLine& out)
 
 AnsiString TRun::GetHitsFileName() const
 {
-    // A folder from another system may name the file in upper case: that file is the run's own,
-    // read and written over, never a second one beside it.
-    const AnsiString path = HitsFileName(eventFolder_, id_);
-    if (eventFolder_.empty()) return path;
-    return platform::FindNoCase(eventFolder_, path.substr(path.rfind('/') + 1));
+    return HitsFileName(eventFolder_, id_);
 }
 
 AnsiString TRun::HitsFileName(const AnsiString& folder, int32_t id)
 {
-    return platform::Format("%s/%08x.run", folder.c_str(), static_cast<uint32_t>(id));
+    const AnsiString name = platform::Format("%08x.run", static_cast<uint32_t>(id));
+    // A folder from another system may name the file in upper case: that file is the run's own,
+    // read and written over, never a second one beside it.
+    if (folder.empty()) return "/" + name;
+    return platform::FindNoCase(folder, name);
 }
 
 std::optional<int32_t> TRun::RunIdOfHitsFileName(std::string_view name)

@@ -27,8 +27,7 @@ std::optional<int32_t> LowestFreeId(const std::set<int32_t>& used, Taken taken)
 bool TSportEvent::HasHitsFile(int32_t id) const
 {
     const AnsiString path = TRun::HitsFileName(folder_, id);
-    const std::string found = platform::FindNoCase(folder_, path.substr(path.find_last_of('/') + 1));
-    return platform::FileExists(found) || platform::DirectoryExists(found);
+    return platform::FileExists(path) || platform::DirectoryExists(path);
 }
 
 std::optional<int32_t> TSportEvent::NextFreeRunId() const
