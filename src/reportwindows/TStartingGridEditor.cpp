@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "engine/ResultsOrdering.h"
 #include "engine/TRun.h"
@@ -47,6 +49,23 @@ std::vector<TRunCompetitor*> ResultsAsListed(const std::vector<TRun*>& runs)
         merged.push_back(lists[best][next[best]++]);
     }
     return merged;
+}
+
+// Gives each entry the start position of the first result whose key is the entry's own (keyOf;
+// none: the entry has no result), so the best of several results places it; entries without a
+// result follow every entry placed, in their present order.
+void PlaceByBestResult(const std::vector<TRunCompetitor*>& entries, const std::vector<int>& resultKeys,
+                       const std::function<std::optional<int>(const TRunCompetitor&)>& keyOf)
+{
+    const int64_t resultCount = static_cast<int64_t>(resultKeys.size());
+    for (size_t k = 0; k < entries.size(); ++k) {
+        TRunCompetitor* entry = entries[k];
+        entry->SetStartPosition(static_cast<int>(resultCount + 1 + static_cast<int64_t>(k)));
+        const std::optional<int> key = keyOf(*entry);
+        if (!key) continue;
+        const auto best = std::find(resultKeys.begin(), resultKeys.end(), *key);
+        if (best != resultKeys.end()) entry->SetStartPosition(static_cast<int>(best - resultKeys.begin() + 1));
+    }
 }
 
 } // namespace
@@ -254,6 +273,21 @@ bool TStartingGridEditor::ApplyVariant(int variant, std::string_view nText)
     return true;
 }
 
+bool TStartingGridEditor::IsRegistered(const TRunCompetitor& competitor) const
+{
+    TRunRegistryEntry record;
+    TRunEventServices* event = target_ ? target_->GetEvent() : nullptr;
+    return event && event->FindRegisteredById(competitor.GetRegistryId(), record);
+}
+
+bool TStartingGridEditor::OrdersByOwnResults(const std::vector<TRun*>& runs) const
+{
+    for (const TRun* run : runs)
+        for (const TRunCompetitor* c : run->Competitors())
+            if (c->freeCompetitorId >= 0) return false;
+    return std::any_of(grid_.begin(), grid_.end(), [this](const TRunCompetitor* c) { return c && IsRegistered(*c); });
+}
+
 TStartingGridEditor::TFill TStartingGridEditor::FillState() const
 {
     TFill state = TFill::Empty;
@@ -296,7 +330,7 @@ TStartingGridEditor::TUseResults TStartingGridEditor::UseResults(
     if (fill == TFill::Partial) return TUseResults::Partial;
 
     int firstPlace = 1;
-    if (fill == TFill::Unfilled && askFirstPlace) {
+    if (fill == TFill::Unfilled && !OrdersByOwnResults(chosenRuns()) && askFirstPlace) {
         int count = 0;
         for (TRun* run : chosenRuns()) count += run->GetCompetitorCount();
         if (count > 0) {
@@ -310,6 +344,7 @@ TStartingGridEditor::TUseResults TStartingGridEditor::UseResults(
     }
 
     const std::vector<TRun*> runs = chosenRuns();
+    const bool byOwnResults = fill == TFill::Unfilled && OrdersByOwnResults(runs);
     // The last chosen run decides; with none chosen, the best-lap order.
     const bool race = !runs.empty() && runs.back()->GetRunMode() == TRunMode::Race;
     std::vector<TRunCompetitor*> pooled;
@@ -345,6 +380,15 @@ TStartingGridEditor::TUseResults TStartingGridEditor::UseResults(
         break;
     }
     case TFill::Unfilled: {
+        if (byOwnResults) {
+            // Registered competitors keep their names: each is placed by its own best result.
+            std::vector<int> ids;
+            for (const TResult& result : results) ids.push_back(result.registryId);
+            PlaceByBestResult(grid_, ids, [this](const TRunCompetitor& entry) {
+                return IsRegistered(entry) ? std::optional<int>(entry.GetRegistryId()) : std::nullopt;
+            });
+            break;
+        }
         const int64_t offset = firstPlace - 1;
         for (size_t k = 0; k < grid_.size(); ++k) {
             const int64_t from = static_cast<int64_t>(k) + offset;
@@ -357,20 +401,13 @@ TStartingGridEditor::TUseResults TStartingGridEditor::UseResults(
         }
         break;
     }
-    case TFill::Filled:
-        // A pilot is placed by the best of his results; entries without one follow all those
-        // placed, in their present order.
-        for (size_t k = 0; k < grid_.size(); ++k) {
-            TRunCompetitor* entry = grid_[k];
-            entry->SetStartPosition(static_cast<int>(resultCount + 1 + static_cast<int64_t>(k)));
-            for (size_t j = 0; j < results.size(); ++j) {
-                if (results[j].pilotId == entry->freeCompetitorId) {
-                    entry->SetStartPosition(static_cast<int>(j + 1));
-                    break;
-                }
-            }
-        }
+    case TFill::Filled: {
+        // A pilot is placed by the best of his results.
+        std::vector<int> pilots;
+        for (const TResult& result : results) pilots.push_back(result.pilotId);
+        PlaceByBestResult(grid_, pilots, [](const TRunCompetitor& entry) { return std::optional<int>(entry.freeCompetitorId); });
         break;
+    }
     case TFill::Partial:
         break;
     }

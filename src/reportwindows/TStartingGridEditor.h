@@ -67,10 +67,14 @@ public:
     // Builds or orders the grid from the results of the selected source runs (any other run is
     // ignored), then applies the variant. A race (the last selected run decides) orders them by
     // points; any other run as its results list shows them, position penalties included, several
-    // runs merged by best lap. askFirstPlace is asked, for an unfilled grid only and while
-    // there are results, for the result place (1 .. count) that the first entry takes; no answer
-    // (Cancel) starts at place 1. The operator's answer is awaited in a dialog of its own, so
-    // everything is looked up again after it.
+    // runs merged by best lap. An empty grid is seated from the results; a filled one is ordered by
+    // its pilots' best results; an unfilled one takes the results' pilots and names in order, unless
+    // the results carry no pilot and the grid holds registered competitors: a registered
+    // competitor's name goes with its transponder, so then each entry keeps its name and is placed by
+    // its own best result (by registry id), entries without one after them. askFirstPlace is asked,
+    // only for an unfilled grid that takes the results' names and while there are results, for the
+    // result place (1 .. count) that the first entry takes; no answer (Cancel) starts at place 1. The
+    // operator's answer is awaited in a dialog of its own, so everything is looked up again after it.
     TUseResults UseResults(const std::vector<TRun*>& selected, int variant, std::string_view nText,
                            const std::function<std::optional<int>(int resultCount)>& askFirstPlace);
 
@@ -87,6 +91,11 @@ public:
 
 private:
     void Forget();
+    // Whether the event's registry holds the competitor's registry id.
+    bool IsRegistered(const TRunCompetitor& competitor) const;
+    // Whether an unfilled grid is ordered by its entries' own results instead of taking the results'
+    // names: the runs' results carry no pilot and the grid holds a registered competitor.
+    bool OrdersByOwnResults(const std::vector<TRun*>& runs) const;
     // Sorts the run's competitor list and then the grid's competitors by start position, the empty
     // places staying on the rows they held.
     void SortKeepingEmptyRows();

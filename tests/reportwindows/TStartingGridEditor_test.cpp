@@ -313,6 +313,23 @@ const FillCase kFillCases[] = {
     // A pilot who drove twice fills two entries.
     {"UnfilledPilotOfTwoRunsFillsTwoEntries", "C0 D0 E0", {"A", {101}, {5}}, {"B", {101}, {4}}, {1, 2}, 1, Outcome::Done, {2},
      "P101 P101 E", {1, 2, 3}},
+    // Results without pilots for registered competitors: nobody takes another's name (it goes with
+    // his transponder); each is placed by his own result, one without a result after them, and the
+    // place is not asked.
+    {"UnfilledRegisteredAreOrderedByTheirOwnResults", "A0 B0 _ C0 D0", {"DBA", {-1, -1, -1}, {9, 7, 5}}, kNoHeat, {1}, 1,
+     Outcome::Done, {}, "D B _ A C", {1, 2, 3, 6}},
+    // Pooled by points: C (10), A (9), A (8), B (5); A goes by his better result.
+    {"UnfilledRegisteredTakeTheBestOfTwoRuns", "A0 B0 C0 D0", {"AB", {-1, -1}, {9, 5}}, {"CA", {-1, -1}, {10, 8}}, {1, 2}, 1,
+     Outcome::Done, {}, "C A B D", {1, 2, 4, 8}},
+    // '?' has no registry record: it keeps its name and matches no result, not even one of its id.
+    {"UnfilledUnregisteredEntryAmongRegisteredIsNotMatched", "?0 A0 B0", {"B?A", {-1, -1, -1}, {9, 7, 5}}, kNoHeat, {1}, 1,
+     Outcome::Done, {}, "B A ?", {1, 3, 4}},
+    // Results that carry a pilot fill the entries in order, names of results without one too.
+    {"UnfilledFromResultsWithPilotsTakesTheirNames", "A0 B0 C0", {"DE", {-1, 105}, {9, 7}}, kNoHeat, {1}, 1, Outcome::Done, {2},
+     "D P105 C", {1, 2, 3}},
+    // No entry is a registered competitor ('@' and '?' have no record): they take the results' names.
+    {"UnfilledUnregisteredEntriesTakeTheResultsNames", "?0 @0", {"AB", {-1, -1}, {9, 7}}, kNoHeat, {1}, 1, Outcome::Done, {2},
+     "A B", {1, 2}},
     // Filled [A, _, B, C, _] whose pilots' best results order C, A, B.
     {"FilledIsOrderedByTheBestResults", "A1p1 _ B2p2 C3p3 _", {"KLM", {3, 1, 2}, {9, 7, 5}}, kNoHeat, {1}, 1, Outcome::Done, {},
      "C _ A B _", {1, 2, 3}},

@@ -17,6 +17,7 @@
 
 #include "controls/TEditableListView.h"
 #include "engine/TRun.h"
+#include "model/TCompetitorInfo.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
 #include "platform/gui/dialogs.h"
@@ -102,6 +103,16 @@ protected:
         std::vector<std::string> names;
         for (const TRunCompetitor* c : form->editor.Grid()) names.push_back(c ? Name(c) : std::string());
         return names;
+    }
+    // Seats a pilot of the event on each of the heat's competitors, as the pilots table does.
+    void SeatPilotsInTheHeat()
+    {
+        for (TRunCompetitor* c : heat->Competitors()) {
+            ASSERT_TRUE(event->AddFreeCompetitor(platform::Ansi("Пилот ") + std::to_string(event->GetFreeCompetitorCount() + 1)));
+            const TFreeCompetitor* pilot = event->GetFreeCompetitor(event->GetFreeCompetitorCount() - 1);
+            c->freeCompetitorId = pilot->id;
+            c->SetName(pilot->name);
+        }
     }
     // Builds the final's grid from the heat, with its row selected.
     void BuildFromHeat()
@@ -201,7 +212,7 @@ TEST_F(GridDialog, TheFinalsGridFromTheHeatPrintedToPdf)
 }
 
 // The operator's messages: a grid partly filled with pilots is refused; the first result place is
-// asked until it is a whole number from 1 to the number of results.
+// asked, when the results carry pilots, until it is a whole number from 1 to the number of results.
 TEST_F(GridDialog, PartialFillIsRefusedAndTheFirstPlaceIsChecked)
 {
     Open(final);
@@ -219,8 +230,11 @@ TEST_F(GridDialog, PartialFillIsRefusedAndTheFirstPlaceIsChecked)
     EXPECT_EQ(gui::ButtonsOf(box.Flags), static_cast<uint32_t>(MB_OK));
     EXPECT_EQ(Name(form->editor.Grid()[0]), heatOrder[0]);
 
-    // Unfilled again; the refused places each bring an error box and the question back.
+    // Unfilled again, and the heat's seats taken by pilots; the refused places each bring an error
+    // box and the question back.
     final->GetCompetitor(0)->freeCompetitorId = -1;
+    SeatPilotsInTheHeat();
+    const std::vector<std::string> pilotOrder = HeatOrder();
     const char* refused[] = {"-2147483648", "пять", "0", "7"};
     for (const char* typed : refused) {
         responder.Queue(IDOK, QString::fromUtf8(typed));
@@ -245,8 +259,37 @@ TEST_F(GridDialog, PartialFillIsRefusedAndTheFirstPlaceIsChecked)
         EXPECT_EQ(gui::IconOf(asked[i].Flags), static_cast<uint32_t>(MB_ICONERROR));
     }
     // Entries 1 to 4 took results 3 to 6; the last two kept their names.
-    const std::vector<std::string> names = {heatOrder[2], heatOrder[3], heatOrder[4], heatOrder[5], heatOrder[4], heatOrder[5]};
+    const std::vector<std::string> names = {pilotOrder[2], pilotOrder[3], pilotOrder[4], pilotOrder[5], heatOrder[4], heatOrder[5]};
     for (size_t r = 0; r < names.size(); ++r) EXPECT_EQ(Name(form->editor.Grid()[r]), names[r]) << r;
+}
+
+// The final's line-up seated with the registered competitors (as dropped from the registration
+// page, in registry order) and ordered by the heat's results, which carry no pilot: no place is
+// asked, and every competitor keeps his own name, number and transponder, in the heat's order.
+TEST_F(GridDialog, RegisteredCompetitorsKeepTheirNamesOrderedByTheirResults)
+{
+    for (int i = 0; i < event->GetCompetitorCount(); ++i) {
+        const TCompetitorInfo* info = event->GetCompetitor(i);
+        (void)final->AddCompetitor(info->GetId(), platform::Utf16ToCp1251(info->GetName()));
+    }
+    ASSERT_EQ(final->GetCompetitorCount(), 6);
+    Open(final);
+    EXPECT_EQ(Name(form->editor.Grid()[0]), kNames[0]);
+    BuildFromHeat();
+    EXPECT_TRUE(responder.Asked().empty()) << "nothing to ask: no names are taken";
+    EXPECT_EQ(GridNames(), HeatOrder());
+    ASSERT_EQ(form->lvStartingGrid->ItemCount(), 6);
+    for (int r = 0; r < 6; ++r) {
+        const TRunCompetitor* c = form->editor.Grid()[static_cast<size_t>(r)];
+        const TCompetitorInfo* info = event->FindCompetitorById(c->GetRegistryId());
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(Name(c), platform::Utf16ToUtf8(info->GetName())) << r;
+        EXPECT_EQ(c->GetNumber(), info->GetNumber()) << r;
+        EXPECT_EQ(c->GetTransponder(), info->GetTransponder()) << r;
+        EXPECT_EQ(c->GetStartPosition(), r + 1) << r;
+        EXPECT_EQ(Row(r), QString::number(r + 1) + "|" + QString::number(c->GetNumber()) + "|" + QString::fromStdString(Name(c)));
+    }
+    EXPECT_FALSE(testsupport::IsBlank(testsupport::SaveScreen(form, QStringLiteral("starting_grid_registered_by_results"))));
 }
 
 // Restored from minimised, or sent a show event once more, the open dialog keeps its run and its
