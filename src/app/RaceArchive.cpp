@@ -562,7 +562,6 @@ TArchiveError TRaceArchiveImport::Unpack(const std::string& stagingParent)
 
     staging_ = MakeStagingFolder(stagingParent, lock_);
     if (staging_.empty()) return Error(TArchiveProblem::CannotWrite, stagingParent);
-    base_ = staging_;
     stagingParent_ = stagingParent;
 
     std::vector<char> buffer(kCopyBlock);
@@ -697,10 +696,14 @@ TArchiveError TRaceArchiveImport::Revert()
         SyncFolder(ParentOf(target));
         DeleteTree(aside_);
     } else {
-        // The new folder leaves under the import's own name, free again since Place (the record, if
+        // The new folder leaves under a temporary name, held as the unpacking's is (the record, if
         // any, still names the place), then the old one, if any, comes back.
-        const std::string away = base_;
-        if (away.empty() || ::rename(target.c_str(), away.c_str()) != 0) return Error(TArchiveProblem::CannotWrite, target);
+        platform::THeldLock awayLock;
+        const std::string away = MakeStagingFolder(stagingParent_, awayLock);
+        if (away.empty() || ::rename(target.c_str(), away.c_str()) != 0) {
+            if (!away.empty()) ::rmdir(away.c_str());
+            return Error(TArchiveProblem::CannotWrite, target);
+        }
         if (!aside_.empty() && ::rename(aside_.c_str(), target.c_str()) != 0) {
             // Left to the next start, which puts the old folder back by its record.
             aside_.clear();

@@ -141,7 +141,6 @@ private:
     std::vector<TFileEntry> files_;
     std::string stagingParent_;
     std::string staging_;
-    std::string base_;      // the name the import's leftovers begin with, under its lock
     std::string placed_;    // the folder Place put in place
     std::string aside_;     // the folder it replaced, renamed aside; empty when there was none
     std::string record_;    // without the exchange: the file naming placed_ while aside_ is away
