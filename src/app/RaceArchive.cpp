@@ -15,8 +15,10 @@
 #include <unistd.h>
 
 #include "app/EventFolders.h"
+#include "platform/leftovers.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "platform/textfile.h"
 
 namespace app {
 
@@ -28,6 +30,7 @@ constexpr char kEntrySeparator = '\\';  // between folder and file in a file ent
 constexpr const char* kStagingPrefix = ".race-import-";
 constexpr const char* kAsideSuffix = ".old";       // the replaced folder, without the exchange
 constexpr const char* kRecordSuffix = ".target";   // names the folder while the replaced one is aside
+constexpr const char* kLockSuffix = ".lock";       // held by the import at work on the names of its base
 constexpr const char* kEventsFolderName = "Events";  // inside the staging parent: the event folders
 
 TArchiveError Error(TArchiveProblem problem, const std::string& name = std::string()) { return {problem, name}; }
@@ -105,16 +108,25 @@ uint64_t FreeSpace(const std::string& folder)
 }
 
 // A new folder of a name no one has, made as the program makes every folder (mode 0755 under the
-// umask, not mkdtemp's 0700: it becomes the event folder).
-std::string MakeStagingFolder(const std::string& parent)
+// umask, not mkdtemp's 0700: it becomes the event folder). Its lock is made first and held in lock,
+// so that no clean-up (of a second program on this data root too) takes the folder, or what later
+// bears its name, for a leftover while this import works.
+std::string MakeStagingFolder(const std::string& parent, platform::THeldLock& lock)
 {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device device;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string path = parent + "/" + kStagingPrefix;
         for (int i = 0; i < 6; ++i) path += kLetters[device() % (sizeof kLetters - 1)];
+        lock = platform::THeldLock::CreateNew(path + kLockSuffix);
+        if (!lock) {
+            if (errno == EEXIST || errno == EWOULDBLOCK) continue;
+            break;
+        }
         if (::mkdir(path.c_str(), 0755) == 0) return path;
-        if (errno != EEXIST) break;
+        const int error = errno;
+        lock.Release();
+        if (error != EEXIST) break;
     }
     return std::string();
 }
@@ -138,6 +150,66 @@ bool KeepEntry(const std::string& from, const std::string& to)
         return n > 0 && static_cast<size_t>(n) < sizeof target && ::symlink(std::string(target, static_cast<size_t>(n)).c_str(), to.c_str()) == 0;
     }
     return false;   // a fifo, socket or device is nothing an event folder holds
+}
+
+// The archive's own bytes as libzip writes a new archive: straight into an open file, so that the
+// program's crash-safe write names the temporary file, not libzip.
+struct TArchiveOutput {
+    explicit TArchiveOutput(int fd) : fd(fd) { ::zip_error_init(&error); }
+    ~TArchiveOutput() { ::zip_error_fini(&error); }
+    int fd;
+    zip_error_t error;
+    bool committed = false;
+};
+
+zip_int64_t WriteArchiveOutput(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    TArchiveOutput& out = *static_cast<TArchiveOutput*>(userdata);
+    auto fail = [&out](int zipError, int systemError) -> zip_int64_t {
+        ::zip_error_set(&out.error, zipError, systemError);
+        return -1;
+    };
+    switch (command) {
+    case ZIP_SOURCE_SUPPORTS:
+        return ::zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
+                                                ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS,
+                                                ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE,
+                                                ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+    case ZIP_SOURCE_STAT:
+        // There is no archive to read: libzip makes a new one.
+        return fail(ZIP_ER_READ, ENOENT);
+    case ZIP_SOURCE_ERROR:
+        return ::zip_error_to_data(&out.error, data, length);
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+    case ZIP_SOURCE_READ:
+    case ZIP_SOURCE_TELL:
+    case ZIP_SOURCE_REMOVE:
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+        return 0;
+    case ZIP_SOURCE_SEEK:
+        return fail(ZIP_ER_SEEK, ESPIPE);
+    case ZIP_SOURCE_BEGIN_WRITE:
+        return ::lseek(out.fd, 0, SEEK_SET) == 0 && ::ftruncate(out.fd, 0) == 0 ? 0 : fail(ZIP_ER_WRITE, errno);
+    case ZIP_SOURCE_WRITE:
+        return WriteAll(out.fd, static_cast<const char*>(data), static_cast<size_t>(length)) ? static_cast<zip_int64_t>(length)
+                                                                                             : fail(ZIP_ER_WRITE, errno);
+    case ZIP_SOURCE_TELL_WRITE: {
+        const off_t at = ::lseek(out.fd, 0, SEEK_CUR);
+        return at < 0 ? fail(ZIP_ER_TELL, errno) : static_cast<zip_int64_t>(at);
+    }
+    case ZIP_SOURCE_SEEK_WRITE: {
+        const auto* seek = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &out.error);
+        if (!seek) return -1;
+        return ::lseek(out.fd, static_cast<off_t>(seek->offset), seek->whence) < 0 ? fail(ZIP_ER_SEEK, errno) : 0;
+    }
+    case ZIP_SOURCE_COMMIT_WRITE:
+        out.committed = true;
+        return 0;
+    default:
+        return fail(ZIP_ER_OPNOTSUPP, 0);
+    }
 }
 
 bool WriteRecord(const std::string& path, const std::string& text)
@@ -180,15 +252,38 @@ std::string AbsolutePath(const std::string& path)
     return std::string(cwd) + "/" + path;
 }
 
-// The folder a record names, when it is one an import may have put in place: a direct child of the
-// events folder. Anything else is no record this program wrote, and nothing is moved there.
+// The folder a record names, when it is one an import may have put in place: a listed folder directly
+// inside the events folder, given as the path it has in the events folder as resolved. Anything else
+// is no record this program wrote, and nothing is moved there.
 std::string RecordedTarget(const std::string& record, const std::string& eventsFolder)
 {
-    if (record.find('\0') != std::string::npos) return std::string();
+    // A control byte (a line end, a NUL) is in no path the program writes.
+    for (const char c : record)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return std::string();
     const std::string target = NormalisedPath(record);
-    const std::string events = NormalisedPath(AbsolutePath(eventsFolder));
-    if (target.empty() || events.empty() || target == "/" || ParentOf(target) != events) return std::string();
-    return target;
+    if (target.empty() || target == "/") return std::string();
+    // A hidden name (a leftover's among them) would be an event that the race list never shows.
+    const std::string name = target.substr(target.rfind('/') + 1);
+    if (name.empty() || name.front() == '.') return std::string();
+    // The events folder reached by another path (a data root behind a link) is the same folder.
+    const std::string events = platform::RealPath(eventsFolder);
+    if (events.empty() || platform::RealPath(ParentOf(target)) != events) return std::string();
+    return events + "/" + name;
+}
+
+// The name that every leftover of one import begins with: the prefix and its six letters.
+std::string BaseOf(const std::string& name)
+{
+    const size_t dot = name.find('.', std::string(kStagingPrefix).size());
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+bool IsLeftover(const std::string& name) { return name.rfind(kStagingPrefix, 0) == 0; }
+
+bool IsRealFolder(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool ReadRecord(const std::string& path, std::string& text)
@@ -237,7 +332,8 @@ bool IsPlainArchiveName(const std::string& name)
     return true;
 }
 
-TArchiveError ExportRaceArchive(const std::string& eventFolder, const std::string& archivePath)
+TArchiveError ExportRaceArchive(const std::string& eventFolder, const std::string& archivePath,
+                                const std::function<bool(const std::string& fileName)>& leaveOut)
 {
     // An event opened from a path with a trailing '/' still has its own name as the last part.
     const std::string folder = StripTrailingSlashes(eventFolder);
@@ -247,7 +343,8 @@ TArchiveError ExportRaceArchive(const std::string& eventFolder, const std::strin
     const std::string folderEntry = platform::Utf8ToCp1251(name);
     // What the import would refuse is not written.
     if (!IsPlainArchiveName(folderEntry)) return Error(TArchiveProblem::BadName, name);
-    const std::vector<std::string> files = Entries(folder, true);
+    std::vector<std::string> files = Entries(folder, true);
+    if (leaveOut) files.erase(std::remove_if(files.begin(), files.end(), leaveOut), files.end());
     // Names that the code page or the letter case makes one would overwrite each other in the archive
     // or be refused by the import.
     std::set<std::string> taken;
@@ -257,51 +354,75 @@ TArchiveError ExportRaceArchive(const std::string& eventFolder, const std::strin
         if (!taken.insert(platform::NameKeyNoCase(entryName)).second) return Error(TArchiveProblem::SameArchiveName, file);
     }
 
-    int code = 0;
-    // libzip writes a temporary file and renames it over the old one at zip_close: a failed export
-    // leaves an archive that was there untouched.
-    zip_t* archive = ::zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive) return Error(TArchiveProblem::CannotCreateArchive, archivePath);
-    auto fail = [&](const std::string& what) {
-        ::zip_discard(archive);
-        return Error(TArchiveProblem::CannotCreateArchive, what);
-    };
-    if (::zip_dir_add(archive, folderEntry.c_str(), ZIP_FL_ENC_CP437) < 0) return fail(archivePath);
-    for (const std::string& file : files) {
-        zip_source_t* source = ::zip_source_file(archive, (folder + "/" + file).c_str(), 0, -1);
-        if (!source) return fail(file);
-        const std::string entry = folderEntry + kEntrySeparator + platform::Utf8ToCp1251(file);
-        if (::zip_file_add(archive, entry.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_CP437) < 0) {
-            ::zip_source_free(source);
-            return fail(file);
+    // Written as every whole file is: into a temporary file of the program's own name beside the
+    // target, renamed over it once complete. A failed export leaves an archive that was there
+    // untouched, and what a killed one left is removed by the next export to that file.
+    TArchiveError failure = Error(TArchiveProblem::CannotCreateArchive, archivePath);
+    const bool written = platform::WriteFileAtomicWith(archivePath, [&](int fd) {
+        TArchiveOutput output(fd);
+        zip_source_t* out = ::zip_source_function_create(WriteArchiveOutput, &output, nullptr);
+        zip_t* archive = out ? ::zip_open_from_source(out, ZIP_CREATE | ZIP_TRUNCATE, nullptr) : nullptr;
+        if (!archive) {
+            if (out) ::zip_source_free(out);
+            return false;
         }
-    }
-    if (::zip_close(archive) != 0) return fail(archivePath);
+        auto fail = [&](const std::string& what) {
+            ::zip_discard(archive);
+            failure.name = what;
+            return false;
+        };
+        if (::zip_dir_add(archive, folderEntry.c_str(), ZIP_FL_ENC_CP437) < 0) return fail(archivePath);
+        for (const std::string& file : files) {
+            zip_source_t* source = ::zip_source_file(archive, (folder + "/" + file).c_str(), 0, -1);
+            if (!source) return fail(file);
+            const std::string entry = folderEntry + kEntrySeparator + platform::Utf8ToCp1251(file);
+            if (::zip_file_add(archive, entry.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_CP437) < 0) {
+                ::zip_source_free(source);
+                return fail(file);
+            }
+        }
+        if (::zip_close(archive) != 0) return fail(archivePath);
+        return output.committed;
+    });
+    if (!written) return failure;
     return {};
 }
 
 void CleanUpRaceImports(const std::string& stagingParent)
 {
-    std::vector<std::string> left;
+    std::set<std::string> bases;
     for (const std::string& name : Entries(stagingParent, false))
-        if (name.rfind(kStagingPrefix, 0) == 0) left.push_back(name);
-    // A folder renamed aside whose place is empty: the kill came between the two renames.
-    for (const std::string& name : left) {
-        if (!EndsWith(name, kRecordSuffix)) continue;
-        const std::string base = stagingParent + "/" + name.substr(0, name.size() - std::string(kRecordSuffix).size());
-        std::string record;
-        if (!ReadRecord(stagingParent + "/" + name, record)) continue;
-        const std::string target = RecordedTarget(record, stagingParent + "/" + kEventsFolderName);
+        if (IsLeftover(name)) bases.insert(BaseOf(name));
+    for (const std::string& base : bases) {
+        // An import at work, in this program or in another one on this data root, holds its lock:
+        // what it has is no leftover. A lock that is no plain file is no lock of ours.
+        const std::string lockPath = stagingParent + "/" + base + kLockSuffix;
         struct stat st {};
-        if (!target.empty() && ::lstat(target.c_str(), &st) != 0 && errno == ENOENT &&
-            platform::DirectoryExists(base + kAsideSuffix) && ::rename((base + kAsideSuffix).c_str(), target.c_str()) == 0)
-            SyncFolder(ParentOf(target));
+        if (::lstat(lockPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) DeleteTree(lockPath);
+        platform::THeldLock lock = platform::THeldLock::Take(lockPath);
+        if (!lock) continue;
+        // Listed again under the lock: nothing of this import changes any more.
+        std::vector<std::string> left;
+        for (const std::string& name : Entries(stagingParent, false))
+            if (IsLeftover(name) && BaseOf(name) == base && name != base + kLockSuffix) left.push_back(name);
+        // A folder renamed aside whose place is empty: the kill came between the two renames. Only a
+        // folder goes back; a link among the leftovers is removed like the rest, never moved in.
+        for (const std::string& name : left) {
+            if (!EndsWith(name, kRecordSuffix)) continue;
+            const std::string aside = stagingParent + "/" + name.substr(0, name.size() - std::string(kRecordSuffix).size()) + kAsideSuffix;
+            std::string record;
+            if (!ReadRecord(stagingParent + "/" + name, record)) continue;
+            const std::string target = RecordedTarget(record, stagingParent + "/" + kEventsFolderName);
+            if (!target.empty() && ::lstat(target.c_str(), &st) != 0 && errno == ENOENT && IsRealFolder(aside) &&
+                ::rename(aside.c_str(), target.c_str()) == 0)
+                SyncFolder(ParentOf(target));
+        }
+        // The records go last, whatever they are: one must outlive its folder aside.
+        for (const std::string& name : left)
+            if (!EndsWith(name, kRecordSuffix)) DeleteTree(stagingParent + "/" + name);
+        for (const std::string& name : left)
+            if (EndsWith(name, kRecordSuffix)) DeleteTree(stagingParent + "/" + name);
     }
-    // The records go last, whatever they are: one must outlive its folder aside.
-    for (const std::string& name : left)
-        if (!EndsWith(name, kRecordSuffix)) DeleteTree(stagingParent + "/" + name);
-    for (const std::string& name : left)
-        if (EndsWith(name, kRecordSuffix)) DeleteTree(stagingParent + "/" + name);
 }
 
 TRaceArchiveImport::~TRaceArchiveImport()
@@ -309,6 +430,12 @@ TRaceArchiveImport::~TRaceArchiveImport()
     Commit();
     RemoveStaging();
     Close();
+    lock_.Release();
+}
+
+void TRaceArchiveImport::ReleaseLockWhenDone()
+{
+    if (staging_.empty() && aside_.empty() && record_.empty()) lock_.Release();
 }
 
 void TRaceArchiveImport::Step(TPlaceStep step) const
@@ -326,6 +453,7 @@ void TRaceArchiveImport::RemoveStaging()
 {
     if (!staging_.empty()) DeleteTree(staging_);
     staging_.clear();
+    ReleaseLockWhenDone();
 }
 
 TArchiveError TRaceArchiveImport::Open(const std::string& archivePath)
@@ -432,7 +560,7 @@ TArchiveError TRaceArchiveImport::Unpack(const std::string& stagingParent)
     const uint64_t free = seams_.freeSpace ? seams_.freeSpace(stagingParent) : FreeSpace(stagingParent);
     if (total > free || free - total < kImportSpaceMargin) return Error(TArchiveProblem::NoSpace, stagingParent);
 
-    staging_ = MakeStagingFolder(stagingParent);
+    staging_ = MakeStagingFolder(stagingParent, lock_);
     if (staging_.empty()) return Error(TArchiveProblem::CannotWrite, stagingParent);
     stagingParent_ = stagingParent;
 
@@ -487,6 +615,7 @@ TArchiveError TRaceArchiveImport::Place(const std::string& targetPath)
         SyncFolder(ParentOf(target));
         staging_.clear();
         placed_ = target;
+        ReleaseLockWhenDone();
         Step(TPlaceStep::Placed);
         return {};
     }
@@ -541,6 +670,7 @@ TArchiveError TRaceArchiveImport::Place(const std::string& targetPath)
     SyncFolder(stagingParent_);
     staging_.clear();
     placed_ = target;
+    ReleaseLockWhenDone();
     Step(TPlaceStep::Placed);
     return {};
 }
@@ -552,6 +682,7 @@ void TRaceArchiveImport::Commit()
     aside_.clear();
     record_.clear();
     placed_.clear();
+    ReleaseLockWhenDone();
 }
 
 TArchiveError TRaceArchiveImport::Revert()
@@ -565,9 +696,10 @@ TArchiveError TRaceArchiveImport::Revert()
         SyncFolder(ParentOf(target));
         DeleteTree(aside_);
     } else {
-        // The new folder leaves under a temporary name (the record, if any, still names the place),
-        // then the old one, if any, comes back.
-        const std::string away = MakeStagingFolder(stagingParent_);
+        // The new folder leaves under a temporary name, held as the unpacking's is (the record, if
+        // any, still names the place), then the old one, if any, comes back.
+        platform::THeldLock awayLock;
+        const std::string away = MakeStagingFolder(stagingParent_, awayLock);
         if (away.empty() || ::rename(target.c_str(), away.c_str()) != 0) {
             if (!away.empty()) ::rmdir(away.c_str());
             return Error(TArchiveProblem::CannotWrite, target);
@@ -577,6 +709,7 @@ TArchiveError TRaceArchiveImport::Revert()
             aside_.clear();
             record_.clear();
             placed_.clear();
+            ReleaseLockWhenDone();
             return Error(TArchiveProblem::CannotWrite, target);
         }
         SyncFolder(ParentOf(target));
@@ -586,6 +719,7 @@ TArchiveError TRaceArchiveImport::Revert()
     aside_.clear();
     record_.clear();
     placed_.clear();
+    ReleaseLockWhenDone();
     return {};
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/leftovers.h"
+
 struct zip;
 
 namespace app {
@@ -46,15 +48,21 @@ std::string ArchiveErrorText(const TArchiveError& error);
 // '\', ':' and control characters. Bytes of the archive (code page 1251).
 bool IsPlainArchiveName(const std::string& name);
 
-// Packs the files of the event folder (regular files only, hidden ones too) into a new archive at
-// archivePath, replacing a file there only once the new archive is written whole.
-[[nodiscard]] TArchiveError ExportRaceArchive(const std::string& eventFolder, const std::string& archivePath);
+// Packs the files of the event folder (regular files only, hidden ones too, but none that leaveOut
+// names) into a new archive at archivePath, replacing a file there only once the new archive is
+// written whole.
+[[nodiscard]] TArchiveError ExportRaceArchive(const std::string& eventFolder, const std::string& archivePath,
+                                              const std::function<bool(const std::string& fileName)>& leaveOut = nullptr);
 
 // Removes what imports killed midway left in stagingParent (the folders and files named
-// ".race-import-*", whatever they are); a folder that was renamed aside and not replaced goes back to
-// its place first, when its record names a folder directly inside the events folder "Events" of
-// stagingParent (an absolute path, compared with "." and ".." parts taken out). A record naming any
-// other place moves nothing: it and its folder aside are removed like the rest.
+// ".race-import-*", whatever they are; a link as a link, never what it leads to); an import at work
+// now, in this program or in another one on the same data root, holds a lock on its names and is
+// left alone. A folder that was renamed aside and not replaced goes back to its place first, when it
+// is a folder (not a link) and its record names a listed folder directly inside the events folder
+// "Events" of stagingParent: an absolute path without control bytes and without a hidden last name,
+// whose parent is the events folder once both are resolved (a data root reached through a link is
+// the same folder). A record naming any other place moves nothing: it and its folder aside are
+// removed like the rest.
 void CleanUpRaceImports(const std::string& stagingParent);
 
 // The moments of putting a folder in place at which a test can stop the program.
@@ -125,6 +133,7 @@ private:
     void Close();
     void RemoveStaging();
     void Step(TPlaceStep step) const;
+    void ReleaseLockWhenDone();
 
     struct zip* archive_ = nullptr;
     std::string bytes_;     // the archive's bytes when opened from memory
@@ -136,6 +145,7 @@ private:
     std::string aside_;     // the folder it replaced, renamed aside; empty when there was none
     std::string record_;    // without the exchange: the file naming placed_ while aside_ is away
     TImportSeams seams_;
+    platform::THeldLock lock_;   // held from the unpacking until nothing of the import is left beside
 };
 
 } // namespace app

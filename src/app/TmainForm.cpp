@@ -60,8 +60,8 @@ using gui::ToAnsi;
 // Two paths of one folder on disk.
 bool SameFolder(const std::string& a, const std::string& b)
 {
-    char x[PATH_MAX], y[PATH_MAX];
-    return ::realpath(a.c_str(), x) && ::realpath(b.c_str(), y) && std::string(x) == y;
+    const std::string x = platform::RealPath(a);
+    return !x.empty() && x == platform::RealPath(b);
 }
 
 const QString kArchiveFilter = QStringLiteral("Данные гонки|*.qr");
@@ -801,7 +801,10 @@ void TmainForm::N2Click()
                         MB_OK | MB_ICONERROR);
         return;
     }
-    if (const app::TArchiveError error = app::ExportRaceArchive(currentEvent->GetFolder(), fileName.toStdString())) ShowArchiveError(error);
+    // A temporary file that a killed save left is no file of the event.
+    if (const app::TArchiveError error =
+            app::ExportRaceArchive(currentEvent->GetFolder(), fileName.toStdString(), TSportEvent::IsLeftOverTemporary))
+        ShowArchiveError(error);
 }
 
 bool TmainForm::SaveEventWhole()

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/TRun.h"
 #include "model/IEventFiles.h"
 #include "model/TClassInfo.h"
 #include "model/TCompetitorInfo.h"
 #include "model/TComplexProtocol.h"
 #include "model/TGroup.h"
 #include "model/TPointsSchemas.h"
+#include "platform/leftovers.h"
 #include "platform/paths.h"
 
 namespace {
@@ -29,6 +31,9 @@ TSportEvent::TSportEvent(const AnsiString& name, const AnsiString& eventsFolder,
     // Event folders from another system may spell the file name in another case.
     eventFilePath_ = platform::FindNoCase(folder_, "default.evt");
     platform::CreateDirectory(folder_); // an existing folder is reused; a failure is ignored
+    // Writes killed midway left their temporary files; one still going on (another program on this
+    // folder) keeps its own.
+    platform::RemoveTemporaries(folder_, IsFolderFileName);
     // A bad date in the file leaves the constructor; what was built so far goes with its lists.
     if (platform::FileExists(eventFilePath_)) Load(AnsiString());
 }
@@ -44,6 +49,18 @@ bool TSportEvent::IsReadable(const AnsiString& eventFilePath)
     } catch (const EConvertError&) {
         return false;
     }
+}
+
+bool TSportEvent::IsFolderFileName(const std::string& name)
+{
+    const std::string key = platform::NameKeyNoCase(name);
+    return key == "default.evt" || key == "default.reg" || key == "default.tmp" || TRun::RunIdOfHitsFileName(name).has_value();
+}
+
+bool TSportEvent::IsLeftOverTemporary(const std::string& name)
+{
+    const std::string of = platform::TemporaryOf(name);
+    return !of.empty() && IsFolderFileName(of);
 }
 
 TSportEvent::~TSportEvent()

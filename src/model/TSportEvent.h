@@ -45,6 +45,12 @@ public:
     // of its own that never saves: nothing is written and no folder is made.
     [[nodiscard]] static bool IsReadable(const AnsiString& eventFilePath);
 
+    // A name the event writes in its folder (any letter case): the event file, the registry, the
+    // header-only file of a carry-over, a run's hits file.
+    static bool IsFolderFileName(const std::string& name);
+    // A temporary file that a write of one of those left when the program was killed.
+    static bool IsLeftOverTemporary(const std::string& name);
+
     // An empty path keeps the current event file path.
     void Load(const AnsiString& path);
     // False when a file could not be written (a full disk): the old file stays, what changed is only

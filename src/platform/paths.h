@@ -13,6 +13,8 @@ std::string ProgramFolder();
 
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
+// The path with every link, "." and ".." resolved (realpath); empty when it does not lead anywhere.
+std::string RealPath(const std::string& path);
 bool CreateDirectory(const std::string& path);          // one level; true when it exists afterwards
 bool ForceDirectories(const std::string& path);         // every missing level
 bool DeleteFile(const std::string& path);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/cformat.h"
+#include "platform/leftovers.h"
 
 namespace platform {
 
@@ -166,18 +167,20 @@ bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int f
 {
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    std::string temp = path + ".tmp-XXXXXX";
-    const int fd = mkstemp(temp.data());
+    // What earlier writes of this file left when they were killed goes first; a write going on now
+    // holds its temporary file and keeps it.
+    RemoveTemporariesOf(path);
+    std::string temp;
+    const int fd = CreateHeldTemporary(path, temp);
     if (fd < 0) return false;
     fchmod(fd, 0644);
     bool ok = writeBody(fd);
     if (ok && !SyncToDisk(fd)) ok = false;
-    if (::close(fd) != 0) ok = false;
+    // Renamed while still held: a clean-up never takes the finished file for a leftover.
     if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
+    if (!ok) ::unlink(temp.c_str());
+    ::close(fd);   // what it could report, the fsync above has
+    if (!ok) return false;
     // Make the rename itself durable.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {

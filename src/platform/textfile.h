@@ -55,7 +55,9 @@ private:
 
 // Writes the whole file through a temporary file in the same folder and renames it over the old
 // one, so a crash mid-write leaves the old file or the new one. Returns false on any failure
-// (and leaves the old file as it was).
+// (and leaves the old file as it was). The temporary file is "<file>.tmp-XXXXXX" (mkstemp), held
+// locked until the rename; those that killed writes of the same file left are removed first
+// (platform/leftovers.h).
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 // The same, with the temporary file's contents written by writeBody (false: the write failed).
 bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& writeBody);

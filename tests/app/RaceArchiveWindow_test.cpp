@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <unistd.h>
 
 #include "app/ProgramWiring.h"
@@ -195,6 +196,24 @@ TEST_F(RaceArchiveWindow, ExportPacksTheHitsFileTheWriterHasStillToWrite)
     const auto hits = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.name.ends_with("\\00000001.run"); });
     ASSERT_NE(hits, entries.end());
     EXPECT_NE(hits->data.find(std::to_string(T0 + 125000)), std::string::npos);
+}
+
+// Temporary files that saves killed midway left in the event folder go when the event is opened, and
+// one that appears later (a save of a second program on this folder) is never packed; a file of the
+// user's of a like name travels.
+TEST_F(RaceArchiveWindow, ExportPacksNoTemporaryFileOfAKilledSave)
+{
+    WriteFileBytes(folder + "/00000001.run.tmp-AbC123", "");
+    form->OpenEvent(folder);
+    EXPECT_FALSE(platform::FileExists(folder + "/00000001.run.tmp-AbC123"));
+
+    WriteFileBytes(folder + "/00000005.run.tmp-XyZ789", "");
+    WriteFileBytes(folder + "/notes.txt.tmp-abcdef", "the user's");
+    std::set<std::string> packed;
+    for (const racearchives::Entry& e : ReadZip(Export())) packed.insert(e.name);
+    EXPECT_EQ(packed.count(kEvent + "\\00000005.run.tmp-XyZ789"s), 0u);
+    EXPECT_EQ(packed.count(kEvent + "\\notes.txt.tmp-abcdef"s), 1u);
+    EXPECT_EQ(packed.count(kEvent + "\\00000001.run"s), 1u);
 }
 
 TEST_F(RaceArchiveWindow, ImportOverTheExistingFolderAnsweredNoOpensTheEventThere)

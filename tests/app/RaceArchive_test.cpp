@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <random>
+#include <set>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/EventFolders.h"
+#include "platform/leftovers.h"
 #include "platform/paths.h"
 #include "race_archives.h"
 #include "support/temp_folder.h"
@@ -24,6 +30,15 @@ using testsupport::TempFolder;
 using testsupport::WriteFileBytes;
 
 namespace {
+
+// Bytes that do not pack smaller.
+std::string RandomBytes(size_t size)
+{
+    std::mt19937 random(7);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    return bytes;
+}
 
 // The files of an event folder as the program leaves them: text with NULs and CR LF in the code page,
 // a hits file, the header-only file of a carry-over, a hidden file.
@@ -84,6 +99,47 @@ TEST_F(Archives, ExportReplacesAnArchiveOfTheSameName)
     ASSERT_FALSE(app::ExportRaceArchive(Source(), Archive()));
     EXPECT_EQ(ReadZip(Archive())[0].name, kFolder + "/"s);
     EXPECT_EQ(ReadZip(Archive()).size(), kEventFiles.size() + 1);
+}
+
+// The export writes the archive as the program writes every whole file: what an export killed midway
+// left beside the target, and only that, goes with the next export to it; files the caller names
+// (the temporary files of killed saves) are never packed.
+TEST_F(Archives, ExportRemovesWhatAKilledExportLeftAndPacksNoLeftover)
+{
+    // Killed by the kernel midway through writing (a file size limit), as a kill -9 would.
+    WriteFileBytes(Source() + "/00000001.run", RandomBytes(1 << 20));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const struct rlimit noCore {0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        const struct rlimit small {256 << 10, 256 << 10};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        (void)app::ExportRaceArchive(Source(), Archive());
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    std::vector<std::string> beside;
+    for (const auto& [name, bytes] : Snapshot(elsewhere.Path()))
+        if (name.rfind("race.qr", 0) == 0) beside.push_back(name);
+    ASSERT_EQ(beside.size(), 1u) << "the temporary file, no archive";
+    EXPECT_EQ(platform::TemporaryOf(beside[0]), "race.qr") << beside[0];
+
+    // Names of the user's beside the archive stay; the folder's leftover is left out.
+    for (const char* name : {"race.qr.backup", "race.qr.tmp-12345", "other.qr.tmp-AbC123"}) WriteFileBytes(elsewhere.File(name), "user's");
+    WriteFileBytes(Source() + "/default.reg.tmp-AbC123", "");
+    ASSERT_FALSE(app::ExportRaceArchive(Source(), Archive(), [](const std::string& name) { return name == "default.reg.tmp-AbC123"; }));
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : Snapshot(elsewhere.Path()))
+        if (name.find('/') == std::string::npos) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"other.qr.tmp-AbC123", "race.qr", "race.qr.backup", "race.qr.tmp-12345"}));
+    std::set<std::string> packed;
+    for (const Entry& e : ReadZip(Archive())) packed.insert(e.name);
+    EXPECT_EQ(packed.count(kFolder + "\\default.reg.tmp-AbC123"s), 0u);
+    EXPECT_EQ(packed.count(kFolder + "\\00000001.run"s), 1u);
+    EXPECT_EQ(packed.size(), kEventFiles.size() + 2);
 }
 
 TEST_F(Archives, FailedExportSaysSoAndLeavesAnExistingArchive)
@@ -321,6 +377,11 @@ TEST_F(Archives, AFolderAsideGoesBackOnlyIntoTheEventsFolder)
         {"AFolderInsideAnEventFolder", Events() + "/Default/Deeper", ""},
         {"RelativeToTheCurrentFolder", "Events/Back", ""},
         {"TheRecordIsAFolder", "", ""},
+        {"ANameEndingInALineEnd", Events() + "/Back\n", ""},
+        {"AControlByteInTheName", Events() + "/Ba\x01" "ck", ""},
+        {"AControlByteInTheFolders", Data() + "/Ev\tents/Back", ""},
+        {"ALeftoverOfAnImport", Events() + "/.race-import-QQQQQQ", ""},
+        {"AHiddenName", Events() + "/.Back", ""},
     };
     char cwd[4096];
     ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
@@ -340,8 +401,107 @@ TEST_F(Archives, AFolderAsideGoesBackOnlyIntoTheEventsFolder)
             app::DeleteTree(place);
         }
         for (const auto& [path, bytes] : Snapshot(Data())) EXPECT_NE(path.rfind(".race-import-", 0), 0u) << c.name << ": " << path;
+        // Nothing else came into the events folder: no name with a line end, no hidden event.
+        for (const auto& [path, bytes] : Snapshot(Events())) {
+            EXPECT_EQ(path.rfind("Default/", 0), 0u) << c.name << ": " << path;
+            if (path.rfind("Default/", 0) != 0) app::DeleteTree(Events() + "/" + path.substr(0, path.find('/')));
+        }
     }
     ASSERT_EQ(::chdir(cwd), 0);
+}
+
+// The data root behind a link (HOME on a linked folder): a record naming the events folder by its
+// real path, or by the link's, names the same folder, and the folder aside, the only copy of the old
+// event, goes back.
+TEST_F(Archives, AFolderAsideGoesBackWhenTheDataRootIsReachedThroughALink)
+{
+    TempFolder other;
+    const std::string linked = other.File("linked-root");
+    ASSERT_EQ(::symlink(root.Path().c_str(), linked.c_str()), 0);
+    const std::string real = platform::RealPath(root.Path());
+    ASSERT_FALSE(real.empty());
+    struct Case {
+        const char* name;
+        std::string cleanedThrough;   // the data folder as the clean-up is given it
+        std::string record;
+    };
+    const Case cases[] = {
+        {"RecordNamesTheRealPath", linked + "/Data", real + "/Data/Events/Back"},
+        {"RecordNamesTheLink", real + "/Data", linked + "/Data/Events/Back"},
+        {"RecordThroughALinkToTheEventsFolder", Data(), linked + "/Data/Events/../Events/Back"},
+    };
+    for (const Case& c : cases) {
+        platform::ForceDirectories(Data() + "/.race-import-ZZZZZZ.old");
+        WriteFileBytes(Data() + "/.race-import-ZZZZZZ.old/default.evt", "EVENT:aside");
+        WriteFileBytes(Data() + "/.race-import-ZZZZZZ.target", c.record);
+        app::CleanUpRaceImports(c.cleanedThrough);
+        EXPECT_EQ(ReadFileBytes(Events() + "/Back/default.evt"), "EVENT:aside") << c.name;
+        EXPECT_EQ(Snapshot(Data()).count(".race-import-ZZZZZZ.target"), 0u) << c.name;
+        app::DeleteTree(Events() + "/Back");
+    }
+}
+
+// A link among the leftovers is removed as a link: never moved into the events folder as an event,
+// and what it leads to stays untouched.
+TEST_F(Archives, ALinkAmongTheLeftoversIsRemovedAndNeverMovedIn)
+{
+    TempFolder outside;
+    platform::ForceDirectories(outside.File("event"));
+    WriteFileBytes(outside.File("event/default.evt"), "EVENT:outside");
+    const auto before = Snapshot(outside.Path());
+    for (const char* name : {"/.race-import-LLLLLL.old", "/.race-import-MMMMMM", "/.race-import-NNNNNN.target"})
+        ASSERT_EQ(::symlink(outside.File("event").c_str(), (Data() + name).c_str()), 0);
+    WriteFileBytes(Data() + "/.race-import-LLLLLL.target", Events() + "/Linked");
+    app::CleanUpRaceImports(Data());
+    EXPECT_FALSE(platform::DirectoryExists(Events() + "/Linked"));
+    struct stat st {};
+    EXPECT_NE(::lstat((Events() + "/Linked").c_str(), &st), 0);
+    EXPECT_EQ(Snapshot(Data()), (std::map<std::string, std::string>{{"Events/", ""}}));
+    EXPECT_EQ(Snapshot(outside.Path()), before);
+}
+
+// A second program started on the same data root while an import is at work: its clean-up at start
+// leaves that import's folders and record alone, at every step; what a killed import left (no one
+// holds its lock) still goes.
+TEST_F(Archives, TheCleanUpOfASecondProgramLeavesAnImportAtWorkAlone)
+{
+    platform::ForceDirectories(Target());
+    WriteFileBytes(Target() + "/default.evt", "EVENT:old");
+    ASSERT_FALSE(app::ExportRaceArchive(Source(), Archive()));
+    for (const bool exchange : {true, false}) {
+        platform::ForceDirectories(Data() + "/.race-import-KILLED");
+        WriteFileBytes(Data() + "/.race-import-KILLED.lock", "");   // its holder is gone
+        std::vector<std::string> seen;
+        app::TRaceArchiveImport import;
+        import.SetSeams({nullptr,
+                         [&](app::TPlaceStep) {
+                             const auto held = Snapshot(Data());
+                             app::CleanUpRaceImports(Data());   // the second program
+                             for (const auto& [path, bytes] : held) {
+                                 if (path.rfind(".race-import-", 0) == 0 && path.find("KILLED") == std::string::npos) {
+                                     EXPECT_EQ(Snapshot(Data()).count(path), 1u) << exchange << ": " << path;
+                                 }
+                             }
+                             seen.push_back(std::to_string(held.size()));
+                         },
+                         exchange});
+        ASSERT_FALSE(import.Open(Archive()));
+        ASSERT_FALSE(import.Unpack(Data()));
+        const std::string staging = import.UnpackedFolder();
+        // The lock is held on its own open file: a second open sees it, in this process too.
+        const int fd = ::open((staging + ".lock").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << exchange;
+        EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0) << exchange;
+        ::close(fd);
+        app::CleanUpRaceImports(Data());
+        EXPECT_EQ(Snapshot(staging), Snapshot(Source())) << exchange;
+        EXPECT_FALSE(platform::DirectoryExists(Data() + "/.race-import-KILLED")) << exchange;
+        ASSERT_FALSE(import.Place(Target())) << exchange;
+        EXPECT_EQ(seen.size(), exchange ? 2u : 3u);
+        ASSERT_FALSE(import.Revert()) << exchange;
+        EXPECT_EQ(Snapshot(Target()), (std::map<std::string, std::string>{{"default.evt", "EVENT:old"}})) << exchange;
+        EXPECT_EQ(Snapshot(Data()).size(), 3u) << exchange << ": only the events folder and the event folder with its file";
+    }
 }
 
 TEST_F(Archives, ExportRefusesTwoFilesThatGetOneNameInTheArchive)

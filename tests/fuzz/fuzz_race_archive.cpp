@@ -1,9 +1,11 @@
 // Fuzzes a race archive: whatever bytes the chosen file holds, the import checks it without a crash,
 // accepts only one event folder of plain file names, and unpacks what it accepts into a temporary
-// folder of its own, which it removes again; nothing else is ever written.
+// folder of its own (held by a lock file beside it), which it removes again; nothing else is ever
+// written.
 #include <dirent.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -50,7 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!archive.Unpack(Root())) {
             const std::string& unpacked = archive.UnpackedFolder();
             if (unpacked.rfind(Root() + "/", 0) != 0 || unpacked.find('/', Root().size() + 1) != std::string::npos) abort();
-            if (Entries(Root()).size() != 1 || Entries(unpacked).size() != files.size()) abort();
+            // Beside the unpacked folder only the lock the import holds while it works.
+            const std::string own = unpacked.substr(Root().size() + 1);
+            std::vector<std::string> beside = Entries(Root());
+            std::sort(beside.begin(), beside.end());
+            if (beside != std::vector<std::string>{own, own + ".lock"} || Entries(unpacked).size() != files.size()) abort();
         } else if (!Entries(Root()).empty()) {
             abort();   // a failed unpacking leaves nothing
         }

@@ -70,6 +70,38 @@ TEST_F(SportEventTest, ExistingEventFileIsLoadedWhateverItsLetterCase)
     EXPECT_EQ(event->GetEventFilePath(), EventsFolder() + "/E1/DEFAULT.EVT");
 }
 
+// Writes killed midway leave "<file>.tmp-" and six letters or digits beside the file. Opening the
+// folder removes those of the files the event writes there, in any letter case, and nothing else.
+TEST_F(SportEventTest, OpeningTheFolderRemovesTheTemporaryFilesKilledSavesLeft)
+{
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"default.reg.tmp-AbC123", true},
+        {"DEFAULT.EVT.tmp-xyzXYZ", true},
+        {"default.tmp.tmp-qwerty", true},
+        {"0000001a.run.tmp-123abc", true},
+        {"0000001A.RUN.tmp-ABC123", true},
+        {"default.reg", false},
+        {"notes.txt.tmp-abcdef", false},
+        {"default.reg.tmp-abc", false},
+        {"default.reg.tmp-abcdefg", false},
+        {"0000001g.run.tmp-abcdef", false},
+        {"1a.run.tmp-abcdef", false},
+        {"default.xml.tmp-abcdef", false},
+    };
+    const std::string folder = EventsFolder() + "/E1";
+    platform::ForceDirectories(folder);
+    for (const Case& c : cases) testsupport::WriteFileBytes(folder + "/" + c.name, "");
+    auto event = MakeEvent();
+    for (const Case& c : cases) {
+        EXPECT_NE(platform::FileExists(folder + "/" + c.name), c.removed) << c.name;
+        EXPECT_EQ(TSportEvent::IsLeftOverTemporary(c.name), c.removed) << c.name;
+    }
+}
+
 TEST_F(SportEventTest, DestructionSavesOnceEvenWhenNothingChanged)
 {
     MakeEvent().reset();

@@ -1,0 +1,55 @@
+#pragma once
+// What a write or an import leaves behind when the program is killed midway, and the locks that tell
+// such leftovers from the files of a write still going on (in this program or in a second one started
+// on the same data root). A lock is flock(2) on a file of the owner's: it goes with the owner's open
+// file, so a kill releases it, and it is per open file, so two holders in one process exclude each
+// other as two processes do.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The temporary file of a crash-safe write of "<file>" is named "<file>.tmp-" and six letters or
+// digits, as mkstemp makes them. The name of the file whose temporary name is, or empty when name is
+// no such temporary.
+std::string TemporaryOf(std::string_view name);
+
+// A new temporary file for path in path's folder, made by mkstemp and held (locked) by the caller
+// until it closes fd; temp gets its path. -1 when none could be made.
+int CreateHeldTemporary(const std::string& path, std::string& temp);
+
+// Removes the temporary files that writes of exactly path left behind: regular files named as
+// TemporaryOf gives path's name, that no write holds now. Nothing else is touched.
+void RemoveTemporariesOf(const std::string& path);
+// The same in folder for every file whose name ownFile accepts (the files a program writes there).
+void RemoveTemporaries(const std::string& folder, const std::function<bool(const std::string& fileName)>& ownFile);
+
+// A lock held on a lock file of its own name while its owner works; the file is removed when the
+// lock is given up.
+class THeldLock {
+public:
+    THeldLock() = default;
+    ~THeldLock() { Release(); }
+    THeldLock(THeldLock&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
+    THeldLock& operator=(THeldLock&& other) noexcept;
+    THeldLock(const THeldLock&) = delete;
+    THeldLock& operator=(const THeldLock&) = delete;
+
+    // Makes the lock file, which must not be there yet, and holds it. Empty when it was there or
+    // someone else took it first.
+    static THeldLock CreateNew(const std::string& path);
+    // Holds the lock file, making it when it is missing. Empty while someone else holds it.
+    static THeldLock Take(const std::string& path);
+
+    explicit operator bool() const { return fd_ >= 0; }
+    // Removes the lock file and lets the lock go.
+    void Release();
+
+private:
+    static THeldLock Open(const std::string& path, int flags);
+    int fd_ = -1;
+    std::string path_;
+};
+
+} // namespace platform
