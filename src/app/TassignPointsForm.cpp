@@ -42,15 +42,20 @@ TEditableListView* ListBox(QGroupBox* box, const char* name, std::initializer_li
     layout->setContentsMargins(kGap, 16, kGap, kGap);
     if (buttons.size() > 0) {
         auto* panel = new QWidget(box);
-        layout->Add(panel, gui::TAlign::alRight, kButtonWidth + 2 * kGap);
         auto caption = captions.begin();
-        int top = 0;
+        // The buttons are as wide as the widest caption needs in the window's font.
+        int width = kButtonWidth;
         for (auto [button, buttonName] : buttons) {
             *button = new QPushButton(*caption++, panel);
             (*button)->setObjectName(QString::fromLatin1(buttonName));
-            (*button)->setGeometry(kGap, top, kButtonWidth, kButtonHeight);
+            width = std::max(width, (*button)->sizeHint().width());
+        }
+        int top = 0;
+        for (auto [button, buttonName] : buttons) {
+            (*button)->setGeometry(kGap, top, width, kButtonHeight);
             top += kButtonHeight + kGap;
         }
+        layout->Add(panel, gui::TAlign::alRight, width + 2 * kGap);
     }
     auto* list = new TEditableListView(box);
     list->setObjectName(QString::fromLatin1(name));
@@ -145,8 +150,10 @@ TassignPointsForm::TassignPointsForm(QWidget* owner) : QDialog(owner)
                                        [this](gui::TDragObjectEx& p, QPoint pos) { gui::Guarded([&] { lvClassesListDragDrop(p, pos); })(); }});
 
     lvSchemasList->DragMode = gui::TDragMode::dmAutomatic;
-    lvSchemasList->AddColumn(QStringLiteral("Название"), 80);
-    lvSchemasList->AddColumn(QStringLiteral("Очки"), 240);
+    // Both columns in sight beside a vertical scroll bar, the name wide enough for a name that
+    // carries its points ("Кубок 25-20-16"); a longer text ends with "...".
+    lvSchemasList->AddColumn(QStringLiteral("Название"), 130);
+    lvSchemasList->AddColumn(QStringLiteral("Очки"), 150);
     lvSchemasList->OnData = [this](gui::TListItem& item) {
         TSportEvent* event = Event();
         const TPointsSchemas* schemas = event ? event->GetPointsSchemas() : nullptr;

@@ -838,9 +838,10 @@ void TmainForm::N4Click()
     if (platform::DirectoryExists(target) &&
         gui::MessageBox(this, QStringLiteral("Гонка уже есть, перезаписать?"), QStringLiteral("Подтверждение"),
                         MB_YESNO | MB_ICONQUESTION) != IDYES) {
-        // Nothing of the archive is written; the event already there is opened.
-        OpenEvent(target);
-        SaveConfig();
+        // Nothing of the archive is written; the event already there is opened. One that cannot be
+        // read is said so and left as it is, and the event that was open stays open, as when it is
+        // chosen in the race picker.
+        if (OpenChosenEvent(target)) SaveConfig();
         return;
     }
     // Unpacked beside the events folder, so that the finished folder moves into place in one step.

@@ -365,6 +365,8 @@ void TEditableListView::DrawItem(TPaintCanvas& canvas, const TListItem& item, co
     }
     if (!GetSubItemRect(row, 0, bounds))
         return;
+    // The caption stays in its own column: the row's bounds span every column.
+    bounds.setWidth(Column(0).Width);
     const QRect inset = bounds.adjusted(2, 2, -2, -2);
     if (SmallImages)
         canvas.Draw(inset.x() + canvas.TextWidth(QStringLiteral("000")), bounds.y() + 1, *SmallImages, item.ImageIndex);

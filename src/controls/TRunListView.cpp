@@ -100,7 +100,9 @@ void TRunListView::DrawItem(TPaintCanvas& canvas, const TListItem& item, const Q
         canvas.FillRect(lead);
     }
     canvas.Font.Color = colors.leadText;
-    canvas.TextRect(bounds.adjusted(2, 2, -2, -2), item.Caption, Column(0).Alignment);
+    // The caption stays in its own column: the row's bounds span every column.
+    canvas.TextRect(QRect(bounds.x(), bounds.y(), Column(0).Width, bounds.height()).adjusted(2, 2, -2, -2), item.Caption,
+                    Column(0).Alignment);
     for (int i = 0; i < item.SubItems.size(); ++i) {
         uint32_t bk = kDefault, tx = kDefault;
         if (OnGetSubItemColor)

@@ -234,6 +234,55 @@ TEST_F(RaceArchiveWindow, ImportOverTheExistingFolderAnsweredNoOpensTheEventTher
     EXPECT_EQ(ConfiguredEvent(), folder);
 }
 
+// The folder there already holds an event file that cannot be read, and the operator keeps it ("Нет";
+// Esc on the question answers the same): said so in the program's own words, and the event that was
+// open stays open, with its pages and the configuration's event path; the folder is left as it is.
+TEST_F(RaceArchiveWindow, ImportOverAnEventThatCannotBeReadAnsweredNoIsSaidSoAndTheOpenEventStays)
+{
+    const std::string archive = Export();
+    const std::string open = Events() + "/{0A1B2C3D-0000-4000-8000-00000000A11E}";
+    platform::ForceDirectories(open);
+    {
+        TSportEvent other(platform::Ansi("Весна"), Events(), nullptr, open);
+        for (int number : {3, 4}) {
+            other.AddCompetitor();
+            TCompetitorInfo* c = other.GetCompetitor(other.GetCompetitorCount() - 1);
+            c->SetNumber(number);
+            c->SetTransponder(number * 11);
+        }
+        other.AddRun(other.AddGroup(platform::Ansi("Квалификация")), platform::Ansi("Заезд 1"));
+    }
+    form->OpenEvent(open);
+    form->SaveConfig();
+    WriteFileBytes(folder + "/default.evt", "EVENT:" + platform::Ansi("Плохая") + N + "STARTDATE:31.02.2024" + N);
+    const auto before = Snapshot(data.Root() + "/Data/Events");
+    const std::string config = ReadFileBytes(Config());
+
+    responder.Queue(IDOK, QString::fromStdString(archive));
+    responder.Queue(IDNO);
+    responder.Queue(IDOK);
+    form->N4->trigger();
+    ShownWindow::Settle();
+    EXPECT_TRUE(responder.AllAnswered());
+    // After the export's file dialog: the import's, the question, the message.
+    std::string asked;
+    for (const QString& text : Asked()) asked += text.toStdString() + "\n";
+    EXPECT_EQ(asked, "Экспорт данных гонки|\nИмпорт данных гонки|\nПодтверждение|Гонка уже есть, перезаписать?\n"
+                     "Ошибка|Не удалось прочитать файл гонки '" + folder + "/default.evt'.\n");
+    EXPECT_EQ(responder.Asked().back().Flags, MB_OK | MB_ICONERROR);
+    ASSERT_NE(Event(), nullptr);
+    EXPECT_EQ(Event()->GetFolder(), open);
+    EXPECT_EQ(Title(), "Varnetik - Весна");
+    EXPECT_EQ(page->lvCompetitors->ItemCount(), 2);
+    EXPECT_EQ(form->lvSchedule->ItemCount(), 1);
+    EXPECT_EQ(ReadFileBytes(Config()), config);
+    EXPECT_EQ(Snapshot(data.Root() + "/Data/Events"), before) << "nothing of the archive is written, the bad file is left";
+    EXPECT_TRUE(NoUnpackingLeft());
+    // The event path written when the program closes is still the open event's.
+    form->SaveConfig();
+    EXPECT_EQ(ConfiguredEvent(), open);
+}
+
 TEST_F(RaceArchiveWindow, ImportOverTheOpenEventAnsweredYesReplacesItsFilesAndKeepsTheOthers)
 {
     const std::string archive = Export();

@@ -543,6 +543,9 @@ TEST_F(PointsWindows, Screens)
     // Short class names as long as the registration page lets an operator type them.
     event->SetClassField(0, platform::Ansi("Ротакс"), 2, 0);
     event->SetClassField(1, platform::Ansi("Супер"), 2, 0);
+    // A schema named by its points, as operators name them.
+    event->GetPointsSchemas()->AddScheme(platform::Ansi("Кубок 25-20-16"), {25, 20, 16});
+    event->FindClassById(classB)->SetPointsSchemeId(event->GetPointsSchemas()->GetScheme(2)->id);
     form->lvClassesList->ClearSelection();
     Show(run);
     run->GetCompetitor(0)->SetPoints(10);
@@ -556,13 +559,21 @@ TEST_F(PointsWindows, Screens)
     EXPECT_EQ(form->lvCompetitorsList->ItemCount(), 5);
     const QStringList cells = testsupport::CellsCutShort(form->lvCompetitorsList);
     EXPECT_TRUE(cells.isEmpty()) << cells.join(QStringLiteral("; ")).toStdString();
-    int columns = 0;
-    for (int i = 0; i < form->lvCompetitorsList->ColumnCount(); ++i) columns += form->lvCompetitorsList->Column(i).Width;
-    EXPECT_LE(columns, form->lvCompetitorsList->viewport()->width() -
-                           form->lvCompetitorsList->style()->pixelMetric(QStyle::PM_ScrollBarExtent))
-        << "the scroll bar of a long list hides no column";
+    for (TEditableListView* list : {form->lvCompetitorsList, form->lvClassesList, form->lvSchemasList}) {
+        int columns = 0;
+        for (int i = 0; i < list->ColumnCount(); ++i) columns += list->Column(i).Width;
+        EXPECT_LE(columns, list->viewport()->width() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent))
+            << list->objectName().toStdString() << ": the scroll bar of a long list hides no column";
+    }
     const QStringList captions = testsupport::HeadersCutShort(form.get());
     EXPECT_TRUE(captions.isEmpty()) << captions.join(QStringLiteral("; ")).toStdString();
+    // The schemas and the classes with their schemas are read whole too, and so is every caption.
+    for (TEditableListView* list : {form->lvSchemasList, form->lvClassesList}) {
+        const QStringList texts = testsupport::CellsCutShort(list);
+        EXPECT_TRUE(texts.isEmpty()) << list->objectName().toStdString() << ": " << texts.join(QStringLiteral("; ")).toStdString();
+    }
+    const QStringList windowCaptions = testsupport::CutCaptions(form.get());
+    EXPECT_TRUE(windowCaptions.isEmpty()) << windowCaptions.join(QStringLiteral("; ")).toStdString();
     EXPECT_FALSE(form->bSelectScheme->isVisible());
 
     schemaDialog.eName->setText(Q("Кубок"));

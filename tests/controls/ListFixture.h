@@ -1,8 +1,11 @@
 #pragma once
 // A list control in a shown window with owner-data rows held by the test, and the cells' geometry.
+#include <QFontMetrics>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <vector>
 
+#include "platform/gui/CanvasTextLayout.h"
 #include "support/qt/widget_harness.h"
 
 template <class List>
@@ -40,6 +43,26 @@ struct ListFixture {
         return QPoint(r.x() + r.width() - 5, r.y() + r.height() / 4 + 1);
     }
     QImage Image() const { return testsupport::Render(list->viewport()); }
+    // The pixels of a cell of the first row while that row's caption is the text given.
+    QImage CellWithCaption(const QString& caption, int column)
+    {
+        data[0][0] = caption;
+        list->Repaint();
+        testsupport::ShownWindow::Settle();
+        return Image().copy(Cell(0, column));
+    }
+    // A caption too wide for its column is drawn as its head with "..." inside the column, and nothing
+    // of it reaches the next column.
+    void ExpectTheCaptionEndsWithDotsInItsColumn(const QString& caption)
+    {
+        const QFontMetrics metrics(list->font());
+        const UnicodeString shown = EndEllipsis(caption.toStdU16String(), list->Column(0).Width - 4, [&](const UnicodeString& text) {
+            return metrics.horizontalAdvance(QString::fromStdU16String(text));
+        });
+        ASSERT_TRUE(shown.ends_with(u"...") && shown.size() > 3) << "a caption that does not fit, of which a head fits";
+        EXPECT_EQ(CellWithCaption(caption, 1), CellWithCaption(QString(), 1)) << "nothing of the caption in the next column";
+        EXPECT_EQ(CellWithCaption(caption, 0), CellWithCaption(QString::fromStdU16String(shown), 0)) << "its head and the dots";
+    }
     gui::TColor Background(int row, int column) const { return testsupport::PixelAt(Image(), Blank(row, column)); }
 
     testsupport::ShownWindow window;

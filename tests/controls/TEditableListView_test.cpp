@@ -105,6 +105,11 @@ TEST_F(EditableList, FontEventSetsTheRowsTextColour)
     EXPECT_EQ(testsupport::CountColour(image, Cell(0, 1), gui::clRed), 0);
 }
 
+TEST_F(EditableList, ACaptionTooWideForItsColumnEndsWithDotsInsideIt)
+{
+    ExpectTheCaptionEndsWithDotsInItsColumn(QStringLiteral("Кубок 25-20-16"));
+}
+
 TEST_F(EditableList, SubItemImagesComeFromTheirEvent)
 {
     gui::TImageList images(8, 8);

@@ -122,6 +122,11 @@ INSTANTIATE_TEST_SUITE_P(Rules, RunListRules, ::testing::ValuesIn(kRules),
 
 class RunListView : public ::testing::Test, public RunList {};
 
+TEST_F(RunListView, ACaptionTooWideForItsColumnEndsWithDotsInsideIt)
+{
+    ExpectTheCaptionEndsWithDotsInItsColumn(QStringLiteral("Кубок 25-20-16"));
+}
+
 TEST_F(RunListView, SelectedRowIsOneColourWithBlackTextsWhateverItsFlags)
 {
     SetFlags(2, hfFinishCmd | hfExcluded | hfAfterFinish);

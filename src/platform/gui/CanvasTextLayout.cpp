@@ -50,13 +50,25 @@ void WrapLine(const ITextMetrics& m, const TFont& font, const UnicodeString& lin
 
 UnicodeString WithEllipsis(const ITextMetrics& m, const TFont& font, const UnicodeString& line, int maxWidth)
 {
-    if (m.TextWidth(font, line) <= maxWidth) return line;
-    UnicodeString cut = line;
-    while (!cut.empty() && m.TextWidth(font, cut + u"...") > maxWidth) cut.pop_back();
-    return cut + u"...";
+    return EndEllipsis(line, maxWidth, [&](const UnicodeString& text) { return m.TextWidth(font, text); });
 }
 
 } // namespace
+
+UnicodeString EndEllipsis(const UnicodeString& line, int maxWidth, const std::function<int(const UnicodeString&)>& widthOf)
+{
+    if (widthOf(line) <= maxWidth) return line;
+    const auto fits = [&](size_t length) { return widthOf(line.substr(0, length) + u"...") <= maxWidth; };
+    // The head's width grows with its length: the longest head that fits is found by halving, so a
+    // long text is measured a few dozen times, not once per letter.
+    size_t low = 0, high = line.size();   // a head of low letters fits (or low is 0); one of high does not
+    while (high - low > 1) {
+        const size_t middle = low + (high - low) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    if (low > 0 && line[low - 1] >= 0xD800 && line[low - 1] <= 0xDBFF) --low;   // not half a letter
+    return line.substr(0, low) + u"...";
+}
 
 TTextLayout LayoutText(const ITextMetrics& m, const TFont& font, const TRect& rect, const UnicodeString& text,
                        TTextFormat formats)

@@ -1,6 +1,7 @@
 #pragma once
 // Where the lines of a TextRect go, as DrawText places them: one layout for every canvas, so a page
 // recorded for the preview and the same page painted by Qt break and align their texts alike.
+#include <functional>
 #include <vector>
 
 #include "platform/gui/TCanvas.h"
@@ -22,3 +23,9 @@ struct TTextLayout {
 // too wide and ends it with "...". tfVerticalCenter and tfBottom act only with tfSingleLine.
 TTextLayout LayoutText(const ITextMetrics& metrics, const TFont& font, const TRect& rect,
                        const UnicodeString& text, TTextFormat formats);
+
+// How every text of ours too wide for its place ends, a line of a page and a cell of a list alike:
+// its longest head that fits maxWidth with "..." after it ("..." alone when no letter does); a line
+// that fits is kept. widthOf measures a text as it is drawn. A letter outside the basic plane is
+// never split.
+UnicodeString EndEllipsis(const UnicodeString& line, int maxWidth, const std::function<int(const UnicodeString&)>& widthOf);

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 
+#include "platform/gui/CanvasTextLayout.h"
 #include "platform/gui/imagelist.h"
 
 namespace gui {
@@ -26,7 +27,11 @@ void TPaintCanvas::TextRect(const QRect& r, const QString& text, TAlignment alig
     painter_.setFont(Font.Font);
     painter_.setPen(ToQColor(Font.Color));
     painter_.setClipRect(r, Qt::IntersectClip);
-    painter_.drawText(r, flags, text);
+    const QFontMetrics metrics(Font.Font);
+    const auto widthOf = [&metrics](const UnicodeString& line) { return metrics.horizontalAdvance(QString::fromStdU16String(line)); };
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) line = QString::fromStdU16String(EndEllipsis(line.toStdU16String(), r.width(), widthOf));
+    painter_.drawText(r, flags, lines.join(QLatin1Char('\n')));
     painter_.restore();
 }
 

@@ -39,8 +39,9 @@ public:
     TColor PenColor = clBlack;
 
     void FillRect(const QRect& r);
-    // Text drawn with a clear brush from the rectangle's top, clipped to it, aligned as asked; no
-    // single-line, ellipsis or word-break handling.
+    // Text drawn with a clear brush from the rectangle's top, clipped to it, aligned as asked; a line
+    // wider than the rectangle ends with "..." (EndEllipsis), so a cell never shows a text cut
+    // without a sign; no word-break handling.
     void TextRect(const QRect& r, const QString& text, TAlignment alignment);
     int TextWidth(const QString& text) const;
     // A one-pixel line from (x1, y1) up to, not including, (x2, y2).

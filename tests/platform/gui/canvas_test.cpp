@@ -75,6 +75,41 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"EmptyTextMeasuresNothing", u"", tfLeft, {}, {100, 200, 100, 200}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A text too wide for its place, a list cell or a line of a page, ends with "...": letters 10 wide.
+struct EllipsisCase {
+    const char* name;
+    UnicodeString text;
+    int maxWidth;
+    UnicodeString shown;
+};
+
+void PrintTo(const EllipsisCase& c, std::ostream* os) { *os << c.name; }
+
+class Ellipsis : public ::testing::TestWithParam<EllipsisCase> {};
+
+TEST_P(Ellipsis, EndsATextTooWideWithDotsWithinTheWidth)
+{
+    const EllipsisCase& c = GetParam();
+    int measured = 0;
+    const auto widthOf = [&measured](const UnicodeString& text) {
+        ++measured;
+        return static_cast<int>(text.size()) * 10;
+    };
+    EXPECT_EQ(EndEllipsis(c.text, c.maxWidth, widthOf), c.shown);
+    EXPECT_LE(measured, 40) << "measured by halving, not letter by letter";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canvas, Ellipsis,
+    ::testing::Values(EllipsisCase{"FitsAndIsKept", u"Кубок", 50, u"Кубок"},
+                      EllipsisCase{"EmptyIsKept", u"", 0, u""},
+                      EllipsisCase{"TooWideEndsWithDots", u"Кубок 25-20-16", 100, u"Кубок 2..."},
+                      EllipsisCase{"OneLetterTooManyKeepsWhatFitsWithTheDots", u"abcdefghijk", 100, u"abcdefg..."},
+                      EllipsisCase{"NoLetterFitsLeavesTheDots", u"abcdef", 35, u"..."},
+                      EllipsisCase{"ALetterOutsideTheBasicPlaneIsNotSplit", u"ab\U0001F3C1cdef", 60, u"ab..."},
+                      EllipsisCase{"AVeryLongText", UnicodeString(100000, u'x'), 100, u"xxxxxxx..."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Canvas, FontSizeInPointsFollowsTheUnitsPerInch)
 {
     TRecordingCanvas page(2540);
