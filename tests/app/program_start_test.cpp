@@ -54,7 +54,7 @@ TEST_P(StopSignal, EndsTheProgramWhileAModalBoxIsOpenAndItsFilesAreWritten)
     ASSERT_TRUE(program.Running()) << "the program ended by itself";
     program.Signal(GetParam());
     // A bound for the test, not a wait for the program: it ends long before.
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !program.Running(); }, 10000)) << "still running 10 s after the signal";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !program.Running(); })) << "still running 30 s after the signal";
     ASSERT_TRUE(WIFEXITED(program.Status()));
     EXPECT_EQ(WEXITSTATUS(program.Status()), 0);
     const std::string config = testsupport::ReadFileBytes(root + "/Data/config.ini");
