@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/cformat.h"
+#include "platform/regularfile.h"
 
 namespace platform {
 
@@ -63,7 +64,7 @@ bool LinesEndInCrAlone(FILE* file)
 bool TextReader::Open(const std::string& path)
 {
     Close();
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = OpenRegularStream(path);
     pending_ = -2;
     crEndsLines_ = file_ && LinesEndInCrAlone(file_);
     return file_ != nullptr;
@@ -190,7 +191,7 @@ bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int f
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
     bytes.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = OpenRegularStream(path);
     if (!f) return false;
     char buf[65536];
     size_t n;
