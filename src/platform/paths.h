@@ -12,7 +12,7 @@ std::string DataRoot();
 std::string ProgramFolder();
 
 bool FileExists(const std::string& path);
-// Anything at all has the name: a file, a folder, a FIFO, a link (to nowhere too).
+// Whether the folder holds an entry of that name, of any kind: a dangling or looping symlink too.
 bool EntryExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 bool CreateDirectory(const std::string& path);          // one level; true when it exists afterwards
