@@ -17,6 +17,7 @@
 #include "app/EventFolders.h"
 #include "platform/leftovers.h"
 #include "platform/paths.h"
+#include "platform/regularfile.h"
 #include "platform/strings.h"
 #include "platform/textfile.h"
 
@@ -288,7 +289,7 @@ bool IsRealFolder(const std::string& path)
 
 bool ReadRecord(const std::string& path, std::string& text)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = platform::OpenRegularForReading(path, platform::TLinks::Refuse);
     if (fd < 0) return false;
     text.clear();
     char buffer[4096];
@@ -460,9 +461,14 @@ TArchiveError TRaceArchiveImport::Open(const std::string& archivePath)
 {
     RemoveStaging();
     Close();
+    // Opened as every file of ours is: a FIFO or a device chosen as the archive is no archive.
+    const int fd = platform::OpenRegularForReading(archivePath);
     int code = 0;
-    archive_ = ::zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!archive_) return Error(TArchiveProblem::NotAnArchive, archivePath);
+    archive_ = fd < 0 ? nullptr : ::zip_fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive_) {
+        if (fd >= 0) ::close(fd);   // libzip owns the descriptor only once it has opened the archive
+        return Error(TArchiveProblem::NotAnArchive, archivePath);
+    }
     return Check();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -84,6 +85,10 @@ public:
     // The run id a hits file's name stands for: exactly eight hexadecimal digits (either case) up to
     // 7fffffff and ".run" (either case). Any other name is no run's hits file.
     static std::optional<int32_t> RunIdOfHitsFileName(std::string_view name);
+    // The run ids that the entries of folder are named for as hits files, in any letter case and
+    // whatever they are (a FIFO, a folder, a link to nowhere): a run of such an id would read or
+    // write over them.
+    static std::set<int32_t> HitsFileIds(const AnsiString& folder);
     // A write that failed (a full disk) leaves the old file and is reported to
     // platform::SaveFailures(); the next save writes the file again.
     void SaveHitsFile();

@@ -99,6 +99,14 @@ std::optional<int32_t> TRun::RunIdOfHitsFileName(std::string_view name)
     return static_cast<int32_t>(id);
 }
 
+std::set<int32_t> TRun::HitsFileIds(const AnsiString& folder)
+{
+    std::set<int32_t> ids;
+    for (const std::string& name : platform::ListEntries(folder, "*.run"))
+        if (const std::optional<int32_t> id = RunIdOfHitsFileName(name)) ids.insert(*id);
+    return ids;
+}
+
 namespace {
 
 template <typename T>
@@ -220,7 +228,10 @@ void TRun::LoadHits()
         writer->Settle(GetHitsFileName());
     platform::TextReader reader;
     if (!reader.Open(GetHitsFileName())) {
-        // An unreadable file leaves the run with what it had.
+        // An unreadable file leaves the run with what it had, and the file as it stands (a FIFO, a
+        // link to a drive not there, a folder): a save writes over it only the run's own passings,
+        // never an empty file for what it could not read.
+        diskHasText_ = platform::EntryExists(GetHitsFileName());
         return;
     }
 

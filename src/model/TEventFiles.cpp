@@ -224,13 +224,10 @@ void TEventFiles::Load(TSportEvent& event)
 
 void TEventFiles::ReadHitsFileNames(TSportEvent& event, const AnsiString& folder)
 {
-    // Hits files are named by their run's id: a run deleted since still holds its id.
-    std::vector<std::string> names = platform::ListFolder(folder, "*.run", false);
-    const std::vector<std::string> folders = platform::ListFolder(folder, "*.run", true);
-    names.insert(names.end(), folders.begin(), folders.end());
-    // Only a name a run writes counts; the counter only ever rises.
-    for (const std::string& name : names)
-        if (const std::optional<int32_t> id = TRun::RunIdOfHitsFileName(name)) event.lastRunId_ = std::max<TNextId>(event.lastRunId_, *id);
+    // Hits files are named by their run's id: a run deleted since still holds its id. Only a name a
+    // run writes counts; the counter only ever rises.
+    const std::set<int32_t> ids = TRun::HitsFileIds(folder);
+    if (!ids.empty()) event.lastRunId_ = std::max<TNextId>(event.lastRunId_, *ids.rbegin());
 }
 
 void TEventFiles::ReadRegistry(TSportEvent& event)

@@ -169,7 +169,8 @@ TRun* TSportEvent::AddRun(Dravik::TGroup* group, const AnsiString& name)
         RefuseForNoIdLeft();
         return nullptr;
     }
-    lastRunId_ = *id;
+    // A low id taken when none was left above keeps the counter where it is.
+    lastRunId_ = std::max<TNextId>(lastRunId_, *id);
     return group->AddRun(*id, name);
 }
 

@@ -206,10 +206,10 @@ private:
     void ReleaseContent();
     // Tells the operator that a new record got no id; always false.
     bool RefuseForNoIdLeft() const;
-    // Whether the event folder holds the hits file of run id, in any letter case.
-    bool HasHitsFile(int32_t id) const;
-    // The id above the last run id with no hits file in the folder (one copied in since the event was
-    // read, or named in another case); none when no id is left above it.
+    // The id for a new run: one that no run holds and no entry of the event folder is named for as a
+    // hits file (one copied in since the event was read, named in another case, a FIFO, a folder or
+    // a link to nowhere). The first such id above the last run id; when none is left above it, the
+    // lowest one from 1 up; none only when every id is taken.
     std::optional<int32_t> NextFreeRunId() const;
     // After reading: a group or run whose id an earlier one of the file holds gets a fresh id, so that
     // two runs never share a hits file. The first keeps the id, its file and what names it.

@@ -1,5 +1,6 @@
 // The event's operations that reach into its runs: a registered competitor's presence in the runs,
 // and the run ids with the hits files they name.
+#include <algorithm>
 #include <limits>
 #include <set>
 
@@ -8,50 +9,38 @@
 #include "model/TCompetitorInfo.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
-#include "platform/paths.h"
 
-namespace {
-
-// The lowest id from 0 up that is not used and not taken otherwise; none when every one is.
-template <typename Taken>
-std::optional<int32_t> LowestFreeId(const std::set<int32_t>& used, Taken taken)
+std::optional<int32_t> TSportEvent::NextFreeRunId() const
 {
-    for (int32_t id = 0;; ++id) {
-        if (!used.count(id) && !taken(id)) return id;
+    // An id is free when no run holds it and nothing in the folder is named like its hits file.
+    std::set<int32_t> taken = TRun::HitsFileIds(folder_);
+    for (const auto& group : groups_)
+        for (int r = 0; r < group->GetRunsCount(); ++r) taken.insert(group->GetRun(r)->GetId());
+    // Above the last one, as ids have always grown; once none is left there (a hits file of the
+    // largest id came in with an archive), the lowest one from 1 up.
+    TNextId next = lastRunId_ + 1;
+    while (const std::optional<int32_t> id = TakeNextId(next))
+        if (!taken.count(*id)) return id;
+    for (int32_t id = 1;; ++id) {
+        if (!taken.count(id)) return id;
         if (id == std::numeric_limits<int32_t>::max()) return std::nullopt;
     }
 }
 
-} // namespace
-
-bool TSportEvent::HasHitsFile(int32_t id) const
-{
-    const AnsiString path = TRun::HitsFileName(folder_, id);
-    return platform::FileExists(path) || platform::DirectoryExists(path);
-}
-
-std::optional<int32_t> TSportEvent::NextFreeRunId() const
-{
-    TNextId next = lastRunId_ + 1;
-    while (const std::optional<int32_t> id = TakeNextId(next))
-        if (!HasHitsFile(*id)) return id;
-    return std::nullopt;
-}
-
 void TSportEvent::GiveRepeatedIdsFreshOnes()
 {
-    std::set<int32_t> groupIds, runIds;   // every id the file holds, then the fresh ones
-    for (const auto& group : groups_) {
-        groupIds.insert(group->GetId());
-        for (int r = 0; r < group->GetRunsCount(); ++r) runIds.insert(group->GetRun(r)->GetId());
-    }
-    // A fresh id goes above every id read and every hits file; only when none is left there, the
-    // lowest one nothing uses.
+    std::set<int32_t> groupIds;   // every group id the file holds, then the fresh ones
+    for (const auto& group : groups_) groupIds.insert(group->GetId());
+    // A fresh id goes above every id read (and, for runs, every hits file); only when none is left
+    // there, the lowest one nothing uses.
     std::set<int32_t> seenGroups, seenRuns;
     for (const auto& group : groups_) {
         if (!seenGroups.insert(group->GetId()).second) {
             std::optional<int32_t> fresh = TakeNextId(nextGroupId_);
-            if (!fresh) fresh = LowestFreeId(groupIds, [](int32_t) { return false; });
+            for (int32_t id = 0; !fresh; ++id) {
+                if (!groupIds.count(id)) fresh = id;
+                if (id == std::numeric_limits<int32_t>::max()) break;
+            }
             if (fresh) {
                 group->SetId(*fresh);
                 groupIds.insert(*fresh);
@@ -61,14 +50,10 @@ void TSportEvent::GiveRepeatedIdsFreshOnes()
         for (int r = 0; r < group->GetRunsCount(); ++r) {
             TRun* run = group->GetRun(r);
             if (seenRuns.insert(run->GetId()).second) continue;
-            std::optional<int32_t> fresh = NextFreeRunId();
-            if (fresh)
-                lastRunId_ = *fresh;
-            else
-                fresh = LowestFreeId(runIds, [this](int32_t id) { return HasHitsFile(id); });
+            const std::optional<int32_t> fresh = NextFreeRunId();
             if (!fresh) continue;
+            lastRunId_ = std::max<TNextId>(lastRunId_, *fresh);
             run->SetId(*fresh);
-            runIds.insert(*fresh);
             seenRuns.insert(*fresh);
         }
     }

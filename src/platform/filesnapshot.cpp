@@ -1,5 +1,6 @@
 #include "platform/filesnapshot.h"
 
+#include "platform/regularfile.h"
 #include "platform/savefailures.h"
 #include "platform/textfile.h"
 
@@ -90,7 +91,7 @@ void TBlockText::Clear()
 
 bool TBlockText::FileHolds(const std::string& path) const
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularForReading(path);
     if (fd < 0)
         return false;
     struct stat info {};

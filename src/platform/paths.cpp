@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +71,12 @@ bool FileExists(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool EntryExists(const std::string& path)
+{
+    struct stat st{};
+    return lstat(path.c_str(), &st) == 0;
+}
+
 bool DirectoryExists(const std::string& path)
 {
     struct stat st{};
@@ -136,7 +143,7 @@ bool WildcardMatchNoCase(const std::string& pattern, const std::string& name)
     return p == pattern.size();
 }
 
-std::vector<std::string> ListFolder(const std::string& folder, const std::string& pattern, bool wantFolders)
+std::vector<std::string> ListEntries(const std::string& folder, const std::string& pattern)
 {
     std::vector<std::string> out;
     DIR* dir = opendir(folder.c_str());
@@ -144,31 +151,35 @@ std::vector<std::string> ListFolder(const std::string& folder, const std::string
     while (dirent* e = readdir(dir)) {
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
-        if (!WildcardMatchNoCase(pattern, name)) continue;
-        if (DirectoryExists(folder + "/" + name) != wantFolders) continue;
-        out.push_back(name);
+        if (WildcardMatchNoCase(pattern, name)) out.push_back(name);
     }
     closedir(dir);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> ListFolder(const std::string& folder, const std::string& pattern, bool wantFolders)
+{
+    std::vector<std::string> out;
+    for (const std::string& name : ListEntries(folder, pattern))
+        if (DirectoryExists(folder + "/" + name) == wantFolders) out.push_back(name);
     return out;
 }
 
 std::string FindNoCase(const std::string& folder, const std::string& name)
 {
     const std::string exact = JoinPath(folder, name);
-    if (FileExists(exact) || DirectoryExists(exact)) return exact;
+    if (EntryExists(exact)) return exact;
+    // The other spellings in byte order: a file that can be read before anything else of the name.
     const std::string key = NameKeyNoCase(name);
-    DIR* dir = opendir(folder.c_str());
-    if (dir) {
-        while (dirent* e = readdir(dir)) {
-            const std::string entry = e->d_name;
-            if (NameKeyNoCase(entry) == key) {
-                closedir(dir);
-                return folder + "/" + entry;
-            }
-        }
-        closedir(dir);
+    std::string other;
+    for (const std::string& entry : ListEntries(folder, "*")) {
+        if (NameKeyNoCase(entry) != key) continue;
+        const std::string path = folder + "/" + entry;
+        if (FileExists(path)) return path;
+        if (other.empty()) other = path;
     }
-    return exact;
+    return other.empty() ? exact : other;
 }
 
 std::string NameKeyNoCase(const std::string& name)

@@ -12,6 +12,8 @@ std::string DataRoot();
 std::string ProgramFolder();
 
 bool FileExists(const std::string& path);
+// Whether the folder holds an entry of that name, of any kind: a dangling or looping symlink too.
+bool EntryExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // The path with every link, "." and ".." resolved (realpath); empty when it does not lead anywhere.
 std::string RealPath(const std::string& path);
@@ -24,8 +26,13 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
 // Names (not paths) of the entries of a folder whose name matches a wildcard pattern ('*', '?'),
 // compared without regard to letter case. Folders are listed when wantFolders is set, else files.
 std::vector<std::string> ListFolder(const std::string& folder, const std::string& pattern, bool wantFolders = false);
-// The path of name inside folder, matched without regard to letter case; folder + "/" + name when
-// no entry matches (so a new file gets the name as given).
+// The same for every entry that matches, whatever it is (FIFOs and links to nowhere too), in byte order.
+std::vector<std::string> ListEntries(const std::string& folder, const std::string& pattern);
+// The path of name inside folder, matched without regard to letter case. An entry of exactly that
+// name wins, whatever it is; else the first in byte order of the other spellings that are regular
+// files (or links to one), else of the rest; folder + "/" + name when no entry matches (so a new file
+// gets the name as given). The answer never depends on the order in which the folder lists its
+// entries, so a file is read and written over under one name and never gets a second spelling.
 std::string FindNoCase(const std::string& folder, const std::string& name);
 // The name as FindNoCase compares it: ASCII letters in lower case, every other byte as it is. Two
 // names with one key are one name to the program.

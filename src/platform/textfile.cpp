@@ -8,6 +8,7 @@
 
 #include "platform/cformat.h"
 #include "platform/leftovers.h"
+#include "platform/regularfile.h"
 
 namespace platform {
 
@@ -64,7 +65,7 @@ bool LinesEndInCrAlone(FILE* file)
 bool TextReader::Open(const std::string& path)
 {
     Close();
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = OpenRegularStream(path);
     pending_ = -2;
     crEndsLines_ = file_ && LinesEndInCrAlone(file_);
     return file_ != nullptr;
@@ -193,7 +194,7 @@ bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int f
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
     bytes.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = OpenRegularStream(path);
     if (!f) return false;
     char buf[65536];
     size_t n;

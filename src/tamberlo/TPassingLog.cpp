@@ -2,6 +2,7 @@
 
 #include "platform/cformat.h"
 #include "platform/paths.h"
+#include "platform/regularfile.h"
 
 namespace tamberlo {
 
@@ -15,7 +16,7 @@ std::string TPassingLog::FileName(const std::tm& localDate)
 bool TPassingLog::Open(const std::string& folder, const std::tm& localDate)
 {
     Close();
-    file_ = std::fopen(platform::JoinPath(folder, FileName(localDate)).c_str(), "ab");
+    file_ = platform::OpenRegularForAppending(platform::JoinPath(folder, FileName(localDate)));
     return file_ != nullptr;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/PrintPicture.h"
 
 namespace {
 
@@ -79,9 +80,10 @@ void TscoreboardCustom::SpeedButton3Click()
 {
     QString fileName;
     if (!gui::OpenFileDialog(this, QString(), QStringLiteral("BMP изображение|*.bmp"), fileName)) return;
-    QImage picture;
-    if (!picture.load(fileName))
+    TPrintPicture loaded;
+    if (!loaded.LoadFromFile(fileName.toStdString()))
         throw std::runtime_error(("Не удалось загрузить изображение " + fileName).toStdString());
+    const QImage picture = loaded.Image();
     iShadow = picture;
     QPixmap preview = iScoreboardImage->pixmap();
     QPainter painter(&preview);

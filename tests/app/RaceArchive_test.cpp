@@ -16,6 +16,7 @@
 #include "platform/leftovers.h"
 #include "platform/paths.h"
 #include "race_archives.h"
+#include "support/fifo_wait.h"
 #include "support/temp_folder.h"
 
 using namespace std::string_literals;
@@ -547,6 +548,24 @@ TEST_P(HostileArchives, AreRefusedAndWriteNothing)
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileArchives, ::testing::ValuesIn(racearchives::HostileCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A FIFO chosen as the archive, or left where an import keeps its record, is read as no file at
+// all: the import says it is no archive, the clean-up passes over the record, and neither waits for
+// a writer that never comes.
+TEST_F(Archives, AFifoIsNoArchiveAndNoRecordAndIsNeverWaitedOn)
+{
+    ASSERT_EQ(::mkfifo(Archive().c_str(), 0644), 0);
+    app::TRaceArchiveImport import;
+    app::TArchiveError error;
+    EXPECT_TRUE(testsupport::ReturnsWithoutWaitingOn(Archive(), [&] { error = import.Open(Archive()); }));
+    EXPECT_EQ(error.problem, app::TArchiveProblem::NotAnArchive);
+
+    platform::ForceDirectories(Data() + "/.race-import-EEEEEE.old");
+    const std::string record = Data() + "/.race-import-EEEEEE.target";
+    ASSERT_EQ(::mkfifo(record.c_str(), 0644), 0);
+    EXPECT_TRUE(testsupport::ReturnsWithoutWaitingOn(record, [&] { app::CleanUpRaceImports(Data()); }));
+    EXPECT_FALSE(platform::DirectoryExists(Target()));
+}
 
 TEST(ArchiveNames, PlainNamesAreThoseThatStayInTheirFolder)
 {

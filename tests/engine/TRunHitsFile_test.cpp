@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "platform/filesnapshot.h"
 #include "platform/savefailures.h"
 #include "support/engine_run.h"
+#include "support/fifo_wait.h"
 #include "support/temp_folder.h"
 #include "support/texts.h"
 
@@ -60,6 +66,68 @@ TEST(HitsFile, AFileNamedInAnotherLetterCaseIsTheRunsOwn)
     again.Show();
     EXPECT_EQ(again.run->Hits().size(), 2u);
 }
+
+// The bytes of a hits file of n passings, each of its own transponder.
+std::string HitsFileOf(int n)
+{
+    RunInFolder r;
+    r.Show();
+    for (int i = 0; i < n; ++i) r.Passing(kStartTime + 10000LL * i, 100 + i);
+    r.run->SaveHitsFile();
+    EXPECT_TRUE(r.run->SettleHitsFile());
+    return ReadFileBytes(r.run->GetHitsFileName());
+}
+
+struct SpellingsCase {
+    const char* name;
+    std::vector<std::pair<std::string, int>> files;   // name, passings
+    std::string used;                                  // the one the run reads and writes
+};
+
+const SpellingsCase kSpellingsCases[] = {
+    {"TwoOtherSpellingsGiveTheFirstInByteOrder", {{"0000001a.RUN", 2}, {"0000001A.run", 18}}, "0000001A.run"},
+    {"TheNameTheRunWritesWins", {{"0000001A.run", 18}, {"0000001a.run", 5}, {"0000001a.RUN", 2}}, "0000001a.run"},
+    {"TheNameTheRunWritesWinsOverMorePassings", {{"0000001a.RUN", 18}, {"0000001a.run", 2}}, "0000001a.run"},
+};
+
+class HitsFileSpellings : public ::testing::TestWithParam<SpellingsCase> {};
+
+// Hits files of one run whose names differ only in letter case: the run reads one of them, chosen
+// by name and never by the folder's listing order, and a new passing goes into that same file; no
+// other file is written, nor a further spelling made.
+TEST_P(HitsFileSpellings, TheRunReadsAndWritesOneFileChosenByItsName)
+{
+    ScopedClock clock;
+    std::map<std::string, std::string> before;
+    for (const auto& [name, passings] : GetParam().files) before[name] = HitsFileOf(passings);
+    int usedPassings = 0;
+    for (const auto& [name, passings] : GetParam().files)
+        if (name == GetParam().used) usedPassings = passings;
+    // Made in both orders, each in a folder of its own.
+    for (const bool reversed : {false, true}) {
+        RunInFolder r;
+        std::vector<std::pair<std::string, int>> files = GetParam().files;
+        if (reversed) std::reverse(files.begin(), files.end());
+        for (const auto& [name, passings] : files) WriteFileBytes(r.folder.File(name), before[name]);
+        r.Show();
+        EXPECT_EQ(static_cast<int>(r.run->Hits().size()), usedPassings);
+        r.Passing(kStartTime + 1000000LL, 999);
+        r.run->SaveHitsFile();
+        ASSERT_TRUE(r.run->SettleHitsFile());
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(r.folder.Path())) names.insert(entry.path().filename().string());
+        EXPECT_EQ(names.size(), GetParam().files.size()) << "a further spelling was made";
+        for (const auto& [name, bytes] : before) {
+            if (name == GetParam().used) {
+                EXPECT_NE(ReadFileBytes(r.folder.File(name)), bytes) << name << " did not get the passing";
+            } else {
+                EXPECT_EQ(ReadFileBytes(r.folder.File(name)), bytes) << name << " was written";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, HitsFileSpellings, ::testing::ValuesIn(kSpellingsCases), [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HitsFile, WritesTheExampleLineByteForByte)
 {
@@ -217,6 +285,58 @@ TEST(HitsFile, UnreadableFileLeavesTheRunWithWhatItHad)
     r.run->LoadHits();
     EXPECT_EQ(r.run->Hits().size(), 1u);
     EXPECT_EQ(r.run->GetLogCount(), 1);
+}
+
+// Something named as the hits file that is no regular file: a FIFO (which a plain open would wait
+// on for ever), a link to a drive that is not there, a folder.
+struct OddHitsEntry {
+    const char* name;
+    void (*make)(const std::string& path);
+    mode_t kind;   // what lstat sees
+};
+
+const OddHitsEntry kOddHitsEntries[] = {
+    {"Fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, S_IFIFO},
+    {"LinkToNowhere", [](const std::string& path) { ASSERT_EQ(::symlink("/nonexistent/0000001a.run", path.c_str()), 0); }, S_IFLNK},
+    {"Folder", [](const std::string& path) { ASSERT_TRUE(std::filesystem::create_directory(path)); }, S_IFDIR},
+};
+
+class OddHitsFile : public ::testing::TestWithParam<OddHitsEntry> {};
+
+// It is a file that cannot be read: the run shows no passings, at once, and leaves the entry as it
+// stands when it goes (it never writes an empty file over what it could not read).
+TEST_P(OddHitsFile, IsNotReadNeverWaitedOnAndLeftAsItStands)
+{
+    ScopedClock clock;
+    auto r = std::make_unique<RunInFolder>();
+    const std::string path = r->folder.Path() + "/0000001a.run";
+    ASSERT_NO_FATAL_FAILURE(GetParam().make(path));
+    int count = -1;
+    EXPECT_TRUE(ReturnsWithoutWaitingOn(path, [&] { count = r->run->GetLogCount(); })) << "the run waited on its hits file";
+    EXPECT_EQ(count, 0);
+    r->run.reset();
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, OddHitsFile, ::testing::ValuesIn(kOddHitsEntries), [](const auto& info) { return std::string(info.param.name); });
+
+// A passing of the run is still kept: it is written over the FIFO as the run's hits file.
+TEST(HitsFile, APassingIsWrittenOverAFifoThatCouldNotBeRead)
+{
+    ScopedClock clock;
+    RunInFolder r;
+    const std::string path = r.folder.Path() + "/0000001a.run";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    EXPECT_TRUE(ReturnsWithoutWaitingOn(path, [&] { r.Show(); }));
+    r.Passing(kStartTime, 5);
+    r.run->SaveHitsFile();
+    ASSERT_TRUE(r.run->SettleHitsFile());
+    RunInFolder again;
+    WriteFileBytes(again.run->GetHitsFileName(), ReadFileBytes(path));
+    again.Show();
+    EXPECT_EQ(again.run->Hits().size(), 1u);
 }
 
 TEST(HitsFile, ReadingAgainDropsTheOldHitsFromEveryList)

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -584,15 +585,20 @@ INSTANTIATE_TEST_SUITE_P(Folders, HitsFileNames,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A hits file that comes into the folder after the event was read (copied in, or named in another
-// letter case) is never taken over by a new run.
+// letter case) is never taken over by a new run; nor is anything else named like one (a FIFO, a link
+// to nowhere, a folder), which a new run would read or write over.
 TEST_F(EventFilesTest, ANewRunTakesNoIdWhoseHitsFileIsThere)
 {
     auto event = OpenWith("GROUPID:0\n" + RunSection(1) + RunSection(2) + RunSection(3) + "ENDGROUP" + N + "\n");
     WriteFileBytes(Folder() + "/00000005.RUN", "");
     platform::ForceDirectories(Folder() + "/00000006.run");
     WriteFileBytes(Folder() + "/00000008.run", "");
+    ASSERT_EQ(::mkfifo((Folder() + "/00000009.run").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/nonexistent/0000000a.run", (Folder() + "/0000000A.Run").c_str()), 0);
+    ASSERT_EQ(::mkfifo((Folder() + "/0000000C.RUN").c_str(), 0644), 0);
     EXPECT_EQ(event->AddRun(event->GetGroup(0), "N")->GetId(), 7);
-    EXPECT_EQ(event->AddRun(event->GetGroup(0), "N")->GetId(), 9);
+    EXPECT_EQ(event->AddRun(event->GetGroup(0), "N")->GetId(), 11);
+    EXPECT_EQ(event->AddRun(event->GetGroup(0), "N")->GetId(), 13);
 }
 
 // Two runs of one id would share a hits file, each save overwriting the other's passings: a run (or
@@ -659,7 +665,7 @@ TEST_F(EventFilesTest, ARepeatedIdAtTheTopTakesTheLowestFreeOne)
     ASSERT_EQ(group->GetRunsCount(), 3);
     EXPECT_EQ(group->GetRun(0)->GetId(), 2147483647);
     EXPECT_EQ(group->GetRun(2)->GetId(), 2);
-    EXPECT_EQ(event->AddRun(event->GetGroup(0), "R"), nullptr);
+    EXPECT_EQ(event->AddRun(event->GetGroup(0), "R")->GetId(), 3);
 }
 
 // ---- texts at the longest the input windows take ----
@@ -724,7 +730,8 @@ TEST_F(EventFilesTest, TextsAtTheInputLimitsReadBackWhole)
 // ---- ids at the top of their range ----
 
 // Ids are signed 32-bit in the files: one id below the top leaves exactly one more; the top one
-// leaves none, and a new record is refused with a message instead of wrapping to a negative id.
+// leaves none, and a new record is refused with a message instead of wrapping to a negative id
+// (a run, whose id names its hits file, takes the lowest free one).
 TEST_F(EventFilesTest, TheLargestIdLeavesNoneAboveItAndANewRecordIsRefused)
 {
     const std::string reg = "CLASS:2147483646" + N + "A" + N + "A" + N + "0" + N + "POINTSSCHEMA:-1" + N + "\nCOMPETITOR:2147483647" + N +
@@ -738,16 +745,16 @@ TEST_F(EventFilesTest, TheLargestIdLeavesNoneAboveItAndANewRecordIsRefused)
     EXPECT_FALSE(event->AddCompetitor());
     EXPECT_FALSE(event->NewFreeCompetitor());
     EXPECT_EQ(event->AddGroup("G"), nullptr);
-    EXPECT_EQ(event->AddRun(event->GetGroup(0), "R"), nullptr);
+    // Run ids below the top are free: a new run takes the lowest (TopRunId below).
+    EXPECT_EQ(event->AddRun(event->GetGroup(0), "R")->GetId(), 1);
 
     EXPECT_EQ(event->GetClass(2)->GetId(), 2147483647);
     EXPECT_EQ(event->GetClass(3), nullptr);   // no class C
     EXPECT_EQ(event->GetCompetitorCount(), 1);
     EXPECT_EQ(event->GetFreeCompetitorCount(), 1);
     EXPECT_EQ(event->GetGroupCount(), 1);
-    EXPECT_EQ(event->GetGroup(0)->GetRunsCount(), 1);
     const auto boxes = window.Boxes();
-    ASSERT_EQ(boxes.size(), 5u);
+    ASSERT_EQ(boxes.size(), 4u);
     for (const auto& box : boxes) {
         EXPECT_EQ(box.caption, u"Ошибка");
         EXPECT_EQ(box.flags, static_cast<uint32_t>(MB_OK | MB_ICONERROR));
@@ -755,14 +762,39 @@ TEST_F(EventFilesTest, TheLargestIdLeavesNoneAboveItAndANewRecordIsRefused)
     }
 }
 
-TEST_F(EventFilesTest, HitsFileOfTheLargestRunIdLeavesNoRunId)
+// Ids grow from the last one; once none is left above it (a run of the largest id, or a stray hits
+// file of it that an archive brought), a new run takes the lowest id that no run and no entry named
+// like a hits file holds, and nothing is refused while one is free.
+struct TopIdCase {
+    const char* name;
+    std::string runs;                 // run sections of the one group
+    std::vector<std::string> files;   // in the folder before the event is read
+    std::vector<int32_t> nextRunIds;  // the ids of the runs added after reading
+};
+
+class TopRunId : public EventFilesTest, public ::testing::WithParamInterface<TopIdCase> {};
+
+TEST_P(TopRunId, LeavesTheLowestFreeIdsForNewRuns)
 {
     platform::ForceDirectories(Folder());
-    WriteFileBytes(Folder() + "/7fffffff.run", "");
-    auto event = OpenWith("GROUPID:0\n" + RunSection(1) + "ENDGROUP" + N + "\n");
-    EXPECT_EQ(event->AddRun(event->GetGroup(0), "R"), nullptr);
-    EXPECT_EQ(window.Boxes().size(), 1u);
+    for (const std::string& file : GetParam().files) WriteFileBytes(Folder() + "/" + file, "");
+    auto event = OpenWith("GROUPID:0\n" + GetParam().runs + "ENDGROUP" + N + "\n");
+    for (const int32_t id : GetParam().nextRunIds) {
+        const TRun* run = event->AddRun(event->GetGroup(0), "R");
+        ASSERT_NE(run, nullptr) << "refused for " << id;
+        EXPECT_EQ(run->GetId(), id);
+    }
+    EXPECT_TRUE(window.Boxes().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, TopRunId,
+    ::testing::Values(TopIdCase{"StrayHitsFileOfTheLargestId", RunSection(1) + RunSection(2), {"7fffffff.run"}, {3, 4, 5}},
+                      TopIdCase{"StrayHitsFileInUpperCase", RunSection(1) + RunSection(2), {"7FFFFFFF.RUN"}, {3, 4}},
+                      TopIdCase{"HitsFilesOfLowIdsArePassedOver", RunSection(1), {"7fffffff.run", "00000002.run", "00000004.RUN"}, {3, 5}},
+                      TopIdCase{"RunOfTheLargestId", RunSection(2147483647) + RunSection(1) + RunSection(3), {}, {2, 4}},
+                      TopIdCase{"RunBelowTheLargestIdTakesTheLastOneFirst", RunSection(2147483645), {}, {2147483647, 1, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- saving ----
 

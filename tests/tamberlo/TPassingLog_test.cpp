@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include "support/fifo_wait.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -57,6 +60,20 @@ TEST(TPassingLog, WithoutAFolderWritesNothing)
     EXPECT_FALSE(log.Open(folder.File("missing"), Date(2023, 6, 20)));
     log.WriteFrameLine(1, 2, 3, 4);
     EXPECT_FALSE(log.IsOpen());
+}
+
+// A FIFO of the log's name (a reader that never comes) would hold the link thread in the open, and
+// with it every passing; the log is then simply not written.
+TEST(TPassingLog, AFifoOfItsNameIsNotOpenedAndNeverWaitedOn)
+{
+    testsupport::TempFolder folder;
+    const std::string fifo = folder.File("20_06_2023.log");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    TPassingLog log;
+    bool opened = true;
+    EXPECT_TRUE(testsupport::ReturnsWithoutWaitingOn(fifo, [&] { opened = log.Open(folder.Path(), Date(2023, 6, 20)); }));
+    EXPECT_FALSE(opened);
+    log.Close();
 }
 
 } // namespace

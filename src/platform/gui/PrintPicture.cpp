@@ -1,10 +1,23 @@
 #include "platform/gui/PrintPicture.h"
 
+#include <unistd.h>
+
+#include <QFile>
 #include <QImageReader>
+
+#include "platform/regularfile.h"
 
 bool TPrintPicture::LoadFromFile(const std::string& path)
 {
-    QImageReader reader(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+    // Opened as every file of ours is, so a FIFO named as the picture never holds the window.
+    const int fd = platform::OpenRegularForReading(path);
+    if (fd < 0) return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull()) return false;

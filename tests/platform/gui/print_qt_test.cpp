@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sys/stat.h>
 
 // The engine and model headers first, then Qt.
 #include "engine/TRun.h"
@@ -21,6 +22,7 @@
 #include "platform/gui/TPrinters.h"
 #include "platform/gui/TQtCanvas.h"
 #include "support/qt/scripted_responder.h"
+#include "support/fifo_wait.h"
 #include "support/shell_output.h"
 #include "support/temp_folder.h"
 
@@ -150,6 +152,11 @@ TEST(PrintPicture, ReadsImageFilesAndKeepsItsPictureWhenAFileFails)
     EXPECT_EQ(picture.Width(), 8);
     EXPECT_FALSE(picture.LoadFromFile(folder.File("broken.png")));
     EXPECT_FALSE(picture.LoadFromFile(folder.File("missing.jpg")));
+    // A FIFO named as the picture (a layout file may name any path) is no picture, and never waited on.
+    ASSERT_EQ(::mkfifo(folder.File("pipe.bmp").c_str(), 0644), 0);
+    bool loaded = true;
+    EXPECT_TRUE(testsupport::ReturnsWithoutWaitingOn(folder.File("pipe.bmp"), [&] { loaded = picture.LoadFromFile(folder.File("pipe.bmp")); }));
+    EXPECT_FALSE(loaded);
     EXPECT_EQ(picture.Height(), 4);
 
     QImage image = White(40, 40);

@@ -1,0 +1,25 @@
+#pragma once
+// The one way the program opens one of its own files: only a regular file, or a symlink to one, is
+// opened. Anything else named like one of our files (a FIFO, a device, a socket, a folder, a link to
+// nowhere or to itself) is a file that cannot be opened, and the open never waits: a FIFO opened as
+// usual would hold the thread until some writer came, and a signal could not end the program.
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+// Whether a symlink at the path itself is followed to its target (the program's files) or refused
+// (records of our own that a link never stands for).
+enum class TLinks { Follow, Refuse };
+
+// A descriptor open for reading (close-on-exec, reads that wait for data as usual), or -1 with errno
+// set: EINVAL for an entry that is not a regular file, EISDIR for a folder.
+int OpenRegularForReading(const std::string& path, TLinks links = TLinks::Follow);
+// The same as a stream in binary mode; null when it cannot be opened.
+FILE* OpenRegularStream(const std::string& path);
+// A stream to append to the file in binary mode, created (0644 under the umask) when nothing has the
+// name; null when the name is taken by anything but a regular file (a dangling link too: writing
+// through it would create a file wherever it points).
+FILE* OpenRegularForAppending(const std::string& path);
+
+} // namespace platform
