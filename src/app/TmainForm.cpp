@@ -717,12 +717,15 @@ void TmainForm::CarryGroupsAndRuns(const std::string& sourceFolder, const std::s
 bool TmainForm::CarriedLinesReadable(const std::string& sourceFolder)
 {
     const std::string sourceFile = platform::FindNoCase(sourceFolder, "default.evt");
+    const std::optional<TSportEvent::TContentCount> held = TSportEvent::CountContent(sourceFile);
+    if (!held) return false;
     // The lines as they will arrive, read alone in a folder of their own: what the copy makes of a
     // line is what is read. Without such a folder the source event file is read as it stands.
     QTemporaryDir scratch;
     const std::string carried = scratch.path().toStdString() + "/default.evt";
-    if (!scratch.isValid() || !app::CopyCarriedLines(sourceFile, carried)) return TSportEvent::IsReadable(sourceFile);
-    return TSportEvent::IsReadable(carried);
+    if (!scratch.isValid() || !app::CopyCarriedLines(sourceFile, carried)) return true;
+    const std::optional<TSportEvent::TContentCount> arrives = TSportEvent::CountContent(carried);
+    return arrives && arrives->groups >= held->groups && arrives->runs >= held->runs;
 }
 
 void TmainForm::N8Click()

@@ -29,21 +29,27 @@ TSportEvent::TSportEvent(const AnsiString& name, const AnsiString& eventsFolder,
     // Event folders from another system may spell the file name in another case.
     eventFilePath_ = platform::FindNoCase(folder_, "default.evt");
     platform::CreateDirectory(folder_); // an existing folder is reused; a failure is ignored
-    // A bad date in the file leaves the constructor; what was built so far goes with its lists.
+    // A bad date in the file, or a file that gives nothing (EEventFileNotRead), leaves the
+    // constructor; what was built so far goes with its lists.
     if (platform::FileExists(eventFilePath_)) Load(AnsiString());
 }
 
 TSportEvent::TSportEvent(TReadCheck) : pointsSchemas_(std::make_unique<TPointsSchemas>(AnsiString())), savesItself_(false) {}
 
-bool TSportEvent::IsReadable(const AnsiString& eventFilePath)
+bool TSportEvent::IsReadable(const AnsiString& eventFilePath) { return CountContent(eventFilePath).has_value(); }
+
+std::optional<TSportEvent::TContentCount> TSportEvent::CountContent(const AnsiString& eventFilePath)
 {
     TSportEvent check{TReadCheck{}};
     try {
         check.Load(eventFilePath);
-        return true;
     } catch (const EConvertError&) {
-        return false;
+        return std::nullopt;
     }
+    TContentCount count;
+    count.groups = check.GetGroupCount();
+    for (const auto& group : check.groups_) count.runs += group->GetRunsCount();
+    return count;
 }
 
 TSportEvent::~TSportEvent()
