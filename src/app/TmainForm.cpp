@@ -481,7 +481,8 @@ void TmainForm::LoadConfig()
     target.ApplyState();
     // One fallback folder, the one FormShow made: a case-sensitive file system must not get two.
     const std::string fallback = eventsFolder + "/Default";
-    if (!platform::FileExists(platform::FindNoCase(folder, "default.evt"))) folder = fallback;
+    // An event file that is there but cannot be opened (a dangling symlink) is tried, and said so.
+    if (!platform::EntryExists(platform::FindNoCase(folder, "default.evt"))) folder = fallback;
     // An event that cannot be read is left as it is on disk, and the default event is opened in its
     // place as for a missing one: the operator can go on working and delete or mend that folder.
     if (!OpenReadableEvent(folder) && !SameFolder(folder, fallback)) OpenReadableEvent(fallback);

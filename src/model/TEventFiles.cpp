@@ -142,12 +142,12 @@ bool SaveReported(const platform::TextWriter& file, const std::string& path, con
     return ok;
 }
 
-// A file that is there but could not be opened, held
+// A file that is there but could not be opened (a dangling or looping symlink among them), held
 // lines of which none was ours, or of which the reading took far less than it holds. True when noted.
 bool NoteNotRead(std::vector<std::string>& notRead, const std::string& path, const platform::TextReader* read, bool anyLine,
                  bool anyOurs)
 {
-    const bool notReadWhole = read ? (anyLine && !anyOurs) || platform::TookFarLess(*read) : platform::FileExists(path);
+    const bool notReadWhole = read ? (anyLine && !anyOurs) || platform::TookFarLess(*read) : platform::EntryExists(path);
     if (notReadWhole) notRead.push_back(path);
     return notReadWhole;
 }

@@ -30,8 +30,9 @@ TSportEvent::TSportEvent(const AnsiString& name, const AnsiString& eventsFolder,
     eventFilePath_ = platform::FindNoCase(folder_, "default.evt");
     platform::CreateDirectory(folder_); // an existing folder is reused; a failure is ignored
     // A bad date in the file, or a file that gives nothing (EEventFileNotRead), leaves the
-    // constructor; what was built so far goes with its lists.
-    if (platform::FileExists(eventFilePath_)) Load(AnsiString());
+    // constructor; what was built so far goes with its lists. An entry that is there but cannot be
+    // opened (a dangling symlink) is read too, so that it is known and never replaced.
+    if (platform::EntryExists(eventFilePath_)) Load(AnsiString());
 }
 
 TSportEvent::TSportEvent(TReadCheck) : pointsSchemas_(std::make_unique<TPointsSchemas>(AnsiString())), savesItself_(false) {}

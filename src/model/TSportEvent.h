@@ -29,7 +29,7 @@ class TGroup;
 }
 
 // Raised by reading an event whose event file is there but gives nothing this program can hold: it
-// cannot be opened, holds not one line of ours, or its reading took far less
+// cannot be opened (a dangling symlink), holds not one line of ours, or its reading took far less
 // than it holds. The file is left as it is. A conversion error, as an impossible date is: whoever
 // refuses an event that cannot be read refuses this one alike.
 class EEventFileNotRead : public EConvertError {
@@ -236,8 +236,8 @@ private:
     AnsiString name_;
     AnsiString folder_;
     AnsiString eventFilePath_;
-    // Files of the folder that are there but gave nothing this program reads (unopenable, not one
-    // line of ours, or read far short of what they hold): saves leave
+    // Files of the folder that are there but gave nothing this program reads (unopenable, a dangling
+    // symlink among them, not one line of ours, or read far short of what they hold): saves leave
     // them as they are, so opening such an event never empties them.
     std::vector<std::string> filesNotRead_;
     AnsiString raceChief_;

@@ -70,6 +70,12 @@ bool FileExists(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool EntryExists(const std::string& path)
+{
+    struct stat st{};
+    return lstat(path.c_str(), &st) == 0;
+}
+
 bool DirectoryExists(const std::string& path)
 {
     struct stat st{};

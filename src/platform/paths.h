@@ -12,6 +12,8 @@ std::string DataRoot();
 std::string ProgramFolder();
 
 bool FileExists(const std::string& path);
+// Whether the folder holds an entry of that name, of any kind: a dangling or looping symlink too.
+bool EntryExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 bool CreateDirectory(const std::string& path);          // one level; true when it exists afterwards
 bool ForceDirectories(const std::string& path);         // every missing level

@@ -569,6 +569,7 @@ const UnreadableCase kUnreadableEvents[] = {
                                    "ENDRUN" + N + "ENDGROUP" + N + "ENDEVENT" + N, ""},
     {"NoLineOfOurs", Utf16(kWholeBadEvent), ""},
     {"ReadFarShort", LinesEndedLfCr(kWholeBadEvent), ""},
+    {"DanglingSymlink", "", "/nowhere/mounted/default.evt"},
 };
 
 class UnreadableEvent : public MainWindow, public ::testing::WithParamInterface<UnreadableCase> {

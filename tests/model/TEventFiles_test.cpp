@@ -268,8 +268,12 @@ const std::string kRegistryLinesEndedLfCr = "CLASS:0\0A\0A\0" "0\0POINTSSCHEMA:-
 const NotReadCase kNotReadCases[] = {
     {"EventFileInUtf16", true, Utf16("EVENT:A\r\nGROUPID:1\r\nCLASS:0\r\nENDEVENT\r\n"), ""},
     {"EventFileReadFarShort", true, kLinesEndedLfCr, ""},
+    {"EventFileDanglingSymlink", true, "", "/nowhere/mounted/default.evt"},
+    {"EventFileLoopingSymlink", true, "", "default.evt"},
     {"RegistryInUtf16", false, Utf16("EVENT:A\r\nGROUPID:1\r\nCLASS:0\r\nENDEVENT\r\n"), ""},
     {"RegistryReadFarShort", false, kRegistryLinesEndedLfCr, ""},
+    {"RegistryDanglingSymlink", false, "", "/nowhere/mounted/default.reg"},
+    {"RegistryLoopingSymlink", false, "", "default.reg"},
 };
 
 TEST_P(FileNotRead, IsNeverSavedOver)
