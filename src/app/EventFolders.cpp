@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,9 @@ std::string XdgDocuments(const std::string& home)
     if (dir.rfind("$HOME", 0) == 0) dir = home + dir.substr(5);
     return dir;
 }
+
+// The carry-over copy reads its lines in pieces of at most 2047 bytes.
+constexpr size_t kCarriedLineBuffer = 2048;
 
 // "dd.mm.yy" or "dd.mm.yyyy" as the class library reads a date; throws when it is not one.
 double ParseStartDate(const std::string& text)
@@ -154,23 +158,22 @@ bool CompareRaceItems(const TRaceItem& a, const TRaceItem& b)
 
 bool CopyCarriedLines(const std::string& sourceEventFile, const std::string& targetFile)
 {
-    std::string source;
-    if (!platform::ReadWholeFile(sourceEventFile, source)) return false;
+    // Lines as the event reads them, whatever their line ends; a line longer than the buffer is
+    // joined from its pieces and copied whole.
+    platform::TextReader source;
+    if (!source.Open(sourceEventFile)) return false;
     FILE* target = std::fopen(targetFile.c_str(), "ab");
     if (!target) return false;
     bool copying = false;
-    size_t pos = 0;
-    while (pos < source.size()) {
-        size_t end = source.find('\n', pos);
-        end = end == std::string::npos ? source.size() : end + 1;
-        std::string_view line(source.data() + pos, end - pos);
-        pos = end;
+    std::string line, piece;
+    bool complete = true;
+    while (source.ReadLine(line, kCarriedLineBuffer, &complete)) {
+        while (!complete && source.ReadLine(piece, kCarriedLineBuffer, &complete)) line += piece;
         if (!copying && platform::StartsWithKeyword(line, "GROUPID:")) copying = true;
         if (!copying || platform::StartsWithKeyword(line, "COMPETITOR") || platform::StartsWithKeyword(line, "COMMENT"))
             continue;
-        line = line.substr(0, line.find('\0'));
         std::string out;
-        for (char c : line) {
+        for (char c : std::string_view(line).substr(0, line.find('\0'))) {
             if (static_cast<unsigned char>(c) >= 32) out += c;
         }
         out += '\0';

@@ -37,7 +37,8 @@ bool CompareRaceItems(const TRaceItem& a, const TRaceItem& b);
 
 // Appends to target the lines of the source event file from its first "GROUPID:" line on, without
 // line-up, penalty ("COMPETITOR...") and comment ("COMMENT...") lines; each line cut at its NUL, its
-// control bytes dropped, then NUL and LF. False when either file cannot be opened.
+// control bytes dropped, then NUL and LF. The lines are read by the reader the event reads with, so
+// they end where the event's lines end (lone CRs included). False when either file cannot be opened.
 bool CopyCarriedLines(const std::string& sourceEventFile, const std::string& targetFile);
 
 // Removes a folder with everything in it (or a plain file); failures are passed over.

@@ -481,7 +481,8 @@ void TmainForm::LoadConfig()
     target.ApplyState();
     // One fallback folder, the one FormShow made: a case-sensitive file system must not get two.
     const std::string fallback = eventsFolder + "/Default";
-    if (!platform::FileExists(platform::FindNoCase(folder, "default.evt"))) folder = fallback;
+    // An event file that is there but cannot be opened (a dangling symlink) is tried, and said so.
+    if (!platform::EntryExists(platform::FindNoCase(folder, "default.evt"))) folder = fallback;
     // An event that cannot be read is left as it is on disk, and the default event is opened in its
     // place as for a missing one: the operator can go on working and delete or mend that folder.
     if (!OpenReadableEvent(folder) && !SameFolder(folder, fallback)) OpenReadableEvent(fallback);
@@ -717,12 +718,15 @@ void TmainForm::CarryGroupsAndRuns(const std::string& sourceFolder, const std::s
 bool TmainForm::CarriedLinesReadable(const std::string& sourceFolder)
 {
     const std::string sourceFile = platform::FindNoCase(sourceFolder, "default.evt");
+    const std::optional<TSportEvent::TContentCount> held = TSportEvent::CountContent(sourceFile);
+    if (!held) return false;
     // The lines as they will arrive, read alone in a folder of their own: what the copy makes of a
     // line is what is read. Without such a folder the source event file is read as it stands.
     QTemporaryDir scratch;
     const std::string carried = scratch.path().toStdString() + "/default.evt";
-    if (!scratch.isValid() || !app::CopyCarriedLines(sourceFile, carried)) return TSportEvent::IsReadable(sourceFile);
-    return TSportEvent::IsReadable(carried);
+    if (!scratch.isValid() || !app::CopyCarriedLines(sourceFile, carried)) return true;
+    const std::optional<TSportEvent::TContentCount> arrives = TSportEvent::CountContent(carried);
+    return arrives && arrives->groups >= held->groups && arrives->runs >= held->runs;
 }
 
 void TmainForm::N8Click()

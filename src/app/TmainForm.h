@@ -180,7 +180,8 @@ private:
     void ShowEventSaveError();
     void CarryGroupsAndRuns(const std::string& sourceFolder, const std::string& targetFolder);
     // Whether the groups, runs and protocols that CarryGroupsAndRuns takes from the event in
-    // sourceFolder can be read; writes nothing but a scratch copy of them, removed again.
+    // sourceFolder can be read, and hold every group and run the source event reads with: an import
+    // never leaves the open event without them. Writes nothing but a scratch copy, removed again.
     bool CarriedLinesReadable(const std::string& sourceFolder);
     std::vector<QWidget*> ConfigControls() const;   // both passes, in walk order
     void LayOutHiddenPages();

@@ -142,10 +142,14 @@ bool SaveReported(const platform::TextWriter& file, const std::string& path, con
     return ok;
 }
 
-// A file that is there but could not be opened, or held lines of which none was ours.
-void NoteNotRead(std::vector<std::string>& notRead, const std::string& path, bool opened, bool anyLine, bool anyOurs)
+// A file that is there but could not be opened (a dangling or looping symlink among them), held
+// lines of which none was ours, or of which the reading took far less than it holds. True when noted.
+bool NoteNotRead(std::vector<std::string>& notRead, const std::string& path, const platform::TextReader* read, bool anyLine,
+                 bool anyOurs)
 {
-    if (opened ? anyLine && !anyOurs : platform::FileExists(path)) notRead.push_back(path);
+    const bool notReadWhole = read ? (anyLine && !anyOurs) || platform::TookFarLess(*read) : platform::EntryExists(path);
+    if (notReadWhole) notRead.push_back(path);
+    return notReadWhole;
 }
 
 } // namespace
@@ -235,7 +239,7 @@ void TEventFiles::ReadRegistry(TSportEvent& event)
     platform::TextReader file;
     const std::string path = RegistryPathOf(event.eventFilePath_);
     if (!file.Open(path)) {
-        NoteNotRead(event.filesNotRead_, path, false, false, false);
+        NoteNotRead(event.filesNotRead_, path, nullptr, false, false);
         return;
     }
     event.freeCompetitors_.clear();
@@ -282,7 +286,7 @@ void TEventFiles::ReadRegistry(TSportEvent& event)
             event.freeCompetitors_.push_back(TFreeCompetitor{id, AnsiString(f.Text(1)), {}});
         }
     }
-    NoteNotRead(event.filesNotRead_, path, true, anyLine, anyOurs);
+    NoteNotRead(event.filesNotRead_, path, &file, anyLine, anyOurs);
 }
 
 void TEventFiles::ReadEventFile(TSportEvent& event)
@@ -296,8 +300,13 @@ void TEventFiles::ReadEventFile(TSportEvent& event)
     event.organizer_.clear();
     event.place_.clear();
     event.marshals_.clear();
+    // An event file that is there but gives nothing this program can hold is left as it is, and the
+    // event cannot be read: never an empty event in its place.
+    const auto refuseNotRead = [&event] {
+        throw EEventFileNotRead("The event file '" + event.eventFilePath_ + "' holds nothing this program reads");
+    };
     if (!opened) {
-        NoteNotRead(event.filesNotRead_, event.eventFilePath_, false, false, false);
+        if (NoteNotRead(event.filesNotRead_, event.eventFilePath_, nullptr, false, false)) refuseNotRead();
         return;
     }
 
@@ -345,5 +354,5 @@ void TEventFiles::ReadEventFile(TSportEvent& event)
         }
         anyOurs = true;
     }
-    NoteNotRead(event.filesNotRead_, event.eventFilePath_, true, anyLine, anyOurs);
+    if (NoteNotRead(event.filesNotRead_, event.eventFilePath_, &file, anyLine, anyOurs)) refuseNotRead();
 }

@@ -34,21 +34,28 @@ TSportEvent::TSportEvent(const AnsiString& name, const AnsiString& eventsFolder,
     // Writes killed midway left their temporary files; one still going on (another program on this
     // folder) keeps its own.
     platform::RemoveTemporaries(folder_, IsFolderFileName);
-    // A bad date in the file leaves the constructor; what was built so far goes with its lists.
-    if (platform::FileExists(eventFilePath_)) Load(AnsiString());
+    // A bad date in the file, or a file that gives nothing (EEventFileNotRead), leaves the
+    // constructor; what was built so far goes with its lists. An entry that is there but cannot be
+    // opened (a dangling symlink) is read too, so that it is known and never replaced.
+    if (platform::EntryExists(eventFilePath_)) Load(AnsiString());
 }
 
 TSportEvent::TSportEvent(TReadCheck) : pointsSchemas_(std::make_unique<TPointsSchemas>(AnsiString())), savesItself_(false) {}
 
-bool TSportEvent::IsReadable(const AnsiString& eventFilePath)
+bool TSportEvent::IsReadable(const AnsiString& eventFilePath) { return CountContent(eventFilePath).has_value(); }
+
+std::optional<TSportEvent::TContentCount> TSportEvent::CountContent(const AnsiString& eventFilePath)
 {
     TSportEvent check{TReadCheck{}};
     try {
         check.Load(eventFilePath);
-        return true;
     } catch (const EConvertError&) {
-        return false;
+        return std::nullopt;
     }
+    TContentCount count;
+    count.groups = check.GetGroupCount();
+    for (const auto& group : check.groups_) count.runs += group->GetRunsCount();
+    return count;
 }
 
 bool TSportEvent::IsFolderFileName(const std::string& name)

@@ -28,6 +28,15 @@ namespace Dravik {
 class TGroup;
 }
 
+// Raised by reading an event whose event file is there but gives nothing this program can hold: it
+// cannot be opened (a dangling symlink), holds not one line of ours, or its reading took far less
+// than it holds. The file is left as it is. A conversion error, as an impossible date is: whoever
+// refuses an event that cannot be read refuses this one alike.
+class EEventFileNotRead : public EConvertError {
+public:
+    using EConvertError::EConvertError;
+};
+
 // The event is what its runs ask for registry look-ups and saving (TRunEventServices).
 class TSportEvent final : public TRunEventServices {
 public:
@@ -41,9 +50,16 @@ public:
     TSportEvent& operator=(const TSportEvent&) = delete;
 
     // Whether the event file reads as the event reads its own (with the registry file and the hits
-    // files of its folder): false when it holds an impossible date or time. It is read into an event
-    // of its own that never saves: nothing is written and no folder is made.
+    // files of its folder): false when it holds an impossible date or time, or gives nothing this
+    // program can hold (EEventFileNotRead). It is read into an event of its own that never saves:
+    // nothing is written and no folder is made.
     [[nodiscard]] static bool IsReadable(const AnsiString& eventFilePath);
+    // What IsReadable reads from an event file: its groups and their runs; none when it cannot be read.
+    struct TContentCount {
+        int groups = 0;
+        int runs = 0;
+    };
+    [[nodiscard]] static std::optional<TContentCount> CountContent(const AnsiString& eventFilePath);
 
     // A name the event writes in its folder (any letter case): the event file, the registry, the
     // header-only file of a carry-over, a run's hits file.
@@ -226,8 +242,9 @@ private:
     AnsiString name_;
     AnsiString folder_;
     AnsiString eventFilePath_;
-    // Files of the folder that are there but gave nothing this program reads (unopenable, or not one
-    // line of ours): saves leave them as they are, so opening such an event never empties them.
+    // Files of the folder that are there but gave nothing this program reads (unopenable, a dangling
+    // symlink among them, not one line of ours, or read far short of what they hold): saves leave
+    // them as they are, so opening such an event never empties them.
     std::vector<std::string> filesNotRead_;
     AnsiString raceChief_;
     AnsiString mainArbiter_;

@@ -17,6 +17,14 @@ bool ReadFittingLine(TextReader& reader, std::string& line, size_t bufferSize);
 // never pass for a keyword line of its own. cut tells whether anything was dropped. False at the end.
 bool ReadLineStart(TextReader& reader, std::string& line, size_t bufferSize, bool* cut = nullptr);
 
+// Whether the lines read so far with the two readers above took far less than the file held up to
+// where reading stopped: the bytes of the lines in the form of ours (an upper-case keyword, then ':',
+// NUL or the line end), as far as each was kept, are fewer than the bytes passed over besides. Every
+// line of a file of ours has that form and fits its buffer, so such a file never answers true; a
+// file read as lines not ours (another encoding, line ends the reader does not take) or as a few
+// lines far too long for the buffer does.
+bool TookFarLess(const TextReader& reader);
+
 // "KEYWORD:" + value + NUL + "\n": a text value of our keyword files, closed by its NUL.
 void WriteTextLine(TextWriter& file, std::string_view keyword, std::string_view value);
 

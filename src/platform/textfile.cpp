@@ -44,20 +44,25 @@ TextReader::~TextReader() { Close(); }
 
 namespace {
 
-// True when the file holds a CR but no LF anywhere. Our files have an LF on their first line, so
-// the look ahead ends there; only a file without one is read through, then rewound.
+// True when the file's lines end in CR alone: it holds a lone CR, and an LF only among the line ends
+// that close it (an editor elsewhere may add one after the last line). Our files end every line in
+// CR LF, so the look ahead stops at the end of their first line; a value of ours may hold a lone
+// CR, but a file of ours has an LF at the end of every line, so only a file of one line can read so.
 bool LinesEndInCrAlone(FILE* file)
 {
-    bool cr = false;
+    bool loneCr = false, afterCr = false, lf = false;
     for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-        if (c == '\n') {
-            cr = false;
-            break;
+        if (lf && c != '\r' && c != '\n') {
+            // Something after an LF: the LF ended a line inside the file.
+            std::rewind(file);
+            return false;
         }
-        if (c == '\r') cr = true;
+        if (afterCr && c != '\n') loneCr = true;
+        if (c == '\n') lf = true;
+        afterCr = c == '\r';
     }
     std::rewind(file);
-    return cr;
+    return loneCr || afterCr;
 }
 
 } // namespace
@@ -77,6 +82,8 @@ void TextReader::Close()
     file_ = nullptr;
     pending_ = -2;
     crEndsLines_ = false;
+    offset_ = 0;
+    taken_ = 0;
 }
 
 int TextReader::Get()
@@ -84,12 +91,27 @@ int TextReader::Get()
     if (pending_ != -2) {
         const int c = pending_;
         pending_ = -2;
+        ++offset_;
         return c;
     }
-    return std::fgetc(file_);
+    const int c = std::fgetc(file_);
+    if (c != EOF) ++offset_;
+    return c;
 }
 
-void TextReader::Unget(int c) { pending_ = c; }
+void TextReader::Unget(int c)
+{
+    pending_ = c;
+    --offset_;
+}
+
+bool TextReader::CrEndsLine()
+{
+    const int next = Get();
+    if (next == '\n') return true;
+    if (next != EOF) Unget(next);
+    return crEndsLines_;
+}
 
 bool TextReader::ReadLine(std::string& line, size_t bufferSize, bool* complete)
 {
@@ -101,15 +123,7 @@ bool TextReader::ReadLine(std::string& line, size_t bufferSize, bool* complete)
     while (line.size() < limit) {
         int c = Get();
         if (c == EOF) { ended = true; break; }
-        if (c == '\r') {
-            const int next = Get();
-            if (next == '\n') {
-                c = '\n';
-            } else {
-                if (next != EOF) Unget(next);
-                if (crEndsLines_) c = '\n';
-            }
-        }
+        if (c == '\r' && CrEndsLine()) c = '\n';
         line += static_cast<char>(c);
         if (c == '\n') { ended = true; break; }
     }
@@ -128,7 +142,7 @@ void TextReader::DropRestOfLongLine()
     if (!file_) return;
     for (;;) {
         const int c = Get();
-        if (c == EOF || c == '\n' || (c == '\r' && crEndsLines_)) return;
+        if (c == EOF || c == '\n' || (c == '\r' && CrEndsLine())) return;
     }
 }
 

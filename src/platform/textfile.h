@@ -1,5 +1,6 @@
 #pragma once
 // Text-mode files as the Windows C runtime writes and reads them, and the crash-safe whole-file write.
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -25,9 +26,10 @@ private:
 // Reads a text-mode file line by line as fgets does with a buffer of bufferSize bytes: at most
 // bufferSize - 1 bytes a read, stopping after LF. CR LF arrives as LF; NUL bytes stay in the line.
 // A line longer than the buffer arrives in pieces, unless the caller asks DropRestOfLongLine.
-// A file without a single LF whose lines end in CR alone (as some editors save) has each CR read
-// as LF. In any other file a lone CR is a byte of its line: our files end every line in CR LF, and
-// a value may hold a CR of its own.
+// A file whose lines end in CR alone (as some editors save), with no LF but among the line ends
+// that close it (an edit elsewhere may leave one after the last line), has each CR read as a line
+// end, CR LF and LF too. In any other file a lone CR is a byte of its line: our files end every
+// line in CR LF, and a value may hold a CR of its own.
 class TextReader {
 public:
     TextReader() = default;
@@ -45,12 +47,22 @@ public:
     // Skips what is left of a line that ReadLine cut short.
     void DropRestOfLongLine();
 
+    // Bytes of the file read so far, line ends as they are on disk (CR LF counts two).
+    uint64_t Offset() const { return offset_; }
+    // The bytes the line readers of linereading.h took as lines of ours (TookFarLess there).
+    uint64_t Taken() const { return taken_; }
+    void AddTaken(uint64_t bytes) { taken_ += bytes; }
+
 private:
     int Get();
     void Unget(int c);
+    // After a CR: whether it ends the line (taking the LF of a CR LF with it).
+    bool CrEndsLine();
     FILE* file_ = nullptr;
     int pending_ = -2;
-    bool crEndsLines_ = false;   // the file holds no LF at all
+    bool crEndsLines_ = false;   // the file's lines end in CR alone
+    uint64_t offset_ = 0;
+    uint64_t taken_ = 0;
 };
 
 // Writes the whole file through a temporary file in the same folder and renames it over the old

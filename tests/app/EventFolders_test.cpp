@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "platform/datetime.h"
 #include "platform/paths.h"
@@ -60,6 +61,35 @@ TEST(CopyCarriedLines, GroupsAndRunsWithoutLineUpsPenaltiesAndComments)
     EXPECT_EQ(ReadFileBytes(folder.File("dst.tmp")), "EVENT:New" + N + "GROUPID:1\0\n"s + "GROUPNAME:" + group + "\0\n"s +
         "RUNID:3\0\n"s + "RUNNAME:R1\0\n"s + "RUNSTATE:4\0\n"s + "ENDGROUP\0\n"s + "ENDEVENT\0\n"s);
 }
+
+// The copy reads its lines as the event does, whatever their line ends: a file from another system
+// carries its groups and runs as one of ours does.
+struct CarriedLineEnds {
+    const char* name;
+    std::string end;        // after every line but the last
+    std::string lastEnd;    // after the last
+};
+
+class CopyCarriedLinesEndedSo : public ::testing::TestWithParam<CarriedLineEnds> {};
+
+TEST_P(CopyCarriedLinesEndedSo, CarriesEveryGroupAndRun)
+{
+    TempFolder folder;
+    const std::vector<std::string> lines = {"EVENT:Old\0"s, "STARTDATE:01.05.2024\0"s, "GROUPID:1", "GROUPNAME:G\0"s, "RUNID:3",
+                                            "RUNNAME:R\0"s, "COMPETITOR:5", "ENDRUN\0"s, "ENDGROUP\0"s, "ENDEVENT\0"s};
+    std::string source;
+    for (size_t i = 0; i < lines.size(); ++i) source += lines[i] + (i + 1 < lines.size() ? GetParam().end : GetParam().lastEnd);
+    WriteFileBytes(folder.File("src.evt"), source);
+    ASSERT_TRUE(app::CopyCarriedLines(folder.File("src.evt"), folder.File("dst.tmp")));
+    EXPECT_EQ(ReadFileBytes(folder.File("dst.tmp")), "GROUPID:1\0\n"s + "GROUPNAME:G\0\n"s + "RUNID:3\0\n"s + "RUNNAME:R\0\n"s +
+                                                       "ENDRUN\0\n"s + "ENDGROUP\0\n"s + "ENDEVENT\0\n"s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CopyCarriedLinesEndedSo,
+                         ::testing::Values(CarriedLineEnds{"CrLf", "\r\n", "\r\n"}, CarriedLineEnds{"LfAlone", "\n", "\n"},
+                                           CarriedLineEnds{"CrAlone", "\r", "\r"}, CarriedLineEnds{"CrWithAFinalLf", "\r", "\n"},
+                                           CarriedLineEnds{"CrWithAFinalCrLf", "\r", "\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CopyCarriedLines, NoGroupsCarriesNothingAndAMissingSourceCopiesNothing)
 {

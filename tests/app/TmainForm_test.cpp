@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <regex>
+#include <unistd.h>
 
 #include "app/EventFolders.h"
 #include "app/Frmonitorsettings.h"
@@ -107,6 +108,19 @@ protected:
         return folder;
     }
     std::string Title() const { return form->windowTitle().toStdString(); }
+    // The race picker's answer: the row of folder chosen, the two boxes ticked as given, "Загрузить".
+    void QueueChoice(const std::string& folder, bool groupsAndRuns, bool registration)
+    {
+        responder.Queue([=](const gui::TDialogRequest& request) {
+            auto* picker = dynamic_cast<TselectRaceForm*>(request.Window);
+            picker->FormShow();   // what showing it does
+            for (size_t i = 0; i < picker->races.size(); ++i)
+                if (picker->races[i].folder == folder) picker->lvRacesList->SetItemIndex(static_cast<int>(i));
+            picker->cbGroupsAndRuns->setChecked(groupsAndRuns);
+            picker->cbRegistration->setChecked(registration);
+            return gui::TDialogAnswer{gui::mrOk, {}};
+        });
+    }
     // The main window's bounds when neither maximised nor minimised, its frame's corner as the position.
     QRect NormalBounds() const
     {
@@ -520,19 +534,42 @@ TEST_F(MainWindow, AnEventThatCannotBeReadIsListedAndRefusedWhenChosen)
     EXPECT_FALSE(platform::DirectoryExists(Events() + "/bad"));
 }
 
-// Event files that cannot be read: an impossible date in the header, an impossible time in a run.
+// Event files that cannot be read: an impossible date in the header, an impossible time in a run,
+// not one line of ours (saved in UTF-16), lines of which the reader takes far less than the file
+// holds (they end LF CR), and a symlink to a drive that is not mounted.
 struct UnreadableCase {
     const char* name;
     std::string bytes;
+    std::string linkTo;   // when set, the event file is a symlink to this instead
 };
+
+std::string Utf16(const std::string& bytes)
+{
+    std::string out;
+    for (const char c : bytes) out += std::string{c, '\0'};
+    return out;
+}
+
+std::string LinesEndedLfCr(std::string bytes)
+{
+    for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) bytes.replace(at, 2, "\n\r");
+    return bytes;
+}
+
+const std::string kWholeBadEvent = "EVENT:" + platform::Ansi("Плохая") + N + "STARTDATE:01.05.2025" + N + "ENDDATE:01.05.2025" + N +
+                                   "GROUPID:1\r\nGROUPNAME:G" + N + "RUNID:1\r\nRUNNAME:R" + N + "ENDRUN" + N + "ENDGROUP" + N +
+                                   "ENDEVENT" + N;
 
 void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
 
 const UnreadableCase kUnreadableEvents[] = {
-    {"ImpossibleStartDate", "EVENT:" + platform::Ansi("Плохая") + N + "STARTDATE:31.02.2025" + N + "ENDEVENT" + N},
+    {"ImpossibleStartDate", "EVENT:" + platform::Ansi("Плохая") + N + "STARTDATE:31.02.2025" + N + "ENDEVENT" + N, ""},
     {"ImpossibleRunStartTime", "EVENT:" + platform::Ansi("Плохая") + N + "STARTDATE:01.05.2025" + N + "ENDDATE:01.05.2025" + N +
                                    "GROUPID:1\r\nGROUPNAME:G" + N + "RUNID:1\r\nRUNNAME:R" + N + "STARTDATE:01.05.2025 25:70" + N +
-                                   "ENDRUN" + N + "ENDGROUP" + N + "ENDEVENT" + N},
+                                   "ENDRUN" + N + "ENDGROUP" + N + "ENDEVENT" + N, ""},
+    {"NoLineOfOurs", Utf16(kWholeBadEvent), ""},
+    {"ReadFarShort", LinesEndedLfCr(kWholeBadEvent), ""},
+    {"DanglingSymlink", "", "/nowhere/mounted/default.evt"},
 };
 
 class UnreadableEvent : public MainWindow, public ::testing::WithParamInterface<UnreadableCase> {
@@ -540,8 +577,20 @@ protected:
     std::string WriteBadEvent()
     {
         platform::ForceDirectories(Bad());
-        WriteFileBytes(Bad() + "/default.evt", GetParam().bytes);
+        if (GetParam().linkTo.empty()) {
+            WriteFileBytes(Bad() + "/default.evt", GetParam().bytes);
+        } else {
+            EXPECT_EQ(::symlink(GetParam().linkTo.c_str(), (Bad() + "/default.evt").c_str()), 0);
+        }
         return Bad();
+    }
+    // The bad event file as it was written.
+    bool BadEventUntouched() const
+    {
+        const std::string path = Bad() + "/default.evt";
+        if (GetParam().linkTo.empty()) return ReadFileBytes(path) == GetParam().bytes;
+        char target[256] = {};
+        return ::readlink(path.c_str(), target, sizeof target - 1) > 0 && GetParam().linkTo == target;
     }
     std::string Bad() const { return Events() + "/{BAD}"; }
     std::string Refusal() const { return "Ошибка|Не удалось прочитать файл гонки '" + Bad() + "/default.evt'."; }
@@ -579,7 +628,7 @@ TEST_P(UnreadableEvent, AtStartUpIsSaidSoLeftAsItIsAndTheDefaultEventOpens)
     EXPECT_EQ(responder.Asked()[0].Flags, static_cast<uint32_t>(MB_OK | MB_ICONERROR));
     ASSERT_NE(form->CurrentEvent(), nullptr);
     EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/Default");
-    EXPECT_EQ(ReadFileBytes(Bad() + "/default.evt"), GetParam().bytes);
+    EXPECT_TRUE(BadEventUntouched());
     EXPECT_FALSE(platform::FileExists(Bad() + "/default.reg"));
     form->close();
     EXPECT_EQ(ReadFileBytes(Config()).rfind("VERSION:2" + N + "EVENTPATH:" + Events() + "/Default" + N, 0), 0u);
@@ -613,7 +662,7 @@ TEST_P(UnreadableEvent, ChosenToLoadOrToCarryOverFromIsSaidSoAndTheOpenEventStay
         EXPECT_EQ(form->CurrentEvent()->GetFolder(), open);
         EXPECT_EQ(Title(), "Varnetik - Апрель");
         EXPECT_EQ(ReadFileBytes(Config()), config);
-        EXPECT_EQ(ReadFileBytes(Bad() + "/default.evt"), GetParam().bytes);
+        EXPECT_TRUE(BadEventUntouched());
     }
 }
 
@@ -647,7 +696,7 @@ TEST_P(UnreadableEvent, ChosenToImportFromIsSaidSoAndTheOpenEventKeepsItsOwn)
     EXPECT_EQ(ReadFileBytes(open + "/default.reg"), registry);
     EXPECT_FALSE(platform::FileExists(open + "/default.tmp"));
     EXPECT_EQ(ReadFileBytes(Config()), config);
-    EXPECT_EQ(ReadFileBytes(Bad() + "/default.evt"), GetParam().bytes);
+    EXPECT_TRUE(BadEventUntouched());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableEvent, ::testing::ValuesIn(kUnreadableEvents),
@@ -737,16 +786,7 @@ TEST_F(MainWindow, ImportBringsGroupsAndRegistrationIntoTheOpenEventWithoutWriti
 {
     const std::string source = MakeEvent("{SRC}", "Весна", "01.04.2024");
     Start();
-    responder.Queue([&](const gui::TDialogRequest& request) {
-        auto* picker = dynamic_cast<TselectRaceForm*>(request.Window);
-        picker->FormShow();
-        for (size_t i = 0; i < picker->races.size(); ++i) {
-            if (picker->races[i].folder == source) picker->lvRacesList->SetItemIndex(static_cast<int>(i));
-        }
-        picker->cbGroupsAndRuns->setChecked(true);
-        picker->cbRegistration->setChecked(true);
-        return gui::TDialogAnswer{gui::mrOk, {}};
-    });
+    QueueChoice(source, true, true);
     form->N8Click();
     ASSERT_TRUE(responder.AllAnswered());
     EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/Default");
@@ -757,34 +797,43 @@ TEST_F(MainWindow, ImportBringsGroupsAndRegistrationIntoTheOpenEventWithoutWriti
     EXPECT_FALSE(platform::FileExists(Config()));
 }
 
-// The copy drops control bytes, so a run time that the source event reads past (it stops at the
-// byte) can arrive impossible: what is checked is what would arrive. The registration alone does not
-// carry the event file and is imported still.
-TEST_F(MainWindow, ImportIsRefusedWhenOnlyTheCarriedLinesCannotBeReadTheRegistrationAloneIsTaken)
+// Lines that the source event reads but that would not arrive as they are read: the copy drops
+// control bytes, so a run time that the source reads past (it stops at the byte) can arrive
+// impossible, and a line can arrive as a keyword it was not (here the end of a group that the source
+// reads past, which would leave its second run behind). What is checked is what would arrive: the
+// import is refused when it cannot be read or brings fewer groups or runs than the source holds, and
+// the open event keeps its own. The registration alone does not carry the event file and is imported
+// still.
+struct RefusedCarryCase {
+    const char* name;
+    std::string evt;
+};
+
+void PrintTo(const RefusedCarryCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedCarry : public MainWindow, public ::testing::WithParamInterface<RefusedCarryCase> {};
+
+const RefusedCarryCase kRefusedCarries[] = {
+    {"ImpossibleRunTimeOnceCarried", "EVENT:S" + N + "STARTDATE:01.05.2025" + N + "GROUPID:1\r\nGROUPNAME:G" + N + "RUNID:1\r\nRUNNAME:R" +
+                                         N + "STARTDATE:01.05.2025 2\x01" "5:70" + N + "ENDRUN" + N + "ENDGROUP" + N + "ENDEVENT" + N},
+    {"ARunLeftBehind", "EVENT:S" + N + "STARTDATE:01.05.2025" + N + "GROUPID:1\r\nGROUPNAME:G" + N + "RUNID:1\r\nRUNNAME:R1" + N +
+                           "ENDRUN" + N + "EN\x01" "DGROUP" + N + "RUNID:2\r\nRUNNAME:R2" + N + "ENDRUN" + N + "ENDGROUP" + N +
+                           "ENDEVENT" + N},
+};
+
+TEST_P(RefusedCarry, IsSaidSoTheRegistrationAloneIsTaken)
 {
     const std::string open = MakeEvent("{A}", "Апрель", "01.04.2024");
     testsupport::WriteConfigOpening(data.Root(), open);
     Start();
     const std::string source = Events() + "/{SRC}";
     platform::ForceDirectories(source);
-    WriteFileBytes(source + "/default.evt", "EVENT:S" + N + "STARTDATE:01.05.2025" + N + "GROUPID:1\r\nGROUPNAME:G" + N +
-                                                "RUNID:1\r\nRUNNAME:R" + N + "STARTDATE:01.05.2025 2\x01" "5:70" + N + "ENDRUN" + N +
-                                                "ENDGROUP" + N + "ENDEVENT" + N);
+    WriteFileBytes(source + "/default.evt", GetParam().evt);
     WriteFileBytes(source + "/default.reg", "COMPETITOR:7\0" "7\0X\0\0-1\0" "77\0\r\nCOMPETITOR:8\0" "8\0Y\0\0-1\0" "78\0\r\n"s);
     ASSERT_TRUE(TSportEvent::IsReadable(source + "/default.evt"));
     const std::string eventFile = ReadFileBytes(open + "/default.evt");
     const std::string registry = ReadFileBytes(open + "/default.reg");
-    auto choose = [&](bool groupsAndRuns, bool registration) {
-        responder.Queue([=](const gui::TDialogRequest& request) {
-            auto* picker = dynamic_cast<TselectRaceForm*>(request.Window);
-            picker->FormShow();
-            for (size_t i = 0; i < picker->races.size(); ++i)
-                if (picker->races[i].folder == source) picker->lvRacesList->SetItemIndex(static_cast<int>(i));
-            picker->cbGroupsAndRuns->setChecked(groupsAndRuns);
-            picker->cbRegistration->setChecked(registration);
-            return gui::TDialogAnswer{gui::mrOk, {}};
-        });
-    };
+    auto choose = [&](bool groupsAndRuns, bool registration) { QueueChoice(source, groupsAndRuns, registration); };
 
     choose(true, true);
     responder.Queue(IDOK);
@@ -808,6 +857,87 @@ TEST_F(MainWindow, ImportIsRefusedWhenOnlyTheCarriedLinesCannotBeReadTheRegistra
     EXPECT_EQ(platform::Cp1251ToUtf8(form->CurrentEvent()->GetGroup(0)->GetName()), "Группа Апрель");
     EXPECT_EQ(form->CurrentEvent()->GetCompetitorCount(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedCarry, ::testing::ValuesIn(kRefusedCarries),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An event file from another system, its lines ending in CR alone (an LF after the last one when it
+// was edited elsewhere), carries its groups and runs as one of ours does: imported into the open event
+// (the source is never opened) and carried over into a new event (the source is opened first).
+struct CrSourceCase {
+    const char* name;
+    bool import;           // "Импорт регистрационных данных", else "Новая гонка"
+    std::string lastEnd;   // what ends the last line in place of its CR
+};
+
+void PrintTo(const CrSourceCase& c, std::ostream* os) { *os << c.name; }
+
+class GroupsFromCrLines : public MainWindow, public ::testing::WithParamInterface<CrSourceCase> {
+protected:
+    // An event with two groups of one run each and one competitor, its event file's lines then made
+    // to end in CR.
+    std::string MakeCrSource()
+    {
+        const std::string folder = Events() + "/{SRC}";
+        platform::ForceDirectories(folder);
+        {
+            TSportEvent event(platform::Ansi("Осень"), Events(), nullptr, folder);
+            event.SetDates(platform::EncodeDate(2024, 9, 1), platform::EncodeDate(2024, 9, 1));
+            for (const char* name : {"Тренировка", "Финал"}) {
+                Dravik::TGroup* group = event.AddGroup(platform::Ansi(name));
+                event.AddRun(group, platform::Ansi(std::string(name) + " 1"));
+            }
+            event.AddCompetitor();
+        }
+        std::string bytes = ReadFileBytes(folder + "/default.evt");
+        for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 1)) bytes.erase(at + 1, 1);
+        bytes.replace(bytes.size() - 1, 1, GetParam().lastEnd);
+        WriteFileBytes(folder + "/default.evt", bytes);
+        return folder;
+    }
+};
+
+TEST_P(GroupsFromCrLines, ArriveWhole)
+{
+    const std::string open = MakeEvent("{A}", "Апрель", "01.04.2024");
+    testsupport::WriteConfigOpening(data.Root(), open);
+    Start();
+    const std::string source = MakeCrSource();
+    const std::string sourceBytes = ReadFileBytes(source + "/default.evt");
+    if (!GetParam().import) responder.Queue(gui::mrYes);   // "Использовать данные предыдущих гонок?"
+    QueueChoice(source, true, true);
+    if (GetParam().import) {
+        form->N8Click();
+    } else {
+        responder.Queue(gui::mrOk);   // the event data dialog as filled from the source
+        form->mNewEventClick();
+    }
+    EXPECT_TRUE(responder.AllAnswered());
+    ASSERT_NE(form->CurrentEvent(), nullptr);
+    const TSportEvent& event = *form->CurrentEvent();
+    EXPECT_EQ(event.GetFolder() == open, GetParam().import);
+    EXPECT_NE(event.GetFolder(), source);
+    ASSERT_EQ(event.GetGroupCount(), 2);
+    EXPECT_EQ(platform::Cp1251ToUtf8(event.GetGroup(0)->GetName()), "Тренировка");
+    EXPECT_EQ(platform::Cp1251ToUtf8(event.GetGroup(1)->GetName()), "Финал");
+    ASSERT_EQ(event.GetGroup(1)->GetRunsCount(), 1);
+    EXPECT_EQ(platform::Cp1251ToUtf8(event.GetGroup(1)->GetRun(0)->GetName()), "Финал 1");
+    EXPECT_EQ(form->lvSchedule->ItemCount(), 2);
+    EXPECT_EQ(event.GetCompetitorCount(), 1);
+    const std::string written = ReadFileBytes(event.GetFolder() + "/default.evt");
+    EXPECT_NE(written.find(platform::Ansi("GROUPNAME:Финал")), std::string::npos);
+    EXPECT_FALSE(platform::FileExists(event.GetFolder() + "/default.tmp"));
+    // Imported from, the source is never opened, so never written.
+    if (GetParam().import) {
+        EXPECT_EQ(ReadFileBytes(source + "/default.evt"), sourceBytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GroupsFromCrLines,
+                         ::testing::Values(CrSourceCase{"ImportedCrAlone", true, "\r"}, CrSourceCase{"ImportedCrWithAFinalLf", true, "\n"},
+                                           CrSourceCase{"CarriedOverCrAlone", false, "\r"},
+                                           CrSourceCase{"CarriedOverCrWithAFinalLf", false, "\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, ScheduleRowLooks)
 {

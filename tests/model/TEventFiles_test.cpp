@@ -24,6 +24,7 @@
 #include "support/temp_folder.h"
 #include "support/texts.h"
 
+using namespace std::string_literals;
 using testsupport::A;
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
@@ -185,18 +186,28 @@ TEST_F(EventFilesTest, WholeEventIsWrittenByteForByteReadBackAndWrittenAgainIden
     EXPECT_EQ(ReadFileBytes(Folder() + "/00000002.run"), Golden("00000002.run"));
 }
 
-// Files whose lines end in CR alone (as some editors save them) are read line by line, so opening
-// the event, which saves it, loses nothing.
-TEST_F(EventFilesTest, FilesWhoseLinesEndInCrAloneAreReadWhole)
+// Files whose lines end in CR alone (as some editors save them), perhaps with an LF at the end after
+// an edit elsewhere, are read line by line, so opening the event, which saves it, loses nothing.
+struct CrLineEnds {
+    const char* name;
+    std::string lastEnd;   // what ends the last line in place of its CR
+};
+
+void PrintTo(const CrLineEnds& c, std::ostream* os) { *os << c.name; }
+
+class CrLinesRead : public EventFilesTest, public ::testing::WithParamInterface<CrLineEnds> {};
+
+TEST_P(CrLinesRead, Whole)
 {
     testsupport::ScopedClock clock{T0 + 3600 * 1000};
-    const auto crOnly = [](std::string bytes) {
+    const auto crLines = [](std::string bytes) {
         for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 1)) bytes.erase(at + 1, 1);
+        bytes.replace(bytes.size() - 1, 1, GetParam().lastEnd);
         return bytes;
     };
     platform::ForceDirectories(Folder());
-    WriteFileBytes(EventFile(), crOnly(Golden("event.evt")));
-    WriteFileBytes(RegistryFile(), crOnly(Golden("event.reg")));
+    WriteFileBytes(EventFile(), crLines(Golden("event.evt")));
+    WriteFileBytes(RegistryFile(), crLines(Golden("event.reg")));
     WriteFileBytes(Folder() + "/00000002.run", Golden("00000002.run"));   // the final's passings order its competitors
     const auto check = [](TSportEvent& e) {
         EXPECT_EQ(e.GetName(), A("Кубок города\r\nЭтап 2"));
@@ -222,39 +233,91 @@ TEST_F(EventFilesTest, FilesWhoseLinesEndInCrAloneAreReadWhole)
     EXPECT_EQ(ReadFileBytes(Folder() + "/00000002.run"), Golden("00000002.run"));
 }
 
-// A file that holds not one line this program reads (here saved in UTF-16 by an editor) is left as
-// it is: opening the event, which saves it, must not write an empty event or registry over it. The
-// other file is written as always, and the one left behind is reported.
-TEST_F(EventFilesTest, FilesWithNoLineOfOursAreNotSavedOver)
+INSTANTIATE_TEST_SUITE_P(Files, CrLinesRead,
+                         ::testing::Values(CrLineEnds{"CrAlone", "\r"}, CrLineEnds{"CrWithAFinalLf", "\n"},
+                                           CrLineEnds{"CrWithAFinalCrLf", "\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file that is there but gives nothing this program can hold is left as it is: opening the event,
+// which saves it, must not write an empty event or registry over it. An event file so is an event
+// that cannot be read (a conversion error, as an impossible date is); a registry so leaves the event
+// open with the other file written as always, and the one left behind is reported.
+struct NotReadCase {
+    const char* name;
+    bool eventFile;                    // which file is not read: the event file, else the registry
+    std::string bytes;                 // its bytes, unless it is a symlink
+    std::string linkTo;                // else a symlink to this (relative to the folder)
+};
+
+void PrintTo(const NotReadCase& c, std::ostream* os) { *os << c.name; }
+
+class FileNotRead : public EventFilesTest, public ::testing::WithParamInterface<NotReadCase> {};
+
+std::string Utf16(const std::string& ascii)
 {
-    std::string foreign;
-    for (const char c : std::string("EVENT:A\r\nGROUPID:1\r\nCLASS:0\r\nENDEVENT\r\n")) foreign += std::string{c, '\0'};
+    std::string out;
+    for (const char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
+// A whole event of CR LF lines but one: its lines end LF CR, so the reader sees one line of ours.
+const std::string kLinesEndedLfCr = "EVENT:A\0\n\rEVENTPLACE:P\0\n\rSTARTDATE:01.05.2025\0\n\rGROUPID:1\n\rGROUPNAME:G\0\n\r"
+                                    "RUNID:1\n\rRUNNAME:R\0\n\rENDRUN\0\n\rENDGROUP\0\n\rENDEVENT\0\n"s;
+const std::string kRegistryLinesEndedLfCr = "CLASS:0\0A\0A\0" "0\0POINTSSCHEMA:-1\0\n\rCOMPETITOR:0\0" "7\0X\0\0-1\0" "7\0\n\r"
+                                            "COMPETITOR:1\0" "8\0Y\0\0-1\0" "8\0\n\rFREECOMPETITOR:1\0P\0\n"s;
+
+const NotReadCase kNotReadCases[] = {
+    {"EventFileInUtf16", true, Utf16("EVENT:A\r\nGROUPID:1\r\nCLASS:0\r\nENDEVENT\r\n"), ""},
+    {"EventFileReadFarShort", true, kLinesEndedLfCr, ""},
+    {"EventFileDanglingSymlink", true, "", "/nowhere/mounted/default.evt"},
+    {"EventFileLoopingSymlink", true, "", "default.evt"},
+    {"RegistryInUtf16", false, Utf16("EVENT:A\r\nGROUPID:1\r\nCLASS:0\r\nENDEVENT\r\n"), ""},
+    {"RegistryReadFarShort", false, kRegistryLinesEndedLfCr, ""},
+    {"RegistryDanglingSymlink", false, "", "/nowhere/mounted/default.reg"},
+    {"RegistryLoopingSymlink", false, "", "default.reg"},
+};
+
+TEST_P(FileNotRead, IsNeverSavedOver)
+{
+    const NotReadCase& c = GetParam();
+    platform::SaveFailures().Clear();
+    platform::ForceDirectories(Folder());
     const std::string evt = "EVENTPLACE:P" + N + "\r\nENDEVENT" + N + "\r\n";
     const std::string reg = "FREECOMPETITOR:1" + N + "P" + N + "\r\n";
-    struct Case {
-        bool eventForeign;
-        std::string name;
+    const std::string keptPath = c.eventFile ? EventFile() : RegistryFile();
+    const std::string writtenPath = c.eventFile ? RegistryFile() : EventFile();
+    WriteFileBytes(writtenPath, c.eventFile ? reg : evt);
+    if (c.linkTo.empty()) {
+        WriteFileBytes(keptPath, c.bytes);
+    } else {
+        ASSERT_EQ(::symlink(c.linkTo.c_str(), keptPath.c_str()), 0);
+    }
+    const auto untouched = [&] {
+        if (c.linkTo.empty()) return ReadFileBytes(keptPath) == c.bytes;
+        char target[256] = {};
+        return ::readlink(keptPath.c_str(), target, sizeof target - 1) > 0 && c.linkTo == target;
     };
-    for (const Case& c : {Case{true, "E1"}, Case{false, "E2"}}) {
-        SCOPED_TRACE(c.name);
-        platform::SaveFailures().Clear();
-        platform::ForceDirectories(Folder(c.name));
-        WriteFileBytes(EventFile(c.name), c.eventForeign ? foreign : evt);
-        WriteFileBytes(RegistryFile(c.name), c.eventForeign ? reg : foreign);
-        const std::string keptPath = c.eventForeign ? EventFile(c.name) : RegistryFile(c.name);
-        const std::string writtenPath = c.eventForeign ? RegistryFile(c.name) : EventFile(c.name);
+    if (c.eventFile) {
+        EXPECT_THROW(Open(), EConvertError);
+        EXPECT_FALSE(TSportEvent::IsReadable(keptPath));
+        EXPECT_EQ(ReadFileBytes(writtenPath), reg);
+    } else {
         {
-            auto event = Open(c.name);
-            EXPECT_EQ(event->GetGroupCount(), 0);
+            auto event = Open();
+            EXPECT_EQ(event->GetPlace(), "P");
+            EXPECT_EQ(event->GetCompetitorCount(), 0);
             EXPECT_FALSE(event->Save(AnsiString(), false));
             EXPECT_EQ(platform::SaveFailures().Failed(), std::vector<std::string>{keptPath});
         }
-        EXPECT_EQ(ReadFileBytes(keptPath), foreign);
-        const std::string written = c.eventForeign ? "CLASS:-1" : "STARTDATE:";
-        EXPECT_NE(ReadFileBytes(writtenPath).find(written), std::string::npos);
+        EXPECT_NE(ReadFileBytes(writtenPath).find("STARTDATE:"), std::string::npos);
     }
+    EXPECT_TRUE(untouched());
+    EXPECT_TRUE(platform::ListFolder(Folder(), "*.tmp-*").empty());
     platform::SaveFailures().Clear();
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, FileNotRead, ::testing::ValuesIn(kNotReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- reading the event file ----
 

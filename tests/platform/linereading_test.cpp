@@ -79,6 +79,53 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"NulBytesStay", std::string("K:a") + '\0' + "\r\n", {{std::string("K:a") + '\0' + "\n", false}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Whether a reading took far less than the file held up to where it stopped: the bytes of lines of
+// our form, each up to a lone CR inside it, against the rest of what was passed over.
+struct TakenCase {
+    const char* name;
+    std::string bytes;
+    bool farLess;
+};
+
+void PrintTo(const TakenCase& c, std::ostream* os) { *os << c.name; }
+
+class TookFarLessTest : public ::testing::TestWithParam<TakenCase> {};
+
+TEST_P(TookFarLessTest, Answers)
+{
+    testsupport::TempFolder folder;
+    testsupport::WriteFileBytes(folder.File("f.txt"), GetParam().bytes);
+    platform::TextReader reader;
+    ASSERT_TRUE(reader.Open(folder.File("f.txt")));
+    std::string line;
+    while (platform::ReadLineStart(reader, line, 1024)) {
+    }
+    EXPECT_EQ(platform::TookFarLess(reader), GetParam().farLess);
+}
+
+std::string Utf16(const std::string& ascii)
+{
+    std::string out;
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
+const std::string kOurLines = "EVENT:A" + std::string(1, '\0') + "\r\nGROUPID:1\r\nGROUPNAME:G" + std::string(1, '\0') +
+                              "\r\nENDGROUP" + std::string(1, '\0') + "\r\nENDEVENT" + std::string(1, '\0') + "\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TookFarLessTest,
+    ::testing::Values(
+        TakenCase{"LinesOfOurs", kOurLines, false},
+        TakenCase{"Empty", "", false},
+        TakenCase{"ALoneCrInsideAValue", "GROUPNAME:a\rb\r\n" + kOurLines, false},
+        TakenCase{"ALineCutShortKeepsWhatIsKept", "EVENT:" + std::string(1100, 'a') + "\r\n" + kOurLines, false},
+        TakenCase{"LinesEndedLfCr", "EVENT:A\n\rEVENTPLACE:P\n\rGROUPID:1\n\rGROUPNAME:G\n\rENDGROUP\n\rENDEVENT\n", true},
+        TakenCase{"OneLineTooLongForTheBuffer", "EVENT:" + std::string(3000, 'a') + "\r\n", true},
+        TakenCase{"AnotherEncoding", Utf16(kOurLines), true},
+        TakenCase{"LinesNotOurs", "event:a\r\n[section]\r\nkey=value\r\nEVENT:A\r\n", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(StartsWithKeyword, ComparesOverTheKeywordOnly)
 {
     EXPECT_TRUE(platform::StartsWithKeyword("ENDRUN\n", "ENDRUN"));

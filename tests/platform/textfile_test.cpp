@@ -75,25 +75,51 @@ INSTANTIATE_TEST_SUITE_P(
         LoneCrCase{"LastCrEndsTheLastLine", "K:1\rK:2\r", {"K:1\n", "K:2\n"}},
         LoneCrCase{"LongLineArrivesInPieces", "abcdefgh\rok\r", {"abcde", "fgh\n", "ok\n"}},
         LoneCrCase{"LineFillingTheBufferHasItsLineEndLeft", "abcde\rz", {"abcde", "\n", "z"}},
-        // One LF anywhere and the file is ours: a lone CR stays a byte of its value.
-        LoneCrCase{"AnLfAnywhereKeepsLoneCrs", "a\rb\r\nc\rd", {"a\rb\n", "c\rd"}},
+        // An LF that ends a line inside the file and the file is ours: a lone CR stays a byte of its value.
+        LoneCrCase{"AnLfInsideTheFileKeepsLoneCrs", "a\rb\r\nc\rd", {"a\rb\n", "c\rd"}},
+        LoneCrCase{"AnLfInsideTheFileKeepsLoneCrsAfterIt", "a\r\nb\rc\n", {"a\n", "b\rc\n"}},
+        // Lines ending in CR, edited elsewhere: the line ends after the last line may hold an LF.
+        LoneCrCase{"CrLinesWithAFinalLf", "K:1\rK:2\rK:3\n", {"K:1\n", "K:2\n", "K:3\n"}},
+        LoneCrCase{"CrLinesWithAFinalCrLf", "K:1\rK:2\rK:3\r\n", {"K:1\n", "K:2\n", "K:3\n"}},
+        LoneCrCase{"CrLinesWithEmptyLinesAtTheEnd", "K:1\rK:2\n\r\n", {"K:1\n", "K:2\n", "\n"}},
         LoneCrCase{"NoLineEndAtAll", "abc", {"abc"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TextReader, RestOfALongLineEndsAtALoneCrWhenNoLfIsAnywhere)
+// The rest of a line cut short, dropped where the file's lines end: the line after it comes whole,
+// and no empty line is left of a CR LF.
+struct DropCase {
+    const char* name;
+    std::string bytes;
+    size_t readBefore;            // whole lines read before the long one
+    std::vector<std::string> after;
+};
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
+class TextReaderDrop : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(TextReaderDrop, EndsWhereTheLineEnds)
 {
     TempFolder dir;
-    WriteFileBytes(dir.File("f.txt"), "abcdefgh\rok\r");
+    WriteFileBytes(dir.File("f.txt"), GetParam().bytes);
     TextReader r;
     ASSERT_TRUE(r.Open(dir.File("f.txt")));
     std::string line;
+    for (size_t i = 0; i < GetParam().readBefore; ++i) ASSERT_TRUE(r.ReadLine(line, 6));
     bool complete = true;
     ASSERT_TRUE(r.ReadLine(line, 6, &complete));
     EXPECT_FALSE(complete);
     r.DropRestOfLongLine();
-    ASSERT_TRUE(r.ReadLine(line, 6));
-    EXPECT_EQ(line, "ok\n");
+    std::vector<std::string> after;
+    while (r.ReadLine(line, 6)) after.push_back(line);
+    EXPECT_EQ(after, GetParam().after);
+    EXPECT_EQ(r.Offset(), GetParam().bytes.size());   // bytes of the file, line ends as they are on disk
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, TextReaderDrop,
+                         ::testing::Values(DropCase{"AtALoneCrWhenNoLfIsAnywhere", "abcdefgh\rok\r", 0, {"ok\n"}},
+                                           DropCase{"AtTheCrLfThatClosesCrLines", "ok\rabcdefgh\r\n", 1, {}},
+                                           DropCase{"AtTheCrLfOfOurLines", "abcdefgh\r\nok\r\n", 0, {"ok\n"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextReader, LongLineArrivesInPiecesAsWithAFixedBuffer)
 {
