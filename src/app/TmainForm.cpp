@@ -28,6 +28,7 @@
 #include "engine/TRun.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
+#include "model/TextLines.h"
 #include "platform/gui/align.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/dialogs.h"
@@ -502,7 +503,15 @@ void TmainForm::CloseEvent()
 
 void TmainForm::UpdateCaption()
 {
-    setWindowTitle(QStringLiteral("Varnetik - ") + (currentEvent ? FromAnsi(currentEvent->GetName()) : QString()));
+    // A name of several lines reads on one line in the title bar, its lines apart by a space.
+    AnsiString name;
+    if (currentEvent) {
+        for (const AnsiString& line : SplitTextLines(currentEvent->GetName())) {
+            if (!name.empty()) name += ' ';
+            name += line;
+        }
+    }
+    setWindowTitle(QStringLiteral("Varnetik - ") + FromAnsi(name));
 }
 
 void TmainForm::OpenEvent(const std::string& folder)

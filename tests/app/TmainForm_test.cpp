@@ -753,6 +753,13 @@ TEST_F(MainWindow, EditTakesTheHeaderBackOnOkOnly)
     EXPECT_EQ(platform::Cp1251ToUtf8(form->CurrentEvent()->GetMarshal(1)), "Иванов");
     EXPECT_NE(ReadFileBytes(Events() + "/Default/default.evt").find(platform::Ansi("EVENT:Финал")), std::string::npos);
     EXPECT_TRUE(platform::FileExists(Config()));
+    // A name of two lines reads on one line in the title bar.
+    responder.Queue([](const gui::TDialogRequest& request) {
+        dynamic_cast<TnewEventForm*>(request.Window)->eEventName->setPlainText(QStringLiteral("Кубок города\nЭтап 2"));
+        return gui::TDialogAnswer{gui::mrOk, {}};
+    });
+    form->mEditEventClick();
+    EXPECT_EQ(Title(), "Varnetik - Кубок города Этап 2");
 }
 
 TEST_F(MainWindow, EditWhoseSaveFailsTellsTheOperatorAndKeepsTheEdit)
