@@ -7,9 +7,6 @@ namespace reports {
 
 namespace {
 
-// Hundredths of a millimetre: one metre.
-constexpr long long kTallestHeaderRow = 100000;
-
 // Where the table stands between blocks and pages.
 struct TTablePosition {
     size_t section = 0;
@@ -110,16 +107,18 @@ bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState&
         at.done = true;
         return pageFull;
     }
+    // Every number here is held, so the sum of three stays within an int.
     if (data.centered) x = (state.pageLeft + state.pageRight - data.TableWidth()) / 2;
 
     const int line = canvas.TextHeight(u" ");
     if (table.split) {
-        if (at.section >= 1) state.pageCursor += line;
+        if (at.section >= 1) state.pageCursor = HeldSum(state.pageCursor, line);
         const TTableSection& section = table.sections[at.section];
         if (section.titled) {
-            DrawCellText(canvas, TRect{x, state.pageCursor, state.pageRight, state.pageCursor + line}, section.title,
+            const int bottom = HeldSum(state.pageCursor, line);
+            DrawCellText(canvas, TRect{x, state.pageCursor, state.pageRight, bottom}, section.title,
                          ParseTextAlignment("left"));
-            state.pageCursor += line;
+            state.pageCursor = bottom;
         }
     }
 
@@ -137,16 +136,16 @@ bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState&
     int rowHeight = 0;
     for (size_t i = 0; i < data.columns.size(); ++i) {
         const TReportColumn& column = data.columns[i];
-        // A header taller than a metre of paper is drawn cut at that: the row stays a number the
-        // page positions can add.
-        rowHeight = static_cast<int>(std::min<long long>(static_cast<long long>(canvas.TextHeight(column.header)) * headerLines, kTallestHeaderRow));
-        canvas.TextRect(TRect{left + 200, top, left + column.width - 200, top + rowHeight}, headers[i],
+        // A header taller than any paper is drawn cut at that: the row stays a number the page
+        // positions can add.
+        rowHeight = HeldLength(static_cast<long long>(canvas.TextHeight(column.header)) * headerLines);
+        canvas.TextRect(TRect{left + 200, top, left + column.width - 200, HeldSum(top, rowHeight)}, headers[i],
                         column.formats);
-        left += column.width;
+        left = HeldSum(left, column.width);
     }
     const int right = left;
     canvas.Font.Style = 0;
-    state.pageCursor += rowHeight;
+    state.pageCursor = HeldSum(state.pageCursor, rowHeight);
 
     int drawn = 0;
     std::vector<int> rowTops;
@@ -157,13 +156,14 @@ bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState&
         for (const TReportColumn& column : data.columns) {
             rowHeight = canvas.TextHeight(column.header);
             const AnsiString text = table.cell(column.key, static_cast<int>(at.section), at.row);
-            DrawCellText(canvas, TRect{left + 200, state.pageCursor, left + column.width - 200, state.pageCursor + rowHeight},
+            DrawCellText(canvas,
+                         TRect{left + 200, state.pageCursor, left + column.width - 200, HeldSum(state.pageCursor, rowHeight)},
                          platform::Cp1251ToUtf16(text), column.formats);
-            left += column.width;
+            left = HeldSum(left, column.width);
         }
         ++at.row;
         ++drawn;
-        state.pageCursor += rowHeight;
+        state.pageCursor = HeldSum(state.pageCursor, rowHeight);
         if (state.pageCursor + 3 * rowHeight >= state.dataBottom) {
             pageFull = true;
             break;
@@ -189,7 +189,7 @@ bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState&
     }
     left = x;
     for (size_t i = 0; i + 1 < data.columns.size(); ++i) {
-        left += data.columns[i].width;
+        left = HeldSum(left, data.columns[i].width);
         canvas.MoveTo(left, top);
         canvas.LineTo(left, bottom);
     }
