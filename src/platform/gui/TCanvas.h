@@ -107,7 +107,8 @@ public:
     virtual std::shared_ptr<const TGraphic> Share() const = 0;
 };
 
-// Text measuring for a font as a canvas holds it. Widths and heights are in the font's device units.
+// Text measuring for a font as a canvas holds it. Widths and heights are in the font's device units;
+// a width is held within the longest length (HeldLength), however long the text.
 class ITextMetrics {
 public:
     virtual ~ITextMetrics() = default;
