@@ -31,15 +31,17 @@ test-build: deps
 unit: test-build
 	cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-# Each fuzz target runs for a bounded time from its corpus under tests/fuzz/corpus/<name>.
+# Each fuzz target runs for a bounded time from its corpus under tests/fuzz/corpus/<name>, with the
+# dictionary tests/fuzz/<name>.dict where there is one.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNETIK_FUZZ=ON $(LAUNCHER)
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
 	@set -e; for f in build/fuzz/bin/fuzz_*; do \
 	  [ -x "$$f" ] || continue; name=$$(basename $$f); \
 	  work=$$(mktemp -d); cp -r tests/fuzz/corpus/$$name/. $$work/ 2>/dev/null || true; \
+	  dict=; if [ -f tests/fuzz/$$name.dict ]; then dict=-dict=tests/fuzz/$$name.dict; fi; \
 	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 $$work >$$work.log 2>&1 || { tail -n 60 $$work.log; exit 1; }; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 $$dict $$work >$$work.log 2>&1 || { tail -n 60 $$work.log; exit 1; }; \
 	  rm -rf $$work $$work.log; \
 	done
 

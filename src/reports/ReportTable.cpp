@@ -7,9 +7,6 @@ namespace reports {
 
 namespace {
 
-// Hundredths of a millimetre: one metre.
-constexpr long long kTallestHeaderRow = 100000;
-
 // Where the table stands between blocks and pages.
 struct TTablePosition {
     size_t section = 0;
@@ -48,44 +45,90 @@ void DrawCellText(TCanvas& canvas, const TRect& r, const UnicodeString& text, TT
     canvas.Font = font;
 }
 
+// The largest n in [first, last] for which fits(n) holds, first - 1 when it does not hold for first.
+// fits must hold for every n below one it holds for. It tries first, first + 1, first + 3, first + 7
+// ... and then halves the gap, so what it measures is never much longer than what fits: a line is
+// found in time close to its own length, however long the text it is cut from.
+template <typename Fits>
+long long LastFitting(long long first, long long last, const Fits& fits)
+{
+    long long good = first - 1;   // holds, or lies before first
+    long long bad = last + 1;     // does not hold, or lies after last
+    for (long long step = 1; good + step < bad; step *= 2) {
+        if (!fits(good + step)) {
+            bad = good + step;
+            break;
+        }
+        good += step;
+    }
+    while (bad - good > 1) {
+        const long long middle = good + (bad - good) / 2;
+        (fits(middle) ? good : bad) = middle;
+    }
+    return good;
+}
+
 // A header wider than its cell goes over more lines: broken at blanks, and a word wider than the
 // cell broken where it must be, with a hyphen. Gives the lines joined by line feeds.
 UnicodeString FitHeader(const TCanvas& canvas, const UnicodeString& header, int width, int& lineCount)
 {
     std::vector<UnicodeString> lines;
     // A cell with no room for a text keeps its header as given.
-    const auto fits = [&](const UnicodeString& t) { return width <= 0 || canvas.TextWidth(t) <= width; };
+    const auto fits = [&](std::u16string_view t) { return width <= 0 || canvas.Metrics().TextWidth(canvas.Font, t) <= width; };
     size_t at = 0;
     while (at <= header.size()) {
         size_t end = header.find_first_of(u"\r\n", at);
         if (end == UnicodeString::npos) end = header.size();
-        const UnicodeString given = header.substr(at, end - at);
+        const std::u16string_view given(header.data() + at, end - at);
         at = end + (header.compare(end, 2, u"\r\n") == 0 ? 2 : 1);
         if (fits(given)) {
-            lines.push_back(given);
+            lines.emplace_back(given);
             continue;
         }
-        UnicodeString line;
-        size_t w = 0;
-        while (w < given.size()) {
-            const size_t space = given.find(u' ', w);
-            UnicodeString word = given.substr(w, space == UnicodeString::npos ? UnicodeString::npos : space - w);
-            w = space == UnicodeString::npos ? given.size() : space + 1;
-            if (word.empty()) continue;
-            if (!line.empty() && fits(line + u" " + word)) {
-                line += u" " + word;
-                continue;
+        // The words with one blank between them: every line is a piece of this text.
+        UnicodeString words;
+        std::vector<size_t> wordEnds;
+        for (size_t w = 0; w < given.size();) {
+            size_t space = given.find(u' ', w);
+            if (space == std::u16string_view::npos) space = given.size();
+            if (space > w) {
+                if (!words.empty()) words += u' ';
+                words.append(given.substr(w, space - w));
+                wordEnds.push_back(words.size());
             }
-            if (!line.empty()) lines.push_back(line);
-            while (word.size() > 1 && !fits(word)) {
-                size_t keep = word.size() - 1;
-                while (keep > 1 && !fits(word.substr(0, keep) + u"-")) --keep;
-                lines.push_back(word.substr(0, keep) + (keep > 1 || fits(word.substr(0, 1) + u"-") ? u"-" : u""));
-                word.erase(0, keep);
-            }
-            line = word;
+            w = space + 1;
         }
-        lines.push_back(line);
+        if (wordEnds.empty()) lines.emplace_back();
+        const auto piece = [&](size_t from, size_t to) { return std::u16string_view(words).substr(from, to - from); };
+        const long long wordCount = static_cast<long long>(wordEnds.size());
+        for (long long k = 0; k < wordCount;) {
+            size_t from = k == 0 ? 0 : wordEnds[static_cast<size_t>(k) - 1] + 1;
+            const size_t wordEnd = wordEnds[static_cast<size_t>(k)];
+            // A word wider than the cell: as much as fits with its hyphen on each line.
+            while (wordEnd - from > 1) {
+                const std::u16string_view rest = piece(from, wordEnd);
+                const long long size = static_cast<long long>(rest.size());
+                const long long room =
+                    LastFitting(1, size, [&](long long n) { return fits(rest.substr(0, static_cast<size_t>(n))); });
+                if (room == size) break;
+                UnicodeString hyphenated;
+                const long long fitting = LastFitting(1, std::min(room, size - 1), [&](long long n) {
+                    hyphenated.assign(rest.substr(0, static_cast<size_t>(n)));
+                    hyphenated += u'-';
+                    return fits(hyphenated);
+                });
+                // Not even one letter and its hyphen fit: the letter goes alone.
+                const size_t keep = static_cast<size_t>(std::max(fitting, 1LL));
+                lines.push_back(UnicodeString(rest.substr(0, keep)) + (fitting >= 1 ? u"-" : u""));
+                from += keep;
+            }
+            // The line takes as many of the next words as fit.
+            const long long last = LastFitting(k + 1, wordCount - 1, [&](long long j) {
+                return fits(piece(from, wordEnds[static_cast<size_t>(j)]));
+            });
+            lines.emplace_back(piece(from, wordEnds[static_cast<size_t>(last)]));
+            k = last + 1;
+        }
     }
     UnicodeString joined;
     for (size_t i = 0; i < lines.size(); ++i) joined += (i ? u"\n" : u"") + lines[i];
@@ -110,16 +153,18 @@ bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState&
         at.done = true;
         return pageFull;
     }
+    // Every number here is held, so the sum of three stays within an int.
     if (data.centered) x = (state.pageLeft + state.pageRight - data.TableWidth()) / 2;
 
     const int line = canvas.TextHeight(u" ");
     if (table.split) {
-        if (at.section >= 1) state.pageCursor += line;
+        if (at.section >= 1) state.pageCursor = HeldSum(state.pageCursor, line);
         const TTableSection& section = table.sections[at.section];
         if (section.titled) {
-            DrawCellText(canvas, TRect{x, state.pageCursor, state.pageRight, state.pageCursor + line}, section.title,
+            const int bottom = HeldSum(state.pageCursor, line);
+            DrawCellText(canvas, TRect{x, state.pageCursor, state.pageRight, bottom}, section.title,
                          ParseTextAlignment("left"));
-            state.pageCursor += line;
+            state.pageCursor = bottom;
         }
     }
 
@@ -137,16 +182,16 @@ bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState&
     int rowHeight = 0;
     for (size_t i = 0; i < data.columns.size(); ++i) {
         const TReportColumn& column = data.columns[i];
-        // A header taller than a metre of paper is drawn cut at that: the row stays a number the
-        // page positions can add.
-        rowHeight = static_cast<int>(std::min<long long>(static_cast<long long>(canvas.TextHeight(column.header)) * headerLines, kTallestHeaderRow));
-        canvas.TextRect(TRect{left + 200, top, left + column.width - 200, top + rowHeight}, headers[i],
+        // A header taller than any paper is drawn cut at that: the row stays a number the page
+        // positions can add.
+        rowHeight = HeldLength(static_cast<long long>(canvas.TextHeight(column.header)) * headerLines);
+        canvas.TextRect(TRect{left + 200, top, left + column.width - 200, HeldSum(top, rowHeight)}, headers[i],
                         column.formats);
-        left += column.width;
+        left = HeldSum(left, column.width);
     }
     const int right = left;
     canvas.Font.Style = 0;
-    state.pageCursor += rowHeight;
+    state.pageCursor = HeldSum(state.pageCursor, rowHeight);
 
     int drawn = 0;
     std::vector<int> rowTops;
@@ -157,13 +202,14 @@ bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState&
         for (const TReportColumn& column : data.columns) {
             rowHeight = canvas.TextHeight(column.header);
             const AnsiString text = table.cell(column.key, static_cast<int>(at.section), at.row);
-            DrawCellText(canvas, TRect{left + 200, state.pageCursor, left + column.width - 200, state.pageCursor + rowHeight},
+            DrawCellText(canvas,
+                         TRect{left + 200, state.pageCursor, left + column.width - 200, HeldSum(state.pageCursor, rowHeight)},
                          platform::Cp1251ToUtf16(text), column.formats);
-            left += column.width;
+            left = HeldSum(left, column.width);
         }
         ++at.row;
         ++drawn;
-        state.pageCursor += rowHeight;
+        state.pageCursor = HeldSum(state.pageCursor, rowHeight);
         if (state.pageCursor + 3 * rowHeight >= state.dataBottom) {
             pageFull = true;
             break;
@@ -189,7 +235,7 @@ bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState&
     }
     left = x;
     for (size_t i = 0; i + 1 < data.columns.size(); ++i) {
-        left += data.columns[i].width;
+        left = HeldSum(left, data.columns[i].width);
         canvas.MoveTo(left, top);
         canvas.LineTo(left, bottom);
     }

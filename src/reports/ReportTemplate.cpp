@@ -37,18 +37,30 @@ bool SameWord(std::string_view a, const char* b)
 // A missing attribute reads as the empty text.
 AnsiString Attr(const pugi::xml_node& element, const char* name) { return element.attribute(name).value(); }
 
+// Every number of a template is read here. Whatever it sizes (a position, a length, a font size, a
+// count of lines), it is held within what paper holds before anything adds or multiplies it, so a
+// hand-edited or damaged template cannot take a page's positions past what an int holds. Font sizes
+// are held again, at their own largest, by the font.
+bool TryTemplateNumber(const AnsiString& text, int& value)
+{
+    int32_t read = 0;
+    if (!platform::TryStrToInt(text, read)) return false;
+    value = HeldLength(read);
+    return true;
+}
+
 // A number that falls back to its default when missing or not a whole number.
 int IntOr(const pugi::xml_node& element, const char* name, int fallback)
 {
-    int32_t value = fallback;
-    return platform::TryStrToInt(Attr(element, name), value) ? value : fallback;
+    int value = fallback;
+    return TryTemplateNumber(Attr(element, name), value) ? value : fallback;
 }
 
 // A header or footer height: given, a number and not -1.
 std::optional<int> Height(const pugi::xml_node& element)
 {
-    int32_t value = -1;
-    if (!platform::TryStrToInt(Attr(element, "height"), value) || value == -1) return std::nullopt;
+    int value = -1;
+    if (!TryTemplateNumber(Attr(element, "height"), value) || value == -1) return std::nullopt;
     return value;
 }
 
@@ -80,7 +92,7 @@ void DrawImage(const pugi::xml_node& img, TCanvas& canvas)
     const int y = IntOr(img, "ypos", 0);
     const int w = IntOr(img, "width", 1000);
     const int h = IntOr(img, "height", 1000);
-    canvas.StretchDraw(TRect{x, y, x + w, y + h}, *picture);
+    canvas.StretchDraw(TRect{x, y, HeldSum(x, w), HeldSum(y, h)}, *picture);
 }
 
 // Measures the text in r with the formats, draws it in drawRect(measured) and gives the height.
@@ -274,8 +286,8 @@ TTextFormat ParseTextAlignment(std::string_view word)
 
 int TemplateStrToInt(const AnsiString& text)
 {
-    int32_t value = 0;
-    if (!platform::TryStrToInt(text, value))
+    int value = 0;
+    if (!TryTemplateNumber(text, value))
         throw EConvertError(platform::Cp1251ToUtf8(platform::Format("'%s' is not a valid integer value", text.c_str())));
     return value;
 }
@@ -292,9 +304,9 @@ void SetPictureReader(TPictureReader reader) { PictureReaderSetting() = std::mov
 
 int TReportData::TableWidth() const
 {
-    int width = 0;
+    long long width = 0;
     for (const TReportColumn& column : columns) width += column.width;
-    return width;
+    return HeldLength(width);
 }
 
 TReportTemplate::TReportTemplate(const AnsiString& fileName)
@@ -371,7 +383,7 @@ void TReportTemplate::DrawHeader(TCanvas& canvas, TReportDrawState& state, const
         const AnsiString yoffset = Attr(child, "yoffset");
         if (!yoffset.empty()) {
             const int offset = TemplateStrToInt(yoffset);
-            state.pageCursor += offset > 0 ? offset : offset * canvas.TextHeight(u" ");
+            state.pageCursor = HeldSum(state.pageCursor, offset > 0 ? offset : static_cast<long long>(offset) * canvas.TextHeight(u" "));
         }
         const AnsiString ypos = Attr(child, "ypos");
         if (!ypos.empty()) state.pageCursor = TemplateStrToInt(ypos);
@@ -383,13 +395,13 @@ void TReportTemplate::DrawHeader(TCanvas& canvas, TReportDrawState& state, const
         if (!ref.empty() && fieldText) text = fieldText(ref);
         const UnicodeString wide = Wide(text);
         const TTextFormat formats = ParseTextAlignment(align);
-        TRect r{state.pageLeft, state.pageCursor, state.pageRight, state.pageCursor + canvas.TextHeight(wide)};
+        TRect r{state.pageLeft, state.pageCursor, state.pageRight, HeldSum(state.pageCursor, canvas.TextHeight(wide))};
         const int measured = MeasuredHeight(canvas, r, wide, formats);
-        r.Bottom = state.pageCursor + measured;
+        r.Bottom = HeldSum(state.pageCursor, measured);
         canvas.TextRect(r, wide, formats);
-        state.pageCursor += measured;
+        state.pageCursor = r.Bottom;
     }
-    if (height) state.pageCursor = entryCursor + *height;
+    if (height) state.pageCursor = HeldSum(entryCursor, *height);
 }
 
 void TReportTemplate::DrawFooter(TCanvas& canvas, TReportDrawState& state, const TFieldText& fieldText,
@@ -430,10 +442,10 @@ void TReportTemplate::DrawFooter(TCanvas& canvas, TReportDrawState& state, const
         const TRect r{x, y, state.pageRight, state.pageBottom};
         const int measured = MeasuredHeight(canvas, r, wide, formats);
         canvas.TextRect(r, wide, formats);
-        state.pageCursor += measured;
+        state.pageCursor = HeldSum(state.pageCursor, measured);
         if (y < state.dataBottom) state.dataBottom = y;
     }
-    if (height) state.dataBottom = entryBottom - *height;
+    if (height) state.dataBottom = HeldSum(entryBottom, -static_cast<long long>(*height));
 }
 
 TReportData TReportTemplate::ReadData(const std::vector<AnsiString>& multiColumnNames, bool pointsOrder) const
@@ -483,8 +495,8 @@ void ResetPageState(const TPrintPreview& preview, const TPageSetup& setup, TRepo
 {
     state.pageCursor = setup.topMargin;
     state.pageLeft = setup.leftMargin;
-    state.pageRight = preview.PaperWidth() - setup.rightMargin;
-    state.pageBottom = preview.PaperHeight() - setup.bottomMargin;
+    state.pageRight = HeldSum(preview.PaperWidth(), -static_cast<long long>(setup.rightMargin));
+    state.pageBottom = HeldSum(preview.PaperHeight(), -static_cast<long long>(setup.bottomMargin));
 }
 
 void DrawPageFrame(const TReportTemplate& report, TCanvas& canvas, TReportDrawState& state, int dataBottomStart,

@@ -5,6 +5,8 @@
 //
 // Numbers given but not whole raise EConvertError (the drawing stops there and its caller shows the
 // error); margins, picture numbers and header/footer heights fall back to their defaults instead.
+// Every number read is held within what paper holds (HeldLength, platform/gui/TCanvas.h), and the
+// drawing holds every position it works out the same way.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,7 +28,8 @@ namespace reports {
 // "center", "left", "right" in any letter case as text formats; no formats for any other word.
 TTextFormat ParseTextAlignment(std::string_view word);
 
-// A whole decimal number of a template; EConvertError for anything else (the empty text included).
+// A whole decimal number of a template, held within ±kLongestLength; EConvertError for anything
+// else (the empty text included).
 int TemplateStrToInt(const AnsiString& text);
 
 // The folder the templates live in: data root + "/Data/Reports" unless set.

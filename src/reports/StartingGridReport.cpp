@@ -55,7 +55,7 @@ bool PlaceTwoPerRow(TCanvas& canvas, const TGridLayout& g, TReportDrawState& sta
     const bool leftHalf = poleSide == poleLeft;
     state.pageLeft = g.left + (leftHalf ? 0 : half) + inset;
     DrawBox(canvas, g, state.pageLeft, state.pageCursor, i + 1, competitor);
-    state.pageCursor += g.height / 2;
+    state.pageCursor = HeldSum(state.pageCursor, g.height / 2);
     return state.pageCursor + g.height >= state.dataBottom;
 }
 
@@ -70,7 +70,7 @@ bool PlaceThreeTwo(TCanvas& canvas, const TGridLayout& g, TReportDrawState& stat
     const int offset = k <= 2 ? g.box / 4 : column / 2 + g.box / 4;
     state.pageLeft = g.left + column * (poleLeft ? position : rowSize - 1 - position) + offset;
     DrawBox(canvas, g, state.pageLeft, state.pageCursor, i + 1, competitor);
-    if (k == 2 || k == 4) state.pageCursor += g.height;
+    if (k == 2 || k == 4) state.pageCursor = HeldSum(state.pageCursor, g.height);
     return state.pageCursor + g.height / 2 >= state.dataBottom;
 }
 

@@ -182,6 +182,9 @@ TEST_F(TemplateTest, PageSetUpReadsOrientationAndEachMarginOnItsOwn)
          1500, -20},
         {"leftMargin=\"1000\" rightMargin=\"12.5\" topMargin=\" 900\"", TPrinterOrientation::poPortrait, 1000, 1500,
          900, 1500},
+        // Beyond any paper: held at the longest length.
+        {"leftMargin=\"2147483647\" rightMargin=\"-2147483648\" topMargin=\"1000001\" bottomMargin=\"-1000001\"",
+         TPrinterOrientation::poPortrait, kLongestLength, -kLongestLength, kLongestLength, -kLongestLength},
     };
     for (const auto& c : cases) {
         const TReportTemplate report = Load(std::string(" ") + c.attributes + ">");
@@ -249,6 +252,15 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"PicturesNeverMoveTheCursor",
                    "<header font=\"10\"><img src=\"logo.png\" ypos=\"9000\"/><text value=\"a\"/></header>", {1500},
                    1500 + L},
+        HeaderCase{"YoffsetOfMoreLinesThanAnyPaperIsHeldAtTheLongestLength",
+                   "<header font=\"10\"><text value=\"a\" yoffset=\"-2147483648\"/></header>", {-kLongestLength},
+                   -kLongestLength + L},
+        HeaderCase{"YoffsetBeyondAnyPaperIsHeldAtTheLongestLength",
+                   "<header font=\"10\"><text value=\"a\" yoffset=\"2147483647\"/></header>", {kLongestLength},
+                   kLongestLength},
+        HeaderCase{"HeightBeyondAnyPaperIsHeldAtTheLongestLength",
+                   "<header font=\"10\" height=\"2147483647\"><text value=\"a\"/></header>", {1500},
+                   kLongestLength},
         HeaderCase{"OtherChildrenAreSkipped", "<header font=\"10\"><line value=\"x\"/><TEXT value=\"a\"/></header>",
                    {1500}, 1500 + L}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -266,7 +266,10 @@ TEST_F(ResultsReportTest, AHeaderWiderThanItsColumnGoesOverMoreLines)
     } cases[] = {{"FitsOnOneLine", "Круги", "Круги", 1},
                  {"BrokenAtTheBlank", "Лучший круг", "Лучший\nкруг", 2},
                  {"AWordTooLongIsHyphenated", "Квалификация", "Квали-\nфикац-\nия", 3},
-                 {"TheRestOfAHyphenatedWordTakesTheNextWord", "Заездище 1", "Заезд-\nище 1", 2}};
+                 {"TheRestOfAHyphenatedWordTakesTheNextWord", "Заездище 1", "Заезд-\nище 1", 2},
+                 {"BlanksInARowAreOne", "Лучший    круг", "Лучший\nкруг", 2},
+                 {"WordsFollowWhileTheyFit", "А Б В Г Д Е Ж", "А Б В\nГ Д Е\nЖ", 3},
+                 {"LinesOfTheHeaderStayLines", "Лучший&#13;&#10;круг&#10;Квалификация", "Лучший\nкруг\nКвали-\nфикац-\nия", 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(Print(Template("", 10325, "",
@@ -282,6 +285,40 @@ TEST_F(ResultsReportTest, AHeaderWiderThanItsColumnGoesOverMoreLines)
         ASSERT_NE(place, texts.end());
         EXPECT_EQ(place->rect.Top, header.rect.Bottom);
     }
+}
+
+// Fixed metrics that count the characters they are asked to measure: the work of a layout, without
+// a clock.
+class CountingMetrics : public TFixedTextMetrics {
+public:
+    int TextWidth(const TFont& font, std::u16string_view text) const override
+    {
+        measured += static_cast<long long>(text.size());
+        return TFixedTextMetrics::TextWidth(font, text);
+    }
+    mutable long long measured = 0;
+};
+
+// A header of one long word goes over many lines, each found by measuring about as much as the line
+// holds: the work grows with the header's length, not with its cube.
+TEST_F(ResultsReportTest, AHeaderOfOneLongWordIsLaidOutByMeasuringAboutItsLength)
+{
+    SeatMany(1);
+    Start();
+    const auto metrics = std::make_shared<CountingMetrics>();
+    TPrintPreview counted(metrics);
+    const size_t length = 3000;
+    // Six letters of 177 fit the 1200 the column leaves for its header; five of them with a hyphen.
+    folder.Write("default.xml", Template("", 10325, "",
+                                         "<column header=\"" + std::string(length, 'W') + "\" ref=\"num\" width=\"1600\"/>"));
+    reports::PrintResults(*run, &counted);
+    std::string header;
+    for (const DrawnText& t : Texts(counted.PageOps(1)))
+        if (t.text.size() > header.size()) header = t.text;
+    EXPECT_EQ(std::count(header.begin(), header.end(), '\n'), 599);
+    EXPECT_EQ(header.substr(0, 13), "WWWWW-\nWWWWW-");
+    EXPECT_EQ(header.substr(header.size() - 12), "WWWWW-\nWWWWW");
+    EXPECT_LT(metrics->measured, 100 * static_cast<long long>(length));
 }
 
 // A cell text wider than its column is drawn in the largest smaller size that fits, on the same

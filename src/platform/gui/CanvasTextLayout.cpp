@@ -24,7 +24,7 @@ std::vector<UnicodeString> SplitAtBreaks(const UnicodeString& text)
 }
 
 // Greedy word wrap: a line ends before the word that would pass maxWidth.
-void WrapLine(const ITextMetrics& m, const TFont& font, const UnicodeString& line, int maxWidth,
+void WrapLine(const ITextMetrics& m, const TFont& font, const UnicodeString& line, long long maxWidth,
               std::vector<UnicodeString>& out)
 {
     size_t start = 0;
@@ -48,7 +48,7 @@ void WrapLine(const ITextMetrics& m, const TFont& font, const UnicodeString& lin
     }
 }
 
-UnicodeString WithEllipsis(const ITextMetrics& m, const TFont& font, const UnicodeString& line, int maxWidth)
+UnicodeString WithEllipsis(const ITextMetrics& m, const TFont& font, const UnicodeString& line, long long maxWidth)
 {
     return EndEllipsis(line, maxWidth, [&](const UnicodeString& text) { return m.TextWidth(font, text); });
 }
@@ -76,6 +76,10 @@ TTextLayout LayoutText(const ITextMetrics& m, const TFont& font, const TRect& re
     TTextLayout layout;
     const int lh = m.LineHeight(font);
     const bool single = (formats & tfSingleLine) != 0;
+    // Positions are worked out wide and held within the longest length, whatever the rectangle and
+    // however many lines the text has.
+    const long long width = static_cast<long long>(rect.Right) - rect.Left;
+    const long long height = static_cast<long long>(rect.Bottom) - rect.Top;
 
     std::vector<UnicodeString> lines;
     if (!text.empty()) {
@@ -86,35 +90,35 @@ TTextLayout LayoutText(const ITextMetrics& m, const TFont& font, const TRect& re
             lines.push_back(joined);
         } else {
             for (const UnicodeString& line : SplitAtBreaks(text)) {
-                if (formats & tfWordBreak) WrapLine(m, font, line, rect.Width(), lines);
+                if (formats & tfWordBreak) WrapLine(m, font, line, width, lines);
                 else lines.push_back(line);
             }
         }
     }
 
-    int top = rect.Top;
+    long long top = rect.Top;
     if (single && !lines.empty()) {
-        if (formats & tfBottom) top = rect.Bottom - lh;
-        else if (formats & tfVerticalCenter) top = rect.Top + (rect.Height() - lh) / 2;
+        if (formats & tfBottom) top = static_cast<long long>(rect.Bottom) - lh;
+        else if (formats & tfVerticalCenter) top = rect.Top + (height - lh) / 2;
     }
 
     int widest = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         TTextLine line;
-        line.Text = (formats & tfEndEllipsis) ? WithEllipsis(m, font, lines[i], rect.Width()) : lines[i];
+        line.Text = (formats & tfEndEllipsis) ? WithEllipsis(m, font, lines[i], width) : lines[i];
         line.Width = m.TextWidth(font, line.Text);
-        if (formats & tfRight) line.X = rect.Right - line.Width;
-        else if (formats & tfCenter) line.X = rect.Left + (rect.Width() - line.Width) / 2;
+        if (formats & tfRight) line.X = HeldSum(rect.Right, -static_cast<long long>(line.Width));
+        else if (formats & tfCenter) line.X = HeldSum(rect.Left, (width - line.Width) / 2);
         else line.X = rect.Left;
-        line.Y = top + static_cast<int>(i) * lh;
+        line.Y = HeldSum(top, static_cast<long long>(i) * lh);
         widest = std::max(widest, line.Width);
         layout.Lines.push_back(std::move(line));
     }
 
     layout.Bounds = rect;
-    layout.Bounds.Right = rect.Left + widest;
+    layout.Bounds.Right = HeldSum(rect.Left, widest);
     // An empty text measures one line high on a single line, nothing otherwise.
-    const int lineCount = lines.empty() ? (single ? 1 : 0) : static_cast<int>(lines.size());
-    layout.Bounds.Bottom = rect.Top + lineCount * lh;
+    const long long lineCount = lines.empty() ? (single ? 1 : 0) : static_cast<long long>(lines.size());
+    layout.Bounds.Bottom = HeldSum(rect.Top, lineCount * lh);
     return layout;
 }

@@ -7,7 +7,7 @@
 
 void TFont::SetSize(int points)
 {
-    points = std::clamp(points, -kLargestSize, kLargestSize);
+    points = HeldWithin(points, kLargestSize);
     // MulDiv rounding, as the class library turns points into a height.
     const long long scaled = static_cast<long long>(points) * PixelsPerInch;
     Height = -static_cast<int>((scaled + (scaled >= 0 ? 36 : -36)) / 72);
@@ -30,7 +30,7 @@ int FixedHeight(const TFont& font)
 
 int TFixedTextMetrics::TextWidth(const TFont& font, std::u16string_view text) const
 {
-    return static_cast<int>(text.size()) * ((FixedHeight(font) + 1) / 2);
+    return HeldLength(static_cast<long long>(text.size()) * ((FixedHeight(font) + 1) / 2));
 }
 
 int TFixedTextMetrics::LineHeight(const TFont& font) const { return FixedHeight(font); }

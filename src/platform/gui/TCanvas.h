@@ -5,12 +5,27 @@
 //
 // Coordinates are the canvas's device units: hundredths of a millimetre on preview pages, pixels on
 // a widget. Colours are 0x00BBGGRR. Text formats are the DrawText flag values.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "platform/strings.h"
+
+// A number held within ±limit. It is taken wide, so that a sum or a product of ints is held before
+// it is narrowed.
+constexpr int HeldWithin(long long value, int limit)
+{
+    return static_cast<int>(std::clamp<long long>(value, -static_cast<long long>(limit), limit));
+}
+
+// Lengths and positions in device units are held within ±kLongestLength: ten metres on a preview page
+// (hundredths of a millimetre), longer than any paper and wider than any screen, and small enough that
+// a few of them added, or one multiplied by a small count, stay within an int.
+inline constexpr int kLongestLength = 1000000;
+constexpr int HeldLength(long long value) { return HeldWithin(value, kLongestLength); }
+constexpr int HeldSum(long long a, long long b) { return HeldLength(a + b); }
 
 struct TPoint {
     int X = 0;
@@ -62,7 +77,7 @@ struct TFont {
     // enough that heights and positions in device units stay within an int.
     static constexpr int kLargestSize = 1000;
 
-    // Size in points, through the canvas's units per inch; held within kLargestSize.
+    // Size in points, through the canvas's units per inch; held within kLargestSize (HeldWithin).
     void SetSize(int points);
     int Size() const;
     bool operator==(const TFont&) const = default;
@@ -92,7 +107,8 @@ public:
     virtual std::shared_ptr<const TGraphic> Share() const = 0;
 };
 
-// Text measuring for a font as a canvas holds it. Widths and heights are in the font's device units.
+// Text measuring for a font as a canvas holds it. Widths and heights are in the font's device units;
+// a width is held within the longest length (HeldLength), however long the text.
 class ITextMetrics {
 public:
     virtual ~ITextMetrics() = default;

@@ -102,7 +102,9 @@ QFont ToQFont(const TFont& font)
 
 int TQtTextMetrics::TextWidth(const TFont& font, std::u16string_view text) const
 {
-    return static_cast<int>(QFontMetricsF(ToQFont(font)).horizontalAdvance(gui::FromUnicode(text)) + 0.5);
+    // A text wider than any page is held at the longest length, which an int holds.
+    const double advance = QFontMetricsF(ToQFont(font)).horizontalAdvance(gui::FromUnicode(text)) + 0.5;
+    return HeldLength(static_cast<long long>(std::clamp(advance, -double(kLongestLength), double(kLongestLength))));
 }
 
 int TQtTextMetrics::LineHeight(const TFont& font) const

@@ -110,6 +110,27 @@ INSTANTIATE_TEST_SUITE_P(
                       EllipsisCase{"AVeryLongText", UnicodeString(100000, u'x'), 100, u"xxxxxxx..."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Rectangles from edge to edge of an int and texts longer than any paper: every length and position
+// of the layout is held within the longest length instead of passing what an int holds.
+TEST(TextLayout, TextsBeyondAnyPaperAreHeldWithinTheLongestLength)
+{
+    const TRect widest{INT32_MIN, 0, INT32_MAX, 0};
+    const UnicodeString longLine(200000, u'x');   // 2,000,000 units wide
+    EXPECT_EQ(TFixedTextMetrics().TextWidth(Font20(), longLine), kLongestLength);
+    const TTextLayout right = LayoutText(TFixedTextMetrics(), Font20(), widest, longLine, tfRight);
+    ASSERT_EQ(right.Lines.size(), 1u);
+    EXPECT_EQ(right.Lines[0].X, kLongestLength);
+    const TTextLayout centred = LayoutText(TFixedTextMetrics(), Font20(), widest, longLine, tfCenter | tfSingleLine | tfBottom);
+    EXPECT_EQ(centred.Lines[0].X, -500001);   // the middle of the rectangle less half the held width
+    EXPECT_EQ(centred.Lines[0].Y, -20);
+    EXPECT_EQ(centred.Bounds.Right, -kLongestLength);
+
+    const UnicodeString manyLines(200000, u'\n');   // 4,000,000 units high
+    const TTextLayout tall = LayoutText(TFixedTextMetrics(), Font20(), TRect{0, 900000, 100, 900000}, manyLines, tfLeft);
+    EXPECT_EQ(tall.Lines.back().Y, kLongestLength);
+    EXPECT_EQ(tall.Bounds.Bottom, kLongestLength);
+}
+
 TEST(Canvas, FontSizeInPointsFollowsTheUnitsPerInch)
 {
     TRecordingCanvas page(2540);
