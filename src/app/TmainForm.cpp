@@ -717,8 +717,9 @@ void TmainForm::mNewEventClick()
 
 void TmainForm::CarryGroupsAndRuns(const std::string& sourceFolder, const std::string& targetFolder)
 {
-    const std::string eventFile = targetFolder + "/default.evt";
-    const std::string tmpFile = targetFolder + "/default.tmp";
+    // Over the names the folder already has, in whatever letter case: never a second spelling.
+    const std::string eventFile = platform::FindNoCase(targetFolder, "default.evt");
+    const std::string tmpFile = platform::FindNoCase(targetFolder, "default.tmp");
     if (!app::CopyCarriedLines(platform::FindNoCase(sourceFolder, "default.evt"), tmpFile)) return;
     // The old file goes only once the new one is complete: the rename replaces it in one step.
     platform::RenameFile(tmpFile, eventFile);
@@ -755,15 +756,15 @@ void TmainForm::N8Click()
     const std::string folder = currentEvent->GetFolder();
     if (selectRaceForm->cbGroupsAndRuns->isChecked()) {
         currentEvent->AnnounceClose();
-        currentEvent->Save(folder + "/default.tmp", true);
-        currentEvent->Save(folder + "/default.evt", false);
+        currentEvent->Save(platform::FindNoCase(folder, "default.tmp"), true);
+        currentEvent->Save(platform::FindNoCase(folder, "default.evt"), false);
         currentEvent.reset();
         lvSchedule->SetItemCount(0);
         CarryGroupsAndRuns(source, folder);
     }
     CloseEvent();
     if (selectRaceForm->cbRegistration->isChecked())
-        platform::CopyFile(platform::FindNoCase(source, "default.reg"), folder + "/default.reg", false);
+        platform::CopyFile(platform::FindNoCase(source, "default.reg"), platform::FindNoCase(folder, "default.reg"), false);
     OpenReadableEvent(folder);
 }
 

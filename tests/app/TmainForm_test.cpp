@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <regex>
@@ -802,6 +803,26 @@ TEST_F(MainWindow, ImportBringsGroupsAndRegistrationIntoTheOpenEventWithoutWriti
     EXPECT_EQ(form->lvSchedule->ItemCount(), 1);
     EXPECT_FALSE(platform::FileExists(Events() + "/Default/default.tmp"));
     EXPECT_FALSE(platform::FileExists(Config()));
+}
+
+// An open event whose files are spelt in capitals, as a folder from another system may have them:
+// the import writes over those very files and never puts a second spelling beside them.
+TEST_F(MainWindow, ImportWritesOverTheOpenEventsFilesInTheirOwnLetterCase)
+{
+    const std::string source = MakeEvent("{SRC}", "Весна", "01.04.2024");
+    const std::string open = MakeEvent("{A}", "Апрель", "01.04.2024");
+    ASSERT_TRUE(platform::RenameFile(open + "/default.evt", open + "/DEFAULT.EVT"));
+    ASSERT_TRUE(platform::RenameFile(open + "/default.reg", open + "/DEFAULT.REG"));
+    testsupport::WriteConfigOpening(data.Root(), open);
+    Start();
+    QueueChoice(source, true, true);
+    form->N8Click();
+    ASSERT_TRUE(responder.AllAnswered());
+    ASSERT_NE(form->CurrentEvent(), nullptr);
+    EXPECT_EQ(platform::Cp1251ToUtf8(form->CurrentEvent()->GetGroup(0)->GetName()), "Группа Весна");
+    std::vector<std::string> names = platform::ListFolder(open, "*");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"DEFAULT.EVT", "DEFAULT.REG"}));
 }
 
 // Lines that the source event reads but that would not arrive as they are read: the copy drops
