@@ -12,6 +12,7 @@
 #include "controls/TPrintTopResults.h"
 #include "platform/cformat.h"
 #include "platform/datetime.h"
+#include "platform/gui/TCanvas.h"
 #include "platform/linereading.h"
 #include "platform/textfile.h"
 
@@ -169,13 +170,13 @@ void TPrintConstructor::loadFromFile(const UnicodeString& fileName)
             }
         } else if (platform::Scan(line, "Position:%d,%d", a, b) == 2) {
             if (current) {
-                current->x = a;
-                current->y = b;
+                current->x = HeldLength(a);
+                current->y = HeldLength(b);
             }
         } else if (platform::Scan(line, "Size:%d,%d", a, b) == 2) {
             if (current) {
-                current->width = a;
-                current->height = b;
+                current->width = HeldLength(a);
+                current->height = HeldLength(b);
             }
         } else if (WordAfter(line, "ImagePath:", word)) {
             // The path lies between 'ImagePath:"' and the line's last character; a shorter line has none.
@@ -185,7 +186,7 @@ void TPrintConstructor::loadFromFile(const UnicodeString& fileName)
         } else if (WordAfter(line, "Value:", word)) {
             if (auto* text = dynamic_cast<TPrintText*>(current)) text->value = DecodeText(Rest(line, "Value:"));
         } else if (platform::Scan(line, "FontSize:%d", a) == 1) {
-            if (auto* text = dynamic_cast<TPrintText*>(current)) text->fontSize = a;
+            if (auto* text = dynamic_cast<TPrintText*>(current)) text->fontSize = HeldWithin(a, TFont::kLargestSize);
         } else if (WordAfter(line, "LeftText:", word)) {
             if (auto* header = dynamic_cast<TPrintHeader*>(current)) {
                 const UnicodeString decoded = DecodeText(Rest(line, "LeftText:"));

@@ -14,6 +14,7 @@
 #include "controls/TPrintText.h"
 #include "controls/TPrintTopResults.h"
 #include "platform/datetime.h"
+#include "platform/gui/TCanvas.h"
 #include "platform/textfile.h"
 #include "support/temp_folder.h"
 
@@ -138,6 +139,22 @@ TEST_F(LayoutFile, ReaderCases)
     EXPECT_EQ(text->value, u"A\x04");       // a last single digit is a byte of its own
     EXPECT_EQ(text->fontSize, 123);         // the last line had no line end and lost nothing
     EXPECT_EQ(designer.runResults(), nullptr);
+}
+
+// Numbers of a file from elsewhere are held within what a page holds before anything is drawn.
+TEST_F(LayoutFile, PositionsSizesAndFontSizesAreHeldWithinWhatAPageHolds)
+{
+    WriteLayout(File("huge.lay"), {"PrintElement:printText", "Position:2147483647,-2147483648", "Size:2147483647,-2147483648",
+                                   "FontSize:2147483647", "PrintElement:printText", "FontSize:-2147483648"});
+    designer.loadFromFile(Path(File("huge.lay")));
+    ASSERT_EQ(designer.elementCount(), 2);
+    const TPrintElement* element = designer.element(0);
+    EXPECT_EQ(element->x, kLongestLength);
+    EXPECT_EQ(element->y, -kLongestLength);
+    EXPECT_EQ(element->width, kLongestLength);
+    EXPECT_EQ(element->height, -kLongestLength);
+    EXPECT_EQ(static_cast<TPrintText*>(designer.element(0))->fontSize, TFont::kLargestSize);
+    EXPECT_EQ(static_cast<TPrintText*>(designer.element(1))->fontSize, -TFont::kLargestSize);
 }
 
 TEST_F(LayoutFile, ABadHexPairStopsTheLoadKeepingWhatWasRead)
