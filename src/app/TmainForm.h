@@ -158,7 +158,6 @@ private:
     void BuildMenu();
     void BuildSchedule();
     void UpdateCaption();
-    void ReplaceEvent(std::unique_ptr<TSportEvent> event);
     void CloseEvent();
     void ShowArchiveError(const app::TArchiveError& error);
     // The folder both archive dialogs open in: the one the last export or import chose, else (and
