@@ -6,15 +6,6 @@ namespace platform {
 
 namespace {
 
-// The form every line of our files has: an upper-case keyword, then ':', the NUL of an end word, or
-// the line end.
-bool HasFormOfOurLines(std::string_view line)
-{
-    size_t at = 0;
-    while (at < line.size() && line[at] >= 'A' && line[at] <= 'Z') ++at;
-    return at > 0 && (at == line.size() || line[at] == ':' || line[at] == '\0' || line[at] == '\n');
-}
-
 // A line handed on, of which kept bytes of the file were kept: taken when it has the form of ours.
 void NoteTaken(TextReader& reader, std::string_view line, uint64_t kept)
 {

@@ -105,12 +105,41 @@ void TextReader::Unget(int c)
     --offset_;
 }
 
+bool HasFormOfOurLines(std::string_view line)
+{
+    size_t at = 0;
+    while (at < line.size() && line[at] >= 'A' && line[at] <= 'Z') ++at;
+    return at > 0 && (at == line.size() || line[at] == ':' || line[at] == '\0' || line[at] == '\r' || line[at] == '\n');
+}
+
 bool TextReader::CrEndsLine()
 {
     const int next = Get();
     if (next == '\n') return true;
-    if (next != EOF) Unget(next);
-    return crEndsLines_;
+    if (next == EOF) return crEndsLines_;
+    Unget(next);
+    return crEndsLines_ || LineOfOursFollows(next);
+}
+
+bool TextReader::LineOfOursFollows(int first)
+{
+    // Looks at the start of what follows (first has been read already), then goes back to it.
+    constexpr size_t kLongestKeyword = 64;
+    const long at = std::ftell(file_);
+    if (at < 0) return false;
+    std::string start(1, static_cast<char>(first));
+    bool longer = false;   // more letters than any keyword has
+    while (start.back() >= 'A' && start.back() <= 'Z') {
+        if (start.size() > kLongestKeyword) {
+            longer = true;
+            break;
+        }
+        const int c = std::fgetc(file_);
+        if (c == EOF) break;
+        start += static_cast<char>(c);
+    }
+    std::fseek(file_, at, SEEK_SET);
+    return !longer && HasFormOfOurLines(start);
 }
 
 bool TextReader::ReadLine(std::string& line, size_t bufferSize, bool* complete)

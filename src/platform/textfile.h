@@ -28,8 +28,10 @@ private:
 // A line longer than the buffer arrives in pieces, unless the caller asks DropRestOfLongLine.
 // A file whose lines end in CR alone (as some editors save), with no LF but among the line ends
 // that close it (an edit elsewhere may leave one after the last line), has each CR read as a line
-// end, CR LF and LF too. In any other file a lone CR is a byte of its line: our files end every
-// line in CR LF, and a value may hold a CR of its own.
+// end, CR LF and LF too. In any other file a lone CR is a byte of its line (a value may hold a CR
+// of its own), unless what follows it begins a line of our form: then the file changed its line ends
+// part way (lines added by an editor elsewhere) and the CR ends a line, so no line of ours is ever
+// read as part of the one before it.
 class TextReader {
 public:
     TextReader() = default;
@@ -58,12 +60,18 @@ private:
     void Unget(int c);
     // After a CR: whether it ends the line (taking the LF of a CR LF with it).
     bool CrEndsLine();
+    // Whether the bytes from first on (first already read) begin a line of our form.
+    bool LineOfOursFollows(int first);
     FILE* file_ = nullptr;
     int pending_ = -2;
     bool crEndsLines_ = false;   // the file's lines end in CR alone
     uint64_t offset_ = 0;
     uint64_t taken_ = 0;
 };
+
+// The form every line of our text files has: an upper-case keyword, then ':', the NUL of an end word,
+// a line end, or the end of the file.
+bool HasFormOfOurLines(std::string_view line);
 
 // Writes the whole file through a temporary file in the same folder and renames it over the old
 // one, so a crash mid-write leaves the old file or the new one. Returns false on any failure

@@ -537,7 +537,7 @@ TEST_F(MainWindow, AnEventThatCannotBeReadIsListedAndRefusedWhenChosen)
 
 // Event files that cannot be read: an impossible date in the header, an impossible time in a run,
 // not one line of ours (saved in UTF-16), lines of which the reader takes far less than the file
-// holds (they end LF CR), and a symlink to a drive that is not mounted.
+// holds (a value far beyond what a line holds), and a symlink to a drive that is not mounted.
 struct UnreadableCase {
     const char* name;
     std::string bytes;
@@ -551,9 +551,11 @@ std::string Utf16(const std::string& bytes)
     return out;
 }
 
-std::string LinesEndedLfCr(std::string bytes)
+// The event with a value far beyond what a line holds after its first line: the reader keeps the
+// start of that line and drops the rest.
+std::string WithAnOverlongValue(std::string bytes)
 {
-    for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) bytes.replace(at, 2, "\n\r");
+    bytes.insert(bytes.find("\r\n") + 2, "EVENTPLACE:" + std::string(5000, 'p') + N);
     return bytes;
 }
 
@@ -569,7 +571,7 @@ const UnreadableCase kUnreadableEvents[] = {
                                    "GROUPID:1\r\nGROUPNAME:G" + N + "RUNID:1\r\nRUNNAME:R" + N + "STARTDATE:01.05.2025 25:70" + N +
                                    "ENDRUN" + N + "ENDGROUP" + N + "ENDEVENT" + N, ""},
     {"NoLineOfOurs", Utf16(kWholeBadEvent), ""},
-    {"ReadFarShort", LinesEndedLfCr(kWholeBadEvent), ""},
+    {"ReadFarShort", WithAnOverlongValue(kWholeBadEvent), ""},
     {"DanglingSymlink", "", "/nowhere/mounted/default.evt"},
 };
 

@@ -275,6 +275,35 @@ TEST(HitsFile, AnyByteSequenceLoadsWithoutHarm)
     }
 }
 
+// A hits file whose line ends change part way, CR LF for its first passings and CR alone for the
+// rest (or the other way round), as an edit on another system leaves it: showing the run and saving
+// its hits, as closing the program does, never writes over the file with fewer passings than it held.
+TEST(HitsFile, AFileWhoseLineEndsChangePartWayLosesNoPassingWhenSaved)
+{
+    const std::string whole = HitsFileOf(12);
+    size_t split = 0;
+    for (int line = 0; line < 4; ++line) split = whole.find("\r\n", split) + 2;
+    const auto crAlone = [](std::string bytes) {
+        for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 1)) bytes.erase(at + 1, 1);
+        return bytes;
+    };
+    for (const bool crLfFirst : {true, false}) {
+        const std::string bytes =
+            crLfFirst ? whole.substr(0, split) + crAlone(whole.substr(split)) : crAlone(whole.substr(0, split)) + whole.substr(split);
+        ScopedClock clock;
+        RunInFolder r;
+        WriteFileBytes(r.run->GetHitsFileName(), bytes);
+        r.Show();
+        r.run->SaveHitsFile();
+        EXPECT_TRUE(r.run->SettleHitsFile());
+        const std::string after = ReadFileBytes(r.run->GetHitsFileName());
+        if (after == bytes) continue;   // left as it stands
+        size_t passings = 0;
+        for (size_t at = after.find("HIT:"); at != std::string::npos; at = after.find("HIT:", at + 1)) ++passings;
+        EXPECT_EQ(passings, 12u) << (crLfFirst ? "CR LF then CR alone" : "CR alone then CR LF");
+    }
+}
+
 TEST(HitsFile, UnreadableFileLeavesTheRunWithWhatItHad)
 {
     ScopedClock clock;

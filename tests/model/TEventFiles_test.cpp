@@ -238,6 +238,74 @@ INSTANTIATE_TEST_SUITE_P(Files, CrLinesRead,
                                            CrLineEnds{"CrWithAFinalCrLf", "\r\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file whose line ends change part way, CR LF for its first lines and CR alone for the rest (or the
+// other way round), as an edit on another system leaves it: opening the event, which saves it, never
+// writes over it with less than it held. It is read whole, or left as it stands and cannot be read.
+struct MixedLineEnds {
+    const char* name;
+    bool crLfFirst;   // the first lines end CR LF and the rest CR alone, else the other way round
+};
+
+void PrintTo(const MixedLineEnds& c, std::ostream* os) { *os << c.name; }
+
+class MixedLinesRead : public EventFilesTest, public ::testing::WithParamInterface<MixedLineEnds> {};
+
+TEST_P(MixedLinesRead, LoseNothing)
+{
+    testsupport::ScopedClock clock{T0 + 3600 * 1000};
+    // The golden event's lines up to its first group end one way, the rest the other.
+    const std::string golden = Golden("event.evt");
+    const size_t split = golden.find("GROUPID:1");
+    ASSERT_NE(split, std::string::npos);
+    const auto crAlone = [](std::string bytes) {
+        for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 1)) bytes.erase(at + 1, 1);
+        return bytes;
+    };
+    const std::string bytes = GetParam().crLfFirst ? golden.substr(0, split) + crAlone(golden.substr(split))
+                                                   : crAlone(golden.substr(0, split)) + golden.substr(split);
+    platform::ForceDirectories(Folder());
+    WriteFileBytes(EventFile(), bytes);
+    WriteFileBytes(RegistryFile(), Golden("event.reg"));
+    WriteFileBytes(Folder() + "/00000002.run", Golden("00000002.run"));
+    try {
+        Open().reset();   // closing it saves it
+    } catch (const EConvertError&) {
+        // An event that cannot be read: its file must then be as it was.
+    }
+    if (ReadFileBytes(EventFile()) == bytes) return;   // left as it stands
+    auto back = Open();
+    EXPECT_EQ(back->GetGroupCount(), 2);
+    EXPECT_EQ(back->GetProtocolCount(), 1);
+    EXPECT_EQ(back->GetCompetitorCount(), 3);
+}
+
+// The registry so: its first two classes end CR LF, the rest CR alone, or the other way round.
+TEST_P(MixedLinesRead, LoseNothingOfTheRegistry)
+{
+    testsupport::ScopedClock clock{T0 + 3600 * 1000};
+    const std::string golden = Golden("event.reg");
+    const size_t split = golden.find("CLASS:1");
+    ASSERT_NE(split, std::string::npos);
+    const auto crAlone = [](std::string bytes) {
+        for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 1)) bytes.erase(at + 1, 1);
+        return bytes;
+    };
+    const std::string bytes = GetParam().crLfFirst ? golden.substr(0, split) + crAlone(golden.substr(split))
+                                                   : crAlone(golden.substr(0, split)) + golden.substr(split);
+    platform::ForceDirectories(Folder());
+    WriteFileBytes(EventFile(), Golden("event.evt"));
+    WriteFileBytes(RegistryFile(), bytes);
+    Open().reset();   // closing it saves it
+    if (ReadFileBytes(RegistryFile()) == bytes) return;   // left as it stands
+    auto back = Open();
+    EXPECT_EQ(back->GetCompetitorCount(), 3);
+    EXPECT_EQ(back->GetFreeCompetitorCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MixedLinesRead,
+                         ::testing::Values(MixedLineEnds{"CrLfThenCrAlone", true}, MixedLineEnds{"CrAloneThenCrLf", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A file that is there but gives nothing this program can hold is left as it is: opening the event,
 // which saves it, must not write an empty event or registry over it. An event file so is an event
 // that cannot be read (a conversion error, as an impossible date is); a registry so leaves the event
@@ -260,19 +328,21 @@ std::string Utf16(const std::string& ascii)
     return out;
 }
 
-// A whole event of CR LF lines but one: its lines end LF CR, so the reader sees one line of ours.
-const std::string kLinesEndedLfCr = "EVENT:A\0\n\rEVENTPLACE:P\0\n\rSTARTDATE:01.05.2025\0\n\rGROUPID:1\n\rGROUPNAME:G\0\n\r"
-                                    "RUNID:1\n\rRUNNAME:R\0\n\rENDRUN\0\n\rENDGROUP\0\n\rENDEVENT\0\n"s;
-const std::string kRegistryLinesEndedLfCr = "CLASS:0\0A\0A\0" "0\0POINTSSCHEMA:-1\0\n\rCOMPETITOR:0\0" "7\0X\0\0-1\0" "7\0\n\r"
-                                            "COMPETITOR:1\0" "8\0Y\0\0-1\0" "8\0\n\rFREECOMPETITOR:1\0P\0\n"s;
+// Files of our lines whose values run far beyond what a line holds: the reader keeps the start of
+// each and drops the rest, so it takes far less than the file holds.
+const std::string kOverlongValue(5000, 'p');
+const std::string kEventReadFarShort = "EVENT:A\0\r\nEVENTPLACE:" + kOverlongValue + "\0\r\nSTARTDATE:01.05.2025\0\r\n"
+                                       "GROUPID:1\r\nGROUPNAME:G\0\r\nRUNID:1\r\nRUNNAME:R\0\r\nENDRUN\0\r\nENDGROUP\0\r\nENDEVENT\0\r\n"s;
+const std::string kRegistryReadFarShort = "CLASS:0\0A\0A\0" "0\0POINTSSCHEMA:-1\0\r\nCOMPETITOR:0\0" "7\0" + kOverlongValue +
+                                          "\0\0-1\0" "7\0\r\nFREECOMPETITOR:1\0P\0\r\n"s;
 
 const NotReadCase kNotReadCases[] = {
     {"EventFileInUtf16", true, Utf16("EVENT:A\r\nGROUPID:1\r\nCLASS:0\r\nENDEVENT\r\n"), ""},
-    {"EventFileReadFarShort", true, kLinesEndedLfCr, ""},
+    {"EventFileReadFarShort", true, kEventReadFarShort, ""},
     {"EventFileDanglingSymlink", true, "", "/nowhere/mounted/default.evt"},
     {"EventFileLoopingSymlink", true, "", "default.evt"},
     {"RegistryInUtf16", false, Utf16("EVENT:A\r\nGROUPID:1\r\nCLASS:0\r\nENDEVENT\r\n"), ""},
-    {"RegistryReadFarShort", false, kRegistryLinesEndedLfCr, ""},
+    {"RegistryReadFarShort", false, kRegistryReadFarShort, ""},
     {"RegistryDanglingSymlink", false, "", "/nowhere/mounted/default.reg"},
     {"RegistryLoopingSymlink", false, "", "default.reg"},
 };

@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {{1, {25}}, {2, {18}}}},
         // Lines not read stay in the file with their ids: a new id goes above those too.
         PointsFileCase{"IdsOfLinesNotReadCount",
-                       "LASTID:1\nA" + Nul() + ",1\nLong" + Nul() + ",9" + std::string(4100, ',') + "\nX" + Nul() + ",5\rY" + Nul() +
+                       "LASTID:1\nA" + Nul() + ",1\nLong" + Nul() + ",9" + std::string(4100, ',') + "\nx" + Nul() + ",5\ry" + Nul() +
                            ",12\r\n" + Nul() + ",7\n",
                        12, {{1, {}}}},
         PointsFileCase{"TheLargestIdLeavesNoneForANegativeOne", "A" + Nul() + ",2147483647\nB" + Nul() + ",-1\n", 2147483647,
@@ -181,8 +181,9 @@ TEST(TPointsSchemas, LinesNotReadAreWrittenBackAsTheyStand)
     TempFolder folder;
     std::string overlong = "Long" + Nul() + ",2";
     for (int i = 0; i < 800; ++i) overlong += ",10.00";
-    // Lines ended by CR alone among lines ended by LF: a CR may belong to a name, so they stay one line.
-    const std::string crOnly = "X" + Nul() + ",5,1.00\rY" + Nul() + ",6,2.00\r";
+    // Lines ended by CR alone among lines ended by LF, where no line of our form follows the CR: a CR
+    // may belong to a name, so they stay one line.
+    const std::string crOnly = "x" + Nul() + ",5,1.00\ry" + Nul() + ",6,2.00\r";
     WriteFileBytes(folder.File("points.qp"), "LASTID:1\nA" + Nul() + ",1,3.00,\n" + overlong + "\nno separator\n" +
                                                  Nul() + ",7\nB" + Nul() + ",-1,9.00\n" + crOnly);
     TPointsSchemas schemas(folder.Path());

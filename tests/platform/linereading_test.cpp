@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Whether a reading took far less than the file held up to where it stopped: the bytes of lines of
-// our form, each up to a lone CR inside it, against the rest of what was passed over.
+// our form (a lone CR before a line of ours ends its line) against the rest of what was passed over.
 struct TakenCase {
     const char* name;
     std::string bytes;
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         TakenCase{"Empty", "", false},
         TakenCase{"ALoneCrInsideAValue", "GROUPNAME:a\rb\r\n" + kOurLines, false},
         TakenCase{"ALineCutShortKeepsWhatIsKept", "EVENT:" + std::string(1100, 'a') + "\r\n" + kOurLines, false},
-        TakenCase{"LinesEndedLfCr", "EVENT:A\n\rEVENTPLACE:P\n\rGROUPID:1\n\rGROUPNAME:G\n\rENDGROUP\n\rENDEVENT\n", true},
+        TakenCase{"LinesEndedLfCrAreReadWhole", "EVENT:A\n\rEVENTPLACE:P\n\rGROUPID:1\n\rGROUPNAME:G\n\rENDGROUP\n\rENDEVENT\n", false},
         TakenCase{"OneLineTooLongForTheBuffer", "EVENT:" + std::string(3000, 'a') + "\r\n", true},
         TakenCase{"AnotherEncoding", Utf16(kOurLines), true},
         TakenCase{"LinesNotOurs", "event:a\r\n[section]\r\nkey=value\r\nEVENT:A\r\n", true}),

@@ -82,8 +82,29 @@ INSTANTIATE_TEST_SUITE_P(
         LoneCrCase{"CrLinesWithAFinalLf", "K:1\rK:2\rK:3\n", {"K:1\n", "K:2\n", "K:3\n"}},
         LoneCrCase{"CrLinesWithAFinalCrLf", "K:1\rK:2\rK:3\r\n", {"K:1\n", "K:2\n", "K:3\n"}},
         LoneCrCase{"CrLinesWithEmptyLinesAtTheEnd", "K:1\rK:2\n\r\n", {"K:1\n", "K:2\n", "\n"}},
-        LoneCrCase{"NoLineEndAtAll", "abc", {"abc"}}),
+        LoneCrCase{"NoLineEndAtAll", "abc", {"abc"}},
+        // Line ends that change part way (lines added by an editor elsewhere): a lone CR before a line
+        // of our form ends its line, in either order; before anything else it stays in its value.
+        LoneCrCase{"CrLfLinesThenCrLinesOfOurs", "K:1\r\nK:2\rK:3\r\n", {"K:1\n", "K:2\n", "K:3\n"}},
+        LoneCrCase{"CrLinesOfOursThenCrLfLines", "K:1\rK:2\r\nK:3\r\n", {"K:1\n", "K:2\n", "K:3\n"}},
+        LoneCrCase{"ALoneCrBeforeAnEndWord", std::string("A:1\rEND\0\r\n", 10), {"A:1\n", std::string("END\0\n", 5)}},
+        LoneCrCase{"ALoneCrBeforeCapitalsOfAValueStays", "K:a\rAb\r\nz", {"K:a\rA", "b\n", "z"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// More capitals after a lone CR than any keyword has are a value's, not a line of ours.
+TEST(TextReader, CapitalsLongerThanAnyKeywordAfterALoneCrStayInTheirLine)
+{
+    TempFolder dir;
+    const std::string capitals(70, 'A');
+    WriteFileBytes(dir.File("f.txt"), "K:1\r" + capitals + ":\r\nK:2\r\n");
+    TextReader r;
+    ASSERT_TRUE(r.Open(dir.File("f.txt")));
+    std::string line;
+    ASSERT_TRUE(r.ReadLine(line));
+    EXPECT_EQ(line, "K:1\r" + capitals + ":\n");
+    ASSERT_TRUE(r.ReadLine(line));
+    EXPECT_EQ(line, "K:2\n");
+}
 
 // The rest of a line cut short, dropped where the file's lines end: the line after it comes whole,
 // and no empty line is left of a CR LF.
