@@ -222,6 +222,14 @@ void TEventFiles::Load(TSportEvent& event)
     ReadEventFile(event);
     // The owner saves the event once it is read: the fresh ids are written then.
     event.GiveRepeatedIdsFreshOnes();
+    // A new competitor never takes the registry id of a run's entry, or the entry would be taken for
+    // him; it matters when the registry could not be read and the runs hold ids it does not.
+    for (const auto& group : event.groups_)
+        for (int r = 0; r < group->GetRunsCount(); ++r) {
+            const TRun* run = group->GetRun(r);
+            for (int i = 0; i < run->GetCompetitorCount(); ++i)
+                if (const int32_t id = run->GetCompetitor(i)->GetRegistryId(); id >= 0) RaiseNextId(event.nextCompetitorId_, id);
+        }
 
     if (!event.FindClassById(-1)) event.classes_.push_back(std::make_unique<TClassInfo>(platform::Utf8ToUtf16("Без класса"), -1));
 }

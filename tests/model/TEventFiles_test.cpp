@@ -389,6 +389,27 @@ TEST_P(FileNotRead, IsNeverSavedOver)
 INSTANTIATE_TEST_SUITE_P(Files, FileNotRead, ::testing::ValuesIn(kNotReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A registry that cannot be read (a link to a drive not mounted) leaves the runs their entries: a
+// competitor added then never takes the registry id of a run's entry, so the entry is never taken
+// for the new competitor.
+TEST_F(EventFilesTest, ANewCompetitorTakesNoRegistryIdOfARunsEntryWhenTheRegistryIsNotRead)
+{
+    platform::ForceDirectories(Folder());
+    WriteFileBytes(EventFile(), Golden("event.evt"));
+    ASSERT_EQ(::symlink("/nowhere/mounted/default.reg", RegistryFile().c_str()), 0);
+    auto event = Open();
+    ASSERT_EQ(event->GetCompetitorCount(), 0);
+    ASSERT_TRUE(event->AddCompetitor());
+    int32_t largest = -1;
+    for (int g = 0; g < event->GetGroupCount(); ++g)
+        for (int r = 0; r < event->GetGroup(g)->GetRunsCount(); ++r)
+            for (int i = 0; i < event->GetGroup(g)->GetRun(r)->GetCompetitorCount(); ++i)
+                largest = std::max(largest, event->GetGroup(g)->GetRun(r)->GetCompetitor(i)->GetRegistryId());
+    ASSERT_GE(largest, 0);
+    EXPECT_EQ(event->GetCompetitor(0)->GetId(), largest + 1);
+    platform::SaveFailures().Clear();
+}
+
 // ---- reading the event file ----
 
 struct EventFileCase {
