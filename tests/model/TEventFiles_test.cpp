@@ -239,8 +239,8 @@ INSTANTIATE_TEST_SUITE_P(Files, CrLinesRead,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A file whose line ends change part way, CR LF for its first lines and CR alone for the rest (or the
-// other way round), as an edit on another system leaves it: opening the event, which saves it, never
-// writes over it with less than it held. It is read whole, or left as it stands and cannot be read.
+// other way round), as an edit on another system leaves it: it is read whole, so opening the event,
+// which saves it, writes back everything it held.
 struct MixedLineEnds {
     const char* name;
     bool crLfFirst;   // the first lines end CR LF and the rest CR alone, else the other way round
@@ -248,58 +248,48 @@ struct MixedLineEnds {
 
 void PrintTo(const MixedLineEnds& c, std::ostream* os) { *os << c.name; }
 
-class MixedLinesRead : public EventFilesTest, public ::testing::WithParamInterface<MixedLineEnds> {};
+class MixedLinesRead : public EventFilesTest, public ::testing::WithParamInterface<MixedLineEnds> {
+protected:
+    // The golden file with its lines before splitAt ending one way and the rest the other.
+    std::string Mixed(const char* golden, const char* splitAt) const
+    {
+        const std::string bytes = Golden(golden);
+        const size_t split = bytes.find(splitAt);
+        EXPECT_NE(split, std::string::npos);
+        const auto crAlone = [](std::string part) {
+            for (size_t at = part.find("\r\n"); at != std::string::npos; at = part.find("\r\n", at + 1)) part.erase(at + 1, 1);
+            return part;
+        };
+        return GetParam().crLfFirst ? bytes.substr(0, split) + crAlone(bytes.substr(split))
+                                    : crAlone(bytes.substr(0, split)) + bytes.substr(split);
+    }
+};
 
 TEST_P(MixedLinesRead, LoseNothing)
 {
     testsupport::ScopedClock clock{T0 + 3600 * 1000};
-    // The golden event's lines up to its first group end one way, the rest the other.
-    const std::string golden = Golden("event.evt");
-    const size_t split = golden.find("GROUPID:1");
-    ASSERT_NE(split, std::string::npos);
-    const auto crAlone = [](std::string bytes) {
-        for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 1)) bytes.erase(at + 1, 1);
-        return bytes;
-    };
-    const std::string bytes = GetParam().crLfFirst ? golden.substr(0, split) + crAlone(golden.substr(split))
-                                                   : crAlone(golden.substr(0, split)) + golden.substr(split);
     platform::ForceDirectories(Folder());
-    WriteFileBytes(EventFile(), bytes);
+    WriteFileBytes(EventFile(), Mixed("event.evt", "GROUPID:1"));
     WriteFileBytes(RegistryFile(), Golden("event.reg"));
     WriteFileBytes(Folder() + "/00000002.run", Golden("00000002.run"));
-    try {
-        Open().reset();   // closing it saves it
-    } catch (const EConvertError&) {
-        // An event that cannot be read: its file must then be as it was.
-    }
-    if (ReadFileBytes(EventFile()) == bytes) return;   // left as it stands
+    Open().reset();   // closing it saves it
     auto back = Open();
     EXPECT_EQ(back->GetGroupCount(), 2);
     EXPECT_EQ(back->GetProtocolCount(), 1);
     EXPECT_EQ(back->GetCompetitorCount(), 3);
+    ASSERT_EQ(back->GetGroupCount(), 2);
+    EXPECT_EQ(back->GetGroup(1)->GetRun(0)->GetCompetitorCount(), 4);
 }
 
-// The registry so: its first two classes end CR LF, the rest CR alone, or the other way round.
+// The registry so: its first two classes end one way, the rest the other.
 TEST_P(MixedLinesRead, LoseNothingOfTheRegistry)
 {
     testsupport::ScopedClock clock{T0 + 3600 * 1000};
-    const std::string golden = Golden("event.reg");
-    const size_t split = golden.find("CLASS:1");
-    ASSERT_NE(split, std::string::npos);
-    const auto crAlone = [](std::string bytes) {
-        for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 1)) bytes.erase(at + 1, 1);
-        return bytes;
-    };
-    const std::string bytes = GetParam().crLfFirst ? golden.substr(0, split) + crAlone(golden.substr(split))
-                                                   : crAlone(golden.substr(0, split)) + golden.substr(split);
     platform::ForceDirectories(Folder());
     WriteFileBytes(EventFile(), Golden("event.evt"));
-    WriteFileBytes(RegistryFile(), bytes);
+    WriteFileBytes(RegistryFile(), Mixed("event.reg", "CLASS:1"));
     Open().reset();   // closing it saves it
-    if (ReadFileBytes(RegistryFile()) == bytes) return;   // left as it stands
-    auto back = Open();
-    EXPECT_EQ(back->GetCompetitorCount(), 3);
-    EXPECT_EQ(back->GetFreeCompetitorCount(), 2);
+    EXPECT_EQ(ReadFileBytes(RegistryFile()), Golden("event.reg"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MixedLinesRead,
