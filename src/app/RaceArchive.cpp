@@ -90,12 +90,6 @@ std::string StripTrailingSlashes(std::string path)
     return path;
 }
 
-std::string ParentOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 bool EndsWith(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -264,11 +258,11 @@ std::string RecordedTarget(const std::string& record, const std::string& eventsF
     const std::string target = NormalisedPath(record);
     if (target.empty() || target == "/") return std::string();
     // A hidden name (a leftover's among them) would be an event that the race list never shows.
-    const std::string name = target.substr(target.rfind('/') + 1);
+    const std::string name = platform::NameOfPath(target);
     if (name.empty() || name.front() == '.') return std::string();
     // The events folder reached by another path (a data root behind a link) is the same folder.
     const std::string events = platform::RealPath(eventsFolder);
-    if (events.empty() || platform::RealPath(ParentOf(target)) != events) return std::string();
+    if (events.empty() || platform::RealPath(platform::FolderOfPath(target)) != events) return std::string();
     return events + "/" + name;
 }
 
@@ -338,8 +332,7 @@ TArchiveError ExportRaceArchive(const std::string& eventFolder, const std::strin
 {
     // An event opened from a path with a trailing '/' still has its own name as the last part.
     const std::string folder = StripTrailingSlashes(eventFolder);
-    const size_t slash = folder.rfind('/');
-    const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    const std::string name = platform::NameOfPath(folder);
     if (name.empty() || !platform::DirectoryExists(folder)) return Error(TArchiveProblem::NoEventFolder, eventFolder);
     const std::string folderEntry = platform::Utf8ToCp1251(name);
     // What the import would refuse is not written.
@@ -416,7 +409,7 @@ void CleanUpRaceImports(const std::string& stagingParent)
             const std::string target = RecordedTarget(record, stagingParent + "/" + kEventsFolderName);
             if (!target.empty() && ::lstat(target.c_str(), &st) != 0 && errno == ENOENT && IsRealFolder(aside) &&
                 ::rename(aside.c_str(), target.c_str()) == 0)
-                SyncFolder(ParentOf(target));
+                SyncFolder(platform::FolderOfPath(target));
         }
         // The records go last, whatever they are: one must outlive its folder aside.
         for (const std::string& name : left)
@@ -618,7 +611,7 @@ TArchiveError TRaceArchiveImport::Place(const std::string& targetPath)
     struct stat st {};
     if (::lstat(target.c_str(), &st) != 0) {
         if (errno != ENOENT || ::rename(staging_.c_str(), target.c_str()) != 0) return Error(TArchiveProblem::CannotWrite, target);
-        SyncFolder(ParentOf(target));
+        SyncFolder(platform::FolderOfPath(target));
         staging_.clear();
         placed_ = target;
         ReleaseLockWhenDone();
@@ -672,7 +665,7 @@ TArchiveError TRaceArchiveImport::Place(const std::string& targetPath)
         aside_ = aside;
         record_ = record;
     }
-    SyncFolder(ParentOf(target));
+    SyncFolder(platform::FolderOfPath(target));
     SyncFolder(stagingParent_);
     staging_.clear();
     placed_ = target;
@@ -699,7 +692,7 @@ TArchiveError TRaceArchiveImport::Revert()
         // Exchanged: exchanged back, the new folder then under the temporary name.
         if (::renameat2(AT_FDCWD, aside_.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
             return Error(TArchiveProblem::CannotWrite, target);
-        SyncFolder(ParentOf(target));
+        SyncFolder(platform::FolderOfPath(target));
         DeleteTree(aside_);
     } else {
         // The new folder leaves under a temporary name, held as the unpacking's is (the record, if
@@ -718,7 +711,7 @@ TArchiveError TRaceArchiveImport::Revert()
             ReleaseLockWhenDone();
             return Error(TArchiveProblem::CannotWrite, target);
         }
-        SyncFolder(ParentOf(target));
+        SyncFolder(platform::FolderOfPath(target));
         DeleteTree(away);
         if (!record_.empty()) ::unlink(record_.c_str());
     }

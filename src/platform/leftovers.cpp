@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/paths.h"
+#include "platform/regularfile.h"
 
 namespace platform {
 
@@ -41,14 +43,7 @@ bool HoldIfStillNamed(int fd, const std::string& path)
 // Opens a regular file (no link, no fifo) that may be a lock or a leftover; -1 otherwise.
 int OpenRegular(const std::string& path, int flags)
 {
-    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return KeepRegular(::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
 }
 
 // Removes a leftover unless a write holds it now. The lock is held across the removal, so a write
@@ -61,36 +56,30 @@ void RemoveUnheld(const std::string& path)
     ::close(fd);
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 } // namespace
+
+bool NamedByTemplate(std::string_view name, std::string_view prefix)
+{
+    if (name.size() != prefix.size() + kTemporaryRandom || name.substr(0, prefix.size()) != prefix) return false;
+    for (char c : name.substr(prefix.size()))
+        if (!IsTemplateCharacter(c)) return false;
+    return true;
+}
 
 std::string TemporaryOf(std::string_view name)
 {
     if (name.size() <= kTemporaryMark.size() + kTemporaryRandom) return std::string();
     const size_t mark = name.size() - kTemporaryRandom - kTemporaryMark.size();
-    if (name.substr(mark, kTemporaryMark.size()) != kTemporaryMark) return std::string();
-    for (char c : name.substr(name.size() - kTemporaryRandom))
-        if (!IsTemplateCharacter(c)) return std::string();
+    if (!NamedByTemplate(name.substr(mark), kTemporaryMark)) return std::string();
     return std::string(name.substr(0, mark));
 }
 
-int CreateHeldTemporary(const std::string& path, std::string& temp)
+int CreateHeldFromTemplate(std::string& temp)
 {
+    const std::string pattern = temp;
     // A few tries: each fails only when a clean-up took the new file for a leftover at that moment.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        temp = path;
-        temp.append(kTemporaryMark).append(kTemporaryRandom, 'X');
+        temp = pattern;
         const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0) return -1;
         if (HoldIfStillNamed(fd, temp)) return fd;
@@ -99,23 +88,31 @@ int CreateHeldTemporary(const std::string& path, std::string& temp)
     return -1;
 }
 
+int CreateHeldTemporary(const std::string& path, std::string& temp)
+{
+    temp = path;
+    temp.append(kTemporaryMark).append(kTemporaryRandom, 'X');
+    return CreateHeldFromTemplate(temp);
+}
+
 void RemoveTemporariesOf(const std::string& path)
 {
-    const std::string name = NameOf(path);
-    RemoveTemporaries(FolderOf(path), [&name](const std::string& fileName) { return fileName == name; });
+    const std::string name = NameOfPath(path);
+    RemoveTemporaries(FolderOfPath(path), [&name](const std::string& fileName) { return fileName == name; });
 }
 
 void RemoveTemporaries(const std::string& folder, const std::function<bool(const std::string& fileName)>& ownFile)
 {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    std::vector<std::string> found;
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string of = TemporaryOf(e->d_name);
-        if (!of.empty() && ownFile(of)) found.emplace_back(e->d_name);
-    }
-    ::closedir(dir);
-    for (const std::string& name : found) RemoveUnheld(folder + "/" + name);
+    RemoveUnheldLeftovers(folder, [&ownFile](const std::string& name) {
+        const std::string of = TemporaryOf(name);
+        return !of.empty() && ownFile(of);
+    });
+}
+
+void RemoveUnheldLeftovers(const std::string& folder, const std::function<bool(const std::string& name)>& isLeftover)
+{
+    for (const std::string& name : ListEntries(folder, "*"))
+        if (isLeftover(name)) RemoveUnheld(folder + "/" + name);
 }
 
 THeldLock& THeldLock::operator=(THeldLock&& other) noexcept

@@ -15,15 +15,23 @@ namespace platform {
 // no such temporary.
 std::string TemporaryOf(std::string_view name);
 
+// Whether name is prefix followed by six letters or digits, as mkstemp makes them of "XXXXXX".
+bool NamedByTemplate(std::string_view name, std::string_view prefix);
+
 // A new temporary file for path in path's folder, made by mkstemp and held (locked) by the caller
 // until it closes fd; temp gets its path. -1 when none could be made.
 int CreateHeldTemporary(const std::string& path, std::string& temp);
+// The same for a template path of one's own, ending in "XXXXXX"; temp holds the template on the
+// way in and the file's path on the way out.
+int CreateHeldFromTemplate(std::string& temp);
 
 // Removes the temporary files that writes of exactly path left behind: regular files named as
 // TemporaryOf gives path's name, that no write holds now. Nothing else is touched.
 void RemoveTemporariesOf(const std::string& path);
 // The same in folder for every file whose name ownFile accepts (the files a program writes there).
 void RemoveTemporaries(const std::string& folder, const std::function<bool(const std::string& fileName)>& ownFile);
+// Removes the regular files of folder whose names isLeftover accepts and that no write holds now.
+void RemoveUnheldLeftovers(const std::string& folder, const std::function<bool(const std::string& name)>& isLeftover);
 
 // A lock held on a lock file of its own name while its owner works; the file is removed when the
 // lock is given up.

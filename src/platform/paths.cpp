@@ -166,6 +166,18 @@ std::vector<std::string> ListFolder(const std::string& folder, const std::string
     return out;
 }
 
+std::string FolderOfPath(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string NameOfPath(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string FindNoCase(const std::string& folder, const std::string& name)
 {
     const std::string exact = JoinPath(folder, name);

@@ -39,6 +39,10 @@ std::string FindNoCase(const std::string& folder, const std::string& name);
 std::string NameKeyNoCase(const std::string& name);
 bool WildcardMatchNoCase(const std::string& pattern, const std::string& name);
 
+// The folder of a path ("." when it has none, "/" for a name at the root) and its last name.
+std::string FolderOfPath(const std::string& path);
+std::string NameOfPath(const std::string& path);
+
 // Joins with '/', turning any '\' in part into '/'.
 std::string JoinPath(const std::string& folder, const std::string& part);
 

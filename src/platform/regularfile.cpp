@@ -15,8 +15,16 @@ int KindError(const struct stat& st)
     return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
 }
 
-// The descriptor, when it is a regular file, back in blocking mode (which a regular file ignores
-// anyway, but the streams and readers over it expect); else -1 and the descriptor closed.
+FILE* Stream(int fd, const char* mode)
+{
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, mode);
+    if (!file) ::close(fd);
+    return file;
+}
+
+} // namespace
+
 int KeepRegular(int fd)
 {
     if (fd < 0) return -1;
@@ -31,16 +39,6 @@ int KeepRegular(int fd)
     errno = error;
     return -1;
 }
-
-FILE* Stream(int fd, const char* mode)
-{
-    if (fd < 0) return nullptr;
-    FILE* file = ::fdopen(fd, mode);
-    if (!file) ::close(fd);
-    return file;
-}
-
-} // namespace
 
 int OpenRegularForReading(const std::string& path, TLinks links)
 {

@@ -12,6 +12,10 @@ namespace platform {
 // (records of our own that a link never stands for).
 enum class TLinks { Follow, Refuse };
 
+// The descriptor when it is a regular file, back in blocking mode (opened with O_NONBLOCK, so that
+// a FIFO never held the open); else -1, the descriptor closed and errno EINVAL (EISDIR for a folder).
+int KeepRegular(int fd);
+
 // A descriptor open for reading (close-on-exec, reads that wait for data as usual), or -1 with errno
 // set: EINVAL for an entry that is not a regular file, EISDIR for a folder.
 int OpenRegularForReading(const std::string& path, TLinks links = TLinks::Follow);

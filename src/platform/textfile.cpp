@@ -8,6 +8,7 @@
 
 #include "platform/cformat.h"
 #include "platform/leftovers.h"
+#include "platform/paths.h"
 #include "platform/regularfile.h"
 
 namespace platform {
@@ -209,8 +210,7 @@ bool SyncToDisk(int fd)
 
 bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& writeBody)
 {
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string folder = FolderOfPath(path);
     // What earlier writes of this file left when they were killed goes first; a write going on now
     // holds its temporary file and keeps it.
     RemoveTemporariesOf(path);
