@@ -10,6 +10,8 @@
 
 #include "engine/TRun.h"
 #include "engine/TRunCompetitor.h"
+#include "platform/leftovers.h"
+#include "platform/paths.h"
 #include "platform/strings.h"
 
 namespace reports {
@@ -67,6 +69,9 @@ void FillWorkbook(lxw_workbook* book, const TRun& run, TCallChain& calls)
 
 } // namespace
 
+// The temporary file a workbook is written to before it is renamed over the target.
+constexpr const char* kTemporaryPrefix = ".workbook-";
+
 double LapTimeAsDays(int milliseconds) { return milliseconds / 24.0 / 3600.0 / 1000.0; }
 
 std::string ProposedWorkbookName(const TRun& run)
@@ -80,16 +85,23 @@ std::string ProposedWorkbookName(const TRun& run)
 bool WriteResultsWorkbook(const TRun& run, const std::string& path, std::string& error)
 {
     error.clear();
-    // The temporary name is short and fixed, so a target name near the length limit still works.
-    const size_t slash = path.find_last_of('/');
-    std::string temp = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/.workbook-XXXXXX";
-    const int fd = mkstemp(temp.data());
+    // The temporary name is short and fixed, so a target name near the length limit still works. It is
+    // held while the workbook is written, so that the next export to the folder removes what a killed
+    // one left and nothing else.
+    const std::string folder = platform::FolderOfPath(path);
+    platform::RemoveUnheldLeftovers(folder, [](const std::string& name) { return platform::NamedByTemplate(name, kTemporaryPrefix); });
+    std::string temp = folder + "/" + kTemporaryPrefix + "XXXXXX";
+    const int fd = platform::CreateHeldFromTemplate(temp);
     if (fd < 0) {
         error = FailureText(path, std::strerror(errno));
         return false;
     }
     fchmod(fd, 0644);
-    ::close(fd);
+    // The lock goes with the descriptor, closed once the file is in place or gone.
+    struct TClose {
+        int fd;
+        ~TClose() { ::close(fd); }
+    } held{fd};
 
     lxw_workbook* book = workbook_new(temp.c_str());
     if (!book) {

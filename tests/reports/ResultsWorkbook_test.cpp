@@ -253,6 +253,21 @@ TEST(ResultsWorkbook, ReplacesAnExistingFileAndLeavesNoTemporaryFile)
     EXPECT_EQ(platform::ListFolder(out.Path(), "*", false), std::vector<std::string>{"r.xlsx"});
 }
 
+// What a killed export left beside its target (its temporary file of exactly the program's pattern)
+// goes at the next export to that folder; a file of the user's that only looks like one stays.
+TEST(ResultsWorkbook, AWriteRemovesTheTemporaryFileAKilledOneLeftAndNothingElse)
+{
+    Field f;
+    f.Idle(1, 5, "Новый");
+    TempFolder out;
+    for (const char* name : {".workbook-Ab12Cd", ".workbook-abc", ".workbook-Ab12Cd.bak", "r.xlsx.workbook-Ab12Cd"})
+        WriteFileBytes(out.File(name), "left");
+    std::string error;
+    ASSERT_TRUE(reports::WriteResultsWorkbook(*f.r.run, out.File("r.xlsx"), error)) << error;
+    std::vector<std::string> names = platform::ListEntries(out.Path(), "*");
+    EXPECT_EQ(names, (std::vector<std::string>{".workbook-Ab12Cd.bak", ".workbook-abc", "r.xlsx", "r.xlsx.workbook-Ab12Cd"}));
+}
+
 // A workbook that cannot be written says so, naming the file, and leaves nothing behind.
 TEST(ResultsWorkbook, AFileThatCannotBeWrittenIsReported)
 {
