@@ -504,14 +504,7 @@ void TmainForm::CloseEvent()
 void TmainForm::UpdateCaption()
 {
     // A name of several lines reads on one line in the title bar, its lines apart by a space.
-    AnsiString name;
-    if (currentEvent) {
-        for (const AnsiString& line : SplitTextLines(currentEvent->GetName())) {
-            if (!name.empty()) name += ' ';
-            name += line;
-        }
-    }
-    setWindowTitle(QStringLiteral("Varnetik - ") + FromAnsi(name));
+    setWindowTitle(QStringLiteral("Varnetik - ") + (currentEvent ? FromAnsi(OneLine(currentEvent->GetName())) : QString()));
 }
 
 void TmainForm::OpenEvent(const std::string& folder)

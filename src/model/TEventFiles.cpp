@@ -58,18 +58,6 @@ AnsiString DateText(TDateTime date)
     return platform::FormatDateTime("dd.mm.yyyy", date);
 }
 
-// A marshal is one line of the file: the lines of a marshal typed over several lines are joined
-// with blanks, so none of them is lost or read as a line of its own.
-AnsiString OneLine(const AnsiString& text)
-{
-    AnsiString joined;
-    for (const AnsiString& line : SplitTextLines(text)) {
-        if (!joined.empty()) joined += ' ';
-        joined += line;
-    }
-    return joined;
-}
-
 class TRecordWriter {
 public:
     explicit TRecordWriter(platform::TextWriter& file, const char* keyword) : file_(file) { file_.Write(keyword); }
@@ -165,6 +153,8 @@ bool TEventFiles::Save(TSportEvent& event, bool headerOnly)
     WriteTextLines(file, "RACEMAINARBITER:", event.mainArbiter_);
     WriteTextLines(file, "RACEMAINSECR:", event.mainSecretary_);
     WriteTextLines(file, "ORGANIZATOR:", event.organizer_);
+    // A marshal is one line of the file: the lines of a marshal typed over several lines are joined
+    // with blanks, so none of them is lost or read as a line of its own.
     for (const AnsiString& marshal : event.marshals_) WriteTextLine(file, "RACEMARSHALL:", OneLine(marshal));
 
     if (headerOnly) {

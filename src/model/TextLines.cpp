@@ -19,3 +19,13 @@ void AppendTextLine(AnsiString& text, const AnsiString& line)
     if (!text.empty()) text += "\r\n";
     text += line;
 }
+
+AnsiString OneLine(const AnsiString& text)
+{
+    AnsiString joined;
+    for (const AnsiString& line : SplitTextLines(text)) {
+        if (!joined.empty()) joined += ' ';
+        joined += line;
+    }
+    return joined;
+}

@@ -11,3 +11,6 @@ std::vector<AnsiString> SplitTextLines(const AnsiString& text);
 
 // Appends one read line: CR LF first when the text is not empty.
 void AppendTextLine(AnsiString& text, const AnsiString& line);
+
+// The text's lines joined with blanks, for a place that holds one line (a file line, a title bar).
+AnsiString OneLine(const AnsiString& text);
