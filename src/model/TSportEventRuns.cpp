@@ -10,6 +10,19 @@
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
 
+namespace {
+
+// The lowest id from first up that is not taken; none when every one is.
+std::optional<int32_t> LowestFreeId(const std::set<int32_t>& taken, int32_t first)
+{
+    for (int32_t id = first;; ++id) {
+        if (!taken.count(id)) return id;
+        if (id == std::numeric_limits<int32_t>::max()) return std::nullopt;
+    }
+}
+
+} // namespace
+
 std::optional<int32_t> TSportEvent::NextFreeRunId() const
 {
     // An id is free when no run holds it and nothing in the folder is named like its hits file.
@@ -21,10 +34,7 @@ std::optional<int32_t> TSportEvent::NextFreeRunId() const
     TNextId next = lastRunId_ + 1;
     while (const std::optional<int32_t> id = TakeNextId(next))
         if (!taken.count(*id)) return id;
-    for (int32_t id = 1;; ++id) {
-        if (!taken.count(id)) return id;
-        if (id == std::numeric_limits<int32_t>::max()) return std::nullopt;
-    }
+    return LowestFreeId(taken, 1);
 }
 
 void TSportEvent::GiveRepeatedIdsFreshOnes()
@@ -37,10 +47,7 @@ void TSportEvent::GiveRepeatedIdsFreshOnes()
     for (const auto& group : groups_) {
         if (!seenGroups.insert(group->GetId()).second) {
             std::optional<int32_t> fresh = TakeNextId(nextGroupId_);
-            for (int32_t id = 0; !fresh; ++id) {
-                if (!groupIds.count(id)) fresh = id;
-                if (id == std::numeric_limits<int32_t>::max()) break;
-            }
+            if (!fresh) fresh = LowestFreeId(groupIds, 0);
             if (fresh) {
                 group->SetId(*fresh);
                 groupIds.insert(*fresh);
