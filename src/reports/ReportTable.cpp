@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/gui/CanvasTextLayout.h"
+
 namespace reports {
 
 namespace {
@@ -43,29 +45,6 @@ void DrawCellText(TCanvas& canvas, const TRect& r, const UnicodeString& text, TT
     const TRect lowered{r.Left, r.Top + ascent - canvas.Metrics().Ascent(canvas.Font), r.Right, r.Bottom};
     canvas.TextRect(lowered, text, formats);
     canvas.Font = font;
-}
-
-// The largest n in [first, last] for which fits(n) holds, first - 1 when it does not hold for first.
-// fits must hold for every n below one it holds for. It tries first, first + 1, first + 3, first + 7
-// ... and then halves the gap, so what it measures is never much longer than what fits: a line is
-// found in time close to its own length, however long the text it is cut from.
-template <typename Fits>
-long long LastFitting(long long first, long long last, const Fits& fits)
-{
-    long long good = first - 1;   // holds, or lies before first
-    long long bad = last + 1;     // does not hold, or lies after last
-    for (long long step = 1; good + step < bad; step *= 2) {
-        if (!fits(good + step)) {
-            bad = good + step;
-            break;
-        }
-        good += step;
-    }
-    while (bad - good > 1) {
-        const long long middle = good + (bad - good) / 2;
-        (fits(middle) ? good : bad) = middle;
-    }
-    return good;
 }
 
 // A header wider than its cell goes over more lines: broken at blanks, and a word wider than the

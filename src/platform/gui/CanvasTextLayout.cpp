@@ -58,14 +58,12 @@ UnicodeString WithEllipsis(const ITextMetrics& m, const TFont& font, const Unico
 UnicodeString EndEllipsis(const UnicodeString& line, int maxWidth, const std::function<int(const UnicodeString&)>& widthOf)
 {
     if (widthOf(line) <= maxWidth) return line;
-    const auto fits = [&](size_t length) { return widthOf(line.substr(0, length) + u"...") <= maxWidth; };
-    // The head's width grows with its length: the longest head that fits is found by halving, so a
-    // long text is measured a few dozen times, not once per letter.
-    size_t low = 0, high = line.size();   // a head of low letters fits (or low is 0); one of high does not
-    while (high - low > 1) {
-        const size_t middle = low + (high - low) / 2;
-        (fits(middle) ? low : high) = middle;
-    }
+    // The head's width grows with its length: the longest head that fits is found by a few dozen
+    // measurements, not one per letter; the whole line does not fit.
+    const long long size = static_cast<long long>(line.size());
+    size_t low = static_cast<size_t>(LastFitting(1, size - 1, [&](long long length) {
+        return widthOf(line.substr(0, static_cast<size_t>(length)) + u"...") <= maxWidth;
+    }));
     if (low > 0 && line[low - 1] >= 0xD800 && line[low - 1] <= 0xDBFF) --low;   // not half a letter
     return line.substr(0, low) + u"...";
 }
