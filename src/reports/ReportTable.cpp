@@ -115,9 +115,21 @@ UnicodeString FitHeader(const TCanvas& canvas, const UnicodeString& header, int 
     return joined;
 }
 
-// One block at pageCursor; gives the page-full flag.
+// The height of a row of the table: its last cell's, in the rows' style.
+int RowHeight(TCanvas& canvas, const TReportData& data)
+{
+    if (data.columns.empty()) return 0;
+    const TFontStyles style = canvas.Font.Style;
+    canvas.Font.Style = 0;
+    const int row = canvas.TextHeight(data.columns.back().header);
+    canvas.Font.Style = style;
+    return row;
+}
+
+// One block at pageCursor; gives the page-full flag. A block below another one on its page draws
+// nothing and gives a full page when its header would have to be cut here.
 bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState& state, const TReportTable& table,
-               TTablePosition& at)
+               TTablePosition& at, bool firstOnPage)
 {
     const TReportData data = report.ReadData(table.multiColumnNames, table.pointsOrder);
     if (data.font) {
@@ -136,9 +148,23 @@ bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState&
     if (data.centered) x = (state.pageLeft + state.pageRight - data.TableWidth()) / 2;
 
     const int line = canvas.TextHeight(u" ");
+    // The header row is as high as its highest header.
+    std::vector<UnicodeString> headers;
+    int headerLines = 1;
+    for (const TReportColumn& column : data.columns) {
+        int lines = 1;
+        headers.push_back(FitHeader(canvas, column.header, column.width - 400, lines));
+        headerLines = std::max(headerLines, lines);
+    }
+    const int row = RowHeight(canvas, data);
+    const TTableSection& section = table.sections[at.section];
+    // Below another block, a block whose header does not fit whole with a row goes to the next page.
+    if (!firstOnPage) {
+        const long long lead = table.split ? (at.section >= 1) + section.titled : 0;
+        if (state.pageCursor + (lead + headerLines) * line + row > state.dataBottom) return true;
+    }
     if (table.split) {
         if (at.section >= 1) state.pageCursor = HeldSum(state.pageCursor, line);
-        const TTableSection& section = table.sections[at.section];
         if (section.titled) {
             const int bottom = HeldSum(state.pageCursor, line);
             DrawCellText(canvas, TRect{x, state.pageCursor, state.pageRight, bottom}, section.title,
@@ -150,20 +176,17 @@ bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState&
     canvas.Pen.Width = 10;
     const int top = state.pageCursor;
     int left = x;
-    // The header row is as high as its highest header.
-    std::vector<UnicodeString> headers;
-    int headerLines = 1;
-    for (const TReportColumn& column : data.columns) {
-        int lines = 1;
-        headers.push_back(FitHeader(canvas, column.header, column.width - 400, lines));
-        headerLines = std::max(headerLines, lines);
-    }
+    // The header row leaves room for one row of the table above the data bottom: a header taller
+    // than that is cut after the last whole line that fits and drawn clipped there, so no header,
+    // however long, keeps the rows off the page. Its first line stays where the data area has no
+    // room for a row at all (a footer right below the page header), as the row itself does.
+    const long long room = std::max(0LL, static_cast<long long>(state.dataBottom) - top - row);
+    const long long shownLines = std::clamp<long long>(room / std::max(line, 1), 1, headerLines);
+    const int headerHeight = HeldLength(line * shownLines);
     int rowHeight = 0;
     for (size_t i = 0; i < data.columns.size(); ++i) {
         const TReportColumn& column = data.columns[i];
-        // A header taller than any paper is drawn cut at that: the row stays a number the page
-        // positions can add.
-        rowHeight = HeldLength(static_cast<long long>(canvas.TextHeight(column.header)) * headerLines);
+        rowHeight = headerHeight;
         canvas.TextRect(TRect{left + 200, top, left + column.width - 200, HeldSum(top, rowHeight)}, headers[i],
                         column.formats);
         left = HeldSum(left, column.width);
@@ -174,8 +197,7 @@ bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState&
 
     int drawn = 0;
     std::vector<int> rowTops;
-    const TTableSection* section = &table.sections[at.section];
-    while (at.row < section->rows && drawn < limit) {
+    while (at.row < section.rows && drawn < limit) {
         rowTops.push_back(state.pageCursor);
         left = x;
         for (const TReportColumn& column : data.columns) {
@@ -194,7 +216,7 @@ bool DrawBlock(TCanvas& canvas, const TReportTemplate& report, TReportDrawState&
             break;
         }
     }
-    if (at.row >= section->rows) {
+    if (at.row >= section.rows) {
         if (!table.split || at.section + 1 >= table.sections.size()) {
             at.done = true;
         } else {
@@ -240,8 +262,10 @@ bool DrawReportTable(TPrintPreview& preview, const TReportTemplate& report, cons
     for (;;) {
         TCanvas& canvas = *preview.Canvas();
         DrawPageFrame(report, canvas, state, preview.PaperHeight() - setup.bottomMargin, fieldText, dialect);
+        bool firstOnPage = true;
         do {
-            pageFull = DrawBlock(canvas, report, state, whole, at);
+            pageFull = DrawBlock(canvas, report, state, whole, at, firstOnPage);
+            firstOnPage = false;
         } while (!at.done && !pageFull);
         if (at.done) return pageFull;
         preview.NewPage();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/TRun.h"
 #include "model/TGroup.h"
 #include "protocol_fixture.h"
@@ -188,6 +190,93 @@ TEST_F(ProtocolReportTest, HeaderAndFooterReadTheProtocolsKeysAndTheirOwnRules)
     const int firstRow = 1500 + 4 * h;
     EXPECT_EQ(rows, (26000 - 3 * h - firstRow) / h + 1);
     EXPECT_GT(preview.PageCount(), 1);
+}
+
+// A column header that wraps to more than a page (5,000 letters, a word of five on each line of
+// its column) is cut after the last whole line that leaves room for one row above the footer, and
+// drawn clipped there: every line is printed, one on each page, and no page holds only the header
+// and the footer. The page header ends at 1853. A footer without room for a row under the page
+// header leaves the header its first line (and the row goes over the footer, as it always has).
+TEST_F(ProtocolReportTest, AColumnHeaderTallerThanThePageIsCutToLeaveRoomForARow)
+{
+    std::string tall;
+    for (int i = 0; i < 1000; ++i) tall += i ? " ААААА" : "ААААА";
+    const int32_t juniors = AddClass("Юниоры", "ЮН");
+    const int32_t seniors = AddClass("Взрослые", "ВЗ");
+    const int32_t classOf[] = {juniors, juniors, seniors, seniors};
+    const char* names[] = {"Пилот 1", "Пилот 2", "Пилот 3", "Пилот 4"};
+    for (int i = 0; i < 4; ++i) Line(names[i], Register(classOf[i]), {30000}).classId = classOf[i];
+    GroupByClass();
+    const struct {
+        const char* name;
+        bool split;
+        int footerTop;                 // 1853: the footer's text has no ypos
+        std::vector<int> headerTops;   // of each page: below the page header, its class's name line
+                                       // and the empty line before every class but the first
+    } cases[] = {{"WholeTable", false, 1500 + 25 * h, {1853, 1853, 1853, 1853}},
+                 {"SplitByClasses", true, 1500 + 25 * h, {1853 + h, 1853 + h, 1853 + 2 * h, 1853 + 2 * h}},
+                 {"FooterRightBelowThePageHeader", false, 1853, {1853, 1853, 1853, 1853}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string ypos = c.footerTop == 1853 ? "" : " ypos=\"" + std::to_string(c.footerTop) + "\"";
+        folder.Write("p.xml", "<report><header font=\"10\"><text value=\"Итоги\"/></header>"
+                              "<footer><text" + ypos + " value=\"Подвал\"/></footer>"
+                              "<data font=\"10\" headerstyle=\"bold\"><column header=\"Пилот\" ref=\"pilot_name\" width=\"4000\"/>"
+                              "<column header=\"" + tall + "\" ref=\"pos\" width=\"1600\"/></data></report>");
+        protocol->SetSplitClasses(c.split ? 1 : 0);
+        Print();
+        ASSERT_EQ(preview.PageCount(), 4);
+        for (int page = 1; page <= 4; ++page) {
+            SCOPED_TRACE(page);
+            const auto texts = PageTexts(page);
+            EXPECT_EQ(FindText(texts, "Подвал").rect.Top, c.footerTop);
+            std::vector<DrawnText> rows, headers;
+            for (const DrawnText& t : texts) {
+                if (t.text.rfind("Пилот ", 0) == 0) rows.push_back(t);
+                if (t.text.size() > 5000) headers.push_back(t);
+            }
+            ASSERT_EQ(headers.size(), 1u);
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows[0].text, names[page - 1]);
+            const int top = c.headerTops[static_cast<size_t>(page - 1)];
+            const int bottom = top + std::max(1, (c.footerTop - h - top) / h) * h;
+            EXPECT_EQ(headers[0].rect, (TRect{1500 + 4000 + 200, top, 1500 + 5600 - 200, bottom}));
+            EXPECT_EQ(FindText(texts, "Пилот").rect.Bottom, bottom);
+            EXPECT_EQ(rows[0].rect.Top, bottom);
+            if (c.footerTop > top + 2 * h) {
+                EXPECT_LE(rows[0].rect.Bottom, c.footerTop);
+            }
+        }
+    }
+}
+
+// With a limit, classes share a page while 7 rows fit; a class whose header would have to be cut
+// there starts the next page instead, where its header of 12 lines fits whole.
+TEST_F(ProtocolReportTest, AClassWhoseHeaderDoesNotFitBelowAnotherStartsTheNextPage)
+{
+    std::string twelveLines;
+    for (int i = 0; i < 12; ++i) twelveLines += i ? " ААААА" : "ААААА";
+    folder.Write("p.xml", "<report><header font=\"10\"><text value=\"Итоги\"/></header>"
+                          "<footer><text ypos=\"" + std::to_string(1853 + 24 * h) + "\" value=\"Подвал\"/></footer>"
+                          "<data font=\"10\" lines_per_page=\"100\"><column header=\"Пилот\" ref=\"pilot_name\" width=\"4000\"/>"
+                          "<column header=\"" + twelveLines + "\" ref=\"pos\" width=\"1600\"/></data></report>");
+    const int32_t juniors = AddClass("Юниоры", "ЮН");
+    const int32_t seniors = AddClass("Взрослые", "ВЗ");
+    Line("Пилот 1", Register(juniors), {30000}).classId = juniors;
+    Line("Пилот 2", Register(seniors), {30000}).classId = seniors;
+    GroupByClass();
+    protocol->SetSplitClasses(1);
+    Print();
+    ASSERT_EQ(preview.PageCount(), 2);
+    // Page 1: the first class's name, its header of 12 lines and its row end at 1853 + 14 lines,
+    // where 7 more rows fit; its line, name, header and row would need 15 lines of the 10 left.
+    EXPECT_EQ(FindText(PageTexts(1), "Юниоры").rect.Top, 1853);
+    EXPECT_EQ(FindText(PageTexts(1), "Пилот 1").rect.Top, 1853 + 13 * h);
+    EXPECT_EQ(CountText(PageTexts(1), "Взрослые"), 0);
+    const auto texts = PageTexts(2);
+    EXPECT_EQ(FindText(texts, "Взрослые").rect.Top, 1853 + h);
+    EXPECT_EQ(FindText(texts, "Пилот").rect, (TRect{1700, 1853 + 2 * h, 5300, 1853 + 14 * h}));
+    EXPECT_EQ(FindText(texts, "Пилот 2").rect.Top, 1853 + 14 * h);
 }
 
 // ---- computed from real runs ----

@@ -123,6 +123,26 @@ protected:
         page->lvProtocols->SelectItem(row, 0);
         ShownWindow::Settle();
     }
+    // The page made anew on other printers (the program's own, whose PDF printer writes a file) and
+    // shown with the first protocol selected; the test deletes it before those printers go.
+    void ShowPageOn(TPrinters& programPrinters)
+    {
+        delete page;   // the fixture's page makes way
+        page = new TprotocolsForm(programPrinters, [this] { return event.get(); }, window.Widget());
+        page->show();
+        page->FillSourceRuns();
+        page->EventOpened();
+        page->FormShow();
+        Select(0);
+    }
+    // "Распечатать" with the PDF printer current: the save dialog is answered with the file.
+    bool PrintToPdf(const std::string& pdf)
+    {
+        ScriptedResponder responder;
+        responder.Queue(IDOK, QString::fromStdString(pdf));
+        QTest::mouseClick(page->Button1, Qt::LeftButton);
+        return platform::FileExists(pdf);
+    }
     std::vector<bool> Ticks() const
     {
         std::vector<bool> ticks;
@@ -413,13 +433,7 @@ TEST_F(ProtocolsPage, AProtocolOverThreeRunsPrintsFromThePageToThePdfPrinter)
 {
     // The program's printers: the PDF printer writes a file.
     TPrinters pdfPrinters({u"Laser"});
-    delete page;   // the fixture's page makes way
-    page = new TprotocolsForm(pdfPrinters, [this] { return event.get(); }, window.Widget());
-    page->show();
-    page->FillSourceRuns();
-    page->EventOpened();
-    page->FormShow();
-    Select(0);
+    ShowPageOn(pdfPrinters);
     // All three heats, by points, no class split.
     Tick(1, true);
     page->cbSplitClasses->setChecked(false);
@@ -431,10 +445,7 @@ TEST_F(ProtocolsPage, AProtocolOverThreeRunsPrintsFromThePageToThePdfPrinter)
     testsupport::SaveScreen(page->ppProtocolsView, "protocols_page_preview");
 
     const std::string pdf = data.Path() + "/cup.pdf";
-    ScriptedResponder responder;
-    responder.Queue(IDOK, QString::fromStdString(pdf));
-    QTest::mouseClick(page->Button1, Qt::LeftButton);
-    ASSERT_TRUE(platform::FileExists(pdf));
+    ASSERT_TRUE(PrintToPdf(pdf));
     const std::string text = testsupport::ShellOutput("pdftotext -layout '" + pdf + "' -");
 
     // The order by the sum of points, as the protocol computes it, with places 1 to 5.
@@ -457,6 +468,70 @@ TEST_F(ProtocolsPage, AProtocolOverThreeRunsPrintsFromThePageToThePdfPrinter)
     EXPECT_LT(head, text.find("Заезд 2"));
     EXPECT_LT(text.find("Заезд 2"), text.find("Финал", head)) << "one column per source run, in source order";
     testsupport::ShellOutput("pdftoppm -png -r 70 -f 1 -l 1 '" + pdf + "' '" VARNETIK_SCREENS_DIR "/protocols_page_pdf'");
+    delete page;   // before the printers it prints on
+    page = nullptr;
+}
+
+// A template whose column header wraps to more than a page (5,000 letters in a narrow column): the
+// header is cut where it leaves room for a row, every competitor is printed, no page holds only the
+// header and the footer, and the PDF holds the preview's pages, page for page.
+TEST_F(ProtocolsPage, AColumnHeaderTallerThanThePagePrintsEveryCompetitorOnThePreviewsPages)
+{
+    std::string tall;
+    for (int i = 0; i < 500; ++i) tall += i ? " Результаты" : "Результаты";
+    constexpr int kFooterTop = 19000;
+    templates.Write("tall.xml", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+                                "<report orientation=\"landscape\"><header font=\"14\" align=\"center\">"
+                                "<text ref=\"race_name\" style=\"bold\"/></header>"
+                                "<footer font=\"9\"><text ypos=\"" + std::to_string(kFooterTop) + "\" value=\"Главный судья\"/></footer>"
+                                "<data font=\"10\" headerstyle=\"bold\">"
+                                "<column header=\"Место\" ref=\"pos\" width=\"1500\" align=\"center\"/>"
+                                "<column header=\"Пилот\" ref=\"pilot_name\" width=\"5500\"/>"
+                                "<column header=\"" + tall + "\" ref=\"points\" width=\"2500\" align=\"right\"/>"
+                                "</data></report>");
+    event->GetProtocol(0)->SetTemplate("tall.xml");
+    TPrinters pdfPrinters({u"Laser"});
+    ShowPageOn(pdfPrinters);
+    page->cbSplitClasses->setChecked(false);
+    Choose(page->cbPrintersList, 1);   // the PDF printer: made current, the protocol laid out again
+    ShownWindow::Settle();
+    const TPrintPreview& preview = page->ppProtocols;
+    const int pages = preview.PageCount();
+    ASSERT_GE(pages, 1);
+    ASSERT_LE(pages, static_cast<int>(std::size(kNames)));
+
+    // The names each page of the preview holds; every text of the table stays above the footer.
+    std::vector<std::vector<std::string>> names(static_cast<size_t>(pages));
+    for (int p = 1; p <= pages; ++p) {
+        std::vector<std::string>& onPage = names[static_cast<size_t>(p - 1)];
+        for (const TCanvasOp& op : preview.PageOps(p)) {
+            if (op.Kind != TCanvasOpKind::TextRect || op.Text == u"Главный судья") continue;
+            EXPECT_LE(op.Rect.Bottom, kFooterTop) << "page " << p << ": " << platform::Utf16ToUtf8(op.Text).substr(0, 40);
+            for (const char* name : kNames)
+                if (op.Text == platform::Utf8ToUtf16(name)) onPage.push_back(name);
+        }
+        EXPECT_FALSE(onPage.empty()) << "page " << p << " holds no competitor";
+    }
+    size_t shown = 0;
+    for (const auto& onPage : names) shown += onPage.size();
+    EXPECT_EQ(shown, std::size(kNames));
+    page->ppProtocols.SetCurrentPage(1);
+    page->ppProtocolsView->resize(900, 640);
+    testsupport::SaveScreen(page->ppProtocolsView, "protocols_page_tall_header");
+
+    const std::string pdf = data.Path() + "/tall.pdf";
+    ASSERT_TRUE(PrintToPdf(pdf));
+    EXPECT_EQ(testsupport::PdfInfoField(testsupport::ShellOutput("pdfinfo '" + pdf + "'"), "Pages"), std::to_string(pages));
+    for (int p = 1; p <= pages; ++p) {
+        const std::string text = testsupport::ShellOutput("pdftotext -f " + std::to_string(p) + " -l " + std::to_string(p) +
+                                                          " '" + pdf + "' -");
+        const std::vector<std::string>& onPage = names[static_cast<size_t>(p - 1)];
+        for (const char* name : kNames)
+            EXPECT_EQ(text.find(name) != std::string::npos, std::count(onPage.begin(), onPage.end(), name) > 0)
+                << "page " << p << ": " << name << "\n" << text;
+        EXPECT_NE(text.find("Результаты"), std::string::npos) << "page " << p << "\n" << text;
+    }
+    testsupport::ShellOutput("pdftoppm -png -r 70 -f 1 -l 1 '" + pdf + "' '" VARNETIK_SCREENS_DIR "/protocols_page_tall_header_pdf'");
     delete page;   // before the printers it prints on
     page = nullptr;
 }
