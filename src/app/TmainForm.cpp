@@ -597,8 +597,8 @@ void TmainForm::actionExecute(int key)
 
 int TmainForm::SelectRace()
 {
-    // A bad STARTDATE throws here: the picker is not shown and the operation ends with the error box.
-    selectRaceForm->races = app::ListRaces(dataRoot + "/Data/Events");
+    // Every event is judged by the reading that opens it: one it would refuse is listed as such.
+    selectRaceForm->races = app::ListRaces(dataRoot + "/Data/Events", TSportEvent::IsReadable);
     return gui::ShowModal(selectRaceForm);
 }
 

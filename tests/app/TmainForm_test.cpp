@@ -500,20 +500,20 @@ TEST_F(MainWindow, AnEventThatCannotBeReadIsListedAndRefusedWhenChosen)
         return last.Caption + "|" + last.Text;
     };
 
-    choose("Плохая (файл гонки не читается)");
+    choose("bad (файл гонки не читается)");
     responder.Queue(gui::mrOk);
     form->mLoadEventClick();
     EXPECT_EQ(asked(), refusal);
     EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/Default");
 
-    choose("Плохая (файл гонки не читается)");
+    choose("bad (файл гонки не читается)");
     responder.Queue(gui::mrOk);
     form->N8Click();
     EXPECT_EQ(asked(), refusal);
     EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/Default");
 
     responder.Queue(gui::mrYes);
-    choose("Плохая (файл гонки не читается)");
+    choose("bad (файл гонки не читается)");
     responder.Queue(gui::mrOk);
     form->mNewEventClick();
     EXPECT_EQ(asked(), refusal);
@@ -526,7 +526,7 @@ TEST_F(MainWindow, AnEventThatCannotBeReadIsListedAndRefusedWhenChosen)
 
     // Deleted from the picker like any other.
     TselectRaceForm* picker = form->selectRaceForm;
-    picker->races = app::ListRaces(Events());
+    picker->races = app::ListRaces(Events(), TSportEvent::IsReadable);
     picker->FormShow();
     for (int i = 0; i < picker->lvRacesList->ItemCount(); ++i)
         if (picker->races[static_cast<size_t>(i)].unreadable) picker->lvRacesList->SetItemIndex(i);
@@ -638,7 +638,7 @@ TEST_P(UnreadableEvent, AtStartUpIsSaidSoLeftAsItIsAndTheDefaultEventOpens)
 }
 
 // Chosen in the race picker to load or to carry over from: said so, and the event open before stays
-// open (a bad start date is known from the listing, a bad run time only once the event is read).
+// open (the listing reads the event as opening does, so the row is refused when chosen).
 TEST_P(UnreadableEvent, ChosenToLoadOrToCarryOverFromIsSaidSoAndTheOpenEventStays)
 {
     const std::string open = MakeEvent("{A}", "Апрель", "01.04.2024");
@@ -702,6 +702,25 @@ TEST_P(UnreadableEvent, ChosenToImportFromIsSaidSoAndTheOpenEventKeepsItsOwn)
     EXPECT_TRUE(BadEventUntouched());
 }
 
+// The race picker judges the event as opening does: its row says it cannot be read and names its
+// folder, never a blank row that passes for the nameless default event.
+TEST_P(UnreadableEvent, IsListedByItsFolderAsAnEventThatCannotBeRead)
+{
+    Start();
+    WriteBadEvent();
+    std::vector<std::string> rows;
+    responder.Queue([&rows](const gui::TDialogRequest& request) {
+        auto* picker = dynamic_cast<TselectRaceForm*>(request.Window);
+        picker->FormShow();
+        for (int i = 0; i < picker->lvRacesList->ItemCount(); ++i) rows.push_back(picker->lvRacesList->Item(i).Caption.toStdString());
+        return gui::TDialogAnswer{gui::mrCancel, {}};
+    });
+    form->mLoadEventClick();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"", "{BAD} (файл гонки не читается)"}));
+    EXPECT_TRUE(BadEventUntouched());
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableEvent, ::testing::ValuesIn(kUnreadableEvents),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -709,7 +728,7 @@ TEST_F(MainWindow, DeletingTheOpenEventIsRefusedAnotherIsDeleted)
 {
     const std::string other = MakeEvent("{O}", "Другая", "01.04.2024");
     Start();
-    form->selectRaceForm->races = app::ListRaces(Events());
+    form->selectRaceForm->races = app::ListRaces(Events(), TSportEvent::IsReadable);
     form->selectRaceForm->FormShow();
     auto select = [&](const std::string& folder) {
         for (size_t i = 0; i < form->selectRaceForm->races.size(); ++i) {
