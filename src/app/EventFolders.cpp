@@ -120,7 +120,7 @@ std::string NewGuidText()
     return text;
 }
 
-std::vector<TRaceItem> ListRaces(const std::string& eventsFolder)
+std::vector<TRaceItem> ListRaces(const std::string& eventsFolder, const TEventFileReadable& readable)
 {
     std::vector<TRaceItem> races;
     for (const std::string& entry : VisibleEntries(eventsFolder)) {
@@ -129,11 +129,17 @@ std::vector<TRaceItem> ListRaces(const std::string& eventsFolder)
         struct stat st {};
         if (::stat(item.folder.c_str(), &st) == 0) item.sortKey = st.st_mtim.tv_sec * 1000 + st.st_mtim.tv_nsec / 1000000;
         if (platform::DirectoryExists(item.folder)) {
-            try {
-                ReadNameAndDate(platform::FindNoCase(item.folder, "default.evt"), item);
-            } catch (const EConvertError&) {
-                // One event that cannot be read keeps none of the others from the list.
+            const std::string eventFile = platform::FindNoCase(item.folder, "default.evt");
+            // Judged as opening judges it: a name read from a file that opening refuses (another
+            // encoding, a file read far short) would pass for an event that can be loaded.
+            if (!readable(eventFile)) {
                 item.unreadable = true;
+            } else {
+                try {
+                    ReadNameAndDate(eventFile, item);
+                } catch (const EConvertError&) {
+                    // Opening reads the event, and it is listed; its start date orders nothing.
+                }
             }
         }
         races.push_back(std::move(item));

@@ -3,6 +3,7 @@
 // root made on a new machine, GUID folder names, the listing of the race picker, the carry-over copy
 // of an event file and the removal of a folder. Paths use '/'.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,19 @@ struct TRaceItem {
     std::string folder;    // events folder + "/" + entry name
     int64_t sortKey = 0;   // the start date (days) when hasDate, else the entry's last-write time
     bool hasDate = false;
-    bool unreadable = false;   // its "default.evt" holds a STARTDATE that is not a date
+    bool unreadable = false;   // opening its event would be refused: no name, no date
 };
 
+// Whether opening the event of this event file ("default.evt" in whatever case, missing or not)
+// would read it: the main window passes the event's own check, so the list never tells another
+// story than opening does.
+using TEventFileReadable = std::function<bool(const std::string& eventFile)>;
+
 // Every entry of the events folder but "." and ".." and hidden ones, folders and plain files alike,
-// with the name and start date read from its "default.evt". A folder whose STARTDATE is not a date
-// is listed as unreadable, without a date; the others are listed as ever.
-std::vector<TRaceItem> ListRaces(const std::string& eventsFolder);
+// with the name and start date read from its "default.evt". A folder whose event file readable
+// refuses is listed as unreadable, without a name or a date; a start date that the list cannot read
+// in an event file that opens leaves that event without a date.
+std::vector<TRaceItem> ListRaces(const std::string& eventsFolder, const TEventFileReadable& readable);
 
 // The message shown when an event file cannot be read (name as the operator knows it, UTF-8).
 std::string UnreadableEventText(const std::string& eventFile);

@@ -597,8 +597,8 @@ void TmainForm::actionExecute(int key)
 
 int TmainForm::SelectRace()
 {
-    // A bad STARTDATE throws here: the picker is not shown and the operation ends with the error box.
-    selectRaceForm->races = app::ListRaces(dataRoot + "/Data/Events");
+    // Every event is judged by the reading that opens it: one it would refuse is listed as such.
+    selectRaceForm->races = app::ListRaces(dataRoot + "/Data/Events", TSportEvent::IsReadable);
     return gui::ShowModal(selectRaceForm);
 }
 
@@ -644,8 +644,18 @@ bool TmainForm::OpenChosenEvent(const std::string& folder)
     return false;
 }
 
+bool TmainForm::LeaveRunBeingTimed()
+{
+    const TRun* timed = session_.RunBeingTimed();
+    if (!timed) return true;
+    const QString question = QStringLiteral("Оставить заезд '") + FromAnsi(timed->GetName()) +
+                             QStringLiteral("' без хронометража?\r\nПрохождения, пришедшие после этого, в заезд не попадут!");
+    return gui::MessageBox(this, question, QStringLiteral("Требуется подтверждение"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 void TmainForm::mLoadEventClick()
 {
+    if (!LeaveRunBeingTimed()) return;
     selectRaceForm->cbRegistration->setVisible(false);
     selectRaceForm->cbGroupsAndRuns->setVisible(false);
     if (SelectRace() != gui::mrOk) return;
@@ -668,6 +678,7 @@ void TmainForm::mEditEventClick()
 
 void TmainForm::mNewEventClick()
 {
+    if (!LeaveRunBeingTimed()) return;
     std::string source;
     bool carryOver = false;
     if (gui::MessageBox(this, QStringLiteral("Использовать данные предыдущих гонок?"), QString(), MB_YESNO | MB_ICONQUESTION) ==
@@ -745,6 +756,10 @@ void TmainForm::N8Click()
     if (selectRaceForm->cbGroupsAndRuns->isChecked() && !CarriedLinesReadable(source)) {
         ShowUnreadableEvent(platform::FindNoCase(source, "default.evt"));
         return;
+    }
+    // Groups and runs brought in replace the open event's runs, the one being timed among them.
+    if (selectRaceForm->cbGroupsAndRuns->isChecked()) {
+        if (!LeaveRunBeingTimed() || !currentEvent) return;
     }
     const std::string folder = currentEvent->GetFolder();
     if (selectRaceForm->cbGroupsAndRuns->isChecked()) {
@@ -832,6 +847,7 @@ bool TmainForm::SaveEventWhole()
 void TmainForm::N4Click()
 {
     if (eventsFolder.empty()) return;   // the data folders are made when the window is first shown
+    if (!LeaveRunBeingTimed()) return;
     QString fileName = ArchiveFolder();
     if (!gui::OpenFileDialog(this, QStringLiteral("Импорт данных гонки"), kArchiveFilter, fileName)) return;
     archiveFolder_ = QFileInfo(fileName).absolutePath().toStdString();

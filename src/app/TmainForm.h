@@ -163,6 +163,10 @@ private:
     // The folder both archive dialogs open in: the one the last export or import chose, else (and
     // when that folder is gone) the documents folder that holds the data root.
     QString ArchiveFolder() const;
+    // Before a command leaves the open event: a run being timed is left only when the operator says
+    // so ("Да"); true then, or when no run is being timed. The question runs an event loop of its
+    // own, during which passings still reach the run: nothing is held across it.
+    bool LeaveRunBeingTimed();
     // The picker's selected row; null when none is, or when its event file cannot be read (said so).
     const app::TRaceItem* ChosenRace();
     // The operator is told that this event file cannot be read.

@@ -25,11 +25,13 @@ TselectRaceForm::TselectRaceForm(QWidget* owner) : QDialog(owner)
     lvRacesList->OnData = [this](gui::TListItem& item) {
         if (item.Index < 0 || item.Index >= static_cast<int>(races.size())) return;
         const app::TRaceItem& race = races[static_cast<size_t>(item.Index)];
-        item.Caption = gui::FromAnsi(race.name);
-        if (!race.unreadable) return;
-        // Shown, so that it can be deleted here; its folder's name tells it apart when it has no name.
-        if (item.Caption.isEmpty()) item.Caption = QString::fromStdString(race.folder.substr(race.folder.rfind('/') + 1));
-        item.Caption += QStringLiteral(" (файл гонки не читается)");
+        if (!race.unreadable) {
+            item.Caption = gui::FromAnsi(race.name);
+            return;
+        }
+        // Shown, so that it can be deleted here, by the one thing known of it: its folder's name.
+        item.Caption = QString::fromStdString(race.folder.substr(race.folder.rfind('/') + 1)) +
+                       QStringLiteral(" (файл гонки не читается)");
     };
     lvRacesList->OnDblClick = [this] { done(gui::mrOk); };
     auto button = [this](const QString& text, int top) {

@@ -110,6 +110,11 @@ void TRunSession::SetActiveRun(TRun* run)
     Publish([run](TRunSessionListener& l) { l.ActiveRunChanged(run, TActiveRunChange::kTaken); });
 }
 
+TRun* TRunSession::RunBeingTimed() const
+{
+    return activeRun_ && activeRun_->HasStartHit() && !activeRun_->HasFinishHit() ? activeRun_ : nullptr;
+}
+
 void TRunSession::ShowRun(TRun* run)
 {
     thread_.Assert("TRunSession::ShowRun");

@@ -126,6 +126,9 @@ public:
 
     TRun* ActiveRun() const { return activeRun_; }
     TRun* ShownRun() const { return shownRun_; }
+    // The active run while it is being timed: started and not yet finished; null otherwise. Its
+    // passings reach it only while its event stays open.
+    TRun* RunBeingTimed() const;
     // The event's open run, taken as it stands: the feeds get its run data, competitors, laps and
     // positions at once; the boards and the JSON feed its standings (null: none).
     void SetActiveRun(TRun* run);

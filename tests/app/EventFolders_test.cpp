@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/TSportEvent.h"
 #include "platform/datetime.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
@@ -114,7 +115,7 @@ TEST(ListRaces, NoDateFirstThenLatestStart)
     platform::ForceDirectories(events.File("d"));
     WriteFileBytes(events.File("loose.txt"), "x");
     WriteFileBytes(events.File(".hidden"), "x");
-    auto races = app::ListRaces(events.Path());
+    auto races = app::ListRaces(events.Path(), TSportEvent::IsReadable);
     std::sort(races.begin(), races.end(), app::CompareRaceItems);
     ASSERT_EQ(races.size(), 5u);
     for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(races[i].hasDate) << races[i].folder;
@@ -124,20 +125,24 @@ TEST(ListRaces, NoDateFirstThenLatestStart)
     EXPECT_EQ(races[4].folder, events.File("a"));
 }
 
-TEST(ListRaces, AStartDateThatIsNoDateMarksOnlyThatFolderUnreadable)
+// Judged by the event's own reading, as opening judges it: an impossible start date is refused by
+// both, and that event is listed unreadable without a name or a date; a start date that only the
+// list cannot read ("soon", which opening passes over) leaves that event listed without a date.
+TEST(ListRaces, AnEventThatOpeningRefusesIsListedUnreadableWithoutNameOrDate)
 {
     TempFolder events;
     for (const char* name : {"a", "b", "c"}) platform::ForceDirectories(events.File(name));
     WriteFileBytes(events.File("b") + "/default.evt", "EVENT:Good" + N + "STARTDATE:01.04.2024" + N);
     for (const std::string date : {"31.02.2024", "soon"}) {
+        const bool refused = date == "31.02.2024";
         WriteFileBytes(events.File("a") + "/default.evt", "EVENT:Bad" + N + "STARTDATE:" + date + N);
         WriteFileBytes(events.File("c") + "/DEFAULT.EVT", "STARTDATE:" + date + N);
         std::vector<app::TRaceItem> races;
-        ASSERT_NO_THROW(races = app::ListRaces(events.Path())) << date;
+        ASSERT_NO_THROW(races = app::ListRaces(events.Path(), TSportEvent::IsReadable)) << date;
         ASSERT_EQ(races.size(), 3u);
-        EXPECT_TRUE(races[0].unreadable && !races[0].hasDate && races[0].name == "Bad") << date;
+        EXPECT_TRUE(races[0].unreadable == refused && !races[0].hasDate && races[0].name == (refused ? "" : "Bad")) << date;
         EXPECT_TRUE(!races[1].unreadable && races[1].hasDate && races[1].name == "Good") << date;
-        EXPECT_TRUE(races[2].unreadable && !races[2].hasDate) << date;
+        EXPECT_TRUE(races[2].unreadable == refused && !races[2].hasDate) << date;
     }
 }
 

@@ -34,7 +34,9 @@
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "serial_settings_answer.h"
+#include "support/clock.h"
 #include "support/engine_run.h"
+#include "support/fake_controller.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
 #include "support/quiet_session.h"
@@ -500,20 +502,20 @@ TEST_F(MainWindow, AnEventThatCannotBeReadIsListedAndRefusedWhenChosen)
         return last.Caption + "|" + last.Text;
     };
 
-    choose("Плохая (файл гонки не читается)");
+    choose("bad (файл гонки не читается)");
     responder.Queue(gui::mrOk);
     form->mLoadEventClick();
     EXPECT_EQ(asked(), refusal);
     EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/Default");
 
-    choose("Плохая (файл гонки не читается)");
+    choose("bad (файл гонки не читается)");
     responder.Queue(gui::mrOk);
     form->N8Click();
     EXPECT_EQ(asked(), refusal);
     EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/Default");
 
     responder.Queue(gui::mrYes);
-    choose("Плохая (файл гонки не читается)");
+    choose("bad (файл гонки не читается)");
     responder.Queue(gui::mrOk);
     form->mNewEventClick();
     EXPECT_EQ(asked(), refusal);
@@ -526,7 +528,7 @@ TEST_F(MainWindow, AnEventThatCannotBeReadIsListedAndRefusedWhenChosen)
 
     // Deleted from the picker like any other.
     TselectRaceForm* picker = form->selectRaceForm;
-    picker->races = app::ListRaces(Events());
+    picker->races = app::ListRaces(Events(), TSportEvent::IsReadable);
     picker->FormShow();
     for (int i = 0; i < picker->lvRacesList->ItemCount(); ++i)
         if (picker->races[static_cast<size_t>(i)].unreadable) picker->lvRacesList->SetItemIndex(i);
@@ -638,7 +640,7 @@ TEST_P(UnreadableEvent, AtStartUpIsSaidSoLeftAsItIsAndTheDefaultEventOpens)
 }
 
 // Chosen in the race picker to load or to carry over from: said so, and the event open before stays
-// open (a bad start date is known from the listing, a bad run time only once the event is read).
+// open (the listing reads the event as opening does, so the row is refused when chosen).
 TEST_P(UnreadableEvent, ChosenToLoadOrToCarryOverFromIsSaidSoAndTheOpenEventStays)
 {
     const std::string open = MakeEvent("{A}", "Апрель", "01.04.2024");
@@ -702,14 +704,156 @@ TEST_P(UnreadableEvent, ChosenToImportFromIsSaidSoAndTheOpenEventKeepsItsOwn)
     EXPECT_TRUE(BadEventUntouched());
 }
 
+// The race picker judges the event as opening does: its row says it cannot be read and names its
+// folder, never a blank row that passes for the nameless default event.
+TEST_P(UnreadableEvent, IsListedByItsFolderAsAnEventThatCannotBeRead)
+{
+    Start();
+    WriteBadEvent();
+    std::vector<std::string> rows;
+    responder.Queue([&rows](const gui::TDialogRequest& request) {
+        auto* picker = dynamic_cast<TselectRaceForm*>(request.Window);
+        picker->FormShow();
+        for (int i = 0; i < picker->lvRacesList->ItemCount(); ++i) rows.push_back(picker->lvRacesList->Item(i).Caption.toStdString());
+        return gui::TDialogAnswer{gui::mrCancel, {}};
+    });
+    form->mLoadEventClick();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"", "{BAD} (файл гонки не читается)"}));
+    EXPECT_TRUE(BadEventUntouched());
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableEvent, ::testing::ValuesIn(kUnreadableEvents),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The first run of an event is being timed (started, not finished) when the main window opens it;
+// its passings come from a retranslator the test holds. Another event waits in the events folder.
+class RunBeingTimed : public MainWindow {
+protected:
+    void SetUp() override
+    {
+        testsupport::TimingEventSetup setup;
+        setup.eventName = "Кубок";
+        setup.competitors = {{7, "Иванов", 4711}, {12, "Петров", 4712}};
+        setup.firstRunOpen = true;
+        setup.startTime = testsupport::kStartTime;
+        timed = testsupport::MakeTimingEvent(data.Root(), setup);
+        other = MakeEvent("{O}", "Другая", "01.04.2024");
+        testsupport::WriteConfigOpening(data.Root(), timed);
+        session.Libraries().UseRetranslator(&retranslator);
+        Start();
+        ASSERT_NE(session.RunBeingTimed(), nullptr);
+    }
+    void TearDown() override { session.Libraries().UseRetranslator(nullptr); }
+    // A passing a minute after the last one, drained as the retranslator's message makes the session do.
+    void Passing(uint32_t transponder)
+    {
+        passingTime += 60000;
+        retranslator.Queue(transponder, static_cast<uint64_t>(passingTime));
+        session.OnTimingMessage(xeHitsWaiting, 0);
+    }
+    // The rows of the timed run's log; -1 when no run is being timed.
+    int TimedLogRows() const { return session.RunBeingTimed() ? session.RunBeingTimed()->GetLogCount() : -1; }
+    std::string LastAsked() const
+    {
+        if (responder.Asked().empty()) return {};
+        const gui::TDialogRequest& last = responder.Asked().back();
+        return (last.Caption + "|" + last.Text).toStdString();
+    }
+
+    FakeController retranslator;
+    int64_t passingTime = testsupport::kStartTime;
+    std::string timed, other;
+};
+
+const std::string kLeaveTimedRun = "Требуется подтверждение|Оставить заезд 'Заезд 1' без хронометража?\r\n"
+                                   "Прохождения, пришедшие после этого, в заезд не попадут!";
+
+// Every command that would open another event, or replace the open event's runs, asks first; "Нет"
+// leaves everything as it was: the event open, its run timed, passings still arriving into it, during
+// the question and after it.
+TEST_F(RunBeingTimed, EveryCommandThatLeavesItAsksFirstAndNoKeepsItTimed)
+{
+    const std::string config = ReadFileBytes(Config());
+    const struct {
+        const char* menu;
+        bool afterPicker;   // the question follows the choice of what is brought in
+        std::function<void()> click;
+    } commands[] = {{"Загрузить гонку", false, [&] { form->mLoadEventClick(); }},
+                    {"Новая гонка", false, [&] { form->mNewEventClick(); }},
+                    {"Импорт данных гонки", false, [&] { form->N4Click(); }},
+                    {"Импорт регистрационных данных, группы и заезды", true, [&] { form->N8Click(); }}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.menu);
+        const int rows = TimedLogRows();
+        if (command.afterPicker) QueueChoice(other, true, true);
+        responder.Queue([this](const gui::TDialogRequest&) {
+            Passing(4711);
+            return gui::TDialogAnswer{IDNO, {}};
+        });
+        command.click();
+        EXPECT_TRUE(responder.AllAnswered());
+        EXPECT_EQ(LastAsked(), kLeaveTimedRun);
+        EXPECT_EQ(responder.Asked().back().Flags, static_cast<uint32_t>(MB_YESNO | MB_ICONQUESTION));
+        ASSERT_NE(form->CurrentEvent(), nullptr);
+        EXPECT_EQ(form->CurrentEvent()->GetFolder(), timed);
+        EXPECT_EQ(session.RunBeingTimed(), form->CurrentEvent()->GetScheduleRun(0));
+        Passing(4712);
+        EXPECT_EQ(TimedLogRows(), rows + 2) << "both passings are in the run's log";
+        EXPECT_EQ(Title(), "Varnetik - Кубок");
+        EXPECT_EQ(ReadFileBytes(Config()), config);
+    }
+}
+
+// "Да" goes on as ever: the other event opens, and passings no longer reach the run left behind,
+// which is timed on once its event is loaded again.
+TEST_F(RunBeingTimed, YesOpensTheOtherEvent)
+{
+    responder.Queue(IDYES);
+    QueueChoice(other, false, false);
+    form->mLoadEventClick();
+    EXPECT_TRUE(responder.AllAnswered());
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), other);
+    EXPECT_EQ(session.ActiveRun(), nullptr);
+    QueueChoice(timed, false, false);
+    form->mLoadEventClick();   // nothing is timed in the other event: no question
+    EXPECT_TRUE(responder.AllAnswered());
+    ASSERT_NE(session.RunBeingTimed(), nullptr);
+    const int rows = TimedLogRows();
+    Passing(4711);
+    EXPECT_EQ(TimedLogRows(), rows + 1);
+}
+
+// Nothing is asked where no passing can be lost: registration alone brought into the open event (it
+// is read again at once, its run timed on), the program's close (as SIGTERM closes it), and a
+// finished run.
+TEST_F(RunBeingTimed, NothingIsAskedWhereNoPassingIsLost)
+{
+    QueueChoice(other, false, true);
+    form->N8Click();
+    EXPECT_TRUE(responder.AllAnswered());
+    EXPECT_EQ(responder.Asked().size(), 1u) << "the race picker alone";
+    ASSERT_NE(session.RunBeingTimed(), nullptr);
+    const int rows = TimedLogRows();
+    Passing(4711);
+    EXPECT_EQ(TimedLogRows(), rows + 1);
+
+    form->close();
+    EXPECT_EQ(responder.Asked().size(), 1u) << "closing asks nothing";
+
+    session.sbFinishClick();
+    EXPECT_EQ(session.RunBeingTimed(), nullptr);
+    QueueChoice(other, false, false);
+    form->mLoadEventClick();
+    EXPECT_EQ(responder.Asked().size(), 2u) << "the race picker alone";
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), other);
+}
 
 TEST_F(MainWindow, DeletingTheOpenEventIsRefusedAnotherIsDeleted)
 {
     const std::string other = MakeEvent("{O}", "Другая", "01.04.2024");
     Start();
-    form->selectRaceForm->races = app::ListRaces(Events());
+    form->selectRaceForm->races = app::ListRaces(Events(), TSportEvent::IsReadable);
     form->selectRaceForm->FormShow();
     auto select = [&](const std::string& folder) {
         for (size_t i = 0; i < form->selectRaceForm->races.size(); ++i) {

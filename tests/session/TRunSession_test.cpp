@@ -199,6 +199,20 @@ TEST_F(RunWindowLogic, ACommandFromAnotherThreadFailsTheThreadCheck)
 #endif
 }
 
+// The active run is being timed from its start until its finish: warmed up only, not yet; finished,
+// no longer.
+TEST_F(RunWindowLogic, TheActiveRunIsBeingTimedFromItsStartToItsFinish)
+{
+    EXPECT_EQ(logic.RunBeingTimed(), nullptr) << "no active run";
+    run.Event(kStartTime, testsupport::kWarmUpEvent);
+    logic.SetActiveRun(run.run.get());
+    EXPECT_EQ(logic.RunBeingTimed(), nullptr) << "warmed up";
+    run.Event(kStartTime + 60000, kStartEvent);
+    EXPECT_EQ(logic.RunBeingTimed(), run.run.get()) << "started";
+    run.Event(kStartTime + 600000, testsupport::kFinishEvent);
+    EXPECT_EQ(logic.RunBeingTimed(), nullptr) << "finished";
+}
+
 TEST_F(RunWindowLogic, PassingsWithoutAnActiveRunAreTakenAndDropped)
 {
     retranslator.Queue(4711, kStartTime + 10000);
