@@ -14,13 +14,15 @@ constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 // Laps to go that clients read as "no lap limit".
 constexpr uint32_t kNoLapLimit = 9999;
 
-// A quote, CR or LF inside a quoted field would end the field or the record early and let the
-// rest pass as a record of its own.
+// Every text field of every record goes through here. The protocol has no escape: clients split a
+// record at every comma, quoted or not, so a comma would shift every field after it (a ghost row,
+// or a record a strict client rejects); a quote, CR or LF would end the field or the record early
+// and let the rest pass as a record of its own. Each becomes a blank, keeping the field's length.
 AnsiString QuotedField(std::string_view text)
 {
     AnsiString out(text.substr(0, text.find('\0')));
     for (char& c : out) {
-        if (c == '"' || c == '\r' || c == '\n') c = ' ';
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') c = ' ';
     }
     return out;
 }

@@ -43,15 +43,26 @@ void TRMonitorFeedState::AddRow(int32_t number, const AnsiString& fullName, int3
     QueueLine(rmonitor::RecordA(row.number, row.transponder, row.firstName, row.lastName));
 }
 
-bool TRMonitorFeedState::SetLastLap(int32_t transponder, int32_t lastLapTime)
+bool TRMonitorFeedState::ChangeRows(int32_t transponder, const std::function<void(TCompetitor&)>& change)
 {
-    TCompetitor* row = FindRace(transponder);
-    if (!row) return false;
-    row->lastLapTime = lastLapTime;
-    for (TCompetitor& practice : practiceTable_) {
-        if (practice.transponder == transponder) practice.lastLapTime = lastLapTime;
+    if (!FindRace(transponder)) return false;
+    for (std::vector<TCompetitor>* table : {&raceTable_, &practiceTable_}) {
+        for (TCompetitor& row : *table) {
+            if (row.transponder == transponder) change(row);
+        }
     }
     return true;
+}
+
+bool TRMonitorFeedState::SetLastLap(int32_t transponder, int32_t lastLapTime)
+{
+    return ChangeRows(transponder, [lastLapTime](TCompetitor& row) { row.lastLapTime = lastLapTime; });
+}
+
+void TRMonitorFeedState::QueuePassing(int32_t transponder, AnsiString line)
+{
+    ChangeRows(transponder, [&line](TCompetitor& row) { row.lastPassing = line; });
+    QueueLine(std::move(line));
 }
 
 void TRMonitorFeedState::AddCompetitor(int32_t number, const AnsiString& fullName, int32_t transponder,
@@ -59,14 +70,14 @@ void TRMonitorFeedState::AddCompetitor(int32_t number, const AnsiString& fullNam
 {
     if (SetLastLap(transponder, lastLapTime)) return;
     AddRow(number, fullName, transponder, totalTime, lastLapTime);
-    QueueLine(rmonitor::RecordJ(number, lastLapTime, totalTime));
+    QueuePassing(transponder, rmonitor::RecordJ(number, lastLapTime, totalTime));
 }
 
 void TRMonitorFeedState::AddPassing(int32_t number, const AnsiString& fullName, int32_t transponder, int32_t lapTime,
                                     int32_t totalTime)
 {
     if (!SetLastLap(transponder, lapTime)) AddRow(number, fullName, transponder, totalTime, lapTime);
-    QueueLine(rmonitor::RecordJ(number, lapTime, totalTime));
+    QueuePassing(transponder, rmonitor::RecordJ(number, lapTime, totalTime));
 }
 
 void TRMonitorFeedState::AddPassingEx(int32_t number, const AnsiString& fullName, int32_t transponder,
@@ -127,6 +138,11 @@ void TRMonitorFeedState::UpdateCompetitor(int32_t transponder, const AnsiString&
     AnsiString firstName, lastName;
     rmonitor::SplitFullName(fullName, firstName, lastName);
     QueueLine(rmonitor::RecordA(row->number, row->transponder, firstName, lastName));
+    // The rows take the new name too, so that a client joining later is greeted with it.
+    ChangeRows(transponder, [&](TCompetitor& changed) {
+        changed.firstName = firstName;
+        changed.lastName = lastName;
+    });
 }
 
 void TRMonitorFeedState::SetSerialPort(const AnsiString& portName, const AnsiString& baudRate)
@@ -156,7 +172,36 @@ bool TRMonitorFeedState::TakeCommit(TRMonitorBatch& out)
     out.lines.clear();
     out.lines.swap(queuedLines_);
     commitRequest_ = false;
+    committed_ = {runId_, runName_, raceTable_, practiceTable_};
     return true;
+}
+
+RMonitorLineQueue TRMonitorFeedState::Greeting(const std::tm& now) const
+{
+    RMonitorLineQueue out = {rmonitor::RecordI(now), rmonitor::RecordB(committed_.runId, committed_.runName)};
+    for (const TCompetitor& row : committed_.raceTable) {
+        out.push_back(rmonitor::RecordA(row.number, row.transponder, row.firstName, row.lastName));
+    }
+    AppendPositionRecords(out, committed_.raceTable, committed_.practiceTable, false);
+    for (const TCompetitor& row : committed_.raceTable) {
+        if (!row.lastPassing.empty()) out.push_back(row.lastPassing);
+    }
+    return out;
+}
+
+void AppendPositionRecords(RMonitorLineQueue& out, const std::vector<TCompetitor>& raceTable,
+                           const std::vector<TCompetitor>& practiceTable, bool changedOnly)
+{
+    for (size_t i = 0; i < raceTable.size(); ++i) {
+        const TCompetitor& row = raceTable[i];
+        if (changedOnly && row.changed != 1) continue;
+        out.push_back(rmonitor::RecordG(static_cast<int32_t>(i + 1), row.number, row.laps, row.totalTime));
+    }
+    for (size_t i = 0; i < practiceTable.size(); ++i) {
+        const TCompetitor& row = practiceTable[i];
+        if (changedOnly && row.changed != 1) continue;
+        out.push_back(rmonitor::RecordH(static_cast<int32_t>(i + 1), row.number, row.bestLapNumber, row.bestLapTime));
+    }
 }
 
 bool TRMonitorFeedState::TakeSerialSettings(UnicodeString& portName, UnicodeString& baudRate)

@@ -3,6 +3,8 @@
 // and practice tables, the run, the heartbeat values, the queued lines and the serial settings.
 // It does no locking: TRMonitorThread hands it out only with its mutex held (TRMonitorThread::State).
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <vector>
 
 #include "feeds/RMonitorRecords.h"
@@ -21,6 +23,11 @@ struct TRMonitorBatch {
     std::vector<TCompetitor> raceTable;
     std::vector<TCompetitor> practiceTable;
 };
+
+// Appends the position records of the two tables: $G for the race rows, then $H for the practice
+// rows, each in position order (row index + 1); with changedOnly only the rows whose changed flag is 1.
+void AppendPositionRecords(RMonitorLineQueue& out, const std::vector<TCompetitor>& raceTable,
+                           const std::vector<TCompetitor>& practiceTable, bool changedOnly);
 
 class TRMonitorFeedState {
 public:
@@ -47,6 +54,12 @@ public:
     // Copies both tables whole, clears every row's changed flag and takes the queued lines.
     bool TakeCommit(TRMonitorBatch& out);
     bool TakeSerialSettings(UnicodeString& portName, UnicodeString& baudRate);
+    // What a newly accepted client alone is sent: $I (now) and $B, then the run's tables as the
+    // connected clients were last sent them (at the last commit taken): $A for every competitor,
+    // $G for every race row and $H for every practice row in position order, and each competitor's
+    // latest $J. Taken before the cycle's own commit, whose records then reach the new client as
+    // well, so it misses nothing and gets no passing twice.
+    RMonitorLineQueue Greeting(const std::tm& now) const;
 
     int32_t RunId() const { return runId_; }
     const AnsiString& RunName() const { return runName_; }
@@ -57,8 +70,12 @@ public:
 
 private:
     TCompetitor* FindRace(int32_t transponder);
+    // Changes a known competitor's row in both tables; false when no race row holds it.
+    bool ChangeRows(int32_t transponder, const std::function<void(TCompetitor&)>& change);
     // Sets the last lap of a known competitor in both tables; false when no race row holds it.
     bool SetLastLap(int32_t transponder, int32_t lastLapTime);
+    // Queues a passing's $J and keeps it as its competitor's latest.
+    void QueuePassing(int32_t transponder, AnsiString line);
     // Appends a new row to both tables and queues its $A.
     void AddRow(int32_t number, const AnsiString& fullName, int32_t transponder, int32_t totalTime,
                 int32_t lastLapTime);
@@ -76,4 +93,11 @@ private:
     AnsiString runName_;
     std::vector<TCompetitor> raceTable_;
     std::vector<TCompetitor> practiceTable_;
+    // The run and the tables as of the last commit taken: what every connected client has been sent.
+    struct TCommitted {
+        int32_t runId = 0;
+        AnsiString runName;
+        std::vector<TCompetitor> raceTable;
+        std::vector<TCompetitor> practiceTable;
+    } committed_;
 };

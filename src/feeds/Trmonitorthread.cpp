@@ -48,21 +48,9 @@ bool TRMonitorThread::Pass()
     }
 
     if (State()->TakeCommit(sending_)) {
+        AppendPositionRecords(sending_.lines, sending_.raceTable, sending_.practiceTable, true);
         for (const AnsiString& line : sending_.lines) SendToAll(line);
         sending_.lines.clear();
-        for (size_t i = 0; i < sending_.raceTable.size(); ++i) {
-            const TCompetitor& row = sending_.raceTable[i];
-            if (row.changed == 1) {
-                SendToAll(rmonitor::RecordG(static_cast<int32_t>(i + 1), row.number, row.laps, row.totalTime));
-            }
-        }
-        for (size_t i = 0; i < sending_.practiceTable.size(); ++i) {
-            const TCompetitor& row = sending_.practiceTable[i];
-            if (row.changed == 1) {
-                SendToAll(rmonitor::RecordH(static_cast<int32_t>(i + 1), row.number, row.bestLapNumber,
-                                            row.bestLapTime));
-            }
-        }
     }
 
     UnicodeString portName, baudRate;
@@ -96,14 +84,9 @@ void TRMonitorThread::AcceptOne()
 
 void TRMonitorThread::SendGreeting(platform::TcpSocket& connection)
 {
-    int32_t runId;
-    AnsiString runName;
-    {
-        const TLockedState state = State();
-        runId = state->RunId();
-        runName = state->RunName();
-    }
-    for (const AnsiString& record : {rmonitor::RecordI(rmonitor::LocalTimeNow()), rmonitor::RecordB(runId, runName)}) {
+    const std::tm now = rmonitor::LocalTimeNow();
+    const RMonitorLineQueue greeting = State()->Greeting(now);
+    for (const AnsiString& record : greeting) {
         if (connection.Send(record.data(), record.size()) != static_cast<long>(record.size())) {
             DropClient(connection);
             return;

@@ -1,6 +1,7 @@
 #pragma once
-// The RMonitor feed: a TCP server for up to 32 clients that greets each new one and then sends the
-// heartbeats and every committed change of the run, and hands every record it sends to all clients
+// The RMonitor feed: a TCP server for up to 32 clients that greets each new one (the clock, and the
+// run with its tables as the other clients have them) and then sends the heartbeats and every
+// committed change of the run, and hands every record it sends to all clients
 // to the serial writer. The producers run on the GUI thread and only fill the feed state under the
 // feed mutex; every send happens on the feed thread, so a slow client never holds up the GUI.
 #include <array>
@@ -72,6 +73,7 @@ public:
 private:
     void Execute();
     void AcceptOne();
+    // The state's greeting to this connection alone, sent after the mutex is released.
     void SendGreeting(platform::TcpSocket& connection);
     void SendToAll(const AnsiString& record);
     void DropClient(platform::TcpSocket& connection);

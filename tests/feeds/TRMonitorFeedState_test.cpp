@@ -160,19 +160,85 @@ TEST_F(TRMonitorFeedStateTest, StartRunCutsTheNameAndEmptiesOnlyTheTables)
     EXPECT_TRUE(state_.RaceTable().empty());
     EXPECT_TRUE(state_.PracticeTable().empty());
     ASSERT_EQ(state_.QueuedLines().size(), 3u);
-    EXPECT_EQ(state_.QueuedLines()[2], "$B,4,\"" + name45.substr(0, 40) + "\"\r\n");
+    // The run name keeps its comma; on the wire it is a blank.
+    EXPECT_EQ(state_.QueuedLines()[2], "$B,4,\"Qualification group B  second session 12\"\r\n");
     EXPECT_EQ(state_.Heartbeat().lapsToGo, 3);
 }
 
-TEST_F(TRMonitorFeedStateTest, UpdateCompetitorSendsTheNewNameAndKeepsTheRow)
+TEST_F(TRMonitorFeedStateTest, UpdateCompetitorSendsTheNewNameAndKeepsItForLaterClients)
 {
     StartThree();
     state_.UpdateCompetitor(1007, "Oleg");
     ASSERT_EQ(state_.QueuedLines().size(), 1u);
     EXPECT_EQ(state_.QueuedLines()[0], "$A,\"7\",\"7\",1007,\"Oleg\",\"\",\" \",0\r\n");
-    EXPECT_EQ(state_.RaceTable()[1].firstName, "Oleg");
-    EXPECT_EQ(state_.RaceTable()[1].lastName, "Sidorov");
-    EXPECT_EQ(state_.RaceTable()[1].changed, 0);
+    for (const auto* table : {&state_.RaceTable(), &state_.PracticeTable()}) {
+        EXPECT_EQ((*table)[1].firstName, "Oleg");
+        EXPECT_EQ((*table)[1].lastName, "");
+        EXPECT_EQ((*table)[1].changed, 0) << "a new name moves no row";
+    }
+}
+
+// A client that joins during a run is greeted with the run as the connected clients were last sent
+// it: every competitor's name, both tables in position order, each competitor's latest passing.
+TEST_F(TRMonitorFeedStateTest, GreetingHoldsTheRunAsLastCommitted)
+{
+    const std::tm now = rmonitor::LocalTimeNow();
+    EXPECT_EQ(state_.Greeting(now), (RMonitorLineQueue{"$I,\"17:05:09\",\"07 Mar 2026\"\r\n", "$B,0,\"\"\r\n"}));
+
+    state_.StartRun(3, "Race 1, heat 2");
+    state_.AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
+    state_.AddCompetitor(33, "Doe, Jr. Jane", 1003, 0, 0);
+    state_.AddPassingEx(5, "Orlov", 1005, 0, 20000, "PITOUT");   // announced, but no passing of its own
+    state_.AddPassing(33, "Doe, Jr. Jane", 1003, 61000, 61000);
+    state_.AddPassing(12, "Petrov Ivan", 1012, 62500, 62500);
+    state_.AddPassing(33, "Doe, Jr. Jane", 1003, 59000, 120000);
+    state_.SetRacePosition(0, 1003, 2, 120000);
+    state_.SetRacePosition(1, 1012, 1, 62500);
+    state_.SetPracticePosition(0, 1003, 2, 59000);
+    state_.SetPracticePosition(1, 1012, 1, 62500);
+    state_.UpdateCompetitor(1012, "Petrov Ivan-Jr");
+    state_.Commit();
+    TRMonitorBatch batch;
+    ASSERT_TRUE(state_.TakeCommit(batch));
+
+    const RMonitorLineQueue greeting = {
+        "$I,\"17:05:09\",\"07 Mar 2026\"\r\n",
+        "$B,3,\"Race 1  heat 2\"\r\n",
+        "$A,\"33\",\"33\",1003,\"Jr.\",\"Doe \",\" \",0\r\n",
+        "$A,\"12\",\"12\",1012,\"Ivan-Jr\",\"Petrov\",\" \",0\r\n",
+        "$A,\"5\",\"5\",1005,\"Orlov\",\"\",\" \",0\r\n",
+        "$G,1,\"33\",2,\"00:02:00.000\"\r\n",
+        "$G,2,\"12\",1,\"00:01:02.500\"\r\n",
+        "$G,3,\"5\",0,\"00:00:20.000\"\r\n",
+        "$H,1,\"33\",2,\"00:00:59.000\"\r\n",
+        "$H,2,\"12\",1,\"00:01:02.500\"\r\n",
+        "$H,3,\"5\",0,\"00:00:00.000\"\r\n",
+        "$J,\"33\",\"00:00:59.000\",\"00:02:00.000\"\r\n",
+        "$J,\"12\",\"00:01:02.500\",\"00:01:02.500\"\r\n",
+    };
+    EXPECT_EQ(state_.Greeting(now), greeting);
+
+    // Not committed yet: the new client gets it with the others in the same cycle, so the greeting
+    // leaves it out (a passing greeted and then sent again would count twice).
+    state_.AddPassing(12, "Petrov Ivan", 1012, 58000, 120500);
+    state_.SetRacePosition(1, 1012, 2, 120500);
+    state_.SetPracticePosition(0, 1012, 2, 58000);
+    state_.Commit();
+    EXPECT_EQ(state_.Greeting(now), greeting);
+
+    ASSERT_TRUE(state_.TakeCommit(batch));
+    RMonitorLineQueue next = greeting;
+    next[6] = "$G,2,\"12\",2,\"00:02:00.500\"\r\n";
+    next[8] = "$H,1,\"12\",2,\"00:00:58.000\"\r\n";
+    next[9] = "$H,2,\"33\",2,\"00:00:59.000\"\r\n";
+    next[12] = "$J,\"12\",\"00:00:58.000\",\"00:02:00.500\"\r\n";
+    EXPECT_EQ(state_.Greeting(now), next);
+
+    // A new run starts empty.
+    state_.StartRun(4, "Final");
+    state_.Commit();
+    ASSERT_TRUE(state_.TakeCommit(batch));
+    EXPECT_EQ(state_.Greeting(now), (RMonitorLineQueue{"$I,\"17:05:09\",\"07 Mar 2026\"\r\n", "$B,4,\"Final\"\r\n"}));
 }
 
 TEST_F(TRMonitorFeedStateTest, SerialSettingsWaitForTheFirstCall)

@@ -173,36 +173,63 @@ TEST_F(TRMonitorThreadTest, CommitWithNothingNewSendsNothing)
     EXPECT_EQ(client->ReadWaiting(), "");
 }
 
-TEST_F(TRMonitorThreadTest, LateClientGetsOnlyWhatChanges)
+// A scoreboard that joins during a run (after a network blip, a late laptop) gets the run as the
+// others have it, then every change with them; the others and the serial port get nothing more.
+TEST_F(TRMonitorThreadTest, LateClientGetsTheRunThenWhatChanges)
 {
     StartFeed();
     auto early = ConnectGreeted();
     feed_->State()->StartRun(12, "Final A");
     feed_->State()->AddCompetitor(12, "Petrov Ivan", 1012, 0, 0);
-    feed_->State()->AddCompetitor(7, "Sidorov Oleg", 1007, 0, 0);
-    feed_->State()->AddCompetitor(99, "Novikov Pavel", 1099, 0, 0);
+    feed_->State()->AddCompetitor(33, "Doe, Jr. Jane", 1003, 0, 0);
+    feed_->State()->AddPassing(33, "Doe, Jr. Jane", 1003, 61000, 61000);
+    feed_->State()->SetRacePosition(0, 1003, 1, 61000);
+    feed_->State()->SetPracticePosition(0, 1003, 1, 61000);
     feed_->State()->Commit();
     Cycle();
-    ASSERT_EQ(early->ReadRecords(2 + 6 + 3 + 3).size(), 14u);
+    const Records runStart = early->ReadRecords(2 + 5 + 2 + 2);
+    ASSERT_EQ(runStart.size(), 11u);
 
+    // A drain committed but not yet sent when the late client comes: the same cycle greets it and
+    // then sends the drain to everyone.
+    feed_->State()->AddPassing(12, "Petrov Ivan", 1012, 62000, 62000);
+    feed_->State()->SetRacePosition(1, 1012, 1, 62000);
+    feed_->State()->SetPracticePosition(1, 1012, 1, 62000);
+    feed_->State()->Commit();
     auto late = Connect();
-    EXPECT_EQ(late->ReadRecords(2), (Records{kGreetingClock, "$B,12,\"Final A\"\r\n"}));
-
-    feed_->State()->AddPassing(7, "Sidorov Oleg", 1007, 62000, 62000);
-    feed_->State()->SetRacePosition(0, 1007, 1, 62000);
-    feed_->State()->SetRacePosition(1, 1012, 0, 0);
-    feed_->State()->Commit();
-    Cycle();
     const Records changes = {
-        "$J,\"7\",\"00:01:02.000\",\"00:01:02.000\"\r\n",
-        "$G,1,\"7\",1,\"00:01:02.000\"\r\n",
-        "$G,2,\"12\",0,\"00:00:00.000\"\r\n",
+        "$J,\"12\",\"00:01:02.000\",\"00:01:02.000\"\r\n",
+        "$G,2,\"12\",1,\"00:01:02.000\"\r\n",
+        "$H,2,\"12\",1,\"00:01:02.000\"\r\n",
     };
-    EXPECT_EQ(late->ReadRecords(3), changes);
-    EXPECT_EQ(early->ReadRecords(3), changes);
+    Records expected = {
+        kGreetingClock,
+        "$B,12,\"Final A\"\r\n",
+        "$A,\"33\",\"33\",1003,\"Jr.\",\"Doe \",\" \",0\r\n",
+        "$A,\"12\",\"12\",1012,\"Ivan\",\"Petrov\",\" \",0\r\n",
+        "$G,1,\"33\",1,\"00:01:01.000\"\r\n",
+        "$G,2,\"12\",0,\"00:00:00.000\"\r\n",
+        "$H,1,\"33\",1,\"00:01:01.000\"\r\n",
+        "$H,2,\"12\",0,\"00:00:00.000\"\r\n",
+        "$J,\"33\",\"00:01:01.000\",\"00:01:01.000\"\r\n",
+        "$J,\"12\",\"00:00:00.000\",\"00:00:00.000\"\r\n",
+    };
+    expected.insert(expected.end(), changes.begin(), changes.end());
+    EXPECT_EQ(late->ReadRecords(expected.size()), expected);
+    EXPECT_EQ(early->ReadRecords(changes.size()), changes);
+
     feed_->State()->SetHeartbeat(1, -1, 62, 0);
     Cycle();
     EXPECT_EQ(late->ReadRecords(1)[0].substr(0, 3), "$F,");
+    EXPECT_EQ(early->ReadRecords(1)[0].substr(0, 3), "$F,");
+    EXPECT_EQ(late->ReadWaiting(), "");
+    EXPECT_EQ(early->ReadWaiting(), "");
+    Records serial = runStart;
+    serial.insert(serial.end(), changes.begin(), changes.end());
+    std::vector<AnsiString> lines = log_->Lines();
+    ASSERT_FALSE(lines.empty());
+    lines.pop_back();   // the heartbeat
+    EXPECT_EQ(lines, std::vector<AnsiString>(serial.begin(), serial.end()));
 }
 
 TEST_F(TRMonitorThreadTest, ClientThatDoesNotReadIsDroppedAndOthersGoOn)
