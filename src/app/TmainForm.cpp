@@ -381,7 +381,8 @@ void TmainForm::FormShow()
     eventsFolder = dataRoot + "/Data/Events";
     // An import killed midway: its event folder is made whole before any event is opened.
     app::CleanUpRaceImports(dataRoot + "/Data");
-    reports::PrepareReportTemplates(dataRoot);
+    // The built-in template that could not be written is listed with the other saves that failed.
+    platform::SaveFailures().Report(dataRoot + "/Data/Reports/default.xml", reports::PrepareReportTemplates(dataRoot));
     reports::SetPictureReader(ReadReportPicture);
     CloseEvent();
     LoadConfig();

@@ -222,7 +222,7 @@ int WriteHeldTemporary(const std::string& target, const std::function<bool(int f
     if (fd < 0) return -1;
     // The file that is replaced keeps its permissions (a registry shared through a link, say).
     struct stat old {};
-    fchmod(fd, ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    fchmod(fd, ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 0777) : 0644);
     if (writeBody(fd) && SyncToDisk(fd)) return fd;
     ::unlink(temp.c_str());
     ::close(fd);

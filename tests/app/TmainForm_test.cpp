@@ -1052,7 +1052,9 @@ TEST_F(MainWindow, TheCheckBeforeAnImportNeedsNoSystemTemporaryFolder)
     WriteFileBytes(source + "/default.evt", kRefusedCarries[1].evt);
     const std::string eventFile = ReadFileBytes(open + "/default.evt");
     const QByteArray tmpdir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QByteArray::fromStdString(data.Root() + "/missing"));
+    // A plain file where the folder should be: nothing can be made in it, whoever runs the test.
+    WriteFileBytes(data.Root() + "/not-a-folder", "");
+    qputenv("TMPDIR", QByteArray::fromStdString(data.Root() + "/not-a-folder"));
     QueueChoice(source, true, false);
     responder.Queue(IDOK);
     form->N8Click();
