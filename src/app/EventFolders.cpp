@@ -162,14 +162,13 @@ bool CompareRaceItems(const TRaceItem& a, const TRaceItem& b)
     return a.sortKey > b.sortKey;
 }
 
-bool CopyCarriedLines(const std::string& sourceEventFile, const std::string& targetFile)
+bool CarriedLines(const std::string& sourceEventFile, std::string& lines)
 {
     // Lines as the event reads them, whatever their line ends; a line longer than the buffer is
     // joined from its pieces and copied whole.
+    lines.clear();
     platform::TextReader source;
     if (!source.Open(sourceEventFile)) return false;
-    FILE* target = std::fopen(targetFile.c_str(), "ab");
-    if (!target) return false;
     bool copying = false;
     std::string line, piece;
     bool complete = true;
@@ -178,16 +177,31 @@ bool CopyCarriedLines(const std::string& sourceEventFile, const std::string& tar
         if (!copying && platform::StartsWithKeyword(line, "GROUPID:")) copying = true;
         if (!copying || platform::StartsWithKeyword(line, "COMPETITOR") || platform::StartsWithKeyword(line, "COMMENT"))
             continue;
-        std::string out;
         for (char c : std::string_view(line).substr(0, line.find('\0'))) {
-            if (static_cast<unsigned char>(c) >= 32) out += c;
+            if (static_cast<unsigned char>(c) >= 32) lines += c;
         }
-        out += '\0';
-        out += '\n';
-        std::fwrite(out.data(), 1, out.size(), target);
+        lines += '\0';
+        lines += '\n';
     }
-    std::fclose(target);
     return true;
+}
+
+bool CopyCarriedLines(const std::string& sourceEventFile, const std::string& targetFile, const std::string& headFile)
+{
+    std::string bytes, lines;
+    const std::string& head = headFile.empty() ? targetFile : headFile;
+    // A head that is not there is an empty one; one that is there but cannot be read is never written over.
+    if (platform::EntryExists(head) && !platform::ReadWholeFile(head, bytes)) return false;
+    if (!CarriedLines(sourceEventFile, lines)) return false;
+    return platform::WriteFileAtomic(targetFile, bytes + lines);
+}
+
+std::string WriteFailedText(const std::string& file)
+{
+    std::string text = "Не удалось записать файл '";
+    text += file;
+    text += "'.";
+    return text;
 }
 
 void DeleteTree(const std::string& path)

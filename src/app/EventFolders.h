@@ -42,11 +42,19 @@ std::string UnreadableEventText(const std::string& eventFile);
 // Order of the picker: folders without a start date first, newest first; then the latest start first.
 bool CompareRaceItems(const TRaceItem& a, const TRaceItem& b);
 
-// Appends to target the lines of the source event file from its first "GROUPID:" line on, without
-// line-up, penalty ("COMPETITOR...") and comment ("COMMENT...") lines; each line cut at its NUL, its
-// control bytes dropped, then NUL and LF. The lines are read by the reader the event reads with, so
-// they end where the event's lines end (lone CRs included). False when either file cannot be opened.
-bool CopyCarriedLines(const std::string& sourceEventFile, const std::string& targetFile);
+// The lines of the source event file from its first "GROUPID:" line on, without line-up, penalty
+// ("COMPETITOR...") and comment ("COMMENT...") lines; each line cut at its NUL, its control bytes
+// dropped, then NUL and LF. The lines are read by the reader the event reads with, so they end where
+// the event's lines end (lone CRs included). False when the source cannot be opened.
+bool CarriedLines(const std::string& sourceEventFile, std::string& lines);
+// Writes targetFile whole through the one atomic writer: the bytes of headFile (targetFile's own when
+// no headFile is given, so the lines are appended to it; none when it is missing), then the carried
+// lines. False when the source or the head cannot be read or the write fails; then targetFile is as
+// it was.
+bool CopyCarriedLines(const std::string& sourceEventFile, const std::string& targetFile, const std::string& headFile = std::string());
+
+// The message shown when a file the program writes for a command could not be written (UTF-8).
+std::string WriteFailedText(const std::string& file);
 
 // Removes a folder with everything in it (or a plain file); failures are passed over.
 void DeleteTree(const std::string& path);

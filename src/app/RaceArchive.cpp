@@ -64,18 +64,6 @@ std::vector<std::string> Entries(const std::string& folder, bool regularOnly)
     return names;
 }
 
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 void SyncFolder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -187,9 +175,10 @@ zip_int64_t WriteArchiveOutput(void* userdata, void* data, zip_uint64_t length, 
         return fail(ZIP_ER_SEEK, ESPIPE);
     case ZIP_SOURCE_BEGIN_WRITE:
         return ::lseek(out.fd, 0, SEEK_SET) == 0 && ::ftruncate(out.fd, 0) == 0 ? 0 : fail(ZIP_ER_WRITE, errno);
-    case ZIP_SOURCE_WRITE:
-        return WriteAll(out.fd, static_cast<const char*>(data), static_cast<size_t>(length)) ? static_cast<zip_int64_t>(length)
-                                                                                             : fail(ZIP_ER_WRITE, errno);
+    case ZIP_SOURCE_WRITE: {
+        const std::string_view bytes(static_cast<const char*>(data), static_cast<size_t>(length));
+        return platform::WriteAll(out.fd, bytes) ? static_cast<zip_int64_t>(length) : fail(ZIP_ER_WRITE, errno);
+    }
     case ZIP_SOURCE_TELL_WRITE: {
         const off_t at = ::lseek(out.fd, 0, SEEK_CUR);
         return at < 0 ? fail(ZIP_ER_TELL, errno) : static_cast<zip_int64_t>(at);
@@ -211,7 +200,7 @@ bool WriteRecord(const std::string& path, const std::string& text)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    const bool written = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    const bool written = platform::WriteAll(fd, text) && ::fsync(fd) == 0;
     return ::close(fd) == 0 && written;
 }
 
@@ -587,7 +576,7 @@ TArchiveError TRaceArchiveImport::Unpack(const std::string& stagingParent)
             const zip_int64_t n = ::zip_fread(in, buffer.data(), wanted);
             if (n < 0 || static_cast<uint64_t>(n) > left) problem = TArchiveProblem::DamagedEntry;
             if (n <= 0 || problem != TArchiveProblem::None) break;
-            if (!WriteAll(fd, buffer.data(), static_cast<size_t>(n))) {
+            if (!platform::WriteAll(fd, std::string_view(buffer.data(), static_cast<size_t>(n)))) {
                 problem = TArchiveProblem::CannotWrite;
                 break;
             }

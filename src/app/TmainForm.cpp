@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QWindow>
 #include <climits>
 #include <cstdlib>
@@ -42,7 +41,9 @@
 #include "platform/gui/screen.h"
 #include "platform/datetime.h"
 #include "platform/paths.h"
+#include "platform/savefailures.h"
 #include "platform/strings.h"
+#include "platform/textfile.h"
 #include "reports/DefaultTemplate.h"
 #include "reports/ReportTemplate.h"
 
@@ -380,7 +381,8 @@ void TmainForm::FormShow()
     eventsFolder = dataRoot + "/Data/Events";
     // An import killed midway: its event folder is made whole before any event is opened.
     app::CleanUpRaceImports(dataRoot + "/Data");
-    reports::PrepareReportTemplates(dataRoot);
+    // The built-in template that could not be written is listed with the other saves that failed.
+    platform::SaveFailures().Report(dataRoot + "/Data/Reports/default.xml", reports::PrepareReportTemplates(dataRoot));
     reports::SetPictureReader(ReadReportPicture);
     CloseEvent();
     LoadConfig();
@@ -450,7 +452,8 @@ void TmainForm::SaveConfig()
     data.showSectors = runWindow && runWindow->ShowSectors();
     data.serialPort = RMonitorPortText();
     data.baudRate = RMonitorBaudText();
-    app::SaveConfigFile(ConfigPath(), data);
+    // A write that fails leaves the old file and is listed with the other saves that failed.
+    platform::SaveFailures().Report(ConfigPath(), app::SaveConfigFile(ConfigPath(), data));
 }
 
 void TmainForm::LayOutHiddenPages()
@@ -704,12 +707,15 @@ void TmainForm::mNewEventClick()
     if (carryOver) {
         const std::string eventFile = folder + "/default.evt";
         const std::string tmpFile = folder + "/default.tmp";
-        event->Save(tmpFile, true);
-        event->Save(eventFile, false);
+        // Both saves run, the second putting the event file path back.
+        const bool headSaved = event->Save(tmpFile, true);
+        const bool saved = event->Save(eventFile, false) && headSaved;
         event.reset();
-        if (selectRaceForm->cbGroupsAndRuns->isChecked()) CarryGroupsAndRuns(source, folder);
-        if (selectRaceForm->cbRegistration->isChecked())
-            platform::CopyFile(platform::FindNoCase(source, "default.reg"), folder + "/default.reg", false);
+        if (!saved) {
+            ShowWriteFailed(eventFile);
+        } else if (!selectRaceForm->cbGroupsAndRuns->isChecked() || CarryGroupsAndRuns(source, folder)) {
+            if (selectRaceForm->cbRegistration->isChecked()) CopyRegistration(source, folder + "/default.reg");
+        }
     } else {
         currentEvent = std::move(event);
         currentEvent->SetNotices(&notices_);
@@ -719,28 +725,47 @@ void TmainForm::mNewEventClick()
     UpdateCaption();
 }
 
-void TmainForm::CarryGroupsAndRuns(const std::string& sourceFolder, const std::string& targetFolder)
+void TmainForm::ShowWriteFailed(const std::string& file)
+{
+    gui::MessageBox(this, QString::fromStdString(app::WriteFailedText(file)), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
+}
+
+bool TmainForm::CarryGroupsAndRuns(const std::string& sourceFolder, const std::string& targetFolder)
 {
     // Over the names the folder already has, in whatever letter case: never a second spelling.
     const std::string eventFile = platform::FindNoCase(targetFolder, "default.evt");
     const std::string tmpFile = platform::FindNoCase(targetFolder, "default.tmp");
-    if (!app::CopyCarriedLines(platform::FindNoCase(sourceFolder, "default.evt"), tmpFile)) return;
-    // The old file goes only once the new one is complete: the rename replaces it in one step.
-    platform::RenameFile(tmpFile, eventFile);
+    // The old file goes only once the new one is complete and on the disk; a write that fails part
+    // way leaves it whole.
+    const bool carried = app::CopyCarriedLines(platform::FindNoCase(sourceFolder, "default.evt"), eventFile, tmpFile);
+    platform::DeleteFile(tmpFile);
+    if (!carried) ShowWriteFailed(eventFile);
+    return carried;
 }
 
-bool TmainForm::CarriedLinesReadable(const std::string& sourceFolder)
+TmainForm::TCarryCheck TmainForm::CheckCarriedLines(const std::string& sourceFolder, const std::string& targetEventFile)
 {
     const std::string sourceFile = platform::FindNoCase(sourceFolder, "default.evt");
     const std::optional<TSportEvent::TContentCount> held = TSportEvent::CountContent(sourceFile);
-    if (!held) return false;
-    // The lines as they will arrive, read alone in a folder of their own: what the copy makes of a
-    // line is what is read. Without such a folder the source event file is read as it stands.
-    QTemporaryDir scratch;
-    const std::string carried = scratch.path().toStdString() + "/default.evt";
-    if (!scratch.isValid() || !app::CopyCarriedLines(sourceFile, carried)) return true;
-    const std::optional<TSportEvent::TContentCount> arrives = TSportEvent::CountContent(carried);
-    return arrives && arrives->groups >= held->groups && arrives->runs >= held->runs;
+    std::string lines;
+    if (!held || !app::CarriedLines(sourceFile, lines)) return TCarryCheck::Unreadable;
+    // The lines as they will arrive, read alone: what the copy makes of a line is what is read. They
+    // are written where they will go, so a disk that cannot take them refuses the import before
+    // anything of the open event is written.
+    std::optional<TSportEvent::TContentCount> arrives;
+    if (!platform::WithTrialCopy(targetEventFile, lines, [&arrives](const std::string& copy) { arrives = TSportEvent::CountContent(copy); }))
+        return TCarryCheck::NotWritten;
+    return arrives && arrives->groups >= held->groups && arrives->runs >= held->runs ? TCarryCheck::Readable : TCarryCheck::Unreadable;
+}
+
+bool TmainForm::CopyRegistration(const std::string& sourceFolder, const std::string& target)
+{
+    const std::string registry = platform::FindNoCase(sourceFolder, "default.reg");
+    std::string bytes;
+    if (!platform::FileExists(registry) || !platform::ReadWholeFile(registry, bytes)) return true;   // nothing to copy, as ever
+    if (platform::WriteFileAtomic(target, bytes)) return true;
+    ShowWriteFailed(target);
+    return false;
 }
 
 void TmainForm::N8Click()
@@ -751,28 +776,44 @@ void TmainForm::N8Click()
     if (SelectRace() != gui::mrOk || !ChosenRace()) return;
     const std::string source = selectRaceForm->Selected()->folder;
     if (!platform::DirectoryExists(source) || !currentEvent) return;
-    // Lines that cannot be read would replace the open event's groups and runs on disk and leave no
-    // event to open: they are refused before anything is written, and the event stays open as it is.
-    if (selectRaceForm->cbGroupsAndRuns->isChecked() && !CarriedLinesReadable(source)) {
-        ShowUnreadableEvent(platform::FindNoCase(source, "default.evt"));
-        return;
-    }
-    // Groups and runs brought in replace the open event's runs, the one being timed among them.
-    if (selectRaceForm->cbGroupsAndRuns->isChecked()) {
-        if (!LeaveRunBeingTimed() || !currentEvent) return;
-    }
     const std::string folder = currentEvent->GetFolder();
-    if (selectRaceForm->cbGroupsAndRuns->isChecked()) {
+    const bool groupsAndRuns = selectRaceForm->cbGroupsAndRuns->isChecked();
+    if (groupsAndRuns) {
+        // Lines that cannot be read, or not written beside the open event's file, would replace its
+        // groups and runs on disk or leave it without them: they are refused before anything is
+        // written, and the event stays open as it is.
+        const std::string eventFile = platform::FindNoCase(folder, "default.evt");
+        switch (CheckCarriedLines(source, eventFile)) {
+        case TCarryCheck::Unreadable:
+            ShowUnreadableEvent(platform::FindNoCase(source, "default.evt"));
+            return;
+        case TCarryCheck::NotWritten:
+            ShowWriteFailed(eventFile);
+            return;
+        case TCarryCheck::Readable:
+            break;
+        }
+        // Groups and runs brought in replace the open event's runs, the one being timed among them.
+        // The question runs its own event loop: the event is looked at again after it.
+        if (!LeaveRunBeingTimed() || !currentEvent || currentEvent->GetFolder() != folder) return;
+        // Both saves run, the second putting the event file path back. One that fails keeps the
+        // event open: what it holds is on no disk yet.
+        const bool headSaved = currentEvent->Save(platform::FindNoCase(folder, "default.tmp"), true);
+        if (!currentEvent->Save(eventFile, false) || !headSaved) {
+            ShowEventSaveError();
+            return;
+        }
         currentEvent->AnnounceClose();
-        currentEvent->Save(platform::FindNoCase(folder, "default.tmp"), true);
-        currentEvent->Save(platform::FindNoCase(folder, "default.evt"), false);
         currentEvent.reset();
         lvSchedule->SetItemCount(0);
-        CarryGroupsAndRuns(source, folder);
+        // A failed carry leaves the open event's files as they were, its registration included.
+        if (!CarryGroupsAndRuns(source, folder)) {
+            OpenReadableEvent(folder);
+            return;
+        }
     }
     CloseEvent();
-    if (selectRaceForm->cbRegistration->isChecked())
-        platform::CopyFile(platform::FindNoCase(source, "default.reg"), platform::FindNoCase(folder, "default.reg"), false);
+    if (selectRaceForm->cbRegistration->isChecked()) CopyRegistration(source, platform::FindNoCase(folder, "default.reg"));
     OpenReadableEvent(folder);
 }
 

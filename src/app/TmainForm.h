@@ -181,11 +181,24 @@ private:
     // for; false when any of them could not be written.
     bool SaveEventWhole();
     void ShowEventSaveError();
-    void CarryGroupsAndRuns(const std::string& sourceFolder, const std::string& targetFolder);
+    // The program's message that file could not be written.
+    void ShowWriteFailed(const std::string& file);
+    // Writes the event file of targetFolder whole through the one writer (through a link too): its
+    // header-only "default.tmp", then the groups, runs and protocols of the event in sourceFolder;
+    // "default.tmp" goes either way. False, said so, when it could not be written: the event file is
+    // as it was.
+    bool CarryGroupsAndRuns(const std::string& sourceFolder, const std::string& targetFolder);
+    // What the check before an import of groups and runs found.
+    enum class TCarryCheck { Readable, Unreadable, NotWritten };
     // Whether the groups, runs and protocols that CarryGroupsAndRuns takes from the event in
     // sourceFolder can be read, and hold every group and run the source event reads with: an import
-    // never leaves the open event without them. Writes nothing but a scratch copy, removed again.
-    bool CarriedLinesReadable(const std::string& sourceFolder);
+    // never leaves the open event without them. They are copied beside the file they will go into
+    // (targetEventFile, through a link to where it leads), on its disk, read there and removed again:
+    // a copy that cannot be written there is NotWritten.
+    TCarryCheck CheckCarriedLines(const std::string& sourceFolder, const std::string& targetEventFile);
+    // Copies the registry file of sourceFolder over target through the one writer; a source without
+    // one copies nothing. False, said so, when the write failed: target is as it was.
+    bool CopyRegistration(const std::string& sourceFolder, const std::string& target);
     std::vector<QWidget*> ConfigControls() const;   // both passes, in walk order
     void LayOutHiddenPages();
     TRun* SelectedScheduleRun() const;

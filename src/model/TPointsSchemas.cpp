@@ -7,6 +7,7 @@
 
 #include "platform/cformat.h"
 #include "platform/paths.h"
+#include "platform/savefailures.h"
 #include "platform/textfile.h"
 
 namespace {
@@ -203,7 +204,8 @@ void TPointsSchemas::Save()
         bytes += kept;
         bytes.push_back('\n');
     }
-    platform::WriteFileAtomic(path, bytes); // a failure to write stays silent
+    // A write that fails leaves the old file and is listed with the other saves that failed.
+    platform::SaveFailures().Report(path, platform::WriteFileAtomic(path, bytes));
 }
 
 TSchemeChange TPointsSchemas::AddScheme(const AnsiString& name, const std::vector<float>& points)

@@ -107,6 +107,16 @@ void RemoveTemporaries(const std::string& folder, const std::function<bool(const
         const std::string of = TemporaryOf(name);
         return !of.empty() && ownFile(of);
     });
+    // A file of ours that is a link is written beside the file it leads to (WriteTargetOf), so a
+    // killed write left its temporary there: those of exactly that file's name go too.
+    for (const std::string& name : ListEntries(folder, "*")) {
+        if (!ownFile(name)) continue;
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+        const std::string target = WriteTargetOf(path);
+        if (!target.empty()) RemoveTemporariesOf(target);
+    }
 }
 
 void RemoveUnheldLeftovers(const std::string& folder, const std::function<bool(const std::string& name)>& isLeftover)

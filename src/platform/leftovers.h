@@ -28,7 +28,8 @@ int CreateHeldFromTemplate(std::string& temp);
 // Removes the temporary files that writes of exactly path left behind: regular files named as
 // TemporaryOf gives path's name, that no write holds now. Nothing else is touched.
 void RemoveTemporariesOf(const std::string& path);
-// The same in folder for every file whose name ownFile accepts (the files a program writes there).
+// The same in folder for every file whose name ownFile accepts (the files a program writes there),
+// and, for such a file that is a link to a regular file, beside the file it leads to.
 void RemoveTemporaries(const std::string& folder, const std::function<bool(const std::string& fileName)>& ownFile);
 // Removes the regular files of folder whose names isLeftover accepts and that no write holds now.
 void RemoveUnheldLeftovers(const std::string& folder, const std::function<bool(const std::string& name)>& isLeftover);

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/paths.h"
+
 namespace platform {
 namespace {
 
@@ -76,6 +78,19 @@ FILE* OpenRegularForAppending(const std::string& path)
         return nullptr;
     }
     return Stream(KeepRegular(fd), "ab");
+}
+
+std::string WriteTargetOf(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? path : std::string();
+    if (!S_ISLNK(st.st_mode)) return path;
+    // Written through the link: the file it leads to is replaced in its own folder, and the link
+    // stays. A link that leads nowhere, to itself or to anything but a regular file is left as it
+    // is and nothing is written: a new file made where it points would be nobody's.
+    const std::string target = RealPath(path);
+    if (target.empty() || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
+    return target;
 }
 
 } // namespace platform

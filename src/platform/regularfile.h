@@ -26,4 +26,9 @@ FILE* OpenRegularStream(const std::string& path);
 // through it would create a file wherever it points).
 FILE* OpenRegularForAppending(const std::string& path);
 
+// The file a whole-file write of path replaces: path itself (when nothing has the name, or it is no
+// link), or the regular file a symlink at path leads to, every link resolved; empty when path is a
+// link to anything else (nowhere, itself, a FIFO) or cannot be looked at.
+std::string WriteTargetOf(const std::string& path);
+
 } // namespace platform

@@ -39,6 +39,20 @@ void TextWriter::Printf(const char* fmt, ...)
 
 void TextWriter::PutByte(char c) { bytes_ += c; }
 
+bool WriteAll(int fd, std::string_view bytes)
+{
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
 bool TextWriter::Save(const std::string& path) const { return WriteFileAtomic(path, bytes_); }
 
 TextReader::~TextReader() { Close(); }
@@ -178,20 +192,7 @@ void TextReader::DropRestOfLongLine()
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes)
 {
-    return WriteFileAtomicWith(path, [bytes](int fd) {
-        const char* p = bytes.data();
-        size_t left = bytes.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd, p, left);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
-        return true;
-    });
+    return WriteFileAtomicWith(path, [bytes](int fd) { return WriteAll(fd, bytes); });
 }
 
 namespace {
@@ -208,29 +209,59 @@ bool SyncToDisk(int fd)
 
 } // namespace
 
-bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& writeBody)
+namespace {
+
+// A held temporary file beside target with the body written, checked and synced; -1 (and no file)
+// when any of it failed.
+int WriteHeldTemporary(const std::string& target, const std::function<bool(int fd)>& writeBody, std::string& temp)
 {
-    const std::string folder = FolderOfPath(path);
     // What earlier writes of this file left when they were killed goes first; a write going on now
     // holds its temporary file and keeps it.
-    RemoveTemporariesOf(path);
+    RemoveTemporariesOf(target);
+    const int fd = CreateHeldTemporary(target, temp);
+    if (fd < 0) return -1;
+    // The file that is replaced keeps its permissions (a registry shared through a link, say).
+    struct stat old {};
+    fchmod(fd, ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 0777) : 0644);
+    if (writeBody(fd) && SyncToDisk(fd)) return fd;
+    ::unlink(temp.c_str());
+    ::close(fd);
+    return -1;
+}
+
+} // namespace
+
+bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& writeBody)
+{
+    const std::string target = WriteTargetOf(path);
+    if (target.empty()) return false;
     std::string temp;
-    const int fd = CreateHeldTemporary(path, temp);
+    const int fd = WriteHeldTemporary(target, writeBody, temp);
     if (fd < 0) return false;
-    fchmod(fd, 0644);
-    bool ok = writeBody(fd);
-    if (ok && !SyncToDisk(fd)) ok = false;
     // Renamed while still held: a clean-up never takes the finished file for a leftover.
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    const bool ok = std::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
-    ::close(fd);   // what it could report, the fsync above has
+    ::close(fd);   // what it could report, the fsync has
     if (!ok) return false;
     // Make the rename itself durable.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int dir = ::open(FolderOfPath(target).c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
         SyncToDisk(dir);
         ::close(dir);
     }
+    return true;
+}
+
+bool WithTrialCopy(const std::string& path, std::string_view bytes, const std::function<void(const std::string& copy)>& use)
+{
+    const std::string target = WriteTargetOf(path);
+    if (target.empty()) return false;
+    std::string temp;
+    const int fd = WriteHeldTemporary(target, [bytes](int out) { return WriteAll(out, bytes); }, temp);
+    if (fd < 0) return false;
+    use(temp);
+    ::unlink(temp.c_str());
+    ::close(fd);
     return true;
 }
 

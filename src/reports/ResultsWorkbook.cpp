@@ -13,6 +13,7 @@
 #include "platform/leftovers.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
+#include "platform/regularfile.h"
 
 namespace reports {
 
@@ -88,7 +89,14 @@ bool WriteResultsWorkbook(const TRun& run, const std::string& path, std::string&
     // The temporary name is short and fixed, so a target name near the length limit still works. It is
     // held while the workbook is written, so that the next export to the folder removes what a killed
     // one left and nothing else.
-    const std::string folder = platform::FolderOfPath(path);
+    // A name that is a link to a regular file is written through: the file it leads to is replaced in
+    // its own folder, and the link stays. A link to nothing is left as it is.
+    const std::string target = platform::WriteTargetOf(path);
+    if (target.empty()) {
+        error = FailureText(path, std::strerror(ENOENT));
+        return false;
+    }
+    const std::string folder = platform::FolderOfPath(target);
     platform::RemoveUnheldLeftovers(folder, [](const std::string& name) { return platform::NamedByTemplate(name, kTemporaryPrefix); });
     std::string temp = folder + "/" + kTemporaryPrefix + "XXXXXX";
     const int fd = platform::CreateHeldFromTemplate(temp);
@@ -118,7 +126,9 @@ bool WriteResultsWorkbook(const TRun& run, const std::string& path, std::string&
         error = FailureText(path, lxw_strerror(calls.First()));
         return false;
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    // On the disk before it takes the target's place, as every whole file the program writes (the
+    // library wrote the file that fd still holds).
+    if (::fsync(fd) != 0 || std::rename(temp.c_str(), target.c_str()) != 0) {
         const int code = errno;
         ::unlink(temp.c_str());
         error = FailureText(path, std::strerror(code));

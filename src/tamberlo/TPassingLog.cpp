@@ -1,8 +1,13 @@
 #include "tamberlo/TPassingLog.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/cformat.h"
+#include "platform/debug_output.h"
 #include "platform/paths.h"
 #include "platform/regularfile.h"
+#include "platform/textfile.h"
 
 namespace tamberlo {
 
@@ -39,13 +44,25 @@ void TPassingLog::WriteRecordLine(const TRetranslatorRecord& r)
                                static_cast<unsigned>(r.y), static_cast<int>(r.z), static_cast<unsigned>(r.extra)));
 }
 
-void TPassingLog::WriteLine(const std::string& line)
+bool TPassingLog::WriteLine(const std::string& line)
 {
-    if (!file_) return;
-    std::fputs(line.c_str(), file_);
-    std::fputs("\r\n", file_);
-    // The log is the last record of a passing the program never took: keep it on disk line by line.
-    std::fflush(file_);
+    if (!file_) return false;
+    // One write of the whole line, straight to the file: on the disk at once (the log is the last
+    // record of a passing the program never took), and a line that does not go on whole (a full
+    // disk) is taken off again, so the lines after it never join a half one.
+    const int fd = ::fileno(file_);
+    struct stat st {};
+    const bool sized = ::fstat(fd, &st) == 0;
+    if (sized && platform::WriteAll(fd, line + "\r\n")) {
+        failing_ = false;
+        return true;
+    }
+    if (sized) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd, st.st_size);   // nothing more to do if even this fails
+    }
+    if (!failing_) platform::OutputDebugText("TPassingLog: a line could not be written to the passing log");
+    failing_ = true;
+    return false;
 }
 
 } // namespace tamberlo

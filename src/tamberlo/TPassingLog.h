@@ -30,8 +30,10 @@ public:
     void WriteRecordLine(const TRetranslatorRecord& record);
 
 private:
-    void WriteLine(const std::string& line);
+    // False when the line could not be written whole; the file is then as it was.
+    bool WriteLine(const std::string& line);
     FILE* file_ = nullptr;
+    bool failing_ = false;   // the last line failed (said once in the debug output)
 };
 
 } // namespace tamberlo

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cstring>
 
+#include "platform/debug_output.h"
 #include "platform/guarded.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
@@ -66,7 +67,9 @@ TtamberloController::~TtamberloController()
 {
     Stop();
     platform::Guarded("TtamberloController: saving the ring", [this] {
-        if (changed_) platform::WriteFileAtomic(platform::JoinPath(logsFolder_, kBufferFileName), ring_.Serialize());
+        // Nobody is left to show it to: the old buffer file stays whole, and the debug output says so.
+        if (changed_ && !platform::WriteFileAtomic(platform::JoinPath(logsFolder_, kBufferFileName), ring_.Serialize()))
+            platform::OutputDebugText("TtamberloController: the hit buffer file could not be written");
     });
     log_.Close();
 }

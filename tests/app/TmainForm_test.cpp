@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 #include <regex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/EventFolders.h"
@@ -37,6 +38,7 @@
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/fake_controller.h"
+#include "support/file_size_limit.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
 #include "support/quiet_session.h"
@@ -1112,6 +1114,129 @@ INSTANTIATE_TEST_SUITE_P(Cases, GroupsFromCrLines,
                                            CrSourceCase{"CarriedOverCrAlone", false, "\r"},
                                            CrSourceCase{"CarriedOverCrWithAFinalLf", false, "\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A write of an import that fails part way (the file size limit reached, as on a full disk) says so
+// and leaves the open event's files as they were: the check before the import copies the carried
+// lines beside the event file, so a disk that cannot take them refuses the import before anything is
+// written; a carry that fails after it leaves the event file whole; so does a registry copy.
+struct FailedImportWriteCase {
+    const char* name;
+    bool groupsAndRuns;
+    bool registration;
+    // The file size limit, from the size of the carried lines.
+    std::function<rlim_t(size_t carried)> limit;
+    const char* failedFile;   // named in the message
+};
+
+void PrintTo(const FailedImportWriteCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedImportWrite : public MainWindow, public ::testing::WithParamInterface<FailedImportWriteCase> {};
+
+const FailedImportWriteCase kFailedImportWrites[] = {
+    // The lines fit alone, not behind the open event's header.
+    {"CarryPartWay", true, true, [](size_t carried) { return static_cast<rlim_t>(carried + 16); }, "default.evt"},
+    {"CheckCopyPartWay", true, true, [](size_t carried) { return static_cast<rlim_t>(carried / 2); }, "default.evt"},
+    {"RegistryCopyPartWay", false, true, [](size_t) { return static_cast<rlim_t>(4096); }, "default.reg"},
+};
+
+TEST_P(FailedImportWrite, IsSaidSoAndLeavesTheOpenEventsFiles)
+{
+    const std::string open = MakeEvent("{A}", "Апрель", "01.04.2024");
+    testsupport::WriteConfigOpening(data.Root(), open);
+    const std::string source = Events() + "/{SRC}";
+    platform::ForceDirectories(source);
+    {
+        TSportEvent event(platform::Ansi("Источник"), Events(), nullptr, source);
+        for (int g = 0; g < 20; ++g) event.AddRun(event.AddGroup(platform::Ansi("Группа " + std::to_string(g))), platform::Ansi("Заезд"));
+        for (int c = 0; c < 400; ++c) event.AddCompetitor();
+    }
+    ASSERT_GT(ReadFileBytes(source + "/default.reg").size(), 8192u);
+    Start();
+    const std::string eventFile = ReadFileBytes(open + "/default.evt");
+    const std::string registry = ReadFileBytes(open + "/default.reg");
+    std::string carried;
+    ASSERT_TRUE(app::CarriedLines(source + "/default.evt", carried));
+    ASSERT_GT(carried.size(), eventFile.size() * 2);
+
+    QueueChoice(source, GetParam().groupsAndRuns, GetParam().registration);
+    responder.Queue(IDOK);
+    {
+        testsupport::TFileSizeLimit limit(GetParam().limit(carried.size()));
+        form->N8Click();
+    }
+    ASSERT_TRUE(responder.AllAnswered());
+    ASSERT_EQ(responder.Asked().size(), 2u);
+    const gui::TDialogRequest& said = responder.Asked().back();
+    EXPECT_EQ(said.Text.toStdString(), "Не удалось записать файл '" + open + "/" + GetParam().failedFile + "'.");
+    EXPECT_EQ(said.Caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(said.Flags, MB_OK | MB_ICONERROR);
+    ASSERT_NE(form->CurrentEvent(), nullptr);
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), open);
+    ASSERT_EQ(form->CurrentEvent()->GetGroupCount(), 1);
+    EXPECT_EQ(platform::Cp1251ToUtf8(form->CurrentEvent()->GetGroup(0)->GetName()), "Группа Апрель");
+    EXPECT_EQ(form->CurrentEvent()->GetCompetitorCount(), 1);
+    EXPECT_EQ(ReadFileBytes(open + "/default.evt"), eventFile);
+    EXPECT_EQ(ReadFileBytes(open + "/default.reg"), registry);
+    std::vector<std::string> names = platform::ListEntries(open, "*");
+    EXPECT_EQ(names, (std::vector<std::string>{"default.evt", "default.reg"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedImportWrite, ::testing::ValuesIn(kFailedImportWrites),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The check before an import of groups and runs needs no temporary folder of the system: lines that
+// cannot be read are refused when there is none too.
+TEST_F(MainWindow, TheCheckBeforeAnImportNeedsNoSystemTemporaryFolder)
+{
+    const std::string open = MakeEvent("{A}", "Апрель", "01.04.2024");
+    testsupport::WriteConfigOpening(data.Root(), open);
+    Start();
+    const std::string source = Events() + "/{SRC}";
+    platform::ForceDirectories(source);
+    WriteFileBytes(source + "/default.evt", kRefusedCarries[1].evt);
+    const std::string eventFile = ReadFileBytes(open + "/default.evt");
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    // A plain file where the folder should be: nothing can be made in it, whoever runs the test.
+    WriteFileBytes(data.Root() + "/not-a-folder", "");
+    qputenv("TMPDIR", QByteArray::fromStdString(data.Root() + "/not-a-folder"));
+    QueueChoice(source, true, false);
+    responder.Queue(IDOK);
+    form->N8Click();
+    if (tmpdir.isNull()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", tmpdir);
+    ASSERT_TRUE(responder.AllAnswered());
+    EXPECT_EQ(responder.Asked().back().Text.toStdString(), "Не удалось прочитать файл гонки '" + source + "/default.evt'.");
+    EXPECT_EQ(ReadFileBytes(open + "/default.evt"), eventFile);
+    EXPECT_EQ(platform::ListEntries(open, "*"), (std::vector<std::string>{"default.evt", "default.reg"}));
+}
+
+// An open event whose files are links to files elsewhere (a registry shared by several events): the
+// import writes through the links, which stay, and the files they lead to get what was imported.
+TEST_F(MainWindow, ImportWritesThroughLinksAndKeepsThem)
+{
+    const std::string source = MakeEvent("{SRC}", "Весна", "01.04.2024");
+    const std::string open = MakeEvent("{A}", "Апрель", "01.04.2024");
+    const std::string shared = data.Root() + "/shared";
+    platform::ForceDirectories(shared);
+    for (const char* name : {"default.evt", "default.reg"}) {
+        ASSERT_TRUE(platform::RenameFile(open + "/" + name, shared + "/" + name));
+        ASSERT_EQ(::symlink((shared + "/" + name).c_str(), (open + "/" + name).c_str()), 0);
+    }
+    testsupport::WriteConfigOpening(data.Root(), open);
+    Start();
+    QueueChoice(source, true, true);
+    form->N8Click();
+    ASSERT_TRUE(responder.AllAnswered());
+    ASSERT_NE(form->CurrentEvent(), nullptr);
+    EXPECT_EQ(platform::Cp1251ToUtf8(form->CurrentEvent()->GetGroup(0)->GetName()), "Группа Весна");
+    for (const char* name : {"default.evt", "default.reg"}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat((open + "/" + name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+    }
+    EXPECT_NE(ReadFileBytes(shared + "/default.evt").find(platform::Ansi("GROUPNAME:Группа Весна")), std::string::npos);
+    EXPECT_EQ(platform::ListEntries(open, "*"), (std::vector<std::string>{"default.evt", "default.reg"}));
+    EXPECT_EQ(platform::ListEntries(shared, "*"), (std::vector<std::string>{"default.evt", "default.reg"}));
+}
 
 TEST_F(MainWindow, ScheduleRowLooks)
 {

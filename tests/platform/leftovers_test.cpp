@@ -169,6 +169,20 @@ TEST(Leftovers, AFolderCleanUpTakesTheTemporaryFilesOfTheFilesItIsToldAreOwn)
     EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"notes.txt.tmp-cccccc", "default.evt.tmp-dddd"}));
 }
 
+// A file of the folder that is a link is written beside the file it leads to, so a killed write left
+// its temporary there: the folder's clean-up takes it, and nothing else of the other folder.
+TEST(Leftovers, AFolderCleanUpTakesTheTemporaryFilesBesideTheFileALinkLeadsTo)
+{
+    TempFolder dir, shared;
+    WriteFileBytes(shared.File("club.reg"), "REG");
+    for (const char* name : {"club.reg.tmp-aaaaaa", "club.reg.tmp-bbbb", "other.reg.tmp-cccccc"}) WriteFileBytes(shared.File(name), "");
+    ASSERT_EQ(::symlink(shared.File("club.reg").c_str(), dir.File("default.reg").c_str()), 0);
+    ASSERT_EQ(::symlink(shared.File("other.reg").c_str(), dir.File("notes.txt").c_str()), 0);   // no file of ours
+    platform::RemoveTemporaries(dir.Path(), [](const std::string& name) { return name == "default.reg" || name == "default.evt"; });
+    EXPECT_EQ(Names(shared.Path()), (std::set<std::string>{"club.reg", "club.reg.tmp-bbbb", "other.reg.tmp-cccccc"}));
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"default.reg", "notes.txt"}));
+}
+
 TEST(Leftovers, AHeldLockKeepsOthersOutUntilItIsReleased)
 {
     TempFolder dir;

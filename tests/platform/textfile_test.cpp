@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 using namespace platform;
@@ -196,4 +198,88 @@ TEST(WriteFileAtomic, FailureLeavesTheOldFile)
         EXPECT_EQ(ReadFileBytes(dir.File("ro/file")), "old");
     }
     chmod(dir.File("ro").c_str(), 0755);
+}
+
+// Every write is checked: one that stops part way (the file size limit reached, as on a full disk)
+// leaves the old file whole and nothing beside it, the sync and rename never reached.
+TEST(WriteFileAtomic, AWriteThatFailsPartWayLeavesTheOldFileWhole)
+{
+    TempFolder dir;
+    const std::string path = dir.File("default.evt");
+    WriteFileBytes(path, "old contents");
+    {
+        testsupport::TFileSizeLimit limit(4096);
+        EXPECT_FALSE(WriteFileAtomic(path, std::string(10000, 'x')));
+        EXPECT_FALSE(WithTrialCopy(path, std::string(10000, 'x'), [](const std::string&) { ADD_FAILURE() << "used"; }));
+    }
+    EXPECT_EQ(ReadFileBytes(path), "old contents");
+    EXPECT_EQ(ListFolder(dir.Path(), "*"), std::vector<std::string>{"default.evt"});
+}
+
+// A file that is a link to a regular file is written through the link: the file it leads to is
+// replaced in its own folder, its permissions kept, and the link stays. A link to anything else is
+// left as it is and nothing is written anywhere.
+struct LinkedWriteCase {
+    const char* name;
+    std::string link;   // what the link at "default.reg" says
+    bool written;
+};
+
+class WriteThroughLink : public ::testing::TestWithParam<LinkedWriteCase> {};
+
+TEST_P(WriteThroughLink, KeepsTheLink)
+{
+    TempFolder dir, shared;
+    WriteFileBytes(shared.File("club.reg"), "shared registry");
+    ::chmod(shared.File("club.reg").c_str(), 0664);
+    ASSERT_EQ(::symlink(shared.File("club.reg").c_str(), shared.File("link.reg").c_str()), 0);
+    ASSERT_EQ(::mkfifo(shared.File("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("loop.reg", dir.File("loop.reg").c_str()), 0);
+    std::string link = GetParam().link;
+    if (link.rfind("shared/", 0) == 0) link = shared.File(link.substr(7));
+    const std::string path = dir.File("default.reg");
+    ASSERT_EQ(::symlink(link.c_str(), path.c_str()), 0);
+    const std::set<std::string> sharedBefore = {"club.reg", "fifo", "link.reg"};
+
+    EXPECT_EQ(WriteFileAtomic(path, "new registry"), GetParam().written);
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    std::vector<char> said(4096);
+    const ssize_t n = ::readlink(path.c_str(), said.data(), said.size());
+    EXPECT_EQ(std::string(said.data(), n > 0 ? static_cast<size_t>(n) : 0), link);
+    EXPECT_EQ(ReadFileBytes(shared.File("club.reg")), GetParam().written ? "new registry" : "shared registry");
+    ASSERT_EQ(::stat(shared.File("club.reg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
+    std::vector<std::string> names = ListEntries(shared.Path(), "*");
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), sharedBefore);
+    names = ListEntries(dir.Path(), "*");
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"default.reg", "loop.reg"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, WriteThroughLink,
+                         ::testing::Values(LinkedWriteCase{"ToARegularFile", "shared/club.reg", true},
+                                           LinkedWriteCase{"ThroughALinkToALink", "shared/link.reg", true},
+                                           LinkedWriteCase{"LeadingNowhere", "shared/gone.reg", false},
+                                           LinkedWriteCase{"ToAFifo", "shared/fifo", false},
+                                           LinkedWriteCase{"ToALoop", "loop.reg", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A trial copy is written beside the file a write would replace, a link's target's folder for a link,
+// and is gone afterwards; the file itself is never touched.
+TEST(WithTrialCopy, WritesBesideTheFileAWriteWouldReplace)
+{
+    TempFolder dir, shared;
+    WriteFileBytes(shared.File("club.evt"), "old");
+    ASSERT_EQ(::symlink(shared.File("club.evt").c_str(), dir.File("default.evt").c_str()), 0);
+    std::string seen, bytes;
+    ASSERT_TRUE(WithTrialCopy(dir.File("default.evt"), "trial", [&](const std::string& copy) {
+        seen = copy;
+        bytes = ReadFileBytes(copy);
+    }));
+    EXPECT_EQ(FolderOfPath(seen), RealPath(shared.Path()));
+    EXPECT_EQ(bytes, "trial");
+    EXPECT_FALSE(EntryExists(seen));
+    EXPECT_EQ(ReadFileBytes(shared.File("club.evt")), "old");
+    EXPECT_EQ(ListEntries(shared.Path(), "*"), std::vector<std::string>{"club.evt"});
 }

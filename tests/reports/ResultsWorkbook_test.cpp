@@ -8,6 +8,7 @@
 
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/TRunCompetitor.h"
 #include "platform/paths.h"
@@ -266,6 +267,30 @@ TEST(ResultsWorkbook, AWriteRemovesTheTemporaryFileAKilledOneLeftAndNothingElse)
     ASSERT_TRUE(reports::WriteResultsWorkbook(*f.r.run, out.File("r.xlsx"), error)) << error;
     std::vector<std::string> names = platform::ListEntries(out.Path(), "*");
     EXPECT_EQ(names, (std::vector<std::string>{".workbook-Ab12Cd.bak", ".workbook-abc", "r.xlsx", "r.xlsx.workbook-Ab12Cd"}));
+}
+
+// A name that is a link to a workbook elsewhere is written through the link, which stays; a link to
+// nothing is left as it is, said so, and nothing is made where it points.
+TEST(ResultsWorkbook, ANameThatIsALinkIsWrittenThroughIt)
+{
+    Field f;
+    f.Idle(1, 5, "Новый");
+    TempFolder out, shared;
+    WriteFileBytes(shared.File("club.xlsx"), "an older file");
+    ASSERT_EQ(::symlink(shared.File("club.xlsx").c_str(), out.File("r.xlsx").c_str()), 0);
+    ASSERT_EQ(::symlink(shared.File("gone.xlsx").c_str(), out.File("gone.xlsx").c_str()), 0);
+    std::string error;
+    ASSERT_TRUE(reports::WriteResultsWorkbook(*f.r.run, out.File("r.xlsx"), error)) << error;
+    EXPECT_EQ(ReadWorkbook(shared.File("club.xlsx")).Text("C2"), "Новый");
+    EXPECT_FALSE(reports::WriteResultsWorkbook(*f.r.run, out.File("gone.xlsx"), error));
+    EXPECT_EQ(error.rfind("Не удалось записать файл", 0), 0u) << error;
+    for (const char* name : {"r.xlsx", "gone.xlsx"}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(out.File(name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+    }
+    EXPECT_EQ(platform::ListEntries(shared.Path(), "*"), std::vector<std::string>{"club.xlsx"});
+    EXPECT_EQ(platform::ListEntries(out.Path(), "*"), (std::vector<std::string>{"gone.xlsx", "r.xlsx"}));
 }
 
 // A workbook that cannot be written says so, naming the file, and leaves nothing behind.

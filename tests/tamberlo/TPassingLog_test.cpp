@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "support/fifo_wait.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -51,6 +52,24 @@ TEST(TPassingLog, WritesBothLineFormsWithCrLfAndAppends)
               "65535\t1687262400123\t3700\t0001\r\n"
               "42\t5000\t12\t00ab\t0007\tbeef\r\n"
               "5\t6\t7\t2345\r\n");
+}
+
+// A line that does not go on whole (the file size limit reached, as on a full disk) is taken off
+// again: the lines written once there is room again never join half a line.
+TEST(TPassingLog, ALineThatCannotBeWrittenWholeLeavesTheLogAsItWas)
+{
+    testsupport::TempFolder folder;
+    TPassingLog log;
+    ASSERT_TRUE(log.Open(folder.Path(), Date(2023, 6, 20)));
+    log.WriteFrameLine(1, 2, 3, 4);
+    const std::string first = "1\t2\t3\t0004\r\n";
+    {
+        testsupport::TFileSizeLimit limit(first.size() + 5);
+        log.WriteFrameLine(5, 6, 7, 8);
+    }
+    log.WriteFrameLine(9, 10, 11, 12);
+    log.Close();
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.File("20_06_2023.log")), first + "9\t10\t11\t000c\r\n");
 }
 
 TEST(TPassingLog, WithoutAFolderWritesNothing)

@@ -10,6 +10,7 @@
 
 #include "platform/gui/TQtCanvas.h"
 #include "platform/gui/dialogs.h"
+#include "platform/textfile.h"
 
 const char16_t* const TPrinters::PdfPrinterName = u"Varnetik PDF";
 
@@ -61,13 +62,24 @@ bool AskThroughSaveDialog(std::string& fileName)
 bool WritePreviewToPdf(const TPrintPreview& preview, const std::string& fileName, const UnicodeString& title)
 {
     if (preview.PageCount() == 0) return false;
-    QPdfWriter writer(QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size())));
-    constexpr int dpi = 1200;
-    writer.setResolution(dpi);
-    writer.setTitle(gui::FromUnicode(title));
-    writer.setCreator(QStringLiteral("Varnetik"));
-    writer.setPageLayout(QPageLayout(PaperOf(preview), ToQt(preview.Orientation()), QMarginsF(0, 0, 0, 0)));
-    return PaintPages(preview, writer, dpi, [&writer] { return writer.newPage(); });
+    // Written as every whole file of ours: into a temporary file beside it (beside the file a link
+    // leads to), every write checked, and renamed over the old one only when complete.
+    return platform::WriteFileAtomicWith(fileName, [&](int fd) {
+        QFile file;
+        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) return false;
+        bool painted = false;
+        {
+            QPdfWriter writer(&file);
+            constexpr int dpi = 1200;
+            writer.setResolution(dpi);
+            writer.setTitle(gui::FromUnicode(title));
+            writer.setCreator(QStringLiteral("Varnetik"));
+            writer.setPageLayout(QPageLayout(PaperOf(preview), ToQt(preview.Orientation()), QMarginsF(0, 0, 0, 0)));
+            painted = PaintPages(preview, writer, dpi, [&writer] { return writer.newPage(); });
+        }
+        // The writer says nothing of a write that failed: the file does.
+        return painted && file.flush() && file.error() == QFileDevice::NoError;
+    });
 }
 
 TPrinters::TPrinters() : AskPdfFileName(AskThroughSaveDialog)

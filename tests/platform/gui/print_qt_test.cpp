@@ -16,6 +16,7 @@
 
 #include "platform/gui/PrintPicture.h"
 #include "platform/gui/dialogs.h"
+#include "platform/paths.h"
 #include "platform/strings.h"
 #include "platform/gui/TPrintPreview.h"
 #include "platform/gui/TPrintPreviewView.h"
@@ -23,6 +24,7 @@
 #include "platform/gui/TQtCanvas.h"
 #include "support/qt/scripted_responder.h"
 #include "support/fifo_wait.h"
+#include "support/file_size_limit.h"
 #include "support/shell_output.h"
 #include "support/temp_folder.h"
 
@@ -270,6 +272,36 @@ TEST_F(SchedulePdf, EveryPageReachesThePdfAndACancelledDialogWritesNothing)
     EXPECT_FALSE(printers.Print(preview));
     TPrintPreview empty;
     EXPECT_FALSE(WritePreviewToPdf(empty, folder.File("empty.pdf"), u"Varnetik"));
+}
+
+// A PDF is written as every whole file: one that cannot be written whole (the file size limit reached
+// part way, as on a full disk) fails and leaves the file that was there; a name that is a link to a
+// file is written through the link, which stays.
+TEST_F(SchedulePdf, APdfThatCannotBeWrittenWholeLeavesTheOldFileAndALinkStays)
+{
+    preview.BeginDoc();
+    for (int page = 1; page <= 4; ++page) {
+        if (page > 1) preview.NewPage();
+        for (int line = 0; line < 20; ++line)
+            preview.Canvas()->TextOut(1000, 1000 + line * 400, u"Страница " + platform::Utf8ToUtf16(std::to_string(page * 100 + line)));
+    }
+    preview.EndDoc();
+    const std::string pdf = folder.File("results.pdf");
+    testsupport::WriteFileBytes(pdf, "old");
+    {
+        testsupport::TFileSizeLimit limit(4096);
+        EXPECT_FALSE(WritePreviewToPdf(preview, pdf, u"Varnetik"));
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(pdf), "old");
+    EXPECT_EQ(platform::ListEntries(folder.Path(), "results.pdf*"), std::vector<std::string>{"results.pdf"});
+
+    const std::string link = folder.File("linked.pdf");
+    ASSERT_EQ(::symlink(pdf.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(WritePreviewToPdf(preview, link, u"Varnetik"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(testsupport::PdfInfoField(testsupport::ShellOutput("pdfinfo '" + pdf + "'"), "Pages"), "4");
 }
 
 // The PDF's save dialog opens in the documents folder that holds the data root, not in the working
