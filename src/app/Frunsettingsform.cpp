@@ -17,6 +17,7 @@
 #include "model/TPointsSchemas.h"
 #include "model/TSportEvent.h"
 #include "model/TextLimits.h"
+#include "platform/gui/combobox.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
 #include "platform/gui/qtext.h"
@@ -47,7 +48,7 @@ QLabel* Label(QWidget* parent, const QString& text, int x, int y)
 
 QComboBox* List(QWidget* parent, const QStringList& items, const QRect& place)
 {
-    auto* list = new QComboBox(parent);
+    auto* list = new gui::TComboBox(parent);
     list->addItems(items);
     list->setGeometry(place);
     return list;

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -16,6 +17,12 @@ constexpr TColor kSelectedRow = 0xFFD7A8;
 constexpr TColor kCursorCell = 0xE5B982;
 constexpr int kTagTextBox = 1;
 constexpr int kTagDropDown = 2;
+// Texts keep a margin on both sides of their cell, so a right-aligned number and the left-aligned
+// text of the next column never read as one value. A cell's picture stands at the cell's start, as
+// the caption's does, and parts the text from the column before; the text follows it after a gap.
+constexpr int kSubItemTextMargin = 6;
+constexpr int kImageInset = 2;
+constexpr int kImageGap = 2;
 
 // Each colour byte halved, the top byte dropped.
 TColor Halved(TColor c) { return static_cast<TColor>((static_cast<uint32_t>(c) >> 1) & 0x7F7F7Fu); }
@@ -382,17 +389,28 @@ void TEditableListView::DrawItem(TPaintCanvas& canvas, const TListItem& item, co
 void TEditableListView::DrawSubItemContent(gui::TPaintCanvas& canvas, const gui::TListItem& item, int row,
                                            int subItem, QRect cell)
 {
-    // Texts keep a margin on both sides of their cell, so a right-aligned number and the left-aligned
-    // text of the next column never read as one value.
-    constexpr int kSubItemTextMargin = 6;
-    cell.adjust(kSubItemTextMargin, 2, -kSubItemTextMargin, -2);
-    if (OnGetSubItemImageIndex) {
-        int indx = -1;
-        OnGetSubItemImageIndex(row, subItem, indx);
-        if (indx >= 0 && SmallImages)
-            canvas.Draw(cell.x(), cell.y(), *SmallImages, indx);
+    QRect text = cell.adjusted(kSubItemTextMargin, 2, -kSubItemTextMargin, -2);
+    const int indx = SubItemImageIndex(row, subItem + 1);
+    if (indx >= 0) {
+        canvas.Draw(cell.x() + kImageInset, text.y(), *SmallImages, indx);
+        // The text never runs under the picture: a text too long for the rest ends with "...".
+        text.setLeft(cell.x() + kImageInset + SmallImages->Width() + kImageGap);
     }
-    canvas.TextRect(cell, item.SubItems[subItem], Column(subItem + 1).Alignment);
+    canvas.TextRect(text, item.SubItems[subItem], Column(subItem + 1).Alignment);
+}
+
+int TEditableListView::SubItemImageIndex(int row, int column) const
+{
+    int indx = -1;
+    if (SmallImages && OnGetSubItemImageIndex && column >= 1)
+        OnGetSubItemImageIndex(row, column - 1, indx);
+    return indx;
+}
+
+int TEditableListView::SubItemWidthFor(const QString& text, bool withImage) const
+{
+    const int before = withImage && SmallImages ? kImageInset + SmallImages->Width() + kImageGap : kSubItemTextMargin;
+    return before + QFontMetrics(ListFont()).horizontalAdvance(text) + kSubItemTextMargin;
 }
 
 void TEditableListView::CreateDragItem(TListView* view, int row, TImageList* images)

@@ -55,13 +55,20 @@ public:
     void dropDownSelect();
     void dropDownKeyPress(int& key);
 
+    // The picture OnGetSubItemImageIndex gives a sub-item cell (column 1 on), -1 for none or without
+    // SmallImages.
+    int SubItemImageIndex(int row, int column) const override;
+    // The width a sub-item column needs to show the text whole in the list's font, within the cell's
+    // margins and after the cell's picture when it has one.
+    int SubItemWidthFor(const QString& text, bool withImage) const;
+
     // Copies the row (or, with the cell drag flag, the cursor cell) from the view's window into images.
     void CreateDragItem(gui::TListView* view, int row, gui::TImageList* images);
 
 protected:
     void DrawItem(gui::TPaintCanvas& canvas, const gui::TListItem& item, const QRect& rect,
                   gui::TOwnerDrawState state) override;
-    // A sub-item cell's picture and text, inside the cell's 2-pixel margin.
+    // A sub-item cell's picture and text inside the cell's margins, the text after the picture.
     void DrawSubItemContent(gui::TPaintCanvas& canvas, const gui::TListItem& item, int row, int subItem,
                             QRect cell);
     void KeyDown(int& key, gui::TShiftState shift) override;

@@ -28,6 +28,10 @@ TrunForm::TrunForm(TRunSession& session, QWidget* owner)
     layout->setContentsMargins(0, 0, 0, 0);
     gbTiming = new QGroupBox(QStringLiteral("Заезд"), this);
     auto* timingLayout = new QVBoxLayout(gbTiming);
+    // The lists take the page's whole width inside the group's frame: at the main window's design
+    // size every results column needs it.
+    const QMargins margins = timingLayout->contentsMargins();
+    timingLayout->setContentsMargins(0, margins.top(), 0, margins.bottom());
     auto* controls = new QHBoxLayout();
     const auto button = [&](QPushButton*& b, const char* hint, std::function<void()> click) {
         b = new QPushButton(gbTiming);

@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "engine/RunLogCells.h"
@@ -25,12 +26,17 @@ namespace {
 constexpr int kResultsNameColumn = 3;
 constexpr int kResultsPointsColumn = 8;
 constexpr int kResultsNumberSubItem = 0;   // "№", the first column after the caption
+constexpr int kResultsGapColumn = 7;
 constexpr int kSectorColumnsAt = 5;        // after "Время круга"
 constexpr int kSectorColumnWidth = 60;
 constexpr int kFinishedImage = 1;
 constexpr int kGainedImage = 3;
 constexpr int kLostImage = 4;
 constexpr gui::TColor kNotTimedText = 0x808080;
+// The longest texts their columns are made to hold.
+const QString kLongestNumber = QStringLiteral("999");
+const QString kLongestGap = QStringLiteral("+99:59.999");
+const QString kLongestTransponder = QStringLiteral("9999999");
 
 using gui::FromAnsi;
 
@@ -100,6 +106,12 @@ private:
     QSplitter* split_;
     std::vector<gui::TListView*> lists_;
 };
+
+// A column made at least as wide as its longest text needs, with the cell's picture before it.
+void WidenFor(TEditableListView* list, int column, const QString& longest, bool withImage)
+{
+    list->SetColumnWidth(column, std::max(list->Column(column).Width, list->SubItemWidthFor(longest, withImage)));
+}
 
 // Small pictures drawn once: what a list row's state, a place change or a loop is.
 QPixmap Picture(const std::function<void(QPainter&)>& draw) { return gui::DrawPicture(16, draw); }
@@ -198,6 +210,8 @@ void TrunForm::BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls)
                       {"Бат.", rlcVoltage, 40, A::taRightJustify},
                       {"Датчик", rlcTransponder, 60, A::taRightJustify}};
     for (const auto& c : logColumns) lvRun->AddColumn(QString::fromUtf8(c.caption), c.width, c.align, c.tag);
+    // A passing's transponder number stands after its loop picture; a seven-digit number reads whole.
+    WidenFor(lvRun, lvRun->ColumnCount() - 1, kLongestTransponder, true);
     lvRun->OnData = [this](gui::TListItem& item) { lvRunData(item); };
     lvRun->OnGetItemType = [this](int index, uint32_t& flags) { lvRunGetItemType(index, flags); };
     lvRun->OnGetSubItemColor = [this](int row, int column, uint32_t& bk, uint32_t& tx) {
@@ -240,10 +254,14 @@ void TrunForm::BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls)
         A align;
     } resultColumns[] = {{"Поз", 0, 78, A::taLeftJustify},        {"№", 0, 35, A::taRightJustify},
                          {"Класс", 0, 60, A::taLeftJustify},      {"Имя", 1, 125, A::taLeftJustify},
-                         {"Время", 0, 115, A::taRightJustify},    {"Лучший круг", 0, 100, A::taRightJustify},
+                         {"Время", 0, 111, A::taRightJustify},    {"Лучший круг", 0, 100, A::taRightJustify},
                          {"Круги", 0, 45, A::taRightJustify},     {"Отст.", 0, 59, A::taLeftJustify},
                          {"Очки", 1, 38, A::taLeftJustify},       {"Пит стопы", 0, 60, A::taRightJustify}};
     for (const auto& c : resultColumns) lvResults->AddColumn(QString::fromUtf8(c.caption), c.width, c.align, c.tag);
+    // A three-digit start number stands after its place arrow; a gap reads whole up to 99 minutes
+    // (laps and sectors behind are shorter texts). Longer texts end with "...".
+    WidenFor(lvResults, kResultsNumberSubItem + 1, kLongestNumber, true);
+    WidenFor(lvResults, kResultsGapColumn, kLongestGap, false);
     lvResults->OnData = [this](gui::TListItem& item) { lvResultsData(item); };
     lvResults->OnGetFontForItem = [this](int row, gui::TFont* font) { lvResultsGetFontForItem(row, font); };
     lvResults->OnGetSubItemImageIndex = [this](int row, int subItem, int& index) {

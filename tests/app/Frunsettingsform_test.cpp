@@ -583,4 +583,34 @@ TEST_F(RunSettings, ScreenWithARunFilledIn)
     form->hide();
 }
 
+// A points schema's name longer than the closed box ends with "..." there; a name that fits, and the
+// other lists of the dialog, show whole.
+TEST_F(RunSettings, ALongSchemaNameEndsWithDotsInTheClosedBox)
+{
+    TSportEvent event("E", root.Path() + "/Data/Events", nullptr, root.Path() + "/Data/Events/E");
+    const std::string longName = "Кубок области по картингу, юниоры до 15 лет";
+    event.GetPointsSchemas()->AddScheme(platform::Ansi(longName), {25, 20, 16});
+    event.GetPointsSchemas()->AddScheme(platform::Ansi("Кубок"), {10, 8, 6});
+    form->show();
+    for (const std::string& name : {longName, std::string("Кубок")}) {
+        run->SetPointsSchemaName(platform::Ansi(name));
+        form->FillFromRun(*run, &event);
+        testsupport::ShownWindow::Settle();
+        ASSERT_EQ(form->cbPointsSchemas->currentText().toStdString(), name);
+        const QStringList cut = testsupport::CutCaptions(form.get());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+        const QStringList shown = testsupport::DrawnTexts(form->cbPointsSchemas);
+        const QString whole = QString::fromStdString(name);
+        if (name == longName) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown.front().endsWith(QStringLiteral("...")) && whole.startsWith(shown.front().chopped(3)))
+                << shown.front().toStdString();
+            testsupport::SaveScreen(form.get(), QStringLiteral("run_settings_long_schema"));
+        } else {
+            EXPECT_EQ(shown, QStringList{whole});
+        }
+    }
+    form->hide();
+}
+
 } // namespace

@@ -318,6 +318,50 @@ TEST_F(RunWindowLists, APenalisedTimeOfALongRaceIsReadWhole)
     EXPECT_TRUE(results.isEmpty()) << results.join(QStringLiteral("; ")).toStdString();
 }
 
+// A gap over a minute and over an hour, a gap in laps, and two- and three-digit start numbers under
+// their place arrows are read whole; so is a seven-digit transponder beside its loop picture.
+TEST_F(RunWindowLists, GapsNumbersAndTranspondersAreReadWhole)
+{
+    event.Register({4, 123, "Kuznetsov Kirill", "Kart", 5}, 1234567);
+    run.run->SetSortMode(TSortMode::LapsAndTime);
+    Timed(*run.run, {{10000, 4711}, {11000, 4712}, {12000, 4713}, {13000, 1234567}, {70000, 4711}, {154695, 4712},
+                     {3800000, 1234567}});
+    ShowActive(run.run.get());
+    const int places[] = {RowOf(12), RowOf(123), RowOf(21)};
+    for (const int row : places) run.run->GetCompetitor(row)->positionChange = row % 2 ? 1 : -2;
+    form.RefreshResults();
+    testsupport::ShownWindow::Settle();
+    QStringList gaps;
+    for (const int row : places) gaps << Cell(form.lvResults, row, 7);
+    ASSERT_EQ(gaps.at(0), "+1:24.695");
+    ASSERT_TRUE(gaps.at(1).startsWith(QStringLiteral("+62:")) || gaps.at(1).startsWith(QStringLiteral("+61:"))) << gaps.at(1).toStdString();
+    ASSERT_EQ(gaps.at(2), QStringLiteral("+1 кр."));
+    const QStringList results = testsupport::CellsCutShort(form.lvResults);
+    EXPECT_TRUE(results.isEmpty()) << results.join(QStringLiteral("; ")).toStdString();
+    const QStringList log = testsupport::CellsCutShort(form.lvRun);
+    EXPECT_TRUE(log.isEmpty()) << log.join(QStringLiteral("; ")).toStdString();
+
+    // On the screen: no digit of a number lies under its arrow.
+    const QImage image = testsupport::Render(form.lvResults->viewport());
+    const auto arrow = [](QColor c) { return (c.red() > 150 && c.green() < 80) || (c.green() > 120 && c.red() < 80 && c.blue() < 80); };
+    const auto ink = [](QColor c) { return std::max({c.red(), c.green(), c.blue()}) < 140; };   // black or grey text
+    for (const int row : places) {
+        QRect cell;
+        ASSERT_TRUE(form.lvResults->GetSubItemRect(row, 1, cell));
+        int arrowRight = -1, inkLeft = cell.right() + 1;
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            for (int y = cell.top() + 1; y < cell.bottom(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (arrow(c)) arrowRight = std::max(arrowRight, x);
+                if (ink(c)) inkLeft = std::min(inkLeft, x);
+            }
+        ASSERT_GE(arrowRight, 0) << "row " << row << " shows its arrow";
+        ASSERT_LE(inkLeft, cell.right()) << "row " << row << " shows its number";
+        EXPECT_LT(arrowRight, inkLeft) << "number " << Cell(form.lvResults, row, 1).toStdString();
+    }
+    testsupport::SaveScreen(&form, QStringLiteral("run_window_long_gaps"));
+}
+
 TEST_F(RunWindowLists, BestLapLabelsStayEmptyUntilSomeoneHasATimedLap)
 {
     run.run->AddCompetitor(1, "Ivanov Ivan");

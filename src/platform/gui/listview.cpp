@@ -200,6 +200,8 @@ void TListView::ClearSelection()
             OnSelectItem(row, false);
 }
 
+int TListView::SubItemImageIndex(int, int) const { return -1; }
+
 int TListView::RowHeight() const
 {
     const int text = QFontMetrics(font()).height() + 3;

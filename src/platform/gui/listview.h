@@ -86,6 +86,9 @@ public:
     TDragMode DragMode = TDragMode::dmManual;
     TImageList* SmallImages = nullptr;
     QFont ListFont() const { return font(); }
+    // The picture an owner-drawn list shows at the start of a sub-item cell (column 1 on), before the
+    // cell's text; -1 for none. The list itself shows none.
+    virtual int SubItemImageIndex(int row, int column) const;
 
     // Geometry, in client coordinates (the rows' area, below the column header).
     int RowHeight() const;

@@ -4,11 +4,14 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,8 +19,11 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 #include "platform/gui/dialogs.h"
+#include "platform/gui/imagelist.h"
 #include "platform/gui/listview.h"
 
 namespace testsupport {
@@ -108,8 +114,11 @@ QStringList HeadersCutShort(QWidget* widget)
 
 QStringList CellsCutShort(gui::TListView* list)
 {
-    // The sub-item margin of the editable list on both sides, the widest any list keeps.
+    // The sub-item margin of the editable list on both sides, the widest any list keeps; a cell's
+    // picture takes the left margin's place, 2 px in, with 2 px after it before the text.
     constexpr int kCellMargin = 6;
+    constexpr int kImageInset = 2;
+    constexpr int kImageGap = 2;
     QStringList cut;
     const QFontMetrics metrics(list->ListFont());
     const int visibleWidth = list->viewport()->width();
@@ -121,7 +130,10 @@ QStringList CellsCutShort(gui::TListView* list)
             QRect cell;
             if (text.isEmpty() || !list->GetSubItemRect(row, c, cell)) continue;
             const int width = list->Column(c).Width;
-            const int needed = metrics.horizontalAdvance(text) + 2 * kCellMargin;
+            const int before = c > 0 && list->SmallImages && list->SubItemImageIndex(row, c) >= 0
+                                   ? kImageInset + list->SmallImages->Width() + kImageGap
+                                   : kCellMargin;
+            const int needed = before + metrics.horizontalAdvance(text) + kCellMargin;
             const QString where = QStringLiteral("row %1 column \"%2\": \"%3\"").arg(row).arg(list->Column(c).Caption, text);
             if (width < needed) cut << QStringLiteral("%1 needs %2 px, has %3").arg(where).arg(needed).arg(width);
             else if (cell.left() + width > visibleWidth)
@@ -164,7 +176,92 @@ bool Covered(const QWidget* widget)
     return false;
 }
 
+// What a widget draws as text: each run of text with the horizontal span it takes and the clip it
+// was drawn under, in the widget's coordinates. The widget is painted onto a device that keeps only
+// that, at the widget's own resolution, so its fonts measure as on the screen.
+struct DrawnText {
+    QString text;
+    qreal left = 0;
+    qreal right = 0;
+    QRectF clip;   // empty: drawn unclipped, within the widget
+};
+
+class TextRecordingEngine : public QPaintEngine {
+public:
+    TextRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override
+    {
+        const QPointF at = painter()->transform().map(p);
+        const QRectF clip = painter()->hasClipping() ? painter()->transform().mapRect(painter()->clipBoundingRect()) : QRectF();
+        texts.push_back({item.text(), at.x(), at.x() + item.width(), clip});
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawRects(const QRect*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawLines(const QLine*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawEllipse(const QRect&) override {}
+    void drawPoints(const QPointF*, int) override {}
+    void drawPoints(const QPoint*, int) override {}
+
+    std::vector<DrawnText> texts;
+};
+
+class TextRecordingDevice : public QPaintDevice {
+public:
+    explicit TextRecordingDevice(const QWidget* widget) : widget_(widget) {}
+    QPaintEngine* paintEngine() const override { return &engine; }
+    mutable TextRecordingEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return widget_->width();
+        case PdmHeight: return widget_->height();
+        case PdmWidthMM: return widget_->widthMM();
+        case PdmHeightMM: return widget_->heightMM();
+        case PdmNumColors: return INT_MAX;
+        case PdmDepth: return 32;
+        case PdmDpiX: return widget_->logicalDpiX();
+        case PdmDpiY: return widget_->logicalDpiY();
+        case PdmPhysicalDpiX: return widget_->physicalDpiX();
+        case PdmPhysicalDpiY: return widget_->physicalDpiY();
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    const QWidget* widget_;
+};
+
+std::vector<DrawnText> TextsDrawnBy(QWidget* widget)
+{
+    TextRecordingDevice device(widget);
+    widget->render(&device, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return std::move(device.engine.texts);
+}
+
 } // namespace
+
+QStringList DrawnTexts(QWidget* widget)
+{
+    QStringList texts;
+    for (const DrawnText& drawn : TextsDrawnBy(widget)) texts << drawn.text;
+    return texts;
+}
 
 QStringList CutCaptions(QWidget* window)
 {
@@ -202,6 +299,21 @@ QStringList CutCaptions(QWidget* window)
     }
     for (QGroupBox* box : window->findChildren<QGroupBox*>())
         check(box, box->title(), TextWidth(box->fontMetrics(), box->title()) + 16);
+    // A closed list box shows its chosen entry in its field: whole, or ended with "..." where it
+    // cannot fit; never cut off by the field's edge.
+    for (QComboBox* list : window->findChildren<QComboBox*>()) {
+        if (!list->isVisible() || list->currentText().isEmpty()) continue;
+        const QRect r = InWindow(list, window);
+        if (!whole.contains(r)) cut << QStringLiteral("\"%1\" reaches out of the window").arg(list->currentText());
+        for (const DrawnText& drawn : TextsDrawnBy(list)) {
+            const QRectF bounds = drawn.clip.isEmpty() ? QRectF(list->rect()) : drawn.clip.intersected(QRectF(list->rect()));
+            if (drawn.left < bounds.left() - 0.5 || drawn.right > bounds.right() + 0.5)
+                cut << QStringLiteral("list box \"%1\" shows \"%2\" cut at its edge (%3 px of text in %4 px)")
+                           .arg(list->currentText(), drawn.text)
+                           .arg(qRound(drawn.right - drawn.left))
+                           .arg(qRound(bounds.width()));
+        }
+    }
     for (QHeaderView* header : window->findChildren<QHeaderView*>()) {
         if (!header->isVisible() || header->orientation() != Qt::Horizontal || !header->model()) continue;
         const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);

@@ -46,13 +46,17 @@ bool IsBlank(const QImage& image);
 // show them whole, as "caption (column width < needed)".
 QStringList HeadersCutShort(QWidget* widget);
 // The texts of the list's shown rows that an operator cannot read whole: a cell narrower than its
-// text with the margins the lists keep, or a column reaching past the list's visible width. Each
+// text with the margins the lists keep (and the cell's picture before the text), or a column reaching
+// past the list's visible width. Each
 // entry names the row, the column and the text.
 QStringList CellsCutShort(gui::TListView* list);
+// The texts the widget paints (itself, not its children), in the order it paints them.
+QStringList DrawnTexts(QWidget* widget);
 // The captions of a shown window that an operator cannot read whole: a top-level window's title
 // wider than its title bar leaves room for; labels, buttons, check boxes, group box titles and list
 // column headers narrower than their text, reaching out of the window, or covered by a sibling
-// control drawn over them. Each entry names the caption.
+// control drawn over them; the chosen entry of a closed list box cut off by its field's edge (one
+// that cannot fit ends with "..."). Each entry names the caption.
 QStringList CutCaptions(QWidget* window);
 
 } // namespace testsupport
