@@ -20,3 +20,8 @@ inline constexpr int kMaxProtocolNameLength = 200;
 inline constexpr int kMaxSchemaNameLength = 255;
 // A run comment, its lines joined with blanks on one "COMMENT:" line.
 inline constexpr int kMaxCommentLength = 1000;
+// A number typed as text (laps, counts, positions, copies, transponders): read as a number, never
+// stored as typed.
+inline constexpr int kMaxNumberLength = 20;
+// A setting of the configuration file typed in a drop-down (the feed's serial port and speed).
+inline constexpr int kMaxSettingLength = 255;
