@@ -12,10 +12,12 @@
 #include <cmath>
 
 #include "engine/RunLogCells.h"
+#include "model/TextLimits.h"
 #include "platform/cformat.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/inputs.h"
 #include "platform/gui/qtext.h"
 #include "platform/strings.h"
 #include "timing/Frunform.h"
@@ -198,6 +200,8 @@ void TrunForm::BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls)
                       {"Бат.", rlcVoltage, 40, A::taRightJustify},
                       {"Датчик", rlcTransponder, 60, A::taRightJustify}};
     for (const auto& c : logColumns) lvRun->AddColumn(QString::fromUtf8(c.caption), c.width, c.align, c.tag);
+    // A passing's pilot name and a seat's name and points are texts of the run's files.
+    gui::HoldLineInput(lvRun->EditControl(), kMaxNameLength);
     lvRun->OnData = [this](gui::TListItem& item) { lvRunData(item); };
     lvRun->OnGetItemType = [this](int index, uint32_t& flags) { lvRunGetItemType(index, flags); };
     lvRun->OnGetSubItemColor = [this](int row, int column, uint32_t& bk, uint32_t& tx) {
@@ -244,6 +248,7 @@ void TrunForm::BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls)
                          {"Круги", 0, 45, A::taRightJustify},     {"Отст.", 0, 59, A::taLeftJustify},
                          {"Очки", 1, 38, A::taLeftJustify},       {"Пит стопы", 0, 60, A::taRightJustify}};
     for (const auto& c : resultColumns) lvResults->AddColumn(QString::fromUtf8(c.caption), c.width, c.align, c.tag);
+    gui::HoldLineInput(lvResults->EditControl(), kMaxNameLength);
     lvResults->OnData = [this](gui::TListItem& item) { lvResultsData(item); };
     lvResults->OnGetFontForItem = [this](int row, gui::TFont* font) { lvResultsGetFontForItem(row, font); };
     lvResults->OnGetSubItemImageIndex = [this](int row, int subItem, int& index) {

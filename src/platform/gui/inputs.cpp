@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QValidator>
 
 #include "platform/gui/qtext.h"
@@ -36,6 +38,7 @@ public:
         input = SingleLineInput(input, limit_);
     }
     void Wrap(const QValidator* inner) { inner_ = inner; }
+    void SetLimit(int limit) { limit_ = limit; }
 
 private:
     int limit_;
@@ -58,9 +61,14 @@ void HoldLineInput(QLineEdit* edit, int limit)
 {
     if (!edit) return;
     edit->setMaxLength(limit);
-    auto* held = new TLineInputValidator(edit, limit);
-    if (const QValidator* own = edit->validator(); own && own != held) held->Wrap(own);
-    edit->setValidator(held);
+    // Held again (an editor shared by columns of other limits): the one validator takes the new limit.
+    if (auto* held = dynamic_cast<TLineInputValidator*>(const_cast<QValidator*>(edit->validator()))) {
+        held->SetLimit(limit);
+    } else {
+        held = new TLineInputValidator(edit, limit);
+        if (const QValidator* own = edit->validator()) held->Wrap(own);
+        edit->setValidator(held);
+    }
     const QString text = edit->text();
     if (SingleLineInput(text, limit) != text) edit->setText(SingleLineInput(text, limit));
 }
@@ -72,10 +80,14 @@ void HoldLinesInput(QPlainTextEdit* memo, int lineLimit, int totalLimit)
         const QString text = memo->toPlainText();
         const QString held = MultiLineInput(text, lineLimit, totalLimit);
         if (held == text) return;
-        const int position = memo->textCursor().position();
+        // The cursor stays on its line, as far along as the line now reaches.
+        const QTextCursor was = memo->textCursor();
+        const int line = was.blockNumber();
+        const int column = was.positionInBlock();
         memo->setPlainText(held);   // changes the text again, now with nothing left to mend
-        QTextCursor cursor = memo->textCursor();
-        cursor.setPosition(std::min(position, static_cast<int>(held.size())));
+        const QTextBlock block = memo->document()->findBlockByNumber(std::min(line, memo->document()->blockCount() - 1));
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + std::min(column, block.length() - 1));
         memo->setTextCursor(cursor);
     };
     QObject::connect(memo, &QPlainTextEdit::textChanged, memo, mend);

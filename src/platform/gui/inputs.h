@@ -11,6 +11,9 @@ class QPlainTextEdit;
 
 namespace gui {
 
+// The longest text a line edit takes by itself: the limit of an input whose text no file stores.
+inline constexpr int kLineEditMaxLength = 32767;
+
 // The text a single-line input keeps of text: controls blanked, held to limit characters.
 QString SingleLineInput(const QString& text, int limit);
 // The text a multi-line input keeps: each line held to lineLimit, the whole (each break one
