@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "model/TextLimits.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/inputs.h"
 
 namespace {
 
@@ -19,6 +21,8 @@ QComboBox* EditableList(QWidget* parent, const QStringList& items, const QRect& 
     list->addItems(items);
     list->setCurrentIndex(0);
     list->setGeometry(place);
+    // The typed text is a line of the configuration file.
+    gui::HoldLineInput(list->lineEdit(), kMaxSettingLength);
     return list;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/gui/combobox.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/inputs.h"
 #include "platform/gui/qtext.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
@@ -127,7 +128,7 @@ TrunSettingsForm::TrunSettingsForm(const std::string& dataRoot, QWidget* owner) 
     Label(gbCommon, QStringLiteral("Название"), 12, 22);
     eRunName = new QLineEdit(gbCommon);
     eRunName->setGeometry(120, 18, 284, 21);
-    eRunName->setMaxLength(kMaxNameLength);   // a longer name would not read back whole
+    gui::HoldLineInput(eRunName, kMaxNameLength);
     Label(gbCommon, QStringLiteral("Дата"), 12, 49);
     dtStartDate = new QDateEdit(gbCommon);
     dtStartDate->setCalendarPopup(true);
@@ -157,6 +158,7 @@ TrunSettingsForm::TrunSettingsForm(const std::string& dataRoot, QWidget* owner) 
     cbFinishMode->setCurrentIndex(0);
     eRunTotalLaps = new QLineEdit(QStringLiteral("1"), gbTiming);
     eRunTotalLaps->setGeometry(268, 96, 64, 21);
+    gui::HoldLineInput(eRunTotalLaps, kMaxNumberLength);
     eRunTotalLaps->hide();
     dtRunDuration = TimePicker(gbTiming, QRect(268, 96, 64, 21), QTime(0, 10));
     dtRunDuration->hide();
@@ -166,6 +168,7 @@ TrunSettingsForm::TrunSettingsForm(const std::string& dataRoot, QWidget* owner) 
     lExtraLaps->hide();
     eExtraLaps = new QLineEdit(QStringLiteral("0"), gbTiming);
     eExtraLaps->setGeometry(120, 124, 64, 21);
+    gui::HoldLineInput(eExtraLaps, kMaxNumberLength);
     eExtraLaps->setToolTip(QStringLiteral("Количество дополнительных полных кругов, после истечения времени заезда"));
     eExtraLaps->hide();
     cbCloseRunImmediatelly = new QCheckBox(QStringLiteral("Сразу закрыть заезд"), gbTiming);
@@ -182,6 +185,7 @@ TrunSettingsForm::TrunSettingsForm(const std::string& dataRoot, QWidget* owner) 
     cbQualLapsMode->setCurrentIndex(0);
     eQualLapsN = new QLineEdit(QStringLiteral("3"), gbResults);
     eQualLapsN->setGeometry(340, 18, 64, 21);
+    gui::HoldLineInput(eQualLapsN, kMaxEventLineLength);   // N, or the laps listed with commas
     Label(gbResults, QStringLiteral("Схема начисления очков"), 12, 50);
     cbPointsSchemas = List(gbResults, {QString()}, QRect(150, 46, 170, 21));
     cbPointsSchemas->setCurrentIndex(0);
@@ -197,6 +201,7 @@ TrunSettingsForm::TrunSettingsForm(const std::string& dataRoot, QWidget* owner) 
     cbQualRequirements->setEnabled(false);   // nothing enables it: it shows what a run holds and passes it on
     eQualNumber = new QLineEdit(QStringLiteral("20"), gbResults);
     eQualNumber->setGeometry(150, 100, 64, 21);
+    gui::HoldLineInput(eQualNumber, kMaxNumberLength);
     eQualNumber->hide();
     eQualNumber->installEventFilter(this);
     dtQualTime = TimePicker(gbResults, QRect(150, 100, 64, 21), QTime(10, 0));
@@ -212,6 +217,7 @@ TrunSettingsForm::TrunSettingsForm(const std::string& dataRoot, QWidget* owner) 
     ePrintHeader = new QPlainTextEdit(gbResults);
     ePrintHeader->setLineWrapMode(QPlainTextEdit::NoWrap);
     ePrintHeader->setGeometry(150, 156, 254, 90);
+    gui::HoldLinesInput(ePrintHeader, kMaxHeaderLineLength);
     Label(gbResults, QStringLiteral("Шаблон протокола"), 12, 258);
     cbReportTemplate = List(gbResults, {}, QRect(150, 254, 184, 21));
     cbSplitClasses = new QCheckBox(QStringLiteral("Разбить по классам"), gbResults);

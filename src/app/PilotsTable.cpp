@@ -10,6 +10,7 @@
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
 #include "model/TextLimits.h"
+#include "platform/strings.h"
 
 namespace {
 
@@ -95,14 +96,15 @@ std::vector<UnicodeString> TPilotsTable::PastedNames(const UnicodeString& text)
         ++lines;
         size_t end = start;
         while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
-        UnicodeString line = text.substr(start, end - start);
-        for (char16_t& c : line)
-            if (c == u'\t') c = u' ';
+        // A tab or any other control of the pasted cell is a blank, as in every input.
+        const UnicodeString line = platform::SingleLineText(std::u16string_view(text).substr(start, end - start),
+                                                            UnicodeString::npos);
         size_t first = 0, last = line.size();
         while (first < last && IsBlank(line[first])) ++first;
         while (last > first && IsBlank(line[last - 1])) --last;
         // A longer name would not read back whole from the registry file.
-        if (last > first) names.push_back(line.substr(first, std::min<size_t>(last - first, kMaxNameLength)));
+        if (last > first)
+            names.push_back(platform::SingleLineText(std::u16string_view(line).substr(first, last - first), kMaxNameLength));
         // CR LF is one break.
         start = end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/TextLimits.h"
 #include "platform/strings.h"
 
 namespace app {
@@ -15,7 +16,7 @@ inline constexpr double kMaxPointsValue = 100000.0;
 // Places of a schema: the file's reader takes at most 4095 bytes of a line, which must hold the
 // name, the id and every value (",-100000.00" at most), so a schema keeps this many places.
 inline constexpr int kMaxPlaces = 300;
-inline constexpr size_t kMaxSchemeNameBytes = 255;
+inline constexpr size_t kMaxSchemeNameBytes = kMaxSchemaNameLength;
 
 enum class TNumberRead {
     Read,        // the value is taken

@@ -7,6 +7,7 @@
 #include "controls/TEditableListView.h"
 #include "model/TextLimits.h"
 #include "platform/gui/align.h"
+#include "platform/gui/inputs.h"
 
 namespace app {
 
@@ -46,7 +47,7 @@ void SetUpList(TEditableListView* list, const char* name, gui::TImageList* image
     list->GridLines = true;
     list->SmallImages = images;
     // Names longer than this would not read back whole from the registry file.
-    list->EditControl()->setMaxLength(kMaxNameLength);
+    gui::HoldLineInput(list->EditControl(), kMaxNameLength);
 }
 
 void EditAgain(TEditableListView* list, int row, int column, const QString& typed)

@@ -18,9 +18,11 @@
 #include "model/RecordIds.h"
 #include "model/TPointsSchemas.h"
 #include "model/TSportEvent.h"
+#include "model/TextLimits.h"
 #include "platform/gui/align.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/inputs.h"
 #include "platform/gui/qtext.h"
 #include "platform/strings.h"
 
@@ -119,6 +121,7 @@ TassignPointsForm::TassignPointsForm(QWidget* owner) : QDialog(owner)
     lvCompetitorsList->AddColumn(QStringLiteral("Ст. №"), 40);
     lvCompetitorsList->AddColumn(QStringLiteral("Фамилия, имя"), 145);
     lvCompetitorsList->AddColumn(QStringLiteral("Очки"), 45, gui::TAlignment::taLeftJustify, 1);
+    gui::HoldLineInput(lvCompetitorsList->EditControl(), kMaxNumberLength);
     lvCompetitorsList->AddColumn(QStringLiteral("Класс"), 60);
     lvCompetitorsList->OnData = [this](gui::TListItem& item) {
         item.Caption = QString::number(item.Index + 1);

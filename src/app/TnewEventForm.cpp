@@ -11,6 +11,7 @@
 #include "model/TextLimits.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/inputs.h"
 #include "platform/gui/qtext.h"
 #include "platform/strings.h"
 
@@ -34,11 +35,13 @@ TnewEventForm::TnewEventForm(QWidget* owner) : QDialog(owner)
     setFont(QFont(QStringLiteral("Tahoma"), 8));   // the main window's font; a dialog does not inherit it
     int top = 8;
     auto label = [this](const QString& text, int x, int y) { (new QLabel(text, this))->move(x, y); };
-    auto memo = [this](const char* name, int x, int y, int w, int h) {
+    auto memo = [this](const char* name, int x, int y, int w, int h, int wholeLimit = -1) {
         auto* m = new QPlainTextEdit(this);
         m->setObjectName(QString::fromLatin1(name));
         m->setLineWrapMode(QPlainTextEdit::NoWrap);
         m->setGeometry(x, y, w, h);
+        // Each line is a line of the event file.
+        gui::HoldLinesInput(m, kMaxEventLineLength, wholeLimit);
         return m;
     };
     label(QStringLiteral("Название"), 8, top);
@@ -51,7 +54,7 @@ TnewEventForm::TnewEventForm(QWidget* owner) : QDialog(owner)
     eEventPlace = new QLineEdit(this);
     eEventPlace->setObjectName(QStringLiteral("eEventPlace"));
     eEventPlace->setGeometry(130, top, 390, 21);
-    eEventPlace->setMaxLength(kMaxEventLineLength);
+    gui::HoldLineInput(eEventPlace, kMaxEventLineLength);
     top += 29;
     label(QStringLiteral("Начало"), 8, top);
     dtStartDate = new QDateEdit(this);
@@ -79,16 +82,15 @@ TnewEventForm::TnewEventForm(QWidget* owner) : QDialog(owner)
     const char* marshalNames[] = {"eRaceMarshall1", "eRaceMarshall2", "eRaceMarshall3"};
     for (int i = 0; i < 3; ++i) {
         label(QStringLiteral("Спортивный\nкомиссар"), 8 + i * 172, top);
-        *marshals[i] = memo(marshalNames[i], 8 + i * 172, top + 30, 164, 60);
+        // A marshal is stored on one line, its lines joined with blanks: the whole holds the limit.
+        *marshals[i] = memo(marshalNames[i], 8 + i * 172, top + 30, 164, 60, kMaxEventLineLength);
     }
     top += 100;
     Button1 = new QPushButton(QStringLiteral("Сохранить"), this);
     Button1->setGeometry(330, top, 90, 25);
     Button2 = new QPushButton(QStringLiteral("Отмена"), this);
     Button2->setGeometry(430, top, 90, 25);
-    gui::OnClick(Button1, [this] {
-        if (!RefuseTooLong()) done(gui::mrOk);
-    });
+    gui::OnClick(Button1, [this] { done(gui::mrOk); });
     gui::OnClick(Button2, [this] { done(gui::mrCancel); });
 }
 
@@ -131,33 +133,4 @@ void TnewEventForm::TakeInto(TSportEvent& event, bool withName) const
     event.SetMarshal(0, MemoText(eRaceMarshall1));
     event.SetMarshal(1, MemoText(eRaceMarshall2));
     event.SetMarshal(2, MemoText(eRaceMarshall3));
-}
-
-bool TnewEventForm::RefuseTooLong()
-{
-    // Each line of these texts is a line of the event file, and a marshal is one line whole: a
-    // longer line would not read back whole.
-    const std::pair<QPlainTextEdit*, QString> fields[] = {
-        {eEventName, QStringLiteral("Название")},
-        {eOrganizators, QStringLiteral("Организаторы")},
-        {eRaceChief, QStringLiteral("Руководитель гонки")},
-        {eRaceMainArbiter, QStringLiteral("Главный судья")},
-        {eRaceMainSecr, QStringLiteral("Главный секретарь")},
-        {eRaceMarshall1, QStringLiteral("Спортивный комиссар")},
-        {eRaceMarshall2, QStringLiteral("Спортивный комиссар")},
-        {eRaceMarshall3, QStringLiteral("Спортивный комиссар")},
-    };
-    for (const auto& [memo, field] : fields) {
-        const bool marshal = memo == eRaceMarshall1 || memo == eRaceMarshall2 || memo == eRaceMarshall3;
-        const QString typed = memo->toPlainText();
-        const QStringList lines = marshal ? QStringList{typed} : typed.split(QLatin1Char('\n'));
-        for (const QString& line : lines) {
-            if (line.size() <= kMaxEventLineLength) continue;
-            const QString text = marshal ? QStringLiteral("Поле «%1» длиннее %2 символов") : QStringLiteral("Строка поля «%1» длиннее %2 символов");
-            gui::MessageBox(this, text.arg(field).arg(kMaxEventLineLength), QStringLiteral("Ошибка"), MB_OK | MB_ICONERROR);
-            memo->setFocus();
-            return true;
-        }
-    }
-    return false;
 }

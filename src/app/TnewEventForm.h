@@ -18,9 +18,6 @@ public:
     // Dates, organiser, place, chief, arbiter, secretary and marshals 0 to 2; the name only with withName.
     void TakeInto(TSportEvent& event, bool withName) const;
     std::string EventName() const;   // eEventName in the system code page
-    // True, after a message naming the field, when a line of a text is longer than the event file
-    // reads back whole: the dialog then stays open with what was typed.
-    bool RefuseTooLong();
 
     QPlainTextEdit* eEventName;
     QPlainTextEdit* eOrganizators;

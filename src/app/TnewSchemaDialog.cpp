@@ -12,6 +12,7 @@
 #include "engine/PointsToStr.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/inputs.h"
 #include "platform/gui/qtext.h"
 #include "platform/strings.h"
 
@@ -77,7 +78,7 @@ TnewSchemaDialog::TnewSchemaDialog(QWidget* owner) : QDialog(owner)
     eName = new QLineEdit(this);
     eName->setObjectName(QStringLiteral("eName"));
     eName->setGeometry(8, 26, w - 16, 21);
-    eName->setMaxLength(static_cast<int>(app::kMaxSchemeNameBytes));
+    gui::HoldLineInput(eName, kMaxSchemaNameLength);
     lvSchema = new TEditableListView(this);
     lvSchema->setObjectName(QStringLiteral("lvSchema"));
     lvSchema->setGeometry(8, 54, w - 16, 283);
@@ -85,6 +86,7 @@ TnewSchemaDialog::TnewSchemaDialog(QWidget* owner) : QDialog(owner)
     lvSchema->OwnerDraw = true;
     lvSchema->AddColumn(QStringLiteral("Место"), 60);
     lvSchema->AddColumn(QStringLiteral("Количество очков"), 120, gui::TAlignment::taLeftJustify, 1);
+    gui::HoldLineInput(lvSchema->EditControl(), kMaxNumberLength);
     lvSchema->OnData = [this](gui::TListItem& item) {
         item.Caption = QString::number(item.Index + 1);
         if (item.Index >= 0 && static_cast<size_t>(item.Index) < points.size())
@@ -126,7 +128,8 @@ void TnewSchemaDialog::FormShow()
 void TnewSchemaDialog::Button3Click()
 {
     QString value;
-    if (!gui::InputQuery(this, QStringLiteral("Количество мест в схеме"), QStringLiteral("Значение"), value)) return;
+    if (!gui::InputQuery(this, QStringLiteral("Количество мест в схеме"), QStringLiteral("Значение"), value, kMaxNumberLength))
+        return;
     const app::TNumberRead read = app::SetPlacesText(points, ToAnsi(value));
     if (read == app::TNumberRead::OutOfRange) app::RefusePlaces(this);
     if (read != app::TNumberRead::Read) return;

@@ -163,6 +163,7 @@ void TEventForm::BuildGroups()
     N4 = MenuAction(tvEvent, nullptr, QStringLiteral("Удалить"), "N4", [this] { N4Click(); });
 
     tvEvent->OnChange = [this](gui::TTreeNode*) { gui::Guarded([this] { tvEventChange(); })(); };
+    tvEvent->EditLimit = kMaxNameLength;   // a longer group name would not read back whole
     tvEvent->OnEdited = [this](gui::TTreeNode* node, QString& text) { tvEventEdited(node, text); };
     tvEvent->OnCustomDrawItem = [this](gui::TTreeNode* node, QFont& font) { tvEventCustomDrawItem(node, font); };
     tvEvent->OnKeyDown = [this](int& key) { tvEventKeyDown(key); };
@@ -348,7 +349,6 @@ void TEventForm::tvEventEdited(gui::TTreeNode* node, QString& text)
     }
     auto* group = static_cast<Dravik::TGroup*>(gui::TTreeView::Data(node));
     if (!group) return;
-    text.truncate(kMaxNameLength);   // a longer name would not read back whole from the event file
     group->SetName(ToAnsi(text));
     ScheduleRefresh(true);
 }

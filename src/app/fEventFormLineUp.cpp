@@ -13,10 +13,12 @@
 #include "engine/TRun.h"
 #include "model/TCompetitorInfo.h"
 #include "model/TSportEvent.h"
+#include "model/TextLimits.h"
 #include "platform/clock.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/inputs.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/qtext.h"
 #include "platform/strings.h"
@@ -56,6 +58,7 @@ void TEventForm::BuildLineUp()
     list->AddColumn(QStringLiteral("Ст. №"), 50);
     list->AddColumn(QStringLiteral("Класс"), 50);
     list->AddColumn(QStringLiteral("Фамили, Имя"), 120, gui::TAlignment::taLeftJustify, 1);
+    gui::HoldLineInput(list->EditControl(), kMaxNameLength);   // a seat's name in the event file
     list->OnData = [this](gui::TListItem& item) {
         TRun* run = SelectedRun();
         TRunCompetitor* c = run ? run->GetCompetitor(item.Index) : nullptr;

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "platform/gui/inputs.h"
+
 using namespace gui;
 
 namespace {
@@ -34,6 +36,8 @@ TEditableListView::TEditableListView(QWidget* owner, QLineEdit* editControl, QCo
     OwnerDraw = true;
     if (!edit_)
         edit_ = new QLineEdit(this);
+    // No control character in a cell; a list whose texts a file stores holds its editor to their limit.
+    HoldLineInput(edit_, kLineEditMaxLength);
     edit_->hide();
     edit_->installEventFilter(this);
     if (!combo_)

@@ -9,8 +9,10 @@
 #include <QVBoxLayout>
 
 #include "engine/TRun.h"
+#include "model/TextLimits.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/inputs.h"
 #include "platform/gui/qtext.h"
 #include "platform/strings.h"
 #include "reports/ResultsWorkbook.h"
@@ -31,6 +33,7 @@ TprintPreview::TprintPreview(TPrinters& printers, QWidget* owner)
     lSortType->setBuddy(cbSortType);
     lRunHeader = new QLabel(QStringLiteral("Заголовок протокола"), column);
     mRunHeader = new QPlainTextEdit(column);
+    gui::HoldLinesInput(mRunHeader, kMaxHeaderLineLength);   // each line is a "PRINTHEADER:" line
     mRunHeader->setFixedHeight(90);
     lRunHeader->setBuddy(mRunHeader);
     cbSplitClasses = new QCheckBox(QStringLiteral("Разбить по классам"), column);

@@ -16,6 +16,7 @@
 #include "controls/TEditableListView.h"
 #include "model/TComplexProtocol.h"
 #include "model/TSportEvent.h"
+#include "model/TextLimits.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/TPrintPreviewView.h"
 #include "platform/gui/TPrinters.h"
@@ -23,6 +24,7 @@
 #include "platform/gui/align.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/inputs.h"
 #include "platform/gui/listview.h"
 #include "platform/strings.h"
 #include "reports/ProtocolReport.h"
@@ -98,6 +100,7 @@ TprotocolsForm::TprotocolsForm(TPrinters& printers, std::function<TSportEvent*()
     lvProtocols->RowSelect = true;
     lvProtocols->GridLines = true;
     lvProtocols->AddColumn(QStringLiteral("Название"), 150, gui::TAlignment::taLeftJustify, kColumnTextBox);
+    gui::HoldLineInput(lvProtocols->EditControl(), kMaxProtocolNameLength);
     lvProtocols->OnData = [this](gui::TListItem& item) { lvProtocolsData(item); };
     lvProtocols->OnDataChanged = [this](int row, int column, const QString& text, int) {
         gui::Guarded([&] { lvProtocolsDataChanged(row, column, text); })();
@@ -132,6 +135,7 @@ void TprotocolsForm::BuildParameters(QWidget* box)
     column->addWidget(cbDataForuse, 2);
     mReportHeader = new QPlainTextEdit(box);
     mReportHeader->setObjectName(QStringLiteral("mReportHeader"));
+    gui::HoldLinesInput(mReportHeader, kMaxHeaderLineLength);   // each line is a "PROTHEADER:" line
     column->addWidget(Caption(QStringLiteral("Заголовок протокола"), mReportHeader, box));
     column->addWidget(mReportHeader, 1);
     cbReportTemplate = new QComboBox(box);
@@ -157,6 +161,7 @@ void TprotocolsForm::BuildParameters(QWidget* box)
     auto* copies = new QHBoxLayout;
     eNumCopies = new QLineEdit(QStringLiteral("1"), box);
     eNumCopies->setObjectName(QStringLiteral("eNumCopies"));
+    gui::HoldLineInput(eNumCopies, kMaxNumberLength);
     copies->addWidget(Caption(QStringLiteral("Количество копий"), eNumCopies, box));
     copies->addWidget(eNumCopies);
     column->addLayout(copies);

@@ -14,10 +14,12 @@
 #include "engine/TRun.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
+#include "model/TextLimits.h"
 #include "platform/gui/align.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/inputs.h"
 #include "platform/gui/qtext.h"
 #include "platform/strings.h"
 #include "reports/StartingGridReport.h"
@@ -228,6 +230,7 @@ TstartingGridForm::TstartingGridForm(QWidget* owner) : QDialog(owner)
     eReverseN = new QLineEdit(QStringLiteral("8"), variantRow);
     eReverseN->setObjectName(QStringLiteral("eReverseN"));
     eReverseN->setFixedWidth(48);
+    gui::HoldLineInput(eReverseN, kMaxNumberLength);
     eReverseN->setEnabled(false);
     nColumn->addWidget(eReverseN);
     nColumn->addSpacing(6);
@@ -353,7 +356,8 @@ void TstartingGridForm::Button6Click() { mUseResultsClick(); }
 std::optional<int> TstartingGridForm::AskFirstPlace(int resultCount)
 {
     QString text = QStringLiteral("1");
-    while (gui::InputQuery(this, QStringLiteral("Ввод"), QStringLiteral("Введите начальную позицию исходных результатов"), text)) {
+    while (gui::InputQuery(this, QStringLiteral("Ввод"), QStringLiteral("Введите начальную позицию исходных результатов"), text,
+                            kMaxNumberLength)) {
         int place = 0;
         if (TStartingGridEditor::ReadFirstPlace(text.toStdString(), resultCount, place)) return place;
         gui::MessageBox(this, QStringLiteral("Укажите место от 1 до %1").arg(resultCount), QStringLiteral("Ошибка"),

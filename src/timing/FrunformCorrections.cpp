@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "controls/DragPayloads.h"
+#include "model/TextLimits.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
 #include "platform/gui/keys.h"
@@ -193,7 +194,7 @@ void TrunForm::N10Click()
                             MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
     QString entered = name;
-    if (!gui::InputQuery(this, QStringLiteral("Имя пилота"), QStringLiteral("Имя"), entered)) return;
+    if (!gui::InputQuery(this, QStringLiteral("Имя пилота"), QStringLiteral("Имя"), entered, kMaxNameLength)) return;
     // Only the passings still in the shown log are renamed.
     corrections_.RenamePassings(hits, ToAnsi(entered));
 }

@@ -13,10 +13,12 @@
 #include <cmath>
 
 #include "engine/RunLogCells.h"
+#include "model/TextLimits.h"
 #include "platform/cformat.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/inputs.h"
 #include "platform/gui/qtext.h"
 #include "platform/strings.h"
 #include "timing/Frunform.h"
@@ -212,6 +214,8 @@ void TrunForm::BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls)
     for (const auto& c : logColumns) lvRun->AddColumn(QString::fromUtf8(c.caption), c.width, c.align, c.tag);
     // A passing's transponder number stands after its loop picture; a seven-digit number reads whole.
     WidenFor(lvRun, lvRun->ColumnCount() - 1, kLongestTransponder, true);
+    // A passing's pilot name and a seat's name and points are texts of the run's files.
+    gui::HoldLineInput(lvRun->EditControl(), kMaxNameLength);
     lvRun->OnData = [this](gui::TListItem& item) { lvRunData(item); };
     lvRun->OnGetItemType = [this](int index, uint32_t& flags) { lvRunGetItemType(index, flags); };
     lvRun->OnGetSubItemColor = [this](int row, int column, uint32_t& bk, uint32_t& tx) {
@@ -262,6 +266,7 @@ void TrunForm::BuildLists(QBoxLayout* timingLayout, QBoxLayout* controls)
     // (laps and sectors behind are shorter texts). Longer texts end with "...".
     WidenFor(lvResults, kResultsNumberSubItem + 1, kLongestNumber, true);
     WidenFor(lvResults, kResultsGapColumn, kLongestGap, false);
+    gui::HoldLineInput(lvResults->EditControl(), kMaxNameLength);
     lvResults->OnData = [this](gui::TListItem& item) { lvResultsData(item); };
     lvResults->OnGetFontForItem = [this](int row, gui::TFont* font) { lvResultsGetFontForItem(row, font); };
     lvResults->OnGetSubItemImageIndex = [this](int row, int subItem, int& index) {

@@ -8,8 +8,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "model/TextLimits.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/inputs.h"
 #include "platform/gui/qtext.h"
 #include "platform/strings.h"
 #include "session/RunWindowCodes.h"
@@ -27,6 +29,7 @@ QLineEdit* ValueEdit(QWidget* parent, const char* name)
     edit->setObjectName(QString::fromLatin1(name));
     edit->setAlignment(Qt::AlignRight);
     edit->setFixedWidth(100);
+    gui::HoldLineInput(edit, kMaxNumberLength);
     return edit;
 }
 
@@ -116,6 +119,8 @@ TcompetitorPenalizationForm::TcompetitorPenalizationForm(QWidget* owner) : QDial
     mComment = new QPlainTextEdit(this);
     mComment->setObjectName(QStringLiteral("mComment"));
     mComment->setFixedHeight(60);
+    // A comment is stored on one line, its lines joined with blanks: the whole holds the limit.
+    gui::HoldLinesInput(mComment, kMaxCommentLength, kMaxCommentLength);
     grid->addWidget(mComment, r++, 0, 1, 5);
     auto* buttons = new QHBoxLayout;
     Button3 = new QPushButton(QStringLiteral("Сброс"), this);

@@ -6,8 +6,10 @@
 #include <QVBoxLayout>
 
 #include "controls/TEditableListView.h"
+#include "model/TextLimits.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/inputs.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/screen.h"
 #include "platform/strings.h"
@@ -36,6 +38,7 @@ TpenalizationListForm::TpenalizationListForm(QWidget* owner) : QWidget(owner, Qt
     lvPenalizations->AddColumn(QStringLiteral("#"), 30);
     lvPenalizations->AddColumn(QStringLiteral("Время"), 70);
     lvPenalizations->AddColumn(QStringLiteral("Комментарий"), 300, gui::TAlignment::taLeftJustify, 1);
+    gui::HoldLineInput(lvPenalizations->EditControl(), kMaxCommentLength);
     lvPenalizations->OnData = [this](gui::TListItem& item) {
         item.Caption = QString::number(item.Index + 1);
         std::string time;

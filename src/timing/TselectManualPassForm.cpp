@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "model/TextLimits.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
+#include "platform/gui/inputs.h"
 #include "platform/gui/qtext.h"
 
 namespace {
@@ -44,6 +46,7 @@ TselectManualPassForm::TselectManualPassForm(QWidget* owner) : QDialog(owner)
     eTransponderNum = new QLineEdit(this);
     eTransponderNum->setObjectName(QStringLiteral("eTransponderNum"));
     eTransponderNum->setFixedWidth(100);
+    gui::HoldLineInput(eTransponderNum, kMaxNumberLength);
     bottom->addWidget(eTransponderNum);
     bottom->addStretch(1);
     Button1 = new QPushButton(QStringLiteral("OK"), this);

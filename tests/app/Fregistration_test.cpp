@@ -387,6 +387,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompetitorEdits,
                        {"Ошибка|Неверно указан номер датчика!"}}),
     [](const ::testing::TestParamInfo<CompetitorEdit>& info) { return std::string(info.param.name); });
 
+// A line end pasted into a competitor's text is a blank: the registry keeps one line per
+// competitor, and every field of every competitor reads back.
+TEST_F(RegistrationPage, ALineEndPastedIntoANameOrModelKeepsEveryFieldOfEveryCompetitor)
+{
+    testsupport::PasteIntoCell(page->lvCompetitors, 2, 2, QStringLiteral("Сидоров\r\nСемён"));
+    testsupport::PasteIntoCell(page->lvCompetitors, 3, 3, QStringLiteral("Mugen\rCOMPETITOR:99"));
+    EXPECT_TRUE(responder.Asked().empty());
+    auto back = ReadBack();
+    ASSERT_EQ(back->GetCompetitorCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        testsupport::RegisteredCompetitor expected = kRegistered[i];
+        if (i == 2) expected.name = "Сидоров  Семён";
+        if (i == 3) expected.model = "Mugen COMPETITOR:99";
+        const TCompetitorInfo* c = back->GetCompetitor(i);
+        EXPECT_EQ(c->GetNumber(), expected.number);
+        EXPECT_EQ(U8(c->GetName()), expected.name);
+        EXPECT_EQ(U8(c->GetModel()), expected.model);
+        EXPECT_EQ(c->GetClassId(), expected.classId);
+        EXPECT_EQ(c->GetTransponder(), expected.transponder);
+    }
+}
+
 TEST_F(RegistrationPage, NoClassIsTheLastDropDownEntryByItsFullName)
 {
     responder.Queue(IDNO);

@@ -19,7 +19,10 @@
 
 #include "engine/TRun.h"
 #include "model/TPointsSchemas.h"
+#include "model/TGroup.h"
 #include "model/TSportEvent.h"
+#include "model/TextLimits.h"
+#include "platform/gui/clipboard.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "support/clock.h"
@@ -208,6 +211,45 @@ TEST_F(RunSettings, RunNameIsLimitedToWhatReadsBackWhole)
 {
     form->eRunName->setText(QString(600, QLatin1Char('x')));
     EXPECT_EQ(form->eRunName->text().size(), 200);
+}
+
+// Pasted into the dialog, a run name with a line end and print-header lines far longer than a line
+// of the event file: the line end is a blank, each header line is held to its limit, and the event
+// reads back whole, every record in place, the header lines at their limit uncut.
+TEST_F(RunSettings, PastedNameAndHeaderLinesReadBackWholeWithEveryRecord)
+{
+    testsupport::TempFolder eventsRoot;
+    const std::string events = eventsRoot.Path() + "/Data/Events";
+    platform::ForceDirectories(events + "/E");
+    int32_t heatId = 0;
+    {
+        TSportEvent event("E", events, nullptr, events + "/E");
+        TRun* heat = event.AddRun(event.AddGroup("Heats"), "R");
+        event.AddRun(event.AddGroup("Finals"), "Final");
+        heatId = heat->GetId();
+        form->FillFromRun(*heat, &event);
+        gui::SetClipboardText(QStringLiteral("Heat\rGROUPID:5"));
+        form->eRunName->selectAll();
+        form->eRunName->paste();
+        gui::SetClipboardText(QString(5000, QLatin1Char('h')) + QStringLiteral("\n") + QString(3000, QLatin1Char('i')) +
+                              QStringLiteral("\r\n") + QString(kMaxHeaderLineLength, QLatin1Char('j')));
+        form->ePrintHeader->selectAll();
+        form->ePrintHeader->paste();
+        form->WriteExistingRun(*heat);
+        event.Save(AnsiString(), false);
+    }
+    const std::string saved = testsupport::ReadFileBytes(events + "/E/default.evt");
+    TSportEvent back("E", events, nullptr, events + "/E");
+    ASSERT_EQ(back.GetGroupCount(), 2);
+    const TRun* heat = back.FindRunById(heatId);
+    ASSERT_NE(heat, nullptr);
+    EXPECT_EQ(heat->GetName(), "Heat GROUPID:5");
+    EXPECT_EQ(heat->GetPrintHeader(), std::string(kMaxHeaderLineLength, 'h') + "\r\n" + std::string(kMaxHeaderLineLength, 'i') +
+                                          "\r\n" + std::string(kMaxHeaderLineLength, 'j'));
+    EXPECT_EQ(back.GetGroup(1)->GetName(), "Finals");
+    ASSERT_EQ(back.GetGroup(1)->GetRunsCount(), 1);
+    EXPECT_EQ(back.GetGroup(1)->GetRun(0)->GetName(), "Final");
+    EXPECT_EQ(testsupport::ReadFileBytes(events + "/E/default.evt"), saved) << "opening saved nothing over the event";
 }
 
 // --- the pickers ---

@@ -1,4 +1,4 @@
-// The event dialog: what it takes, and the texts it refuses.
+// The event dialog: what it takes of the texts pasted into it.
 #include "app/TnewEventForm.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <QTest>
 #include <functional>
 
+#include "platform/gui/clipboard.h"
 #include "platform/gui/dialogs.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
@@ -20,39 +21,31 @@ using testsupport::ScriptedResponder;
 struct LongTextCase {
     const char* name;
     std::function<QPlainTextEdit*(TnewEventForm&)> memo;
-    QString typed;
-    QString message;   // empty: taken
+    QString pasted;
+    QString kept;
 };
 
 void PrintTo(const LongTextCase& c, std::ostream* os) { *os << c.name; }
 
 class EventDialogTexts : public ::testing::TestWithParam<LongTextCase> {};
 
-// Each line of these texts is a line of the event file, a marshal one line whole: what is longer
-// than the file reads back whole is refused with a message naming the field, and the dialog stays
-// open with what was typed.
-TEST_P(EventDialogTexts, LongerThanTheFileReadsBackAreRefused)
+// Each line of these texts is a line of the event file, a marshal one line whole: a pasted text
+// keeps no control but its line breaks and is held to what the file reads back whole, and the
+// dialog takes it.
+TEST_P(EventDialogTexts, PastedAreHeldToWhatTheFileReadsBackWhole)
 {
     ScriptedResponder responder;
     TnewEventForm form;
     form.show();
     testsupport::ShownWindow::Settle();
     QPlainTextEdit* memo = GetParam().memo(form);
-    memo->setPlainText(GetParam().typed);
-    if (!GetParam().message.isEmpty()) responder.Queue(IDOK);
+    gui::SetClipboardText(GetParam().pasted);
+    memo->paste();
+    EXPECT_EQ(memo->toPlainText(), GetParam().kept);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
-    if (GetParam().message.isEmpty()) {
-        EXPECT_TRUE(responder.Asked().empty());
-        EXPECT_EQ(form.result(), gui::mrOk);
-        EXPECT_FALSE(form.isVisible());
-        return;
-    }
-    ASSERT_EQ(responder.Asked().size(), 1u);
-    EXPECT_EQ(responder.Asked()[0].Text, GetParam().message);
-    EXPECT_EQ(responder.Asked()[0].Caption, QStringLiteral("Ошибка"));
-    EXPECT_EQ(responder.Asked()[0].Flags, static_cast<uint32_t>(MB_OK | MB_ICONERROR));
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(memo->toPlainText(), GetParam().typed);
+    EXPECT_TRUE(responder.Asked().empty());
+    EXPECT_EQ(form.result(), gui::mrOk);
+    EXPECT_FALSE(form.isVisible());
 }
 
 const QString kLine(1000, QLatin1Char('x'));
@@ -60,15 +53,16 @@ const QString kLine(1000, QLatin1Char('x'));
 INSTANTIATE_TEST_SUITE_P(
     Cases, EventDialogTexts,
     ::testing::Values(
-        LongTextCase{"NameLinesOfTheLongestLength", [](TnewEventForm& f) { return f.eEventName; }, kLine + "\n" + kLine, QString()},
-        LongTextCase{"NameLineTooLong", [](TnewEventForm& f) { return f.eEventName; }, "A\n" + kLine + "y",
-                     QStringLiteral("Строка поля «Название» длиннее 1000 символов")},
-        LongTextCase{"ChiefLineTooLong", [](TnewEventForm& f) { return f.eRaceChief; }, kLine + "y",
-                     QStringLiteral("Строка поля «Руководитель гонки» длиннее 1000 символов")},
-        LongTextCase{"MarshalOfTheLongestLength", [](TnewEventForm& f) { return f.eRaceMarshall2; }, kLine.left(500) + "\n" + kLine.left(499),
-                     QString()},
-        LongTextCase{"MarshalIsOneLineWhole", [](TnewEventForm& f) { return f.eRaceMarshall2; }, kLine.left(500) + "\n" + kLine.left(500),
-                     QStringLiteral("Поле «Спортивный комиссар» длиннее 1000 символов")}),
+        LongTextCase{"NameLinesOfTheLongestLength", [](TnewEventForm& f) { return f.eEventName; }, kLine + "\n" + kLine,
+                     kLine + "\n" + kLine},
+        LongTextCase{"NameLineTooLong", [](TnewEventForm& f) { return f.eEventName; }, "A\n" + kLine + "y", "A\n" + kLine},
+        LongTextCase{"ChiefLineTooLong", [](TnewEventForm& f) { return f.eRaceChief; }, kLine + "y", kLine},
+        LongTextCase{"ControlsAreBlanks", [](TnewEventForm& f) { return f.eOrganizators; },
+                     QStringLiteral("Клуб\tСтарт\u0001\r\nГород"), QStringLiteral("Клуб Старт \nГород")},
+        LongTextCase{"MarshalOfTheLongestLength", [](TnewEventForm& f) { return f.eRaceMarshall2; },
+                     kLine.left(500) + "\n" + kLine.left(499), kLine.left(500) + "\n" + kLine.left(499)},
+        LongTextCase{"MarshalIsOneLineWhole", [](TnewEventForm& f) { return f.eRaceMarshall2; },
+                     kLine.left(500) + "\n" + kLine.left(500), kLine.left(500) + "\n" + kLine.left(499)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EventDialog, PlaceIsLimitedToALineOfTheFile)

@@ -22,6 +22,8 @@
 #include "model/TComplexProtocol.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
+#include "model/TextLimits.h"
+#include "platform/gui/clipboard.h"
 #include "platform/gui/TPrintPreviewView.h"
 #include "platform/gui/align.h"
 #include "platform/gui/dialogs.h"
@@ -346,6 +348,38 @@ TEST_F(ProtocolsPage, AddRenameAndDelete)
     page->miDelete->trigger();
     EXPECT_EQ(event->GetProtocolCount(), 1);
     EXPECT_TRUE(responder.AllAnswered());
+}
+
+// A protocol name and header lines pasted far past a line of the event file are held to their
+// limits, a line end in the name a blank: the event reads back whole with every protocol, the texts
+// at their limits uncut.
+TEST_F(ProtocolsPage, PastedNameAndHeaderLinesAreHeldAndTheEventReadsBackWhole)
+{
+    Select(1);
+    page->miRename->trigger();
+    QLineEdit* edit = page->lvProtocols->EditControl();
+    ASSERT_TRUE(edit->isVisible());
+    gui::SetClipboardText(QString(150, QLatin1Char('n')) + QStringLiteral("\rPROTOCOL:x") + QString(2500, QLatin1Char('m')));
+    edit->selectAll();
+    edit->paste();
+    QTest::keyClick(edit, Qt::Key_Return);
+    gui::SetClipboardText(QString(5000, QLatin1Char('h')) + QStringLiteral("\n") + QString(1500, QLatin1Char('i')));
+    page->mReportHeader->selectAll();
+    page->mReportHeader->paste();
+    QTest::mouseClick(page->bMakeReport, Qt::LeftButton);   // saves the event
+
+    const std::string copy = data.Path() + "/Events/readback";
+    platform::ForceDirectories(copy);
+    testsupport::WriteFileBytes(copy + "/default.evt", EventFile());
+    testsupport::WriteFileBytes(copy + "/default.reg", testsupport::ReadFileBytes(folder + "/default.reg"));
+    TSportEvent back(AnsiString(), data.Path() + "/Events", nullptr, copy);
+    ASSERT_EQ(back.GetProtocolCount(), 2);
+    EXPECT_EQ(back.GetProtocolName(0), platform::Ansi("Итоги"));
+    EXPECT_EQ(back.GetProtocol(0)->GetHeader(), platform::Ansi("Итоговый протокол\r\nЛичный зачёт"));
+    EXPECT_EQ(back.GetProtocolName(1), std::string(150, 'n') + " PROTOCOL:x" + std::string(kMaxProtocolNameLength - 161, 'm'));
+    EXPECT_EQ(back.GetProtocol(1)->GetHeader(),
+              std::string(kMaxHeaderLineLength, 'h') + "\r\n" + std::string(kMaxHeaderLineLength, 'i'));
+    EXPECT_EQ(back.GetProtocol(1)->sources.size(), 1u);
 }
 
 TEST_F(ProtocolsPage, ShowingThePageListsTheTemplatesAgainAndRecomputes)

@@ -12,6 +12,9 @@
 #include "controls/TEditableListView.h"
 #include "engine/TRun.h"
 #include "engine/TRunCompetitor.h"
+#include "model/TextLimits.h"
+#include "platform/gui/clipboard.h"
+#include "platform/strings.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
 #include "support/qt/cell_editing.h"
@@ -166,6 +169,26 @@ TEST_F(PenaltyWindows, TheCommentListAddsEditsAndDeletesTheShownRunsComments)
 
     testsupport::SaveScreen(&form, "penalization_list_form");
     EXPECT_TRUE(responder.AllAnswered());
+}
+
+// A comment is stored on one line of the event file: its box and its cell in the list hold it to
+// the comment's limit, the box over its lines joined, the cell with a pasted line end a blank.
+TEST_F(PenaltyWindows, CommentsPastedAreHeldToOneLineOfTheirLimit)
+{
+    gui::SetClipboardText(QString(600, QLatin1Char('a')) + QStringLiteral("\r\n") + QString(600, QLatin1Char('b')));
+    dialog.mComment->paste();
+    EXPECT_EQ(dialog.mComment->toPlainText(),
+              QString(600, QLatin1Char('a')) + QStringLiteral("\n") + QString(kMaxCommentLength - 601, QLatin1Char('b')));
+
+    TRun* shown = run.run.get();
+    TpenalizationListForm form;
+    form.comments.shownRun = [&] { return shown; };
+    form.show();
+    form.Button3->click();
+    testsupport::PasteIntoCell(form.lvPenalizations, 0, 2,
+                               QStringLiteral("Срезка\rCOMMENT:1") + QString(kMaxCommentLength, QLatin1Char('c')));
+    EXPECT_EQ(run.run->Comments()[0].text,
+              platform::Ansi("Срезка COMMENT:1") + std::string(kMaxCommentLength - 16, 'c'));
 }
 
 TEST_F(PenaltyWindows, TheCommentListAfterTheRunIsClearedEditsNothing)

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
+#include "platform/gui/inputs.h"
+
 namespace gui {
 
 namespace {
@@ -12,12 +14,18 @@ namespace {
 class EditDelegate : public QStyledItemDelegate {
 public:
     explicit EditDelegate(TTreeView* tree) : QStyledItemDelegate(tree), tree_(tree) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) HoldLineInput(edit, tree_->EditLimit);
+        return editor;
+    }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         auto* edit = qobject_cast<QLineEdit*>(editor);
         if (!edit)
             return QStyledItemDelegate::setModelData(editor, model, index);
-        QString text = edit->text();
+        QString text = SingleLineInput(edit->text(), tree_->EditLimit);
         if (tree_->OnEdited)
             tree_->OnEdited(tree_->itemFromIndex(index), text);
         model->setData(index, text, Qt::EditRole);

@@ -5,6 +5,8 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include "platform/gui/inputs.h"
+
 namespace gui {
 
 using TTreeNode = QTreeWidgetItem;
@@ -25,7 +27,9 @@ public:
     // Opens the editor on a node (nothing while read-only).
     void EditNode(TTreeNode* node);
 
-    // The edited text as typed; the handler may change it, or set it back to refuse.
+    // The longest node text the editor takes; it keeps what every single-line input keeps (inputs.h).
+    int EditLimit = kLineEditMaxLength;
+    // The edited text as the editor took it; the handler may change it, or set it back to refuse.
     std::function<void(TTreeNode* node, QString& text)> OnEdited;
     std::function<void(TTreeNode* node)> OnChange;
     // Asked before a node is drawn: the window may change the font it is drawn in.

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "controls/TEditableListView.h"
+#include "platform/gui/clipboard.h"
 #include "support/qt/widget_harness.h"
 
 namespace testsupport {
@@ -20,6 +21,20 @@ inline void TypeIntoCell(TEditableListView* list, int row, int column, const QSt
     ASSERT_TRUE(list->EditControl()->isVisible());
     list->EditControl()->setText(text);
     if (commit) QTest::keyClick(list->EditControl(), Qt::Key_Return);
+    ShownWindow::Settle();
+}
+
+// The same, the text pasted from the clipboard over the cell's text.
+inline void PasteIntoCell(TEditableListView* list, int row, int column, const QString& text)
+{
+    list->setFocus();
+    list->SelectItem(row, column);
+    list->startEditCell();
+    ASSERT_TRUE(list->EditControl()->isVisible());
+    gui::SetClipboardText(text);
+    list->EditControl()->selectAll();
+    list->EditControl()->paste();
+    QTest::keyClick(list->EditControl(), Qt::Key_Return);
     ShownWindow::Settle();
 }
 
