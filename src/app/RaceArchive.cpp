@@ -255,14 +255,19 @@ std::string RecordedTarget(const std::string& record, const std::string& eventsF
     return events + "/" + name;
 }
 
-// The name that every leftover of one import begins with: the prefix and its six letters.
-std::string BaseOf(const std::string& name)
+// The name an import works under (its folder while it unpacks): the prefix and six letters or
+// digits, as MakeStagingFolder makes it. Of one of that import's names (the folder, its lock, the
+// folder put aside and its record) that name; empty for any other name, a user's ".race-import-photos"
+// or ".race-import-abc123.mine" among them.
+std::string ImportNameOf(const std::string& name)
 {
-    const size_t dot = name.find('.', std::string(kStagingPrefix).size());
-    return dot == std::string::npos ? name : name.substr(0, dot);
+    for (const char* suffix : {"", kLockSuffix, kAsideSuffix, kRecordSuffix}) {
+        if (!EndsWith(name, suffix)) continue;
+        const std::string base = name.substr(0, name.size() - std::string(suffix).size());
+        if (platform::NamedByTemplate(base, kStagingPrefix)) return base;
+    }
+    return std::string();
 }
-
-bool IsLeftover(const std::string& name) { return name.rfind(kStagingPrefix, 0) == 0; }
 
 bool IsRealFolder(const std::string& path)
 {
@@ -375,19 +380,20 @@ void CleanUpRaceImports(const std::string& stagingParent)
 {
     std::set<std::string> bases;
     for (const std::string& name : Entries(stagingParent, false))
-        if (IsLeftover(name)) bases.insert(BaseOf(name));
+        if (const std::string base = ImportNameOf(name); !base.empty()) bases.insert(base);
     for (const std::string& base : bases) {
-        // An import at work, in this program or in another one on this data root, holds its lock:
-        // what it has is no leftover. A lock that is no plain file is no lock of ours.
+        // An import makes its lock (a plain file) before anything else and removes it after
+        // everything else, so a kill leaves it beside whatever the import had: names without it are
+        // no import's (a user's folder that happens to fit the pattern) and stay. An import at work,
+        // in this program or in another one on this data root, holds its lock: what it has is no
+        // leftover either. A lock alone (the kill came before the folder, or after it was gone) goes.
         const std::string lockPath = stagingParent + "/" + base + kLockSuffix;
-        struct stat st {};
-        if (::lstat(lockPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) DeleteTree(lockPath);
-        platform::THeldLock lock = platform::THeldLock::Take(lockPath);
+        platform::THeldLock lock = platform::THeldLock::TakeExisting(lockPath);
         if (!lock) continue;
         // Listed again under the lock: nothing of this import changes any more.
         std::vector<std::string> left;
         for (const std::string& name : Entries(stagingParent, false))
-            if (IsLeftover(name) && BaseOf(name) == base && name != base + kLockSuffix) left.push_back(name);
+            if (ImportNameOf(name) == base && name != base + kLockSuffix) left.push_back(name);
         // A folder renamed aside whose place is empty: the kill came between the two renames. Only a
         // folder goes back; a link among the leftovers is removed like the rest, never moved in.
         for (const std::string& name : left) {
@@ -396,6 +402,7 @@ void CleanUpRaceImports(const std::string& stagingParent)
             std::string record;
             if (!ReadRecord(stagingParent + "/" + name, record)) continue;
             const std::string target = RecordedTarget(record, stagingParent + "/" + kEventsFolderName);
+            struct stat st {};
             if (!target.empty() && ::lstat(target.c_str(), &st) != 0 && errno == ENOENT && IsRealFolder(aside) &&
                 ::rename(aside.c_str(), target.c_str()) == 0)
                 SyncFolder(platform::FolderOfPath(target));

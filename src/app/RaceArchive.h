@@ -54,10 +54,12 @@ bool IsPlainArchiveName(const std::string& name);
 [[nodiscard]] TArchiveError ExportRaceArchive(const std::string& eventFolder, const std::string& archivePath,
                                               const std::function<bool(const std::string& fileName)>& leaveOut = nullptr);
 
-// Removes what imports killed midway left in stagingParent (the folders and files named
-// ".race-import-*", whatever they are; a link as a link, never what it leads to); an import at work
-// now, in this program or in another one on the same data root, holds a lock on its names and is
-// left alone. A folder that was renamed aside and not replaced goes back to its place first, when it
+// Removes what imports killed midway left in stagingParent: the names an import works under
+// (".race-import-" and six letters or digits, and that name with ".old" or ".target"), whatever they
+// are (a link as a link, never what it leads to), when that import's lock file (the name with
+// ".lock", a plain file) lies beside them, and then the lock, a lock alone too. Names of the pattern
+// without a lock, and every other name, are no import's and stay. An import at work now, in this
+// program or in another one on the same data root, holds its lock and is left alone. A folder that was renamed aside and not replaced goes back to its place first, when it
 // is a folder (not a link) and its record names a listed folder directly inside the events folder
 // "Events" of stagingParent: an absolute path without control bytes and without a hidden last name,
 // whose parent is the events folder once both are resolved (a data root reached through a link is

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string_view>
 
+#include "model/RecordIds.h"
 #include "platform/cformat.h"
 #include "platform/paths.h"
 #include "platform/savefailures.h"
@@ -67,18 +69,23 @@ bool ParseLastIdLine(std::string_view line, int32_t& value)
     return platform::Scan(line, "LASTID:%d", value) == 1;
 }
 
-// The largest id a line that was not read holds: the ids of its scheme lines (an empty name's
-// included: classes may still name it) and its LASTID, pieces between lone CRs taken as lines.
-int32_t LargestIdHeld(std::string_view line, int32_t largest)
+// What a line that was not read holds, pieces between lone CRs taken as lines: the ids of its scheme
+// lines (an empty name's included: classes may still name it) join schemeIds, and largest rises to
+// them and to its LASTID.
+void ReadIdsHeld(std::string_view line, std::set<int32_t>& schemeIds, int32_t& largest)
 {
     for (size_t start = 0; start <= line.size();) {
         const size_t cr = std::min(line.find('\r', start), line.size());
         const std::string_view piece = line.substr(start, cr - start);
         int32_t id = 0;
-        if (ParseLastIdLine(piece, id) || ReadSchemeId(piece, id)) largest = std::max(largest, id);
+        if (ParseLastIdLine(piece, id)) {
+            largest = std::max(largest, id);
+        } else if (ReadSchemeId(piece, id)) {
+            schemeIds.insert(id);
+            largest = std::max(largest, id);
+        }
         start = cr + 1;
     }
-    return largest;
 }
 
 std::string FormattedValues(const std::vector<float>& points)
@@ -160,10 +167,11 @@ void TPointsSchemas::Load()
     // The counter never falls below an id the file holds, wherever its LASTID line stands, and
     // lines not read count as well: they stay in the file, and another reader may take them.
     for (const TStoredScheme& s : schemes_) lastId = std::max(lastId, s.scheme.id);
-    for (const std::string& kept : keptLines_) lastId = LargestIdHeld(kept, lastId);
+    std::set<int32_t> heldByKeptLines;
+    for (const std::string& kept : keptLines_) ReadIdsHeld(kept, heldByKeptLines, lastId);
     lastId_ = lastId;
 
-    // A negative id gets a fresh one above every id read, written with the file's next save; with
+    // A negative id gets a fresh one as a new scheme does, written with the file's next save; with
     // no id left, or no room left in the line for it, the line stays as it stands.
     size_t negative = 0;
     for (auto it = schemes_.begin(); it != schemes_.end();) {
@@ -172,10 +180,11 @@ void TPointsSchemas::Load()
             continue;
         }
         const std::string& raw = negativeIdLines[negative++];
+        const std::optional<int32_t> fresh = NewId();
         bool fits = false;
-        if (lastId_ < std::numeric_limits<int32_t>::max()) {
+        if (fresh) {
             TStoredScheme renumbered = *it;
-            renumbered.scheme.id = lastId_ + 1;
+            renumbered.scheme.id = *fresh;
             fits = LineFits(LineOf(renumbered));
         }
         if (!fits) {
@@ -183,7 +192,8 @@ void TPointsSchemas::Load()
             it = schemes_.erase(it);
             continue;
         }
-        it->scheme.id = ++lastId_;
+        it->scheme.id = *fresh;
+        lastId_ = std::max(lastId_, *fresh);
         ++it;
     }
 }
@@ -208,13 +218,24 @@ void TPointsSchemas::Save()
     platform::SaveFailures().Report(path, platform::WriteFileAtomic(path, bytes));
 }
 
+std::optional<int32_t> TPointsSchemas::NewId() const
+{
+    // Every id the file holds is taken, those of the lines kept as they stand too.
+    std::set<int32_t> taken;
+    int32_t largest = 0;
+    for (const TStoredScheme& s : schemes_) taken.insert(s.scheme.id);
+    for (const std::string& kept : keptLines_) ReadIdsHeld(kept, taken, largest);
+    return NewRecordId(TNextId{lastId_} + 1, int32_t{1}, taken);
+}
+
 TSchemeChange TPointsSchemas::AddScheme(const AnsiString& name, const std::vector<float>& points)
 {
-    if (lastId_ == std::numeric_limits<int32_t>::max()) return TSchemeChange::NoIdLeft;
-    TStoredScheme added{TPointsScheme{lastId_ + 1, name, points}, {}, std::nullopt};
+    const std::optional<int32_t> id = NewId();
+    if (!id) return TSchemeChange::NoIdLeft;
+    TStoredScheme added{TPointsScheme{*id, name, points}, {}, std::nullopt};
     // A line the reader cannot take whole would lose the scheme at the next read.
     if (!LineFits(LineOf(added))) return TSchemeChange::LineTooLong;
-    ++lastId_;
+    lastId_ = std::max(lastId_, *id);
     schemes_.push_back(std::move(added));
     Save();
     return TSchemeChange::Done;

@@ -18,7 +18,7 @@ struct TPointsScheme {
 // What became of a new or changed scheme.
 enum class TSchemeChange {
     Done,          // in the list and in the file
-    NoIdLeft,      // a new scheme: no id is left above the last one
+    NoIdLeft,      // a new scheme: every id is taken
     LineTooLong,   // its line would not reach the file's reader whole: nothing changed
     NotFound,      // no scheme has the id
 };
@@ -63,6 +63,8 @@ private:
     static std::string LineOf(const TStoredScheme& stored);
 
     const TPointsScheme* Find(int32_t id) const;
+    // The id for a new scheme (NewRecordId from 1 up, above the last id); none when every one is taken.
+    std::optional<int32_t> NewId() const;
 
     AnsiString dataFolder_;
     std::vector<TStoredScheme> schemes_;

@@ -131,7 +131,9 @@ bool TSportEvent::Save(const AnsiString& path, bool headerOnly)
 
 Dravik::TGroup* TSportEvent::AddGroup(const AnsiString& name)
 {
-    const std::optional<int32_t> id = TakeNextId(nextGroupId_);
+    std::set<int32_t> taken;
+    for (const auto& group : groups_) taken.insert(group->GetId());
+    const std::optional<int32_t> id = TakeNewRecordId(nextGroupId_, 0, taken);
     if (!id) {
         RefuseForNoIdLeft();
         return nullptr;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -222,11 +223,13 @@ private:
     void ReleaseContent();
     // Tells the operator that a new record got no id; always false.
     bool RefuseForNoIdLeft() const;
-    // The id for a new run: one that no run holds and no entry of the event folder is named for as a
-    // hits file (one copied in since the event was read, named in another case, a FIFO, a folder or
-    // a link to nowhere). The first such id above the last run id; when none is left above it, the
-    // lowest one from 1 up; none only when every id is taken.
+    // The id for a new run (NewRecordId from 1 up): one that no run holds, no protocol names as a
+    // source and no entry of the event folder is named for as a hits file (one copied in since the
+    // event was read, named in another case, a FIFO, a folder or a link to nowhere).
     std::optional<int32_t> NextFreeRunId() const;
+    // The registry ids that the entries of every run hold: no new competitor takes one, or the entry
+    // would be taken for him (a registry that could not be read holds none of them).
+    std::set<int32_t> RegistryIdsOfRunEntries() const;
     // After reading: a group or run whose id an earlier one of the file holds gets a fresh id, so that
     // two runs never share a hits file. The first keeps the id, its file and what names it.
     void GiveRepeatedIdsFreshOnes();

@@ -1,5 +1,6 @@
 // The free competitors (pilots) of the event.
 #include <algorithm>
+#include <set>
 
 #include "engine/TRun.h"
 #include "engine/TRunCompetitor.h"
@@ -14,7 +15,9 @@ bool TSportEvent::NewFreeCompetitor()
 
 bool TSportEvent::AddFreeCompetitor(const AnsiString& name)
 {
-    const std::optional<int32_t> id = TakeNextId(nextFreeCompetitorId_);
+    std::set<int32_t> taken;
+    for (const TFreeCompetitor& pilot : freeCompetitors_) taken.insert(pilot.id);
+    const std::optional<int32_t> id = TakeNewRecordId(nextFreeCompetitorId_, 1, taken);
     if (!id) return RefuseForNoIdLeft();
     freeCompetitors_.push_back(TFreeCompetitor{*id, name, {}});
     return true;

@@ -1,5 +1,6 @@
 // The registry operations of the event: classes and registered competitors.
 #include <algorithm>
+#include <set>
 
 #include "model/TClassInfo.h"
 #include "model/TCompetitorInfo.h"
@@ -46,8 +47,10 @@ bool TSportEvent::IsClassName(const AnsiString& text) { return HasNonBlank(text)
 
 int32_t TSportEvent::AddClass(const AnsiString& name)
 {
-    // The next class id only ever rises from 0, so -1 never names a new class.
-    const std::optional<int32_t> id = TakeNextId(nextClassId_);
+    // From 0 up, so -1 ("Без класса") never names a new class.
+    std::set<int32_t> taken;
+    for (const auto& cls : classes_) taken.insert(cls->GetId());
+    const std::optional<int32_t> id = TakeNewRecordId(nextClassId_, 0, taken);
     if (!id) {
         RefuseForNoIdLeft();
         return -1;
@@ -165,7 +168,11 @@ AnsiString TSportEvent::GetClassShortName(int32_t id) const
 
 bool TSportEvent::AddCompetitor()
 {
-    const std::optional<int32_t> id = TakeNextId(nextCompetitorId_);
+    // A run's entry keeps its registry id when the registry could not be read: a new competitor
+    // never takes it, or the entry would be taken for him and written into the event file.
+    std::set<int32_t> taken = RegistryIdsOfRunEntries();
+    for (const auto& c : competitors_) taken.insert(c->GetId());
+    const std::optional<int32_t> id = TakeNewRecordId(nextCompetitorId_, 0, taken);
     if (!id) return RefuseForNoIdLeft();
     competitors_.push_back(std::make_unique<TCompetitorInfo>(*id));
     return true;

@@ -7,34 +7,29 @@
 #include "engine/TRun.h"
 #include "engine/TRunCompetitor.h"
 #include "model/TCompetitorInfo.h"
+#include "model/TComplexProtocol.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
 
-namespace {
-
-// The lowest id from first up that is not taken; none when every one is.
-std::optional<int32_t> LowestFreeId(const std::set<int32_t>& taken, int32_t first)
-{
-    for (int32_t id = first;; ++id) {
-        if (!taken.count(id)) return id;
-        if (id == std::numeric_limits<int32_t>::max()) return std::nullopt;
-    }
-}
-
-} // namespace
-
 std::optional<int32_t> TSportEvent::NextFreeRunId() const
 {
-    // An id is free when no run holds it and nothing in the folder is named like its hits file.
+    // An id is free when no run holds it, nothing in the folder is named like its hits file, and no
+    // protocol still names it (a run deleted since: the protocol would take the new run for it).
     std::set<int32_t> taken = TRun::HitsFileIds(folder_);
     for (const auto& group : groups_)
         for (int r = 0; r < group->GetRunsCount(); ++r) taken.insert(group->GetRun(r)->GetId());
-    // Above the last one, as ids have always grown; once none is left there (a hits file of the
-    // largest id came in with an archive), the lowest one from 1 up.
-    TNextId next = lastRunId_ + 1;
-    while (const std::optional<int32_t> id = TakeNextId(next))
-        if (!taken.count(*id)) return id;
-    return LowestFreeId(taken, 1);
+    for (const auto& protocol : protocols_)
+        for (const auto& source : protocol->sources) taken.insert(source->runId);
+    return NewRecordId(lastRunId_ + 1, int32_t{1}, taken);
+}
+
+std::set<int32_t> TSportEvent::RegistryIdsOfRunEntries() const
+{
+    std::set<int32_t> ids;
+    for (const auto& group : groups_)
+        for (int r = 0; r < group->GetRunsCount(); ++r)
+            for (const TRunCompetitor* entry : group->GetRun(r)->Competitors()) ids.insert(entry->GetRegistryId());
+    return ids;
 }
 
 void TSportEvent::GiveRepeatedIdsFreshOnes()
@@ -46,9 +41,7 @@ void TSportEvent::GiveRepeatedIdsFreshOnes()
     std::set<int32_t> seenGroups, seenRuns;
     for (const auto& group : groups_) {
         if (!seenGroups.insert(group->GetId()).second) {
-            std::optional<int32_t> fresh = TakeNextId(nextGroupId_);
-            if (!fresh) fresh = LowestFreeId(groupIds, 0);
-            if (fresh) {
+            if (const std::optional<int32_t> fresh = TakeNewRecordId(nextGroupId_, 0, groupIds)) {
                 group->SetId(*fresh);
                 groupIds.insert(*fresh);
                 seenGroups.insert(*fresh);

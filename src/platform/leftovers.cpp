@@ -152,7 +152,7 @@ THeldLock THeldLock::Open(const std::string& path, int flags)
 
 THeldLock THeldLock::CreateNew(const std::string& path) { return Open(path, O_RDWR | O_CREAT | O_EXCL); }
 
-THeldLock THeldLock::Take(const std::string& path) { return Open(path, O_RDWR | O_CREAT); }
+THeldLock THeldLock::TakeExisting(const std::string& path) { return Open(path, O_RDWR); }
 
 void THeldLock::Release()
 {

@@ -48,8 +48,9 @@ public:
     // Makes the lock file, which must not be there yet, and holds it. Empty when it was there or
     // someone else took it first.
     static THeldLock CreateNew(const std::string& path);
-    // Holds the lock file, making it when it is missing. Empty while someone else holds it.
-    static THeldLock Take(const std::string& path);
+    // Holds the lock file when it is there (a plain file, no link). Empty when it is not, or while
+    // someone else holds it.
+    static THeldLock TakeExisting(const std::string& path);
 
     explicit operator bool() const { return fd_ >= 0; }
     // Removes the lock file and lets the lock go.

@@ -273,11 +273,11 @@ bool TStartingGridEditor::ApplyVariant(int variant, std::string_view nText)
     return true;
 }
 
-bool TStartingGridEditor::IsRegistered(const TRunCompetitor& competitor) const
+bool TStartingGridEditor::IsRegistered(const TRunCompetitor& competitor)
 {
-    TRunRegistryEntry record;
-    TRunEventServices* event = target_ ? target_->GetEvent() : nullptr;
-    return event && event->FindRegisteredById(competitor.GetRegistryId(), record);
+    // The entry's own id says so, not the registry: a registry that cannot be read (or has lost the
+    // record) must not make a registered competitor's name free for another's transponder.
+    return competitor.GetRegistryId() >= 0;
 }
 
 bool TStartingGridEditor::OrdersByOwnResults(const std::vector<TRun*>& runs) const
@@ -285,7 +285,7 @@ bool TStartingGridEditor::OrdersByOwnResults(const std::vector<TRun*>& runs) con
     for (const TRun* run : runs)
         for (const TRunCompetitor* c : run->Competitors())
             if (c->freeCompetitorId >= 0) return false;
-    return std::any_of(grid_.begin(), grid_.end(), [this](const TRunCompetitor* c) { return c && IsRegistered(*c); });
+    return std::any_of(grid_.begin(), grid_.end(), [](const TRunCompetitor* c) { return c && IsRegistered(*c); });
 }
 
 TStartingGridEditor::TFill TStartingGridEditor::FillState() const
@@ -384,7 +384,7 @@ TStartingGridEditor::TUseResults TStartingGridEditor::UseResults(
             // Registered competitors keep their names: each is placed by its own best result.
             std::vector<int> ids;
             for (const TResult& result : results) ids.push_back(result.registryId);
-            PlaceByBestResult(grid_, ids, [this](const TRunCompetitor& entry) {
+            PlaceByBestResult(grid_, ids, [](const TRunCompetitor& entry) {
                 return IsRegistered(entry) ? std::optional<int>(entry.GetRegistryId()) : std::nullopt;
             });
             break;

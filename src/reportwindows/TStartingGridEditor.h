@@ -91,8 +91,8 @@ public:
 
 private:
     void Forget();
-    // Whether the event's registry holds the competitor's registry id.
-    bool IsRegistered(const TRunCompetitor& competitor) const;
+    // Whether the entry is a registered competitor: it carries a registry id (0 or more).
+    static bool IsRegistered(const TRunCompetitor& competitor);
     // Whether an unfilled grid is ordered by its entries' own results instead of taking the results'
     // names: the runs' results carry no pilot and the grid holds a registered competitor.
     bool OrdersByOwnResults(const std::vector<TRun*>& runs) const;

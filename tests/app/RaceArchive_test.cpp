@@ -338,6 +338,8 @@ TEST_F(Archives, WhatKilledImportsLeftIsRemovedAndAFolderAsideGoesBack)
     WriteFileBytes(Data() + "/.race-import-BBBBBB.target", Target());
     WriteFileBytes(Data() + "/.race-import-CCCCCC.old/default.evt", "replaced, its place taken");
     WriteFileBytes(Data() + "/.race-import-CCCCCC.target", Events() + "/Default");
+    // Each killed import left its lock too: it goes last.
+    for (const char* base : {"AAAAAA", "BBBBBB", "CCCCCC"}) WriteFileBytes(Data() + "/.race-import-" + base + ".lock", "");
     WriteFileBytes(Events() + "/Default/default.evt", "EVENT:new");
     app::CleanUpRaceImports(Data());
     EXPECT_EQ(Snapshot(Data()), (std::map<std::string, std::string>{{"Events/", ""},
@@ -350,6 +352,7 @@ TEST_F(Archives, WhatKilledImportsLeftIsRemovedAndAFolderAsideGoesBack)
     // The next import removes them too.
     platform::ForceDirectories(Data() + "/.race-import-DDDDDD");
     WriteFileBytes(Data() + "/.race-import-DDDDDD/default.evt", "unpacked");
+    WriteFileBytes(Data() + "/.race-import-DDDDDD.lock", "");
     ASSERT_FALSE(app::ExportRaceArchive(Source(), Archive()));
     app::TRaceArchiveImport import;
     ASSERT_FALSE(import.Open(Archive()));
@@ -392,6 +395,7 @@ TEST_F(Archives, AFolderAsideGoesBackOnlyIntoTheEventsFolder)
         platform::ForceDirectories(Events() + "/Default");
         platform::ForceDirectories(Data() + "/.race-import-ZZZZZZ.old");
         WriteFileBytes(Data() + "/.race-import-ZZZZZZ.old/default.evt", "EVENT:aside");
+        WriteFileBytes(Data() + "/.race-import-ZZZZZZ.lock", "");
         if (c.record.empty())
             platform::ForceDirectories(Data() + "/.race-import-ZZZZZZ.target/inside");
         else
@@ -434,6 +438,7 @@ TEST_F(Archives, AFolderAsideGoesBackWhenTheDataRootIsReachedThroughALink)
     for (const Case& c : cases) {
         platform::ForceDirectories(Data() + "/.race-import-ZZZZZZ.old");
         WriteFileBytes(Data() + "/.race-import-ZZZZZZ.old/default.evt", "EVENT:aside");
+        WriteFileBytes(Data() + "/.race-import-ZZZZZZ.lock", "");
         WriteFileBytes(Data() + "/.race-import-ZZZZZZ.target", c.record);
         app::CleanUpRaceImports(c.cleanedThrough);
         EXPECT_EQ(ReadFileBytes(Events() + "/Back/default.evt"), "EVENT:aside") << c.name;
@@ -453,6 +458,7 @@ TEST_F(Archives, ALinkAmongTheLeftoversIsRemovedAndNeverMovedIn)
     for (const char* name : {"/.race-import-LLLLLL.old", "/.race-import-MMMMMM", "/.race-import-NNNNNN.target"})
         ASSERT_EQ(::symlink(outside.File("event").c_str(), (Data() + name).c_str()), 0);
     WriteFileBytes(Data() + "/.race-import-LLLLLL.target", Events() + "/Linked");
+    for (const char* base : {"LLLLLL", "MMMMMM", "NNNNNN"}) WriteFileBytes(Data() + "/.race-import-" + base + ".lock", "");
     app::CleanUpRaceImports(Data());
     EXPECT_FALSE(platform::DirectoryExists(Events() + "/Linked"));
     struct stat st {};
@@ -549,6 +555,46 @@ TEST_P(HostileArchives, AreRefusedAndWriteNothing)
 INSTANTIATE_TEST_SUITE_P(Cases, HostileArchives, ::testing::ValuesIn(racearchives::HostileCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Only what an import made goes: a name of exactly the pattern it works under (".race-import-" and
+// six letters or digits, and that name with ".old" or ".target") with its lock beside it, and the lock
+// itself; a lock alone goes too. Six letters alone are no import's mark ("photos" has six): without a
+// lock, names of the pattern stay, and so does every other name that begins alike.
+TEST_F(Archives, TheCleanUpRemovesOnlyAnImportsOwnNamesBesideTheirLock)
+{
+    struct Left {
+        const char* name;
+        bool folder;
+        bool goes;
+    };
+    const Left entries[] = {
+        {".race-import-KILLED", true, true},           {".race-import-KILLED.lock", false, true},
+        {".race-import-k1ll3d.old", true, true},       {".race-import-k1ll3d.target", false, true},
+        {".race-import-k1ll3d.lock", false, true},     {".race-import-LONELY.lock", false, true},
+        {".race-import-photos", true, false},          {".race-import-photos-2026", true, false},
+        {".race-import-abc123", true, false},          {".race-import-abc123.old", true, false},
+        {".race-import-abc123.target", false, false},  {".race-import-abcdefg", true, false},
+        {".race-import-abcdefg.lock", false, false},   {".race-import-ab_123", true, false},
+        {".race-import-ab_123.lock", false, false},    {".race-import-PHOTOS.mine", true, false},
+        {".race-import-PHOTOS.lock", false, true},     {".race-import-", true, false},
+    };
+    for (const Left& e : entries) {
+        if (e.folder) platform::ForceDirectories(Data() + "/" + e.name);
+        WriteFileBytes(Data() + "/" + e.name + (e.folder ? "/kept.txt" : ""), "of the user");
+    }
+    // A lock that is a link is no lock of ours, nor are the names beside it.
+    platform::ForceDirectories(Data() + "/.race-import-LINKED");
+    ASSERT_EQ(::symlink((Data() + "/.race-import-photos/kept.txt").c_str(), (Data() + "/.race-import-LINKED.lock").c_str()), 0);
+    auto expected = Snapshot(Data());
+    std::erase_if(expected, [&](const auto& entry) {
+        const std::string top = entry.first.substr(0, entry.first.find('/'));
+        for (const Left& e : entries)
+            if (top == e.name) return e.goes;
+        return false;
+    });
+    app::CleanUpRaceImports(Data());
+    EXPECT_EQ(Snapshot(Data()), expected);
+}
+
 // A FIFO chosen as the archive, or left where an import keeps its record, is read as no file at
 // all: the import says it is no archive, the clean-up passes over the record, and neither waits for
 // a writer that never comes.
@@ -561,6 +607,7 @@ TEST_F(Archives, AFifoIsNoArchiveAndNoRecordAndIsNeverWaitedOn)
     EXPECT_EQ(error.problem, app::TArchiveProblem::NotAnArchive);
 
     platform::ForceDirectories(Data() + "/.race-import-EEEEEE.old");
+    WriteFileBytes(Data() + "/.race-import-EEEEEE.lock", "");
     const std::string record = Data() + "/.race-import-EEEEEE.target";
     ASSERT_EQ(::mkfifo(record.c_str(), 0644), 0);
     EXPECT_TRUE(testsupport::ReturnsWithoutWaitingOn(record, [&] { app::CleanUpRaceImports(Data()); }));

@@ -290,7 +290,9 @@ TEST_F(PointsWindows, ARefusedPlacesCellKeepsTheKeyboardAfterTheMessage)
     EXPECT_EQ(responder.Asked().size(), 1u);
 }
 
-TEST_F(PointsWindows, ANewSchemaWithNoIdLeftIsRefusedWithAMessage)
+// A points file whose last id is 2147483647 (an archive's) leaves no id above it: a new schema takes
+// the lowest free one, and nothing is refused.
+TEST_F(PointsWindows, ANewSchemaAfterTheLargestIdTakesTheLowestFreeOne)
 {
     const std::string file = "LASTID:2147483647\nA" + std::string(1, '\0') + ",1\n";
     testsupport::WriteFileBytes(DataFolder() + "/points.qp", file);
@@ -298,14 +300,12 @@ TEST_F(PointsWindows, ANewSchemaWithNoIdLeftIsRefusedWithAMessage)
     Show(nullptr);
     schemaDialog.eName->setText(Q("Лига"));
     QueueSchemaDialog([](TnewSchemaDialog&) {}, true);
-    responder.Queue(IDOK);
     form->bNewSchemaClick();
     EXPECT_TRUE(responder.AllAnswered());
-    EXPECT_EQ(responder.Asked().back().Text, QString::fromStdU16String(kNoIdLeftText));
-    EXPECT_EQ(responder.Asked().back().Caption, Q("Ошибка"));
-    EXPECT_EQ(responder.Asked().back().Flags, static_cast<uint32_t>(MB_OK | MB_ICONERROR));
-    EXPECT_EQ(form->lvSchemasList->ItemCount(), 1);
-    EXPECT_EQ(PointsFile(), file);
+    for (const auto& asked : responder.Asked()) EXPECT_NE(asked.Text, QString::fromStdU16String(kNoIdLeftText));
+    EXPECT_EQ(form->lvSchemasList->ItemCount(), 2);
+    ASSERT_NE(event->GetPointsSchemas()->FindScheme(2), nullptr);
+    EXPECT_EQ(PointsFile().substr(0, file.size()), file);
 }
 
 // A schema read from a hand-made line of 1500 places of "1": changed, its values would be written as

@@ -873,37 +873,94 @@ TEST_F(EventFilesTest, TextsAtTheInputLimitsReadBackWhole)
 
 // ---- ids at the top of their range ----
 
-// Ids are signed 32-bit in the files: one id below the top leaves exactly one more; the top one
-// leaves none, and a new record is refused with a message instead of wrapping to a negative id
-// (a run, whose id names its hits file, takes the lowest free one).
-TEST_F(EventFilesTest, TheLargestIdLeavesNoneAboveItAndANewRecordIsRefused)
+// Ids are signed 32-bit in the files, and an imported event may hold the top one anywhere an id
+// lives. A new record of every kind then takes the lowest id that nothing holds, never a negative
+// one and never a refusal while one is free; one below the top still leaves the top one first.
+std::string Seat(int32_t registryId)
 {
-    const std::string reg = "CLASS:2147483646" + N + "A" + N + "A" + N + "0" + N + "POINTSSCHEMA:-1" + N + "\nCOMPETITOR:2147483647" + N +
-                            "1" + N + "N" + N + N + "-1" + N + "5" + N + "\nFREECOMPETITOR:2147483647" + N + "P" + N + "\n";
-    auto event = OpenWith("GROUPID:2147483647\n" + RunSection(2147483646) + "ENDGROUP" + N + "\nENDEVENT" + N + "\n", reg, true);
-    ASSERT_EQ(event->GetGroupCount(), 1);
+    return "COMPETITOR:0," + std::to_string(registryId) + ",1,5,0.00," + N + "S" + N + ",0,0,-1\n";
+}
 
-    EXPECT_EQ(event->AddClass("B"), 2147483647);
+std::string RunWithSeats(int id, const std::string& seats)
+{
+    return "RUNID:" + std::to_string(id) + "\nRUNNAME:R" + N + "\nRUNSTATE:0\n" + seats + "ENDRUN" + N + "\n";
+}
+
+std::string ClassRecord(int32_t id) { return "CLASS:" + std::to_string(id) + N + "A" + N + "A" + N + "0" + N + "POINTSSCHEMA:-1" + N + "\n"; }
+
+std::string CompetitorRecord(int32_t id)
+{
+    return "COMPETITOR:" + std::to_string(id) + N + "1" + N + "N" + N + N + "-1" + N + "5" + N + "\n";
+}
+
+struct TopEntryCase {
+    const char* name;
+    std::string groups;                             // group sections of the event file
+    std::string registry;                           // empty: no registry file
+    std::function<int32_t(TSportEvent&)> add;       // adds one record, its id; -1 when refused
+    std::vector<int32_t> ids;                       // of two records added one after the other
+};
+
+void PrintTo(const TopEntryCase& c, std::ostream* os) { *os << c.name; }
+
+int32_t AddClass(TSportEvent& e) { return e.AddClass("B"); }
+int32_t AddCompetitor(TSportEvent& e) { return e.AddCompetitor() ? e.GetCompetitor(e.GetCompetitorCount() - 1)->GetId() : -1; }
+int32_t AddPilot(TSportEvent& e) { return e.NewFreeCompetitor() ? e.GetFreeCompetitor(e.GetFreeCompetitorCount() - 1)->id : -1; }
+int32_t AddGroup(TSportEvent& e)
+{
+    const Dravik::TGroup* group = e.AddGroup("G");
+    return group ? group->GetId() : -1;
+}
+int32_t AddRun(TSportEvent& e)
+{
+    const TRun* run = e.AddRun(e.GetGroup(0), "R");
+    return run ? run->GetId() : -1;
+}
+
+class TopEntry : public EventFilesTest, public ::testing::WithParamInterface<TopEntryCase> {};
+
+TEST_P(TopEntry, LeavesTheLowestFreeIdsForNewRecords)
+{
+    const TopEntryCase& c = GetParam();
+    auto event = OpenWith(c.groups + "ENDEVENT" + N + "\n", c.registry, !c.registry.empty());
+    std::vector<int32_t> ids;
+    for (size_t i = 0; i < c.ids.size(); ++i) ids.push_back(c.add(*event));
+    EXPECT_EQ(ids, c.ids);
     EXPECT_TRUE(window.Boxes().empty());
-    EXPECT_EQ(event->AddClass("C"), -1);
-    EXPECT_FALSE(event->AddCompetitor());
-    EXPECT_FALSE(event->NewFreeCompetitor());
-    EXPECT_EQ(event->AddGroup("G"), nullptr);
-    // Run ids below the top are free: a new run takes the lowest (TopRunId below).
-    EXPECT_EQ(event->AddRun(event->GetGroup(0), "R")->GetId(), 1);
+    platform::SaveFailures().Clear();
+}
 
-    EXPECT_EQ(event->GetClass(2)->GetId(), 2147483647);
-    EXPECT_EQ(event->GetClass(3), nullptr);   // no class C
-    EXPECT_EQ(event->GetCompetitorCount(), 1);
-    EXPECT_EQ(event->GetFreeCompetitorCount(), 1);
-    EXPECT_EQ(event->GetGroupCount(), 1);
-    const auto boxes = window.Boxes();
-    ASSERT_EQ(boxes.size(), 4u);
-    for (const auto& box : boxes) {
-        EXPECT_EQ(box.caption, u"Ошибка");
-        EXPECT_EQ(box.flags, static_cast<uint32_t>(MB_OK | MB_ICONERROR));
-        EXPECT_EQ(box.text, kNoIdLeftText);
-    }
+const std::string kOneGroup = "GROUPID:0\nENDGROUP" + N + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TopEntry,
+    ::testing::Values(TopEntryCase{"ClassOfTheLargestId", kOneGroup, ClassRecord(2147483647) + ClassRecord(0), AddClass, {1, 2}},
+                      TopEntryCase{"ClassOneBelowTheLargestTakesItFirst", kOneGroup, ClassRecord(2147483646), AddClass, {2147483647, 0}},
+                      TopEntryCase{"CompetitorOfTheLargestId", kOneGroup, CompetitorRecord(2147483647) + CompetitorRecord(0), AddCompetitor,
+                                   {1, 2}},
+                      // A run's entry holds what an imported archive carried; the registry holds no record of it.
+                      TopEntryCase{"RunEntryOfTheLargestRegistryId",
+                                   "GROUPID:0\n" + RunWithSeats(1, Seat(2147483647) + Seat(0)) + "ENDGROUP" + N + "\n",
+                                   CompetitorRecord(1), AddCompetitor, {2, 3}},
+                      TopEntryCase{"FreeCompetitorOfTheLargestId", kOneGroup, "FREECOMPETITOR:2147483647" + N + "P" + N + "\n", AddPilot,
+                                   {1, 2}},
+                      TopEntryCase{"GroupOfTheLargestId", "GROUPID:2147483647\nENDGROUP" + N + "\nGROUPID:0\nENDGROUP" + N + "\n", "",
+                                   AddGroup, {1, 2}},
+                      TopEntryCase{"RunOfTheLargestId", "GROUPID:0\n" + RunSection(2147483647) + RunSection(1) + "ENDGROUP" + N + "\n", "",
+                                   AddRun, {2, 3}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A protocol keeps naming a run deleted since (until the next reading drops it): a new run never
+// takes that id, or the protocol would take the new run for the one it was made over.
+TEST_F(EventFilesTest, ANewRunTakesNoIdThatAProtocolStillNames)
+{
+    auto event = OpenWith("GROUPID:0\n" + RunSection(2147483647) + RunSection(1) + "ENDGROUP" + N + "\nPROTOCOL:P" + N + "\nSOURCERUNID:1" +
+                          N + "\nENDPROTOCOL" + N + "\nENDEVENT" + N + "\n");
+    Dravik::TGroup* group = event->GetGroup(0);
+    ASSERT_EQ(event->GetProtocol(0)->sources.size(), 1u);
+    group->DeleteRun(group->GetRun(1));
+    ASSERT_FALSE(platform::FileExists(Folder() + "/00000001.run"));
+    EXPECT_EQ(event->AddRun(group, "N")->GetId(), 2);
 }
 
 // Ids grow from the last one; once none is left above it (a run of the largest id, or a stray hits

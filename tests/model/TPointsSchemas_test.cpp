@@ -160,8 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "LASTID:1\nA" + Nul() + ",1\nLong" + Nul() + ",9" + std::string(4100, ',') + "\nx" + Nul() + ",5\ry" + Nul() +
                            ",12\r\n" + Nul() + ",7\n",
                        12, {{1, {}}}},
-        PointsFileCase{"TheLargestIdLeavesNoneForANegativeOne", "A" + Nul() + ",2147483647\nB" + Nul() + ",-1\n", 2147483647,
-                       {{2147483647, {}}}},
+        // With no id left above the largest, a negative id takes the lowest one no line holds.
+        PointsFileCase{"TheLargestIdLeavesTheLowestFreeForANegativeOne",
+                       "A" + Nul() + ",2147483647\nB" + Nul() + ",-1\nC" + Nul() + ",1\n", 2147483647,
+                       {{2147483647, {}}, {2, {}}, {1, {}}}},
         PointsFileCase{"CrLfLineEnds", "LASTID:1\r\nA" + Nul() + ",1,2.50\r\n", 1, {{1, {2.5f}}}},
         PointsFileCase{"LastLineWithoutLf", "A" + Nul() + ",1,2.00", 1, {{1, {2}}}},
         PointsFileCase{"OverlongLineIsNotRead",
@@ -273,16 +275,18 @@ TEST(TPointsSchemas, SchemeTooLongForItsLineIsRefused)
     EXPECT_EQ(back.FindScheme(2)->name, name);
 }
 
-TEST(TPointsSchemas, NoIdLeftRefusesANewScheme)
+// A last id of 2147483647 (an archive's points file) leaves no id above it: a new scheme takes the
+// lowest one that no line holds, a line kept as it stands included, and the last id stays.
+TEST(TPointsSchemas, TheLargestLastIdLeavesTheLowestFreeIdForANewScheme)
 {
     TempFolder folder;
-    const std::string file = "LASTID:2147483647\nA" + Nul() + ",1\n";
-    WriteFileBytes(folder.File("points.qp"), file);
+    WriteFileBytes(folder.File("points.qp"), "LASTID:2147483647\nA" + Nul() + ",1\n" + Nul() + ",2\n");
     TPointsSchemas schemas(folder.Path());
-    EXPECT_EQ(schemas.AddScheme("B", {1}), TSchemeChange::NoIdLeft);
-    EXPECT_EQ(schemas.GetCount(), 1);
+    EXPECT_EQ(schemas.AddScheme("B", {1}), TSchemeChange::Done);
+    EXPECT_EQ(schemas.AddScheme("C", {1}), TSchemeChange::Done);
     EXPECT_EQ(schemas.GetLastId(), 2147483647);
-    EXPECT_EQ(ReadFileBytes(folder.File("points.qp")), file);
+    EXPECT_EQ(ReadFileBytes(folder.File("points.qp")),
+              "LASTID:2147483647\nA" + Nul() + ",1\nB" + Nul() + ",3,1.00\nC" + Nul() + ",4,1.00\n" + Nul() + ",2\n");
 }
 
 TEST(TPointsSchemas, MissingFileGivesNoSchemes)

@@ -191,11 +191,14 @@ TEST(Leftovers, AHeldLockKeepsOthersOutUntilItIsReleased)
     ASSERT_TRUE(first);
     EXPECT_TRUE(LockedByAnother(path));
     EXPECT_FALSE(platform::THeldLock::CreateNew(path)) << "it is there";
-    EXPECT_FALSE(platform::THeldLock::Take(path)) << "it is held";
+    EXPECT_FALSE(platform::THeldLock::TakeExisting(path)) << "it is held";
     first.Release();
     EXPECT_FALSE(platform::FileExists(path));
 
-    platform::THeldLock taken = platform::THeldLock::Take(path);   // made anew when missing
+    EXPECT_FALSE(platform::THeldLock::TakeExisting(path)) << "never made anew";
+    EXPECT_FALSE(platform::FileExists(path));
+    WriteFileBytes(path, "");   // left by a holder that was killed
+    platform::THeldLock taken = platform::THeldLock::TakeExisting(path);
     ASSERT_TRUE(taken);
     EXPECT_TRUE(LockedByAnother(path));
     platform::THeldLock moved = std::move(taken);

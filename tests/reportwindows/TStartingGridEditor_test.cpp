@@ -327,8 +327,8 @@ const FillCase kFillCases[] = {
     // Results that carry a pilot fill the entries in order, names of results without one too.
     {"UnfilledFromResultsWithPilotsTakesTheirNames", "A0 B0 C0", {"DE", {-1, 105}, {9, 7}}, kNoHeat, {1}, 1, Outcome::Done, {2},
      "D P105 C", {1, 2, 3}},
-    // No entry is a registered competitor ('@' and '?' have no record): they take the results' names.
-    {"UnfilledUnregisteredEntriesTakeTheResultsNames", "?0 @0", {"AB", {-1, -1}, {9, 7}}, kNoHeat, {1}, 1, Outcome::Done, {2},
+    // No entry is a registered competitor ('?' and '>' carry no registry id): they take the results' names.
+    {"UnfilledUnregisteredEntriesTakeTheResultsNames", "?0 >0", {"AB", {-1, -1}, {9, 7}}, kNoHeat, {1}, 1, Outcome::Done, {2},
      "A B", {1, 2}},
     // Filled [A, _, B, C, _] whose pilots' best results order C, A, B.
     {"FilledIsOrderedByTheBestResults", "A1p1 _ B2p2 C3p3 _", {"KLM", {3, 1, 2}, {9, 7, 5}}, kNoHeat, {1}, 1, Outcome::Done, {},
@@ -393,6 +393,26 @@ TEST_P(FillStates, BuildOrOrderTheGrid)
 
 INSTANTIATE_TEST_SUITE_P(Editor, FillStates, ::testing::ValuesIn(kFillCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An entry is a registered competitor by the registry id it carries, whatever the registry answers:
+// with the registry unreadable (it answers nothing), an unfilled grid still keeps every name with its
+// transponder and is ordered by the entries' own results, as with the registry read.
+TEST_F(FromResults, AnUnreadableRegistryLeavesEveryNameWithItsEntry)
+{
+    Source(heat1, "DBA", {-1, -1, -1}, {9, 7, 5});
+    Target("A0 B0 _ C0 D0");
+    event.registry.clear();
+    event.transponders.clear();
+    editor.Open(target.run.get(), {heat1.run.get()});
+    EXPECT_EQ(Use({heat1.run.get()}), Outcome::Done);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(Names(), "D B _ A C");
+    for (const TRunCompetitor* c : editor.Grid())
+        if (c) {
+            EXPECT_EQ(c->GetName(), std::string(1, char('A' + c->GetRegistryId() - 1)));
+        }
+    EXPECT_EQ(Positions(), (std::vector<int>{1, 2, 3, 6}));
+}
 
 // The last selected row of the list decides the order: a practice below a race sorts everyone by
 // best lap, a race below a practice by points.
