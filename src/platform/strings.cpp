@@ -1,5 +1,6 @@
 #include "platform/strings.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -112,7 +113,82 @@ void AppendUtf16(std::u16string& out, char32_t cp)
     }
 }
 
+bool IsControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+bool IsControlUnit(char16_t c) { return IsControl(c); }
+bool IsControlUnit(char c) { return IsControl(Cp1251CharToUtf16(static_cast<unsigned char>(c))); }
+
+// Keeps at most limit units of text, never the first half of a surrogate pair without its second.
+template <typename Char>
+size_t HeldLength(std::basic_string_view<Char> text, size_t limit)
+{
+    if (text.size() <= limit) return text.size();
+    if constexpr (sizeof(Char) == 2) {
+        const auto isHigh = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+        const auto isLow = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+        if (limit > 0 && isHigh(text[limit - 1]) && isLow(text[limit])) return limit - 1;
+    }
+    return limit;
+}
+
+template <typename Char>
+void AppendSingleLine(std::basic_string<Char>& out, std::basic_string_view<Char> text, size_t limit)
+{
+    for (const Char c : text.substr(0, HeldLength(text, limit))) out += IsControlUnit(c) ? Char(' ') : c;
+}
+
+template <typename Char>
+std::basic_string<Char> MultiLine(std::basic_string_view<Char> text, size_t lineLimit, size_t totalLimit,
+                                  std::basic_string_view<Char> lineBreak)
+{
+    std::basic_string<Char> out;
+    size_t used = 0;   // characters kept, each line break counted as one
+    size_t start = 0;
+    for (bool first = true;; first = false) {
+        size_t end = start;
+        while (end < text.size() && text[end] != Char('\r') && text[end] != Char('\n')) ++end;
+        if (!first) {
+            if (used >= totalLimit) break;
+            out += lineBreak;
+            ++used;
+        }
+        const std::basic_string_view<Char> line = text.substr(start, end - start);
+        const size_t kept = HeldLength(line, std::min(lineLimit, totalLimit - used));
+        AppendSingleLine(out, line, kept);
+        used += kept;
+        if (end == text.size()) break;
+        start = end + (text[end] == Char('\r') && end + 1 < text.size() && text[end + 1] == Char('\n') ? 2 : 1);
+    }
+    return out;
+}
+
 } // namespace
+
+std::u16string SingleLineText(std::u16string_view text, size_t limit)
+{
+    std::u16string out;
+    AppendSingleLine(out, text, limit);
+    return out;
+}
+
+std::string SingleLineText(std::string_view cp1251, size_t limit)
+{
+    std::string out;
+    AppendSingleLine(out, cp1251, limit);
+    return out;
+}
+
+std::u16string MultiLineText(std::u16string_view text, size_t lineLimit, size_t totalLimit)
+{
+    return MultiLine(text, lineLimit, totalLimit, std::u16string_view(u"\n"));
+}
+
+std::string MultiLineText(std::string_view cp1251, size_t lineLimit, size_t totalLimit)
+{
+    return MultiLine(cp1251, lineLimit, totalLimit, std::string_view("\r\n"));
+}
 
 char16_t Cp1251CharToUtf16(unsigned char c)
 {

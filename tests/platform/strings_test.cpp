@@ -34,3 +34,47 @@ TEST(Cp1251, NulBytesAreKept)
     const std::string withNul("a\0b", 3);
     EXPECT_EQ(Utf16ToCp1251(Cp1251ToUtf16(withNul)), withNul);
 }
+
+// The rule every input applies to what it takes, over UTF-16 (windows) and over CP1251 bytes alike.
+struct TInputTextCase {
+    const char* name;
+    std::string text;   // CP1251
+    size_t limit;
+    std::string single;
+};
+
+TEST(InputText, SingleLineTurnsEveryControlIntoABlankAndHoldsTheLimit)
+{
+    const TInputTextCase cases[] = {
+        {"carriage return", "Heat\rGROUPID:5", 20, "Heat GROUPID:5"},
+        {"line feed and CR LF", "a\nb\r\nc", 20, "a b  c"},
+        {"NUL, tab, DEL and 0x98", std::string("a\0b\tc\x7F" "d\x98" "e", 9), 20, "a b c d e"},
+        {"Russian letters stay", platform::Ansi("Гонка №1"), 20, platform::Ansi("Гонка №1")},
+        {"held to the limit", "abcdef", 4, "abcd"},
+        {"at the limit whole", "abcd", 4, "abcd"},
+    };
+    for (const TInputTextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SingleLineText(c.text, c.limit), c.single);
+        EXPECT_EQ(SingleLineText(Cp1251ToUtf16(c.text), c.limit), Cp1251ToUtf16(c.single));
+    }
+}
+
+TEST(InputText, SingleLineNeverSplitsASurrogatePairAndBlanksUnicodeLineEnds)
+{
+    const std::u16string smile = u"ab\U0001F600";
+    EXPECT_EQ(SingleLineText(smile, 3), u"ab");
+    EXPECT_EQ(SingleLineText(smile, 4), smile);
+    EXPECT_EQ(SingleLineText(std::u16string(u"a\u2028b\u2029c\u0085d"), 10), u"a b c d");
+}
+
+TEST(InputText, MultiLineHoldsEachLineAndTheWhole)
+{
+    EXPECT_EQ(MultiLineText(std::string("abcdef\rgh\r\n\x01ij\n"), 4), "abcd\r\ngh\r\n ij\r\n");
+    EXPECT_EQ(MultiLineText(std::u16string(u"abcdef\rgh\r\n\tij\n"), 4), u"abcd\ngh\n ij\n");
+    // The whole counts each break as one: "ab", break, "cd" is five.
+    EXPECT_EQ(MultiLineText(std::string("ab\ncd\nef"), 10, 5), "ab\r\ncd");
+    EXPECT_EQ(MultiLineText(std::string("ab\ncd\nef"), 10, 4), "ab\r\nc");
+    EXPECT_EQ(MultiLineText(std::string("ab\ncd"), 10, 2), "ab");
+    EXPECT_EQ(MultiLineText(std::string(), 10), "");
+}

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "platform/gui/inputs.h"
 #include "platform/paths.h"
 
 namespace gui {
@@ -161,7 +162,7 @@ int MessageBox(QWidget* parent, const QString& text, const QString& caption, uin
     return Win32Result(box.clickedButton() ? box.standardButton(box.clickedButton()) : set.escape);
 }
 
-bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value)
+bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value, int maxLength)
 {
     if (g_ending) return false;
     if (g_responder) {
@@ -169,7 +170,7 @@ bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, 
             g_responder->Answer({TDialogKind::InputBox, prompt, caption, 0, value, QString(), nullptr});
         if (a.Result != IDOK)
             return false;
-        value = a.Value;
+        value = SingleLineInput(a.Value, maxLength);
         return true;
     }
     QInputDialog dialog(parent);
@@ -180,17 +181,19 @@ bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, 
     if (auto* edit = dialog.findChild<QLineEdit*>()) {
         const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
         edit->setMinimumWidth(CaptionWidth(caption) - margins.left() - margins.right());
+        HoldLineInput(edit, maxLength);
     }
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    value = dialog.textValue();
+    value = SingleLineInput(dialog.textValue(), maxLength);
     return true;
 }
 
-QString InputBox(QWidget* parent, const QString& caption, const QString& prompt, const QString& defaultValue)
+QString InputBox(QWidget* parent, const QString& caption, const QString& prompt, const QString& defaultValue,
+                 int maxLength)
 {
     QString value = defaultValue;
-    return InputQuery(parent, caption, prompt, value) ? value : defaultValue;
+    return InputQuery(parent, caption, prompt, value, maxLength) ? value : defaultValue;
 }
 
 bool OpenFileDialog(QWidget* parent, const QString& title, const QString& filter, QString& fileName)

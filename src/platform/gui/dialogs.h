@@ -67,10 +67,15 @@ int CaptionWidth(const QString& caption);
 // IDOK, IDCANCEL, IDYES, IDNO ... as the Windows message box; closing the box answers Cancel (or No
 // for a box without Cancel, OK for a box with OK alone).
 int MessageBox(QWidget* parent, const QString& text, const QString& caption, uint32_t flags);
+// The text box holds one line: what it takes is kept as every single-line input keeps it (inputs.h),
+// at most maxLength characters (a line edit's own default when not given).
+inline constexpr int kInputBoxMaxLength = 32767;
 // True with the text entered when the user confirms; value is left alone otherwise.
-bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value);
+bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value,
+                int maxLength = kInputBoxMaxLength);
 // The text entered, or the default when the user cancels.
-QString InputBox(QWidget* parent, const QString& caption, const QString& prompt, const QString& defaultValue);
+QString InputBox(QWidget* parent, const QString& caption, const QString& prompt, const QString& defaultValue,
+                 int maxLength = kInputBoxMaxLength);
 // Filters are "Text (*.txt)|*.txt" pairs as the windows give them, or Qt's own form.
 bool OpenFileDialog(QWidget* parent, const QString& title, const QString& filter, QString& fileName);
 bool SaveFileDialog(QWidget* parent, const QString& title, const QString& filter, QString& fileName);
