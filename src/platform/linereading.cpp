@@ -81,6 +81,21 @@ bool TookFarLess(const TextReader& reader)
     return reader.Taken() < reader.Offset() - reader.Taken();
 }
 
+std::vector<std::string> TextLinesToWrite(std::string_view text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+        // An empty line counts only between lines with text.
+        if (i > start || !lines.empty()) lines.emplace_back(text.substr(start, i - start));
+        if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
 void WriteTextLine(TextWriter& file, std::string_view keyword, std::string_view value)
 {
     file.Write(keyword);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/textfile.h"
 
@@ -26,6 +27,12 @@ bool ReadLineStart(TextReader& reader, std::string& line, size_t bufferSize, boo
 // ours (another encoding, line ends the reader does not take, binary content) or as values far too
 // long for the buffer without the NUL that closes ours does.
 bool TookFarLess(const TextReader& reader);
+
+// The lines a multi-line text is written as, one keyword line each: split at CR LF, a lone CR or a
+// lone LF, without the empty lines before its first line with text and after its last. Its reader
+// joins the lines read so that those are lost, so they are not written: what is written reads back
+// and is written again byte for byte.
+std::vector<std::string> TextLinesToWrite(std::string_view text);
 
 // "KEYWORD:" + value + NUL + "\n": a text value of our keyword files, closed by its NUL.
 void WriteTextLine(TextWriter& file, std::string_view keyword, std::string_view value);
