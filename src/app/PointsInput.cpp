@@ -16,7 +16,11 @@ TPointsRead ReadPoints(std::string_view text)
     double value = 0;
     if (platform::Scan(dotted, "%lf", value) != 1) return {TNumberRead::NotANumber, 0};
     if (!std::isfinite(value) || std::fabs(value) > kMaxPointsValue) return {TNumberRead::OutOfRange, 0};
-    return {TNumberRead::Read, static_cast<float>(value)};
+    // The files keep two decimals ("%.2f"): a value typed with more is held to what they give back,
+    // so the open event never counts with points that its files lose.
+    float kept = static_cast<float>(value);
+    (void)platform::Scan(platform::Format("%.2f", static_cast<double>(kept)), "%f", kept);
+    return {TNumberRead::Read, kept};
 }
 
 TPlacesRead ReadPlaces(std::string_view text)

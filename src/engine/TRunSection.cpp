@@ -89,7 +89,7 @@ void TRun::WriteSection(platform::TextWriter* file) const
     platform::TextWriter& f = *file;
     f.Printf("RUNID:%d\n", id_);
     WriteTextLine(f, "RUNNAME:", name_);
-    for (const AnsiString& line : HeaderLines(printHeader_))
+    for (const AnsiString& line : platform::TextLinesToWrite(printHeader_))
         WriteTextLine(f, "PRINTHEADER:", line);
     f.Write("PRINTTEMPLATE:");
     f.Write(reportTemplate_);

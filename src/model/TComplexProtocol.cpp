@@ -44,7 +44,7 @@ void TComplexProtocol::Save(platform::TextWriter& file) const
 {
     WriteTextLine(file, "PROTOCOL:", name_);
     WriteTextLine(file, "PROTTEMPLATE:", template_);
-    for (const AnsiString& line : SplitTextLines(header_)) WriteTextLine(file, "PROTHEADER:", line);
+    for (const AnsiString& line : platform::TextLinesToWrite(header_)) WriteTextLine(file, "PROTHEADER:", line);
     for (const auto& item : sources) WriteTextLine(file, "SOURCERUNID:", platform::Format("%d", item->runId));
     WriteTextLine(file, "PROTSORTMODE:", platform::Format("%d", static_cast<int32_t>(sortMode_)));
     file.Printf("PROTSPLITCLASSES:%d\n", splitClasses_);

@@ -50,7 +50,7 @@ AnsiString RegistryPathOf(const AnsiString& eventFilePath)
 
 void WriteTextLines(platform::TextWriter& file, const char* keyword, const AnsiString& text)
 {
-    for (const AnsiString& line : SplitTextLines(text)) WriteTextLine(file, keyword, line);
+    for (const AnsiString& line : platform::TextLinesToWrite(text)) WriteTextLine(file, keyword, line);
 }
 
 AnsiString DateText(TDateTime date)

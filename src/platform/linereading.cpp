@@ -12,20 +12,49 @@ void NoteTaken(TextReader& reader, std::string_view line, uint64_t kept)
     if (HasFormOfOurLines(line)) reader.AddTaken(kept);
 }
 
+// Reads on after a line that filled the buffer: a line that fills it exactly has only its LF left
+// over and still fits (false); of a longer one the rest is passed over up to its line end (true).
+// heldNul tells whether the rest passed over held a NUL.
+bool PassRestOfLongLine(TextReader& reader, size_t bufferSize, bool& heldNul)
+{
+    std::string rest;
+    bool restComplete = true;
+    heldNul = false;
+    if (!reader.ReadLine(rest, bufferSize, &restComplete) || rest == "\n") return false;
+    heldNul = rest.find('\0') != std::string::npos;
+    if (!restComplete && reader.DropRestOfLongLine()) heldNul = true;
+    return true;
+}
+
+// Whether a line longer than the buffer, of which start was read, is a line of ours: a keyword with
+// its value (an upper-case keyword and ':') holding a NUL. Every long line our files hold has one,
+// closing its text or its fields; a huge value without one (another program's text, a file in
+// another encoding, binary content) is no line of ours.
+bool IsLongLineOfOurs(std::string_view start, bool restHeldNul)
+{
+    size_t at = 0;
+    while (at < start.size() && start[at] >= 'A' && start[at] <= 'Z') ++at;
+    return at > 0 && at < start.size() && start[at] == ':' && (restHeldNul || start.find('\0', at) != std::string_view::npos);
+}
+
+// A line cut short, read from start: a line of ours counts as taken whole, its dropped tail too
+// (cutting it is the reader's rule); any other as far as it was kept.
+void NoteCutLineTaken(TextReader& reader, std::string_view line, uint64_t start, uint64_t kept, bool restHeldNul)
+{
+    if (IsLongLineOfOurs(line, restHeldNul)) reader.AddTaken(reader.Offset() - start);
+    else NoteTaken(reader, line, kept);
+}
+
 } // namespace
 
 bool ReadFittingLine(TextReader& reader, std::string& line, size_t bufferSize)
 {
     bool complete = true;
     for (uint64_t start = reader.Offset(); reader.ReadLine(line, bufferSize, &complete); start = reader.Offset()) {
-        if (!complete) {
-            // A line that fills the buffer exactly has only its LF left over; it still fits.
-            std::string rest;
-            bool restComplete = true;
-            if (reader.ReadLine(rest, bufferSize, &restComplete) && rest != "\n") {
-                if (!restComplete) reader.DropRestOfLongLine();
-                continue;
-            }
+        bool restHeldNul = false;
+        if (!complete && PassRestOfLongLine(reader, bufferSize, restHeldNul)) {
+            NoteCutLineTaken(reader, line, start, 0, restHeldNul);
+            continue;
         }
         NoteTaken(reader, line, reader.Offset() - start);
         return true;
@@ -38,20 +67,11 @@ bool ReadLineStart(TextReader& reader, std::string& line, size_t bufferSize, boo
     const uint64_t start = reader.Offset();
     bool complete = true;
     if (!reader.ReadLine(line, bufferSize, &complete)) return false;
-    uint64_t kept = reader.Offset() - start;
-    bool dropped = false;
-    if (!complete) {
-        // A line that fills the buffer exactly has only its LF left over; it still fits.
-        std::string rest;
-        bool restComplete = true;
-        if (reader.ReadLine(rest, bufferSize, &restComplete) && rest != "\n") {
-            dropped = true;
-            if (!restComplete) reader.DropRestOfLongLine();
-        } else {
-            kept = reader.Offset() - start;
-        }
-    }
-    NoteTaken(reader, line, kept);
+    const uint64_t kept = reader.Offset() - start;
+    bool restHeldNul = false;
+    const bool dropped = !complete && PassRestOfLongLine(reader, bufferSize, restHeldNul);
+    if (dropped) NoteCutLineTaken(reader, line, start, kept, restHeldNul);
+    else NoteTaken(reader, line, reader.Offset() - start);
     if (cut) *cut = dropped;
     return true;
 }
@@ -59,6 +79,21 @@ bool ReadLineStart(TextReader& reader, std::string& line, size_t bufferSize, boo
 bool TookFarLess(const TextReader& reader)
 {
     return reader.Taken() < reader.Offset() - reader.Taken();
+}
+
+std::vector<std::string> TextLinesToWrite(std::string_view text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+        // An empty line counts only between lines with text.
+        if (i > start || !lines.empty()) lines.emplace_back(text.substr(start, i - start));
+        if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
 }
 
 void WriteTextLine(TextWriter& file, std::string_view keyword, std::string_view value)

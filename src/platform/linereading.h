@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/textfile.h"
 
@@ -19,11 +20,19 @@ bool ReadLineStart(TextReader& reader, std::string& line, size_t bufferSize, boo
 
 // Whether the lines read so far with the two readers above took far less than the file held up to
 // where reading stopped: the bytes of the lines in the form of ours (an upper-case keyword, then ':',
-// NUL or the line end), as far as each was kept, are fewer than the bytes passed over besides. Every
-// line of a file of ours has that form and fits its buffer, so such a file never answers true; a
-// file read as lines not ours (another encoding, line ends the reader does not take) or as a few
-// lines far too long for the buffer does.
+// NUL or the line end) are fewer than the bytes passed over besides. A line of ours longer than the
+// buffer (a keyword with ':' and a value holding a NUL, as an older program or an editor may have
+// written it) counts whole, the tail the reader drops included: cutting it is the reader's rule.
+// So a file of ours never answers true, whatever the length of its lines; a file read as lines not
+// ours (another encoding, line ends the reader does not take, binary content) or as values far too
+// long for the buffer without the NUL that closes ours does.
 bool TookFarLess(const TextReader& reader);
+
+// The lines a multi-line text is written as, one keyword line each: split at CR LF, a lone CR or a
+// lone LF, without the empty lines before its first line with text and after its last. Its reader
+// joins the lines read so that those are lost, so they are not written: what is written reads back
+// and is written again byte for byte.
+std::vector<std::string> TextLinesToWrite(std::string_view text);
 
 // "KEYWORD:" + value + NUL + "\n": a text value of our keyword files, closed by its NUL.
 void WriteTextLine(TextWriter& file, std::string_view keyword, std::string_view value);

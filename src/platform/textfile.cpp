@@ -181,12 +181,14 @@ bool TextReader::ReadLine(std::string& line, size_t bufferSize, bool* complete)
     return !line.empty();
 }
 
-void TextReader::DropRestOfLongLine()
+bool TextReader::DropRestOfLongLine()
 {
-    if (!file_) return;
+    bool heldNul = false;
+    if (!file_) return heldNul;
     for (;;) {
         const int c = Get();
-        if (c == EOF || c == '\n' || (c == '\r' && CrEndsLine())) return;
+        if (c == EOF || c == '\n' || (c == '\r' && CrEndsLine())) return heldNul;
+        if (c == '\0') heldNul = true;
     }
 }
 

@@ -46,8 +46,8 @@ public:
     // Returns false at the end of the file (nothing read). The line keeps its trailing LF when it
     // had one; complete tells whether the read reached the end of the line (LF or end of file).
     bool ReadLine(std::string& line, size_t bufferSize = 1024, bool* complete = nullptr);
-    // Skips what is left of a line that ReadLine cut short.
-    void DropRestOfLongLine();
+    // Skips what is left of a line that ReadLine cut short; true when what it skipped held a NUL.
+    bool DropRestOfLongLine();
 
     // Bytes of the file read so far, line ends as they are on disk (CR LF counts two).
     uint64_t Offset() const { return offset_; }

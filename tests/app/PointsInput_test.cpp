@@ -90,6 +90,24 @@ TEST(PlacePoints, WritesOnlyARowOfTheListAndOnlyARealNumber)
     EXPECT_EQ(points, (std::vector<float>{0, 7.5f, 0}));
 }
 
+// Points typed with more decimals than the files keep are held to what the files give back, so a
+// schema reads back from the points file as the window had it.
+TEST(PlacePoints, TypedWithMoreDecimalsThanTheFileKeepsAreHeldToWhatItKeeps)
+{
+    testsupport::TempFolder folder;
+    const char* const typed[] = {"7,125", "0.333", "-3.14159", "99999.996", "0,005"};
+    std::vector<float> points(std::size(typed));
+    for (size_t i = 0; i < points.size(); ++i) ASSERT_EQ(app::SetPlacePointsText(points, static_cast<int>(i), typed[i]), TNumberRead::Read);
+    EXPECT_FLOAT_EQ(points[1], 0.33f);
+    {
+        TPointsSchemas schemas(folder.Path());
+        ASSERT_EQ(schemas.AddScheme("Cup", points), TSchemeChange::Done);
+    }
+    TPointsSchemas back(folder.Path());
+    ASSERT_EQ(back.GetCount(), 1);
+    EXPECT_EQ(back.GetScheme(0)->points, points);
+}
+
 struct NameCase {
     const char* name;
     AnsiString text;

@@ -541,7 +541,8 @@ TEST_F(MainWindow, AnEventThatCannotBeReadIsListedAndRefusedWhenChosen)
 
 // Event files that cannot be read: an impossible date in the header, an impossible time in a run,
 // not one line of ours (saved in UTF-16), lines of which the reader takes far less than the file
-// holds (a value far beyond what a line holds), and a symlink to a drive that is not mounted.
+// holds (a value far beyond what a line holds, without the NUL that closes a value of ours), and a
+// symlink to a drive that is not mounted.
 struct UnreadableCase {
     const char* name;
     std::string bytes;
@@ -555,11 +556,11 @@ std::string Utf16(const std::string& bytes)
     return out;
 }
 
-// The event with a value far beyond what a line holds after its first line: the reader keeps the
-// start of that line and drops the rest.
+// The event with a value far beyond what a line holds after its first line, not closed by a NUL as a
+// value of ours is: the reader keeps the start of that line and drops the rest.
 std::string WithAnOverlongValue(std::string bytes)
 {
-    bytes.insert(bytes.find("\r\n") + 2, "EVENTPLACE:" + std::string(5000, 'p') + N);
+    bytes.insert(bytes.find("\r\n") + 2, "EVENTPLACE:" + std::string(5000, 'p') + "\r\n");
     return bytes;
 }
 

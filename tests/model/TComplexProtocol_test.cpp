@@ -112,13 +112,17 @@ TEST_P(ProtocolHeaderTest, IsWrittenOneLineEachAndReadBack)
     const size_t to = bytes.find("PROTSORTMODE:");
     EXPECT_EQ(from == std::string::npos ? std::string() : bytes.substr(from, to - from), expected);
     EXPECT_EQ(ReadBack(bytes)->GetHeader(), GetParam().readBack);
+    // What was written reads back as it is written again.
+    EXPECT_EQ(Written(*ReadBack(bytes)), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, ProtocolHeaderTest,
                          ::testing::Values(HeaderCase{"Empty", "", {}, ""},
                                            HeaderCase{"EmptyLineInside", "A\r\n\r\nC", {"A", "", "C"}, "A\r\n\r\nC"},
-                                           HeaderCase{"LeadingEmptyLineLost", "\r\nB", {"", "B"}, "B"},
-                                           HeaderCase{"TwoTrailingBreaks", "A\r\n\r\n", {"A", ""}, "A\r\n"},
+                                           // Empty lines before the first line with text and after the last are
+                                           // lost on reading: they are not written.
+                                           HeaderCase{"LeadingEmptyLineLost", "\r\nB", {"B"}, "B"},
+                                           HeaderCase{"TwoTrailingBreaks", "A\r\n\r\n", {"A"}, "A"},
                                            HeaderCase{"LoneCrAndLf", "A\rB\nC", {"A", "B", "C"}, "A\r\nB\r\nC"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

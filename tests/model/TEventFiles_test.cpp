@@ -318,13 +318,14 @@ std::string Utf16(const std::string& ascii)
     return out;
 }
 
-// Files of our lines whose values run far beyond what a line holds: the reader keeps the start of
-// each and drops the rest, so it takes far less than the file holds.
+// Files with a value far beyond what a line holds and without the NUL that closes every value of
+// ours: no line of ours, of which the reader keeps the start and drops the rest, so it takes far
+// less than the file holds.
 const std::string kOverlongValue(5000, 'p');
-const std::string kEventReadFarShort = "EVENT:A\0\r\nEVENTPLACE:" + kOverlongValue + "\0\r\nSTARTDATE:01.05.2025\0\r\n"
+const std::string kEventReadFarShort = "EVENT:A\0\r\nEVENTPLACE:" + kOverlongValue + "\r\nSTARTDATE:01.05.2025\0\r\n"
                                        "GROUPID:1\r\nGROUPNAME:G\0\r\nRUNID:1\r\nRUNNAME:R\0\r\nENDRUN\0\r\nENDGROUP\0\r\nENDEVENT\0\r\n"s;
-const std::string kRegistryReadFarShort = "CLASS:0\0A\0A\0" "0\0POINTSSCHEMA:-1\0\r\nCOMPETITOR:0\0" "7\0" + kOverlongValue +
-                                          "\0\0-1\0" "7\0\r\nFREECOMPETITOR:1\0P\0\r\n"s;
+const std::string kRegistryReadFarShort = "CLASS:0\0A\0A\0" "0\0POINTSSCHEMA:-1\0\r\nCOMPETITOR:" + kOverlongValue +
+                                          "\r\nFREECOMPETITOR:1\0P\0\r\n"s;
 
 const NotReadCase kNotReadCases[] = {
     {"EventFileInUtf16", true, Utf16("EVENT:A\r\nGROUPID:1\r\nCLASS:0\r\nENDEVENT\r\n"), ""},
@@ -378,6 +379,57 @@ TEST_P(FileNotRead, IsNeverSavedOver)
 
 INSTANTIATE_TEST_SUITE_P(Files, FileNotRead, ::testing::ValuesIn(kNotReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An event file as an older program wrote it, whose print-header lines, protocol-header lines and
+// protocol names run far beyond what the reader keeps of a line: the event opens with each of those
+// lines cut as the reader has always cut them, and every other record kept, so the save that opening
+// makes writes the rest back byte for byte.
+TEST_F(EventFilesTest, LinesOfOursTooLongForTheReaderAreCutAndEveryOtherRecordIsKept)
+{
+    testsupport::ScopedClock clock{T0 + 3600 * 1000};
+    constexpr size_t kKept = 1023;   // of a line of the event file
+    const auto line = [](const std::string& keyword, char fill, size_t length) { return keyword + std::string(length, fill) + N + "\r\n"; };
+    const auto cut = [](const std::string& keyword, char fill) { return keyword + std::string(kKept - keyword.size(), fill) + N + "\r\n"; };
+    const auto replaced = [](std::string bytes, const std::string& from, const std::string& to) {
+        const size_t at = bytes.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? bytes : bytes.replace(at, from.size(), to);
+    };
+    const std::string golden = Golden("event.evt");
+    const std::string protocol = golden.substr(golden.find("PROTOCOL:"), golden.find("ENDEVENT") - golden.find("PROTOCOL:"));
+    // The same file with a second protocol, its lines as given.
+    const auto event = [&](const std::string& headers, const std::string& name, const std::string& protHeaders, const std::string& name2) {
+        std::string bytes = replaced(golden, A("PRINTHEADER:Финал") + N + "\r\n" + A("PRINTHEADER:класс Мини") + N + "\r\n", headers);
+        bytes = replaced(bytes, "ENDEVENT", protocol + "ENDEVENT");
+        bytes = replaced(bytes, A("PROTOCOL:Итоговый протокол") + N + "\r\n", name);
+        bytes = replaced(bytes, A("PROTHEADER:Кубок") + N + "\r\n" + A("PROTHEADER:Итоги") + N + "\r\n", protHeaders);
+        return replaced(bytes, A("PROTOCOL:Итоговый протокол") + N + "\r\n", name2);
+    };
+    const std::string older = event(line("PRINTHEADER:", 'a', 1500) + line("PRINTHEADER:", 'b', 5000), line("PROTOCOL:", 'c', 5000),
+                                    line("PROTHEADER:", 'd', 1500) + line("PROTHEADER:", 'e', 5000), line("PROTOCOL:", 'f', 1500));
+    const std::string read = event(cut("PRINTHEADER:", 'a') + cut("PRINTHEADER:", 'b'), cut("PROTOCOL:", 'c'),
+                                   cut("PROTHEADER:", 'd') + cut("PROTHEADER:", 'e'), cut("PROTOCOL:", 'f'));
+    platform::ForceDirectories(Folder());
+    WriteFileBytes(RegistryFile(), Golden("event.reg"));
+    WriteFileBytes(Folder() + "/00000002.run", Golden("00000002.run"));   // the final's passings order its competitors
+    for (const std::string& bytes : {older, read}) {
+        WriteFileBytes(EventFile(), bytes);
+        {
+            auto opened = Open();
+            ASSERT_EQ(opened->GetGroupCount(), 2);
+            ASSERT_EQ(opened->GetProtocolCount(), 2);
+            EXPECT_EQ(opened->GetGroup(1)->GetRun(0)->GetPrintHeader(), std::string(1011, 'a') + "\r\n" + std::string(1011, 'b'));
+            EXPECT_EQ(opened->GetProtocol(0)->GetName(), std::string(1014, 'c'));
+            EXPECT_EQ(opened->GetProtocol(0)->GetHeader(), std::string(1012, 'd') + "\r\n" + std::string(1012, 'e'));
+            EXPECT_EQ(opened->GetProtocol(1)->GetName(), std::string(1014, 'f'));
+            for (int g = 0; g < opened->GetGroupCount(); ++g)
+                for (int r = 0; r < opened->GetGroup(g)->GetRunsCount(); ++r) opened->GetGroup(g)->GetRun(r)->GetLogCount();
+        }
+        // Closing it saved it: the long lines cut, and the lines as cut read back as they are.
+        EXPECT_EQ(ReadFileBytes(EventFile()), read);
+        EXPECT_EQ(ReadFileBytes(RegistryFile()), Golden("event.reg"));
+    }
+}
 
 // A registry that cannot be read (a link to a drive not mounted) leaves the runs their entries: a
 // competitor added then never takes the registry id of a run's entry, so the entry is never taken

@@ -121,7 +121,25 @@ INSTANTIATE_TEST_SUITE_P(
         TakenCase{"ALoneCrInsideAValue", "GROUPNAME:a\rb\r\n" + kOurLines, false},
         TakenCase{"ALineCutShortKeepsWhatIsKept", "EVENT:" + std::string(1100, 'a') + "\r\n" + kOurLines, false},
         TakenCase{"LinesEndedLfCrAreReadWhole", "EVENT:A\n\rEVENTPLACE:P\n\rGROUPID:1\n\rGROUPNAME:G\n\rENDGROUP\n\rENDEVENT\n", false},
+        // Lines of ours longer than the reader keeps (as an older program wrote them): the reader's rule
+        // cuts them, so their tails count as taken, whatever their length and however many there are.
+        TakenCase{"ATextLineOfOursFarTooLong", "EVENTPLACE:" + std::string(5000, 'p') + '\0' + "\r\n" + kOurLines, false},
+        TakenCase{"ThreeTextLinesOfOursTooLong",
+                  [] {
+                      std::string lines;
+                      for (int i = 0; i < 3; ++i) lines += "PRINTHEADER:" + std::string(3000, 'h') + '\0' + "\r\n";
+                      return lines + kOurLines;
+                  }(),
+                  false},
+        TakenCase{"ARecordOfOursFarTooLong", "COMPETITOR:0" + std::string(1, '\0') + "7" + '\0' + std::string(5000, 'n') + '\0' + "M" +
+                                                 '\0' + "-1" + '\0' + "7" + '\0' + "\r\n" + kOurLines,
+                  false},
+        TakenCase{"ASeatLineOfOursFarTooLong", "COMPETITOR:2,0,7,1001,0.00," + std::string(1, '\0') + std::string(5000, 's') + '\0' +
+                                                   ",0,0,-1\r\n" + kOurLines,
+                  false},
+        // A huge value of no line form, without the NUL that closes every long line of ours.
         TakenCase{"OneLineTooLongForTheBuffer", "EVENT:" + std::string(3000, 'a') + "\r\n", true},
+        TakenCase{"ALongLineInAnotherEncoding", Utf16("EVENTPLACE:" + std::string(3000, 'p') + '\0' + "\r\n") + Utf16(kOurLines), true},
         TakenCase{"AnotherEncoding", Utf16(kOurLines), true},
         TakenCase{"LinesNotOurs", "event:a\r\n[section]\r\nkey=value\r\nEVENT:A\r\n", true}),
     [](const auto& info) { return std::string(info.param.name); });
