@@ -15,6 +15,11 @@ TPointsRead ReadPoints(std::string_view text)
     std::replace(dotted.begin(), dotted.end(), ',', '.');
     double value = 0;
     if (platform::Scan(dotted, "%lf", value) != 1) return {TNumberRead::NotANumber, 0};
+    return HoldPoints(value);
+}
+
+TPointsRead HoldPoints(double value)
+{
     if (!std::isfinite(value) || std::fabs(value) > kMaxPointsValue) return {TNumberRead::OutOfRange, 0};
     // The files keep two decimals ("%.2f"): a value typed with more is held to what they give back,
     // so the open event never counts with points that its files lose.

@@ -30,6 +30,9 @@ struct TPointsRead {
 };
 // "7,5" and "7.5" read alike; text after the number is ignored as the C reading does.
 [[nodiscard]] TPointsRead ReadPoints(std::string_view text);
+// A number read as points, by whichever reading its window uses: taken only finite and within what
+// the files hold, and held to the two decimals they keep.
+[[nodiscard]] TPointsRead HoldPoints(double value);
 
 struct TPlacesRead {
     TNumberRead result = TNumberRead::NotANumber;

@@ -27,7 +27,6 @@
 #include "engine/TRun.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
-#include "model/TextLines.h"
 #include "platform/gui/align.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/dialogs.h"
@@ -40,6 +39,7 @@
 #include "platform/gui/qtext.h"
 #include "platform/gui/screen.h"
 #include "platform/datetime.h"
+#include "platform/linereading.h"
 #include "platform/paths.h"
 #include "platform/savefailures.h"
 #include "platform/strings.h"
@@ -507,7 +507,7 @@ void TmainForm::CloseEvent()
 void TmainForm::UpdateCaption()
 {
     // A name of several lines reads on one line in the title bar, its lines apart by a space.
-    setWindowTitle(QStringLiteral("Varnetik - ") + (currentEvent ? FromAnsi(OneLine(currentEvent->GetName())) : QString()));
+    setWindowTitle(QStringLiteral("Varnetik - ") + (currentEvent ? FromAnsi(platform::OneLine(currentEvent->GetName())) : QString()));
 }
 
 void TmainForm::OpenEvent(const std::string& folder)

@@ -27,38 +27,6 @@ constexpr size_t kCommentTextAt = 20;
 // keeps its beginning.
 constexpr size_t kCommentTextMax = kSectionLineBuffer - 1 - kCommentTextAt - 1;
 
-// Print header lines as a string list splits them: at CR LF, LF or CR; a break at the very end
-// adds no empty line.
-std::vector<AnsiString> HeaderLines(const AnsiString& text)
-{
-    std::vector<AnsiString> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
-    return lines;
-}
-
-// A comment is typed in a multi-line box but stored on one line: its lines are joined with blanks,
-// so none is lost or read as a line of the section.
-AnsiString OneLine(const AnsiString& text)
-{
-    AnsiString joined;
-    for (const AnsiString& line : HeaderLines(text)) {
-        if (!joined.empty())
-            joined += ' ';
-        joined += line;
-    }
-    return joined;
-}
-
 // Reads "KEYWORD:%d" into setting; a line whose number cannot be read leaves it alone.
 void ReadNumber(std::string_view line, const char* format, int32_t& setting)
 {
@@ -129,7 +97,9 @@ void TRun::WriteSection(platform::TextWriter* file) const
     }
     for (const TCommentItem& comment : comments_) {
         f.Printf("COMMENT:%011u,", comment.key);
-        f.Write(OneLine(comment.text).substr(0, kCommentTextMax));
+        // Typed in a multi-line box but stored on one line: its lines are joined with blanks, so
+        // none is lost or read as a line of the section.
+        f.Write(platform::OneLine(comment.text).substr(0, kCommentTextMax));
         f.PutByte('\0');
         f.Write("\n");
     }

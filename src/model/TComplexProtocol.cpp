@@ -7,12 +7,12 @@
 
 #include "engine/TRun.h"
 #include "model/TSportEvent.h"
-#include "model/TextLines.h"
 #include "platform/cformat.h"
 #include "platform/textfile.h"
 
 namespace {
 
+using platform::AppendTextLine;
 using platform::StartsWithKeyword;
 using platform::ValueAfter;
 using platform::WriteTextLine;

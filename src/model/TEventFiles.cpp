@@ -16,7 +16,6 @@
 #include "model/TGroup.h"
 #include "model/TPointsSchemas.h"
 #include "model/TSportEvent.h"
-#include "model/TextLines.h"
 #include "platform/cformat.h"
 #include "platform/linereading.h"
 #include "platform/paths.h"
@@ -25,6 +24,8 @@
 
 namespace {
 
+using platform::AppendTextLine;
+using platform::OneLine;
 using platform::StartsWithKeyword;
 using platform::ValueAfter;
 using platform::WriteTextLine;

@@ -5,7 +5,7 @@
 #include "model/TGroup.h"
 #include "model/TScheduleItem.h"
 #include "model/TSportEvent.h"
-#include "model/TextLines.h"
+#include "platform/linereading.h"
 #include "platform/gui/TPrintPreview.h"
 
 void TSportEvent::RebuildSchedule()
@@ -78,7 +78,7 @@ void TSportEvent::PrintSchedule(TPrintPreview* preview) const
     canvas.Brush.Style = TBrushStyle::bsClear;
     const int h = canvas.TextHeight(u" ");
 
-    const int n = static_cast<int>(SplitTextLines(name_).size());
+    const int n = static_cast<int>(platform::SplitTextLines(name_).size());
     const TRect title{left, top + h, right, top + h + n * h};
     canvas.TextRect(title, platform::Cp1251ToUtf16(name_), tfCenter);
 

@@ -1,5 +1,7 @@
 #include "platform/linereading.h"
 
+#include <algorithm>
+
 #include "platform/cformat.h"
 
 namespace platform {
@@ -81,17 +83,42 @@ bool TookFarLess(const TextReader& reader)
     return reader.Taken() < reader.Offset() - reader.Taken();
 }
 
-std::vector<std::string> TextLinesToWrite(std::string_view text)
+std::vector<std::string> SplitTextLines(std::string_view text)
 {
     std::vector<std::string> lines;
     size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
-        // An empty line counts only between lines with text.
-        if (i > start || !lines.empty()) lines.emplace_back(text.substr(start, i - start));
-        if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+void AppendTextLine(std::string& text, std::string_view line)
+{
+    if (!text.empty()) text += "\r\n";
+    text += line;
+}
+
+std::string OneLine(std::string_view text)
+{
+    std::string joined;
+    for (const std::string& line : SplitTextLines(text)) {
+        if (!joined.empty()) joined += ' ';
+        joined += line;
+    }
+    return joined;
+}
+
+std::vector<std::string> TextLinesToWrite(std::string_view text)
+{
+    std::vector<std::string> lines = SplitTextLines(text);
+    // An empty line counts only between lines with text.
+    const auto firstWithText = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return !l.empty(); });
+    lines.erase(lines.begin(), firstWithText);
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
 }

@@ -28,6 +28,16 @@ bool ReadLineStart(TextReader& reader, std::string& line, size_t bufferSize, boo
 // long for the buffer without the NUL that closes ours does.
 bool TookFarLess(const TextReader& reader);
 
+// The lines of a multi-line text: split at CR LF, at a lone CR and at a lone LF; a break at the very
+// end adds no empty line, an empty text gives no line.
+std::vector<std::string> SplitTextLines(std::string_view text);
+
+// Appends one line read of a multi-line text: CR LF first when the text is not empty.
+void AppendTextLine(std::string& text, std::string_view line);
+
+// The text's lines joined with blanks, for a place that holds one line (a file line, a title bar).
+std::string OneLine(std::string_view text);
+
 // The lines a multi-line text is written as, one keyword line each: split at CR LF, a lone CR or a
 // lone LF, without the empty lines before its first line with text and after its last. Its reader
 // joins the lines read so that those are lost, so they are not written: what is written reads back

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/PointsInput.h"
 #include "engine/RunLogCells.h"
 #include "model/TextLimits.h"
 #include "platform/cformat.h"
@@ -156,8 +157,8 @@ void FillLoopImages(gui::TImageList& images)
         }));
 }
 
-// The points the operator typed, read with the locale's decimal separator: a number, or nothing for a
-// text that is not one.
+// The points the operator typed, read with the locale's decimal separator: a number within what the
+// files hold, kept as they keep it, or nothing for a text that is not one.
 bool ReadPoints(const QString& typed, float& points)
 {
     QString text = typed.trimmed();
@@ -169,9 +170,11 @@ bool ReadPoints(const QString& typed, float& points)
     if (text.isEmpty()) return false;
     bool ok = false;
     const double value = text.toDouble(&ok);   // the "C" reading, whatever the program's locale
-    if (!ok || !std::isfinite(value)) return false;
-    points = static_cast<float>(value);
-    return std::isfinite(points);
+    if (!ok) return false;
+    const app::TPointsRead held = app::HoldPoints(value);
+    if (held.result != app::TNumberRead::Read) return false;
+    points = held.value;
+    return true;
 }
 
 } // namespace

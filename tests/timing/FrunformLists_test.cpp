@@ -396,7 +396,9 @@ TEST_F(RunWindowLists, EditingNamesAndPoints)
         const char* typed;
         float points;
     };
-    const PointsCase cases[] = {{"2.5", 2.5f}, {"abc", 2.5f}, {"", 0.0f}, {"7", 7.0f}, {"1,5", 7.0f}};
+    const PointsCase cases[] = {{"2.5", 2.5f}, {"abc", 2.5f}, {"", 0.0f}, {"7", 7.0f}, {"1,5", 7.0f},
+                                 // kept as the event file keeps them, and never beyond what it holds
+                                 {"5.559", 5.56f}, {"1e30", 5.56f}, {"100000.5", 5.56f}, {"-3.333", -3.33f}};
     for (const PointsCase& c : cases) {
         Edit(RowOf(12), 8, QString::fromUtf8(c.typed));
         EXPECT_FLOAT_EQ(petrov->GetPoints(), c.points) << "typed \"" << c.typed << "\"";
