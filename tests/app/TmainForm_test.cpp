@@ -808,6 +808,59 @@ TEST_F(RunBeingTimed, EveryCommandThatLeavesItAsksFirstAndNoKeepsItTimed)
     }
 }
 
+// The question runs its own event loop: the run it asks about may be deleted while it is open (its
+// group deleted in the editor). Whatever the answer, the command goes on without it, and passings
+// still arriving touch nothing that is gone.
+struct DeletedUnderQuestionCase {
+    const char* name;
+    int answer;
+    bool afterPicker;   // the question follows the choice of what is brought in
+    void (TmainForm::*click)();
+    std::vector<int> thenAnswered;   // after "Да": what the command asks next, left without a change
+};
+void PrintTo(const DeletedUnderQuestionCase& c, std::ostream* os) { *os << c.name; }
+
+class RunDeletedUnderTheQuestion : public RunBeingTimed, public ::testing::WithParamInterface<DeletedUnderQuestionCase> {};
+
+TEST_P(RunDeletedUnderTheQuestion, IsNeverTouchedAgain)
+{
+    const DeletedUnderQuestionCase& c = GetParam();
+    form->Notices().Add(&session);   // as the run window makes the session listen
+    if (c.afterPicker) QueueChoice(other, true, true);
+    responder.Queue([this, &c](const gui::TDialogRequest&) {
+        TSportEvent* event = form->CurrentEvent();
+        while (event->GetGroupCount() > 0) event->DeleteGroup(event->GetGroup(0));
+        Passing(4711);
+        return gui::TDialogAnswer{c.answer, {}};
+    });
+    // "Да" to a command that opens another event goes on to what it asks next, left with No or Cancel.
+    if (c.answer == IDYES)
+        for (const int next : c.thenAnswered) responder.Queue(next);
+    (form.get()->*c.click)();
+    EXPECT_TRUE(responder.AllAnswered());
+    const size_t question = c.afterPicker ? 1 : 0;
+    ASSERT_GT(responder.Asked().size(), question);
+    EXPECT_EQ((responder.Asked()[question].Caption + "|" + responder.Asked()[question].Text).toStdString(), kLeaveTimedRun);
+    EXPECT_EQ(session.RunBeingTimed(), nullptr);
+    Passing(4712);
+    EXPECT_EQ(session.RunBeingTimed(), nullptr);
+    ASSERT_NE(form->CurrentEvent(), nullptr);
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), timed);
+    form->Notices().Remove(&session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RunDeletedUnderTheQuestion,
+    ::testing::Values(DeletedUnderQuestionCase{"LoadNo", IDNO, false, &TmainForm::mLoadEventClick, {}},
+                      DeletedUnderQuestionCase{"LoadYes", IDYES, false, &TmainForm::mLoadEventClick, {IDCANCEL}},
+                      DeletedUnderQuestionCase{"NewEventNo", IDNO, false, &TmainForm::mNewEventClick, {}},
+                      DeletedUnderQuestionCase{"NewEventYes", IDYES, false, &TmainForm::mNewEventClick, {IDNO, IDCANCEL}},
+                      DeletedUnderQuestionCase{"ArchiveImportNo", IDNO, false, &TmainForm::N4Click, {}},
+                      DeletedUnderQuestionCase{"ArchiveImportYes", IDYES, false, &TmainForm::N4Click, {IDCANCEL}},
+                      DeletedUnderQuestionCase{"GroupsAndRunsNo", IDNO, true, &TmainForm::N8Click, {}},
+                      DeletedUnderQuestionCase{"GroupsAndRunsYes", IDYES, true, &TmainForm::N8Click, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // "Да" goes on as ever: the other event opens, and passings no longer reach the run left behind,
 // which is timed on once its event is loaded again.
 TEST_F(RunBeingTimed, YesOpensTheOtherEvent)
