@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
@@ -384,6 +385,89 @@ INSTANTIATE_TEST_SUITE_P(Files, FileNotRead, ::testing::ValuesIn(kNotReadCases),
 // protocol names run far beyond what the reader keeps of a line: the event opens with each of those
 // lines cut as the reader has always cut them, and every other record kept, so the save that opening
 // makes writes the rest back byte for byte.
+// Every text an input takes, at its limit and of the widest bytes, with every number at its widest:
+// the event and its registry are written, read back whole with nothing refused or cut, and written
+// again byte for byte.
+TEST_F(EventFilesTest, EveryTextAtItsInputLimitIsReadBackWholeAndSavedAgainByteForByte)
+{
+    testsupport::ScopedClock clock{T0};
+    const auto text = [](size_t length) { return AnsiString(length, '\xFF'); };   // "я"
+    const auto lines = [&](size_t length) { return text(length) + "\r\n" + text(length) + "\r\n" + text(length); };
+    constexpr int32_t kWidest = std::numeric_limits<int32_t>::min();
+    platform::ForceDirectories(Folder());
+    Open().reset();   // the first opening gives the event its class "Без класса"
+    {
+        auto event = Open();
+        event->SetName(lines(kMaxEventLineLength));
+        event->SetPlace(text(kMaxEventLineLength));
+        event->SetRaceChief(lines(kMaxEventLineLength));
+        event->SetMainArbiter(lines(kMaxEventLineLength));
+        event->SetMainSecretary(lines(kMaxEventLineLength));
+        event->SetOrganizer(lines(kMaxEventLineLength));
+        event->SetMarshal(0, text(kMaxEventLineLength));
+        const int32_t classId = event->AddClass(text(kMaxNameLength));
+        int classIndex = 0;
+        while (event->GetClass(classIndex) && event->GetClass(classIndex)->GetId() != classId) ++classIndex;
+        event->SetClassField(classIndex, text(kMaxNameLength), 1, 0);
+        ASSERT_TRUE(event->AddCompetitor());
+        event->SetCompetitorField(0, "-2147483648", 1, 0);
+        event->SetCompetitorField(0, text(kMaxNameLength), 2, 0);
+        event->SetCompetitorField(0, text(kMaxNameLength), 3, 0);
+        event->SetCompetitorField(0, AnsiString(), 4, classIndex);
+        event->SetCompetitorField(0, "4294967295", 5, 0);
+        event->AddFreeCompetitor(text(kMaxNameLength));
+        Dravik::TGroup* group = event->AddGroup(text(kMaxNameLength));
+        TRun* run = event->AddRun(group, text(kMaxNameLength));
+        run->SetPrintHeader(lines(kMaxHeaderLineLength));
+        run->SetPointsSchemaName(text(kMaxSchemaNameLength));
+        run->SetStartMode(kWidest);
+        run->SetZeroLap(kWidest);
+        run->SetMinLapTime(kWidest);
+        run->SetFinishMode(kWidest);
+        run->SetExtraLaps(kWidest);
+        run->SetTotalLaps(kWidest);
+        run->SetTotalTime(kWidest);
+        run->SetQualReq(kWidest);
+        run->SetQualNum(kWidest);
+        run->SetQualTime(kWidest);
+        run->AddCompetitor(event->GetCompetitor(0)->GetId(), text(kMaxNameLength));
+        TRunCompetitor* seat = run->GetCompetitor(0);
+        seat->SetState(kWidest);
+        seat->SetStartPosition(kWidest);
+        seat->SetReserved(kWidest);
+        seat->SetPoints(-100000.0f);
+        seat->SetLapsPenalty(std::numeric_limits<int32_t>::max());
+        seat->SetTimePenalty(std::numeric_limits<int32_t>::max());
+        seat->SetPositionPenalty(kWidest);
+        run->Comments().push_back({4294967295u, text(kMaxCommentLength)});
+        TComplexProtocol* protocol = event->AddProtocol(text(kMaxProtocolNameLength));
+        protocol->SetHeader(lines(kMaxHeaderLineLength));
+        protocol->AddSourceRun(run);
+        ASSERT_TRUE(event->Save(AnsiString(), false));
+    }
+    const std::string evt = ReadFileBytes(EventFile());
+    const std::string reg = ReadFileBytes(RegistryFile());
+    auto back = Open();   // a check on what was read that refused it would raise here
+    EXPECT_EQ(back->GetName(), lines(kMaxEventLineLength));
+    EXPECT_EQ(back->GetMarshal(0), text(kMaxEventLineLength));
+    ASSERT_EQ(back->GetGroupCount(), 1);
+    const TRun* run = back->GetGroup(0)->GetRun(0);
+    EXPECT_EQ(run->GetName(), text(kMaxNameLength));
+    EXPECT_EQ(run->GetPrintHeader(), lines(kMaxHeaderLineLength));
+    ASSERT_EQ(run->GetCompetitorCount(), 1);
+    EXPECT_EQ(run->GetCompetitor(0)->GetName(), text(kMaxNameLength));
+    ASSERT_EQ(run->Comments().size(), 1u);
+    EXPECT_EQ(run->Comments()[0].text, text(kMaxCommentLength));
+    ASSERT_EQ(back->GetProtocolCount(), 1);
+    EXPECT_EQ(back->GetProtocol(0)->GetName(), text(kMaxProtocolNameLength));
+    EXPECT_EQ(back->GetProtocol(0)->GetHeader(), lines(kMaxHeaderLineLength));
+    ASSERT_EQ(back->GetCompetitorCount(), 1);
+    EXPECT_EQ(platform::Utf16ToCp1251(back->GetCompetitor(0)->GetName()), text(kMaxNameLength));
+    ASSERT_TRUE(back->Save(AnsiString(), false));
+    EXPECT_EQ(ReadFileBytes(EventFile()), evt);
+    EXPECT_EQ(ReadFileBytes(RegistryFile()), reg);
+}
+
 TEST_F(EventFilesTest, LinesOfOursTooLongForTheReaderAreCutAndEveryOtherRecordIsKept)
 {
     testsupport::ScopedClock clock{T0 + 3600 * 1000};
