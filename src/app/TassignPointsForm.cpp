@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/PointsAssignment.h"
-#include "app/PointsInput.h"
+#include "model/PointsInput.h"
 #include "app/TnewSchemaDialog.h"
 #include "app/TselectPointsSchemaForm.h"
 #include "controls/TEditableListView.h"
@@ -426,10 +426,10 @@ void TassignPointsForm::lvCompetitorsListBeforeEdit(int row, int)
 void TassignPointsForm::lvCompetitorsListDataChanged(int, int column, const QString& text)
 {
     if (column != kPointsColumn) return;
-    const app::TPointsRead read = app::ReadPoints(ToAnsi(text));
-    if (read.result == app::TNumberRead::OutOfRange) app::RefusePoints(this);
+    const TPointsRead read = ReadPoints(ToAnsi(text));
+    if (read.result == TNumberRead::OutOfRange) app::RefusePoints(this);
     // The points go to the competitor whose cell was opened, wherever a live re-sort has put it.
-    if (read.result != app::TNumberRead::Read || !RunHolds(editedCompetitor_)) return;
+    if (read.result != TNumberRead::Read || !RunHolds(editedCompetitor_)) return;
     editedCompetitor_->SetPoints(read.value);
     lvCompetitorsList->Repaint();
     if (refreshResults) refreshResults();

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/PointsInput.h"
+#include "model/PointsInput.h"
 #include "app/RegistrationLists.h"
 #include "controls/TEditableListView.h"
 #include "engine/PointsToStr.h"
@@ -130,9 +130,9 @@ void TnewSchemaDialog::Button3Click()
     QString value;
     if (!gui::InputQuery(this, QStringLiteral("Количество мест в схеме"), QStringLiteral("Значение"), value, kMaxNumberLength))
         return;
-    const app::TNumberRead read = app::SetPlacesText(points, ToAnsi(value));
-    if (read == app::TNumberRead::OutOfRange) app::RefusePlaces(this);
-    if (read != app::TNumberRead::Read) return;
+    const TNumberRead read = SetPlacesText(points, ToAnsi(value));
+    if (read == TNumberRead::OutOfRange) app::RefusePlaces(this);
+    if (read != TNumberRead::Read) return;
     lvSchema->SetItemCount(static_cast<int>(points.size()));
     lvSchema->Repaint();
 }
@@ -142,11 +142,11 @@ void TnewSchemaDialog::lvSchemaDataChanged(int row, int column, const QString& t
     if (column != 1) return;
     const std::string typed = ToAnsi(text);
     // What is no number is refused as plainly as a number out of range, and stays in the editor.
-    if (app::ReadPoints(typed).result != app::TNumberRead::Read) {
+    if (ReadPoints(typed).result != TNumberRead::Read) {
         app::RefusePoints(this);
         app::EditAgain(lvSchema, row, column, text);
     } else {
-        (void)app::SetPlacePointsText(points, row, typed);
+        (void)SetPlacePointsText(points, row, typed);
     }
     lvSchema->Repaint();
 }

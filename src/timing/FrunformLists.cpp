@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/PointsInput.h"
+#include "model/PointsInput.h"
 #include "engine/RunLogCells.h"
 #include "model/TextLimits.h"
 #include "platform/cformat.h"
@@ -171,8 +171,8 @@ bool ReadPoints(const QString& typed, float& points)
     bool ok = false;
     const double value = text.toDouble(&ok);   // the "C" reading, whatever the program's locale
     if (!ok) return false;
-    const app::TPointsRead held = app::HoldPoints(value);
-    if (held.result != app::TNumberRead::Read) return false;
+    const TPointsRead held = HoldPoints(value);
+    if (held.result != TNumberRead::Read) return false;
     points = held.value;
     return true;
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PointsInput.h"
+#include "model/PointsInput.h"
 #include "model/TPointsSchemas.h"
 #include "roundtrip.h"
 #include "session_folder.h"
@@ -55,11 +55,11 @@ AnsiString Typed(FuzzedDataProvider& in)
 bool Schema(FuzzedDataProvider& in, AnsiString& name, std::vector<float>& points)
 {
     name = LineInput(in, kMaxSchemaNameLength);
-    if (app::CheckSchemeName(name) != app::TSchemeNameCheck::Ok) return false;
+    if (CheckSchemeName(name) != TSchemeNameCheck::Ok) return false;
     points.clear();
-    (void)app::SetPlacesText(points, in.ConsumeBool() ? std::to_string(in.ConsumeIntegralInRange(0, app::kMaxPlaces)) : Typed(in));
+    (void)SetPlacesText(points, in.ConsumeBool() ? std::to_string(in.ConsumeIntegralInRange(0, kMaxPlaces)) : Typed(in));
     for (int place = 0; place < static_cast<int>(points.size()) && in.remaining_bytes() > 0; ++place)
-        (void)app::SetPlacePointsText(points, place, Typed(in));
+        (void)SetPlacePointsText(points, place, Typed(in));
     return true;
 }
 

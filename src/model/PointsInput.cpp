@@ -1,4 +1,4 @@
-#include "app/PointsInput.h"
+#include "model/PointsInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,6 @@
 
 #include "platform/cformat.h"
 #include "platform/sysutils.h"
-
-namespace app {
 
 TPointsRead ReadPoints(std::string_view text)
 {
@@ -62,4 +60,3 @@ TSchemeNameCheck CheckSchemeName(const AnsiString& name)
     return TSchemeNameCheck::Ok;
 }
 
-} // namespace app

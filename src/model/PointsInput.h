@@ -9,8 +9,6 @@
 #include "model/TextLimits.h"
 #include "platform/strings.h"
 
-namespace app {
-
 // Points of a place, and points typed by hand, lie within this (the file keeps two decimals).
 inline constexpr double kMaxPointsValue = 100000.0;
 // Places of a schema: the file's reader takes at most 4095 bytes of a line, which must hold the
@@ -54,4 +52,3 @@ enum class TSchemeNameCheck {
 };
 [[nodiscard]] TSchemeNameCheck CheckSchemeName(const AnsiString& name);
 
-} // namespace app

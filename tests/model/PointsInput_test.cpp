@@ -1,5 +1,5 @@
 // Numbers typed into the points windows, and what the points file keeps of the largest schema.
-#include "app/PointsInput.h"
+#include "model/PointsInput.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,6 @@
 #include "support/temp_folder.h"
 
 namespace {
-
-using app::TNumberRead;
 
 struct PointsCase {
     const char* name;
@@ -23,7 +21,7 @@ class ReadPointsCases : public ::testing::TestWithParam<PointsCase> {};
 
 TEST_P(ReadPointsCases, ReadsOneFiniteNumberInRange)
 {
-    const app::TPointsRead read = app::ReadPoints(GetParam().text);
+    const TPointsRead read = ReadPoints(GetParam().text);
     EXPECT_EQ(read.result, GetParam().result);
     if (GetParam().result == TNumberRead::Read) {
         EXPECT_FLOAT_EQ(read.value, GetParam().value);
@@ -58,7 +56,7 @@ class PlacesCases : public ::testing::TestWithParam<PlacesCase> {};
 TEST_P(PlacesCases, RefillsTheListWithZerosOrLeavesIt)
 {
     std::vector<float> points{10, 8, 6};
-    EXPECT_EQ(app::SetPlacesText(points, GetParam().text), GetParam().result);
+    EXPECT_EQ(SetPlacesText(points, GetParam().text), GetParam().result);
     ASSERT_EQ(points.size(), GetParam().places);
     if (GetParam().result == TNumberRead::Read) {
         for (float p : points) EXPECT_EQ(p, 0.0f);
@@ -81,12 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlacePoints, WritesOnlyARowOfTheListAndOnlyARealNumber)
 {
     std::vector<float> points{0, 0, 0};
-    EXPECT_EQ(app::SetPlacePointsText(points, 1, "7,5"), TNumberRead::Read);
-    EXPECT_EQ(app::SetPlacePointsText(points, 2, "nan"), TNumberRead::OutOfRange);
-    EXPECT_EQ(app::SetPlacePointsText(points, 0, "x"), TNumberRead::NotANumber);
+    EXPECT_EQ(SetPlacePointsText(points, 1, "7,5"), TNumberRead::Read);
+    EXPECT_EQ(SetPlacePointsText(points, 2, "nan"), TNumberRead::OutOfRange);
+    EXPECT_EQ(SetPlacePointsText(points, 0, "x"), TNumberRead::NotANumber);
     // A row beyond the list (shortened under an open editor) takes nothing.
-    EXPECT_EQ(app::SetPlacePointsText(points, 3, "5"), TNumberRead::NotANumber);
-    EXPECT_EQ(app::SetPlacePointsText(points, -1, "5"), TNumberRead::NotANumber);
+    EXPECT_EQ(SetPlacePointsText(points, 3, "5"), TNumberRead::NotANumber);
+    EXPECT_EQ(SetPlacePointsText(points, -1, "5"), TNumberRead::NotANumber);
     EXPECT_EQ(points, (std::vector<float>{0, 7.5f, 0}));
 }
 
@@ -97,7 +95,7 @@ TEST(PlacePoints, TypedWithMoreDecimalsThanTheFileKeepsAreHeldToWhatItKeeps)
     testsupport::TempFolder folder;
     const char* const typed[] = {"7,125", "0.333", "-3.14159", "99999.996", "0,005"};
     std::vector<float> points(std::size(typed));
-    for (size_t i = 0; i < points.size(); ++i) ASSERT_EQ(app::SetPlacePointsText(points, static_cast<int>(i), typed[i]), TNumberRead::Read);
+    for (size_t i = 0; i < points.size(); ++i) ASSERT_EQ(SetPlacePointsText(points, static_cast<int>(i), typed[i]), TNumberRead::Read);
     EXPECT_FLOAT_EQ(points[1], 0.33f);
     {
         TPointsSchemas schemas(folder.Path());
@@ -111,32 +109,32 @@ TEST(PlacePoints, TypedWithMoreDecimalsThanTheFileKeepsAreHeldToWhatItKeeps)
 struct NameCase {
     const char* name;
     AnsiString text;
-    app::TSchemeNameCheck result;
+    TSchemeNameCheck result;
 };
 
 class SchemeNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(SchemeNames, RefusesWhatThePointsFileLoses)
 {
-    EXPECT_EQ(app::CheckSchemeName(GetParam().text), GetParam().result);
+    EXPECT_EQ(CheckSchemeName(GetParam().text), GetParam().result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SchemeNames,
-                         ::testing::Values(NameCase{"Plain", "Cup", app::TSchemeNameCheck::Ok},
-                                           NameCase{"Blank", " ", app::TSchemeNameCheck::Ok},
-                                           NameCase{"Empty", "", app::TSchemeNameCheck::Empty},
-                                           NameCase{"Longest", AnsiString(255, 'x'), app::TSchemeNameCheck::Ok},
-                                           NameCase{"TooLong", AnsiString(256, 'x'), app::TSchemeNameCheck::TooLong},
-                                           NameCase{"CounterLine", "LASTID:7", app::TSchemeNameCheck::Reserved},
-                                           NameCase{"CounterWord", "LASTID:", app::TSchemeNameCheck::Ok}),
+                         ::testing::Values(NameCase{"Plain", "Cup", TSchemeNameCheck::Ok},
+                                           NameCase{"Blank", " ", TSchemeNameCheck::Ok},
+                                           NameCase{"Empty", "", TSchemeNameCheck::Empty},
+                                           NameCase{"Longest", AnsiString(255, 'x'), TSchemeNameCheck::Ok},
+                                           NameCase{"TooLong", AnsiString(256, 'x'), TSchemeNameCheck::TooLong},
+                                           NameCase{"CounterLine", "LASTID:7", TSchemeNameCheck::Reserved},
+                                           NameCase{"CounterWord", "LASTID:", TSchemeNameCheck::Ok}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The largest schema the windows let through comes back from the file whole.
 TEST(PointsFileCapacity, TheLargestSchemaReadsBackWhole)
 {
     testsupport::TempFolder folder;
-    const AnsiString name(app::kMaxSchemeNameBytes, 'N');
-    const std::vector<float> points(app::kMaxPlaces, static_cast<float>(-app::kMaxPointsValue));
+    const AnsiString name(kMaxSchemeNameBytes, 'N');
+    const std::vector<float> points(kMaxPlaces, static_cast<float>(-kMaxPointsValue));
     {
         TPointsSchemas schemas(folder.Path());
         schemas.AddScheme(name, points);
