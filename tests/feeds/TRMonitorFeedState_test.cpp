@@ -179,8 +179,9 @@ TEST_F(TRMonitorFeedStateTest, UpdateCompetitorSendsTheNewNameAndKeepsItForLater
 }
 
 // A client that joins during a run is greeted with the run as the connected clients were last sent
-// it: every competitor's name, both tables in position order, each competitor's latest passing.
-TEST_F(TRMonitorFeedStateTest, GreetingHoldsTheRunAsLastCommitted)
+// it: every competitor's name and both tables in position order, the best laps with them. It is
+// sent no passing: a client counting $J records would take each for a crossing made as it joined.
+TEST_F(TRMonitorFeedStateTest, GreetingHoldsTheRunAsLastCommittedAndRepeatsNoPassing)
 {
     const std::tm now = rmonitor::LocalTimeNow();
     EXPECT_EQ(state_.Greeting(now), (RMonitorLineQueue{"$I,\"17:05:09\",\"07 Mar 2026\"\r\n", "$B,0,\"\"\r\n"}));
@@ -213,8 +214,6 @@ TEST_F(TRMonitorFeedStateTest, GreetingHoldsTheRunAsLastCommitted)
         "$H,1,\"33\",2,\"00:00:59.000\"\r\n",
         "$H,2,\"12\",1,\"00:01:02.500\"\r\n",
         "$H,3,\"5\",0,\"00:00:00.000\"\r\n",
-        "$J,\"33\",\"00:00:59.000\",\"00:02:00.000\"\r\n",
-        "$J,\"12\",\"00:01:02.500\",\"00:01:02.500\"\r\n",
     };
     EXPECT_EQ(state_.Greeting(now), greeting);
 
@@ -231,7 +230,6 @@ TEST_F(TRMonitorFeedStateTest, GreetingHoldsTheRunAsLastCommitted)
     next[6] = "$G,2,\"12\",2,\"00:02:00.500\"\r\n";
     next[8] = "$H,1,\"12\",2,\"00:00:58.000\"\r\n";
     next[9] = "$H,2,\"33\",2,\"00:00:59.000\"\r\n";
-    next[12] = "$J,\"12\",\"00:00:58.000\",\"00:02:00.500\"\r\n";
     EXPECT_EQ(state_.Greeting(now), next);
 
     // A new run starts empty.

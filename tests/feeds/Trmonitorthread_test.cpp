@@ -211,8 +211,6 @@ TEST_F(TRMonitorThreadTest, LateClientGetsTheRunThenWhatChanges)
         "$G,2,\"12\",0,\"00:00:00.000\"\r\n",
         "$H,1,\"33\",1,\"00:01:01.000\"\r\n",
         "$H,2,\"12\",0,\"00:00:00.000\"\r\n",
-        "$J,\"33\",\"00:01:01.000\",\"00:01:01.000\"\r\n",
-        "$J,\"12\",\"00:00:00.000\",\"00:00:00.000\"\r\n",
     };
     expected.insert(expected.end(), changes.begin(), changes.end());
     EXPECT_EQ(late->ReadRecords(expected.size()), expected);
