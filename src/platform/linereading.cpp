@@ -1,6 +1,7 @@
 #include "platform/linereading.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/cformat.h"
 
@@ -14,37 +15,100 @@ void NoteTaken(TextReader& reader, std::string_view line, uint64_t kept)
     if (HasFormOfOurLines(line)) reader.AddTaken(kept);
 }
 
-// Reads on after a line that filled the buffer: a line that fills it exactly has only its LF left
-// over and still fits (false); of a longer one the rest is passed over up to its line end (true).
-// heldNul tells whether the rest passed over held a NUL.
-bool PassRestOfLongLine(TextReader& reader, size_t bufferSize, bool& heldNul)
+// Follows the bytes of a line too long for the buffer, past its keyword, and tells whether they can
+// be the one record the line starts: its value and the NUL that closes it, or its fields, each
+// closed by a NUL. Every line of our files starts with an upper-case keyword and ':', or is a closing
+// word and its NUL, so a field that begins so (past the NULs or blanks that stand for lost line ends)
+// starts another record: the lines of a file whose line ends were removed, or turned into NULs or
+// blanks, run together. The one field of ours that carries a keyword is a class's points scheme.
+class TOneRecordCheck {
+public:
+    void Feed(std::string_view bytes)
+    {
+        for (const char c : bytes) {
+            if (anotherRecord_) return;
+            Take(c);
+        }
+    }
+    bool HeldNul() const { return heldNul_; }
+    bool HeldAnotherRecord() const { return anotherRecord_; }
+
+private:
+    enum class TAt { Field, FieldStart, Word };
+    static constexpr size_t kLongestKeyword = 64;
+
+    void Take(char c)
+    {
+        if (c == '\0') {
+            if (at_ == TAt::Word && IsClosingWord(word_)) anotherRecord_ = true;
+            heldNul_ = true;
+            at_ = TAt::FieldStart;
+            word_.clear();
+            return;
+        }
+        switch (at_) {
+        case TAt::Field:
+            return;
+        case TAt::FieldStart:
+            if (c == ' ' || c == '\r') return;
+            at_ = IsKeywordLetter(c) ? TAt::Word : TAt::Field;
+            if (at_ == TAt::Word) word_ = c;
+            return;
+        case TAt::Word:
+            if (IsKeywordLetter(c) && word_.size() < kLongestKeyword) {
+                word_ += c;
+                return;
+            }
+            if (c == ':' && word_ != "POINTSSCHEMA") anotherRecord_ = true;
+            at_ = TAt::Field;   // the rest of the field is a text, as are more letters than a keyword has
+            return;
+        }
+    }
+    static bool IsKeywordLetter(char c) { return c >= 'A' && c <= 'Z'; }
+    static bool IsClosingWord(std::string_view word)
+    {
+        static constexpr std::array<std::string_view, 4> kClosingWords = {"ENDRUN", "ENDGROUP", "ENDPROTOCOL", "ENDEVENT"};
+        return std::find(kClosingWords.begin(), kClosingWords.end(), word) != kClosingWords.end();
+    }
+
+    TAt at_ = TAt::Field;   // the line's own keyword starts it
+    std::string word_;
+    bool heldNul_ = false;
+    bool anotherRecord_ = false;
+};
+
+// Reads on after a line that filled the buffer, of which start was read: a line that fills it
+// exactly has only its LF left over and still fits (false); of a longer one the rest is passed over
+// up to its line end (true), and check is shown the whole line.
+bool PassRestOfLongLine(TextReader& reader, std::string_view start, size_t bufferSize, TOneRecordCheck& check)
 {
     std::string rest;
-    bool restComplete = true;
-    heldNul = false;
-    if (!reader.ReadLine(rest, bufferSize, &restComplete) || rest == "\n") return false;
-    heldNul = rest.find('\0') != std::string::npos;
-    if (!restComplete && reader.DropRestOfLongLine()) heldNul = true;
+    bool complete = true;
+    if (!reader.ReadLine(rest, bufferSize, &complete) || rest == "\n") return false;
+    check.Feed(start);
+    check.Feed(rest);
+    while (!complete && reader.ReadLine(rest, bufferSize, &complete)) check.Feed(rest);
     return true;
 }
 
-// Whether a line longer than the buffer, of which start was read, is a line of ours: a keyword with
-// its value (an upper-case keyword and ':') holding a NUL. Every long line our files hold has one,
-// closing its text or its fields; a huge value without one (another program's text, a file in
-// another encoding, binary content) is no line of ours.
-bool IsLongLineOfOurs(std::string_view start, bool restHeldNul)
+// Whether a line longer than the buffer, of which start was read, is one record of ours: a keyword
+// with its value (an upper-case keyword and ':') holding a NUL, and no other record run into it.
+// Every long line our files hold has a NUL, closing its text or its fields; a huge value without one
+// (another program's text, a file in another encoding, binary content) is no line of ours.
+bool IsLongLineOfOurs(std::string_view start, const TOneRecordCheck& check)
 {
     size_t at = 0;
     while (at < start.size() && start[at] >= 'A' && start[at] <= 'Z') ++at;
-    return at > 0 && at < start.size() && start[at] == ':' && (restHeldNul || start.find('\0', at) != std::string_view::npos);
+    return at > 0 && at < start.size() && start[at] == ':' && check.HeldNul() && !check.HeldAnotherRecord();
 }
 
 // A line cut short, read from start: a line of ours counts as taken whole, its dropped tail too
-// (cutting it is the reader's rule); any other as far as it was kept.
-void NoteCutLineTaken(TextReader& reader, std::string_view line, uint64_t start, uint64_t kept, bool restHeldNul)
+// (cutting it is the reader's rule). Records run together by lost line ends count for nothing, so a
+// file that is one such line is read far short; any other line counts as far as it was kept.
+void NoteCutLineTaken(TextReader& reader, std::string_view line, uint64_t start, uint64_t kept, const TOneRecordCheck& check)
 {
-    if (IsLongLineOfOurs(line, restHeldNul)) reader.AddTaken(reader.Offset() - start);
-    else NoteTaken(reader, line, kept);
+    if (IsLongLineOfOurs(line, check)) reader.AddTaken(reader.Offset() - start);
+    else if (!check.HeldAnotherRecord()) NoteTaken(reader, line, kept);
 }
 
 } // namespace
@@ -53,9 +117,9 @@ bool ReadFittingLine(TextReader& reader, std::string& line, size_t bufferSize)
 {
     bool complete = true;
     for (uint64_t start = reader.Offset(); reader.ReadLine(line, bufferSize, &complete); start = reader.Offset()) {
-        bool restHeldNul = false;
-        if (!complete && PassRestOfLongLine(reader, bufferSize, restHeldNul)) {
-            NoteCutLineTaken(reader, line, start, 0, restHeldNul);
+        TOneRecordCheck check;
+        if (!complete && PassRestOfLongLine(reader, line, bufferSize, check)) {
+            NoteCutLineTaken(reader, line, start, 0, check);
             continue;
         }
         NoteTaken(reader, line, reader.Offset() - start);
@@ -70,9 +134,9 @@ bool ReadLineStart(TextReader& reader, std::string& line, size_t bufferSize, boo
     bool complete = true;
     if (!reader.ReadLine(line, bufferSize, &complete)) return false;
     const uint64_t kept = reader.Offset() - start;
-    bool restHeldNul = false;
-    const bool dropped = !complete && PassRestOfLongLine(reader, bufferSize, restHeldNul);
-    if (dropped) NoteCutLineTaken(reader, line, start, kept, restHeldNul);
+    TOneRecordCheck check;
+    const bool dropped = !complete && PassRestOfLongLine(reader, line, bufferSize, check);
+    if (dropped) NoteCutLineTaken(reader, line, start, kept, check);
     else NoteTaken(reader, line, reader.Offset() - start);
     if (cut) *cut = dropped;
     return true;

@@ -181,17 +181,6 @@ bool TextReader::ReadLine(std::string& line, size_t bufferSize, bool* complete)
     return !line.empty();
 }
 
-bool TextReader::DropRestOfLongLine()
-{
-    bool heldNul = false;
-    if (!file_) return heldNul;
-    for (;;) {
-        const int c = Get();
-        if (c == EOF || c == '\n' || (c == '\r' && CrEndsLine())) return heldNul;
-        if (c == '\0') heldNul = true;
-    }
-}
-
 bool WriteFileAtomic(const std::string& path, std::string_view bytes)
 {
     return WriteFileAtomicWith(path, [bytes](int fd) { return WriteAll(fd, bytes); });

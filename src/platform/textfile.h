@@ -25,7 +25,7 @@ private:
 
 // Reads a text-mode file line by line as fgets does with a buffer of bufferSize bytes: at most
 // bufferSize - 1 bytes a read, stopping after LF. CR LF arrives as LF; NUL bytes stay in the line.
-// A line longer than the buffer arrives in pieces, unless the caller asks DropRestOfLongLine.
+// A line longer than the buffer arrives in pieces.
 // A file whose lines end in CR alone (as some editors save), with no LF but among the line ends
 // that close it (an edit elsewhere may leave one after the last line), has each CR read as a line
 // end, CR LF and LF too. In any other file a lone CR is a byte of its line (a value may hold a CR
@@ -46,8 +46,6 @@ public:
     // Returns false at the end of the file (nothing read). The line keeps its trailing LF when it
     // had one; complete tells whether the read reached the end of the line (LF or end of file).
     bool ReadLine(std::string& line, size_t bufferSize = 1024, bool* complete = nullptr);
-    // Skips what is left of a line that ReadLine cut short; true when what it skipped held a NUL.
-    bool DropRestOfLongLine();
 
     // Bytes of the file read so far, line ends as they are on disk (CR LF counts two).
     uint64_t Offset() const { return offset_; }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +31,7 @@
 #include "platform/gui/align.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/panel.h"
+#include "model/TComplexProtocol.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
 #include "platform/paths.h"
@@ -37,8 +39,10 @@
 #include "serial_settings_answer.h"
 #include "support/clock.h"
 #include "support/engine_run.h"
+#include "support/event_of_ours.h"
 #include "support/fake_controller.h"
 #include "support/file_size_limit.h"
+#include "support/lost_line_ends.h"
 #include "support/qt/scripted_responder.h"
 #include "support/qt/widget_harness.h"
 #include "support/quiet_session.h"
@@ -125,6 +129,15 @@ protected:
             picker->cbRegistration->setChecked(registration);
             return gui::TDialogAnswer{gui::mrOk, {}};
         });
+    }
+    // Another event, made and loaded from the race picker as "Загрузить гонку" does; its folder.
+    std::string LoadAnotherEvent()
+    {
+        const std::string other = MakeEvent("{A}", "Апрель", "01.04.2024");
+        QueueChoice(other, false, false);
+        form->mLoadEventClick();
+        EXPECT_EQ(form->CurrentEvent()->GetFolder(), other);
+        return other;
     }
     // The main window's bounds when neither maximised nor minimised, its frame's corner as the position.
     QRect NormalBounds() const
@@ -541,12 +554,15 @@ TEST_F(MainWindow, AnEventThatCannotBeReadIsListedAndRefusedWhenChosen)
 
 // Event files that cannot be read: an impossible date in the header, an impossible time in a run,
 // not one line of ours (saved in UTF-16), lines of which the reader takes far less than the file
-// holds (a value far beyond what a line holds, without the NUL that closes a value of ours), and a
-// symlink to a drive that is not mounted.
+// holds (a value far beyond what a line holds, without the NUL that closes a value of ours; the
+// event file of an event of ours whose line ends were lost, its records run together into one line),
+// and a symlink to a drive that is not mounted.
 struct UnreadableCase {
     const char* name;
     std::string bytes;
     std::string linkTo;   // when set, the event file is a symlink to this instead
+    // When set, the event file is that of an event of ours (with its registry) with its line ends lost so.
+    std::optional<testsupport::TLostLineEnds> ofOursLost = std::nullopt;
 };
 
 std::string Utf16(const std::string& bytes)
@@ -578,6 +594,9 @@ const UnreadableCase kUnreadableEvents[] = {
     {"NoLineOfOurs", Utf16(kWholeBadEvent), ""},
     {"ReadFarShort", WithAnOverlongValue(kWholeBadEvent), ""},
     {"DanglingSymlink", "", "/nowhere/mounted/default.evt"},
+    {"OfOursWithLineEndsRemoved", "", "", testsupport::TLostLineEnds::Removed},
+    {"OfOursWithLineEndsTurnedIntoNuls", "", "", testsupport::TLostLineEnds::TurnedIntoNuls},
+    {"OfOursWithLineEndsTurnedIntoBlanks", "", "", testsupport::TLostLineEnds::TurnedIntoBlanks},
 };
 
 class UnreadableEvent : public MainWindow, public ::testing::WithParamInterface<UnreadableCase> {
@@ -585,18 +604,31 @@ protected:
     std::string WriteBadEvent()
     {
         platform::ForceDirectories(Bad());
+        badBytes_ = GetParam().bytes;
+        if (GetParam().ofOursLost) {
+            testsupport::WriteEventOfOurs(Events(), Bad());
+            badBytes_ = testsupport::WithLostLineEnds(ReadFileBytes(Bad() + "/default.evt"), *GetParam().ofOursLost);
+        }
         if (GetParam().linkTo.empty()) {
-            WriteFileBytes(Bad() + "/default.evt", GetParam().bytes);
+            WriteFileBytes(Bad() + "/default.evt", badBytes_);
         } else {
             EXPECT_EQ(::symlink(GetParam().linkTo.c_str(), (Bad() + "/default.evt").c_str()), 0);
         }
+        badRegistry_ = platform::FileExists(Bad() + "/default.reg") ? std::optional(ReadFileBytes(Bad() + "/default.reg")) : std::nullopt;
         return Bad();
     }
-    // The bad event file as it was written.
+    void WriteBadRegistry(const std::string& bytes)
+    {
+        WriteFileBytes(Bad() + "/default.reg", bytes);
+        badRegistry_ = bytes;
+    }
+    // The bad event file as it was written, its registry too (none, when it had none).
     bool BadEventUntouched() const
     {
+        const std::string registry = Bad() + "/default.reg";
+        if ((platform::FileExists(registry) ? std::optional(ReadFileBytes(registry)) : std::nullopt) != badRegistry_) return false;
         const std::string path = Bad() + "/default.evt";
-        if (GetParam().linkTo.empty()) return ReadFileBytes(path) == GetParam().bytes;
+        if (GetParam().linkTo.empty()) return ReadFileBytes(path) == badBytes_;
         char target[256] = {};
         return ::readlink(path.c_str(), target, sizeof target - 1) > 0 && GetParam().linkTo == target;
     }
@@ -622,6 +654,10 @@ protected:
             return gui::TDialogAnswer{gui::mrOk, {}};
         });
     }
+
+private:
+    std::string badBytes_;
+    std::optional<std::string> badRegistry_;
 };
 
 // The last event of the configuration: the operator reads the program's own words, the folder stays
@@ -637,7 +673,6 @@ TEST_P(UnreadableEvent, AtStartUpIsSaidSoLeftAsItIsAndTheDefaultEventOpens)
     ASSERT_NE(form->CurrentEvent(), nullptr);
     EXPECT_EQ(form->CurrentEvent()->GetFolder(), Events() + "/Default");
     EXPECT_TRUE(BadEventUntouched());
-    EXPECT_FALSE(platform::FileExists(Bad() + "/default.reg"));
     form->close();
     EXPECT_EQ(ReadFileBytes(Config()).rfind("VERSION:2" + N + "EVENTPATH:" + Events() + "/Default" + N, 0), 0u);
 }
@@ -682,7 +717,7 @@ TEST_P(UnreadableEvent, ChosenToImportFromIsSaidSoAndTheOpenEventKeepsItsOwn)
     testsupport::WriteConfigOpening(data.Root(), open);
     Start();
     WriteBadEvent();
-    WriteFileBytes(Bad() + "/default.reg", "COMPETITOR:7\0" "7\0X\0\0-1\0" "77\0\r\n"s);
+    WriteBadRegistry("COMPETITOR:7\0" "7\0X\0\0-1\0" "77\0\r\n"s);
     const std::string config = ReadFileBytes(Config());
     const std::string eventFile = ReadFileBytes(open + "/default.evt");
     const std::string registry = ReadFileBytes(open + "/default.reg");
@@ -728,6 +763,118 @@ TEST_P(UnreadableEvent, IsListedByItsFolderAsAnEventThatCannotBeRead)
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableEvent, ::testing::ValuesIn(kUnreadableEvents),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An event of ours whose registry lost its line ends: the registry is read far short and left as it
+// is, and the event opens without competitors, named by the configuration at start-up and chosen in
+// the race picker alike (the picker judges an event by its event file, which reads).
+class RegistryOfOursWithLostLineEnds : public MainWindow, public ::testing::WithParamInterface<testsupport::TLostLineEnds> {
+protected:
+    std::string WriteEvent()
+    {
+        platform::ForceDirectories(Events());
+        testsupport::WriteEventOfOurs(Events(), Cup());
+        registry = testsupport::WithLostLineEnds(ReadFileBytes(Cup() + "/default.reg"), GetParam());
+        WriteFileBytes(Cup() + "/default.reg", registry);
+        return Cup();
+    }
+    std::string Cup() const { return Events() + "/{CUP}"; }
+    void ExpectOpenWithoutCompetitors()
+    {
+        ASSERT_NE(form->CurrentEvent(), nullptr);
+        EXPECT_EQ(form->CurrentEvent()->GetFolder(), Cup());
+        EXPECT_EQ(form->CurrentEvent()->GetGroupCount(), 20);
+        EXPECT_EQ(form->CurrentEvent()->GetCompetitorCount(), 0);
+        EXPECT_EQ(ReadFileBytes(Cup() + "/default.reg"), registry);
+    }
+    std::string registry;
+};
+
+TEST_P(RegistryOfOursWithLostLineEnds, IsLeftAsItIsAndTheEventOpensWithoutCompetitors)
+{
+    testsupport::WriteConfigOpening(data.Root(), WriteEvent());
+    Start();
+    {
+        SCOPED_TRACE("at start-up");
+        ExpectOpenWithoutCompetitors();
+    }
+    LoadAnotherEvent();
+    QueueChoice(Cup(), false, false);
+    form->mLoadEventClick();
+    {
+        SCOPED_TRACE("Загрузить гонку");
+        ExpectOpenWithoutCompetitors();
+    }
+    EXPECT_TRUE(responder.AllAnswered());
+    form->close();
+    EXPECT_EQ(ReadFileBytes(Cup() + "/default.reg"), registry);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryOfOursWithLostLineEnds,
+                         ::testing::Values(testsupport::TLostLineEnds::Removed, testsupport::TLostLineEnds::TurnedIntoNuls,
+                                           testsupport::TLostLineEnds::TurnedIntoBlanks),
+                         [](const auto& info) { return std::string(testsupport::LostLineEndsName(info.param)); });
+
+// An event of ours whose print-header, protocol-name and protocol-header lines run far beyond what the
+// reader keeps (as an older program wrote them) is no damaged file: it opens at start-up and from the
+// race picker, is listed by its name, and its groups and runs can be imported.
+TEST_F(MainWindow, AnEventWithLinesOfOursTooLongForTheReaderOpensAndIsImported)
+{
+    const std::string cup = Events() + "/{CUP}";
+    platform::ForceDirectories(Events());
+    testsupport::WriteEventOfOurs(Events(), cup);
+    std::string bytes = ReadFileBytes(cup + "/default.evt");
+    const auto line = [](const std::string& keyword, char fill, size_t length) { return keyword + std::string(length, fill) + N; };
+    const size_t header = bytes.find("PRINTTEMPLATE:");
+    ASSERT_NE(header, std::string::npos);
+    bytes.insert(header, line("PRINTHEADER:", 'a', 1500) + line("PRINTHEADER:", 'b', 5000));
+    const size_t end = bytes.rfind("ENDEVENT");
+    ASSERT_NE(end, std::string::npos);
+    bytes.insert(end, line("PROTOCOL:", 'c', 5000) + line("PROTHEADER:", 'd', 1500) + "ENDPROTOCOL" + N);
+    WriteFileBytes(cup + "/default.evt", bytes);
+    testsupport::WriteConfigOpening(data.Root(), cup);
+    const auto expectCup = [this, &cup] {
+        ASSERT_NE(form->CurrentEvent(), nullptr);
+        EXPECT_EQ(form->CurrentEvent()->GetFolder(), cup);
+        EXPECT_EQ(form->CurrentEvent()->GetGroupCount(), 20);
+        EXPECT_EQ(form->CurrentEvent()->GetCompetitorCount(), 20);
+        ASSERT_EQ(form->CurrentEvent()->GetProtocolCount(), 1);
+        EXPECT_EQ(form->CurrentEvent()->GetProtocol(0)->GetName(), std::string(1014, 'c'));
+        EXPECT_EQ(form->CurrentEvent()->GetGroup(0)->GetRun(0)->GetPrintHeader(), std::string(1011, 'a') + "\r\n" + std::string(1011, 'b'));
+    };
+    Start();
+    {
+        SCOPED_TRACE("at start-up");
+        expectCup();
+    }
+    const std::string other = LoadAnotherEvent();
+
+    std::vector<std::string> rows;
+    responder.Queue([&rows, &cup](const gui::TDialogRequest& request) {
+        auto* picker = dynamic_cast<TselectRaceForm*>(request.Window);
+        picker->FormShow();
+        for (int i = 0; i < picker->lvRacesList->ItemCount(); ++i) {
+            rows.push_back(picker->lvRacesList->Item(i).Caption.toStdString());
+            if (picker->races[static_cast<size_t>(i)].folder == cup) picker->lvRacesList->SetItemIndex(i);
+        }
+        return gui::TDialogAnswer{gui::mrOk, {}};
+    });
+    form->mLoadEventClick();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Кубок"), rows.end());
+    {
+        SCOPED_TRACE("Загрузить гонку");
+        expectCup();
+    }
+
+    QueueChoice(other, false, false);
+    form->mLoadEventClick();
+    QueueChoice(cup, true, false);
+    form->N8Click();
+    ASSERT_NE(form->CurrentEvent(), nullptr);
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), other);
+    EXPECT_EQ(form->CurrentEvent()->GetGroupCount(), 20);
+    EXPECT_EQ(form->CurrentEvent()->GetProtocolCount(), 1);
+    EXPECT_TRUE(responder.AllAnswered());
+}
 
 // The first run of an event is being timed (started, not finished) when the main window opens it;
 // its passings come from a retranslator the test holds. Another event waits in the events folder.

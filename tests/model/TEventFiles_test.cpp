@@ -20,6 +20,8 @@
 #include "platform/paths.h"
 #include "platform/savefailures.h"
 #include "support/clock.h"
+#include "support/event_of_ours.h"
+#include "support/lost_line_ends.h"
 #include "support/recording_window.h"
 #include "support/registered_competitor.h"
 #include "support/temp_folder.h"
@@ -380,6 +382,58 @@ TEST_P(FileNotRead, IsNeverSavedOver)
 
 INSTANTIATE_TEST_SUITE_P(Files, FileNotRead, ::testing::ValuesIn(kNotReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file of ours whose line ends were lost is one line, far longer than the reader takes, that holds
+// every record of the file: it is no line of ours cut short, so the reading takes far less than the
+// file holds and the file is left as it is. The event file so is an event that cannot be read; the
+// registry so leaves the event open without competitors, its event file written as always.
+struct LostLineEndsCase {
+    bool eventFile;   // which file lost its line ends: the event file, else the registry
+    testsupport::TLostLineEnds how;
+};
+
+void PrintTo(const LostLineEndsCase& c, std::ostream* os)
+{
+    *os << (c.eventFile ? "Event" : "Registry") << testsupport::LostLineEndsName(c.how);
+}
+
+class FileOfOursWithLostLineEnds : public EventFilesTest, public ::testing::WithParamInterface<LostLineEndsCase> {};
+
+TEST_P(FileOfOursWithLostLineEnds, IsReadFarShortAndLeftAsItIs)
+{
+    const LostLineEndsCase& c = GetParam();
+    testsupport::ScopedClock clock{T0};
+    testsupport::WriteEventOfOurs(EventsFolder(), Folder());
+    const std::string damagedPath = c.eventFile ? EventFile() : RegistryFile();
+    const std::string otherPath = c.eventFile ? RegistryFile() : EventFile();
+    const std::string damaged = testsupport::WithLostLineEnds(ReadFileBytes(damagedPath), c.how);
+    WriteFileBytes(damagedPath, damaged);
+    const std::string other = ReadFileBytes(otherPath);
+    platform::SaveFailures().Clear();
+    if (c.eventFile) {
+        EXPECT_THROW(Open(), EConvertError);
+        EXPECT_FALSE(TSportEvent::CountContent(EventFile()).has_value());
+    } else {
+        auto event = Open();
+        EXPECT_EQ(event->GetGroupCount(), 20);
+        EXPECT_EQ(event->GetCompetitorCount(), 0);
+        EXPECT_FALSE(event->Save(AnsiString(), false));
+        EXPECT_EQ(platform::SaveFailures().Failed(), std::vector<std::string>{RegistryFile()});
+    }
+    EXPECT_EQ(ReadFileBytes(damagedPath), damaged);
+    EXPECT_EQ(ReadFileBytes(otherPath), other);
+    platform::SaveFailures().Clear();
+}
+
+using testsupport::TLostLineEnds;
+const LostLineEndsCase kLostLineEndsCases[] = {
+    {true, TLostLineEnds::Removed},  {true, TLostLineEnds::TurnedIntoNuls},  {true, TLostLineEnds::TurnedIntoBlanks},
+    {false, TLostLineEnds::Removed}, {false, TLostLineEnds::TurnedIntoNuls}, {false, TLostLineEnds::TurnedIntoBlanks},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, FileOfOursWithLostLineEnds, ::testing::ValuesIn(kLostLineEndsCases), [](const auto& info) {
+    return std::string(info.param.eventFile ? "Event" : "Registry") + testsupport::LostLineEndsName(info.param.how);
+});
 
 // An event file as an older program wrote it, whose print-header lines, protocol-header lines and
 // protocol names run far beyond what the reader keeps of a line: the event opens with each of those

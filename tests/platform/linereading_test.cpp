@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "support/lost_line_ends.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -113,6 +114,26 @@ std::string Utf16(const std::string& ascii)
 const std::string kOurLines = "EVENT:A" + std::string(1, '\0') + "\r\nGROUPID:1\r\nGROUPNAME:G" + std::string(1, '\0') +
                               "\r\nENDGROUP" + std::string(1, '\0') + "\r\nENDEVENT" + std::string(1, '\0') + "\r\n";
 
+// Lines of ours of an event file and of a registry, more of them than one line of the reader takes.
+const std::string kEventLines = [] {
+    std::string lines = "EVENT:A" + std::string(1, '\0') + "\r\nEVENTPLACE:P" + std::string(1, '\0') + "\r\n";
+    for (int g = 1; g <= 20; ++g)
+        lines += "GROUPID:" + std::to_string(g) + "\r\nGROUPNAME:G" + std::string(1, '\0') + "\r\nRUNID:" + std::to_string(g) +
+                 "\r\nRUNNAME:R" + std::string(1, '\0') + "\r\nRUNMODE:0\r\nENDRUN" + std::string(1, '\0') + "\r\nENDGROUP" +
+                 std::string(1, '\0') + "\r\n";
+    return lines + "ENDEVENT" + std::string(1, '\0') + "\r\n";
+}();
+const std::string kRegistryLines = [] {
+    const std::string n(1, '\0');
+    std::string lines = "CLASS:-1" + n + "C" + n + n + "0" + n + "POINTSSCHEMA:-1" + n + "\r\n";
+    for (int i = 1; i <= 40; ++i)
+        lines += "COMPETITOR:" + std::to_string(i) + n + std::to_string(i) + n + "NAME" + n + "MODEL" + n + "-1" + n + "7" + n + "\r\n";
+    return lines + "FREECOMPETITOR:1" + n + "P" + n + "\r\n";
+}();
+
+using testsupport::TLostLineEnds;
+using testsupport::WithLostLineEnds;
+
 INSTANTIATE_TEST_SUITE_P(
     Files, TookFarLessTest,
     ::testing::Values(
@@ -134,6 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
         TakenCase{"ARecordOfOursFarTooLong", "COMPETITOR:0" + std::string(1, '\0') + "7" + '\0' + std::string(5000, 'n') + '\0' + "M" +
                                                  '\0' + "-1" + '\0' + "7" + '\0' + "\r\n" + kOurLines,
                   false},
+        // A class record far too long: its scheme field is the one field of ours that carries a keyword.
+        TakenCase{"AClassRecordOfOursFarTooLong", "CLASS:0" + std::string(1, '\0') + std::string(5000, 'c') + '\0' + "SS" + '\0' + "1" +
+                                                     '\0' + "POINTSSCHEMA:-1" + '\0' + "\r\n" + kOurLines,
+                  false},
         TakenCase{"ASeatLineOfOursFarTooLong", "COMPETITOR:2,0,7,1001,0.00," + std::string(1, '\0') + std::string(5000, 's') + '\0' +
                                                    ",0,0,-1\r\n" + kOurLines,
                   false},
@@ -141,7 +166,17 @@ INSTANTIATE_TEST_SUITE_P(
         TakenCase{"OneLineTooLongForTheBuffer", "EVENT:" + std::string(3000, 'a') + "\r\n", true},
         TakenCase{"ALongLineInAnotherEncoding", Utf16("EVENTPLACE:" + std::string(3000, 'p') + '\0' + "\r\n") + Utf16(kOurLines), true},
         TakenCase{"AnotherEncoding", Utf16(kOurLines), true},
-        TakenCase{"LinesNotOurs", "event:a\r\n[section]\r\nkey=value\r\nEVENT:A\r\n", true}),
+        TakenCase{"LinesNotOurs", "event:a\r\n[section]\r\nkey=value\r\nEVENT:A\r\n", true},
+        // Files of ours whose line ends were lost: records run together into one line, no line of ours.
+        TakenCase{"EventLineEndsRemoved", WithLostLineEnds(kEventLines, TLostLineEnds::Removed), true},
+        TakenCase{"EventLineEndsTurnedIntoNuls", WithLostLineEnds(kEventLines, TLostLineEnds::TurnedIntoNuls), true},
+        TakenCase{"EventLineEndsTurnedIntoBlanks", WithLostLineEnds(kEventLines, TLostLineEnds::TurnedIntoBlanks), true},
+        TakenCase{"RegistryLineEndsRemoved", WithLostLineEnds(kRegistryLines, TLostLineEnds::Removed), true},
+        TakenCase{"RegistryLineEndsTurnedIntoNuls", WithLostLineEnds(kRegistryLines, TLostLineEnds::TurnedIntoNuls), true},
+        TakenCase{"RegistryLineEndsTurnedIntoBlanks", WithLostLineEnds(kRegistryLines, TLostLineEnds::TurnedIntoBlanks), true},
+        // A long text line whose line end was lost before the closing words: they are records of their own.
+        TakenCase{"ATextLineRunIntoTheClosingWords",
+                  "PROTHEADER:" + std::string(3000, 'h') + '\0' + "ENDPROTOCOL" + '\0' + "ENDEVENT" + '\0' + "\r\n", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartsWithKeyword, ComparesOverTheKeywordOnly)

@@ -108,8 +108,8 @@ TEST(TextReader, CapitalsLongerThanAnyKeywordAfterALoneCrStayInTheirLine)
     EXPECT_EQ(line, "K:2\n");
 }
 
-// The rest of a line cut short, dropped where the file's lines end: the line after it comes whole,
-// and no empty line is left of a CR LF.
+// The rest of a line cut short, read in pieces up to where the file's lines end: the line after it
+// comes whole, and no empty line is left of a CR LF.
 struct DropCase {
     const char* name;
     std::string bytes;
@@ -131,7 +131,7 @@ TEST_P(TextReaderDrop, EndsWhereTheLineEnds)
     bool complete = true;
     ASSERT_TRUE(r.ReadLine(line, 6, &complete));
     EXPECT_FALSE(complete);
-    r.DropRestOfLongLine();
+    while (!complete) ASSERT_TRUE(r.ReadLine(line, 6, &complete));
     std::vector<std::string> after;
     while (r.ReadLine(line, 6)) after.push_back(line);
     EXPECT_EQ(after, GetParam().after);
@@ -161,7 +161,9 @@ TEST(TextReader, LongLineArrivesInPiecesAsWithAFixedBuffer)
     ASSERT_TRUE(r.ReadLine(line, 1024, &complete));
     EXPECT_EQ(line.size(), 1023u);
     EXPECT_FALSE(complete);
-    r.DropRestOfLongLine();
+    ASSERT_TRUE(r.ReadLine(line, 1024, &complete));
+    EXPECT_EQ(line, std::string(7, 'y') + "\n");
+    EXPECT_TRUE(complete);
     ASSERT_TRUE(r.ReadLine(line, 1024, &complete));
     EXPECT_EQ(line, "z\n");
 }
