@@ -236,9 +236,10 @@ std::string AbsolutePath(const std::string& path)
     return std::string(cwd) + "/" + path;
 }
 
-// The folder a record names, when it is one an import may have put in place: a listed folder directly
-// inside the events folder, given as the path it has in the events folder as resolved. Anything else
-// is no record this program wrote, and nothing is moved there.
+// Where a folder set aside goes back: the event folder's name that its record gives, inside the events
+// folder as it is now. Only the name counts: the data root may have moved since the record was
+// written (a renamed home, a copied folder), and nothing is ever put anywhere but the events folder.
+// Empty for a record this program never writes: a relative path, a control byte, a hidden name.
 std::string RecordedTarget(const std::string& record, const std::string& eventsFolder)
 {
     // A control byte (a line end, a NUL) is in no path the program writes.
@@ -249,10 +250,7 @@ std::string RecordedTarget(const std::string& record, const std::string& eventsF
     // A hidden name (a leftover's among them) would be an event that the race list never shows.
     const std::string name = platform::NameOfPath(target);
     if (name.empty() || name.front() == '.') return std::string();
-    // The events folder reached by another path (a data root behind a link) is the same folder.
-    const std::string events = platform::RealPath(eventsFolder);
-    if (events.empty() || platform::RealPath(platform::FolderOfPath(target)) != events) return std::string();
-    return events + "/" + name;
+    return eventsFolder + "/" + name;
 }
 
 // The name an import works under (its folder while it unpacks): the prefix and six letters or
@@ -285,6 +283,21 @@ bool ReadRecord(const std::string& path, std::string& text)
     while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() < 65536) text.append(buffer, static_cast<size_t>(n));
     ::close(fd);
     return n == 0 && !text.empty();
+}
+
+// Puts a folder set aside back into the events folder under the name its record gives, when it is a
+// folder (a link is never moved in) and that name is free there. False when it stays where it is.
+bool PutBack(const std::string& aside, const std::string& recordPath, const std::string& eventsFolder)
+{
+    std::string record;
+    if (!IsRealFolder(aside) || !ReadRecord(recordPath, record)) return false;
+    const std::string target = RecordedTarget(record, eventsFolder);
+    struct stat st {};
+    if (target.empty() || ::lstat(target.c_str(), &st) == 0 || errno != ENOENT || ::rename(aside.c_str(), target.c_str()) != 0)
+        return false;
+    SyncFolder(eventsFolder);
+    SyncFolder(platform::FolderOfPath(aside));
+    return true;
 }
 
 } // namespace
@@ -394,24 +407,21 @@ void CleanUpRaceImports(const std::string& stagingParent)
         std::vector<std::string> left;
         for (const std::string& name : Entries(stagingParent, false))
             if (ImportNameOf(name) == base && name != base + kLockSuffix) left.push_back(name);
-        // A folder renamed aside whose place is empty: the kill came between the two renames. Only a
-        // folder goes back; a link among the leftovers is removed like the rest, never moved in.
-        for (const std::string& name : left) {
-            if (!EndsWith(name, kRecordSuffix)) continue;
-            const std::string aside = stagingParent + "/" + name.substr(0, name.size() - std::string(kRecordSuffix).size()) + kAsideSuffix;
-            std::string record;
-            if (!ReadRecord(stagingParent + "/" + name, record)) continue;
-            const std::string target = RecordedTarget(record, stagingParent + "/" + kEventsFolderName);
-            struct stat st {};
-            if (!target.empty() && ::lstat(target.c_str(), &st) != 0 && errno == ENOENT && IsRealFolder(aside) &&
-                ::rename(aside.c_str(), target.c_str()) == 0)
-                SyncFolder(platform::FolderOfPath(target));
+        // A folder set aside is an event, maybe its only copy: it goes back under the name its record
+        // gives when that is free, else it stays where it is, never removed. Its record and lock stay
+        // with it, so that a later start tries again and the record still tells which event it was.
+        const std::string aside = base + kAsideSuffix;
+        const std::string record = base + kRecordSuffix;
+        const bool asideStays = std::find(left.begin(), left.end(), aside) != left.end() &&
+                                !PutBack(stagingParent + "/" + aside, stagingParent + "/" + record, stagingParent + "/" + kEventsFolderName);
+        for (const std::string& name : left)
+            if (name != aside && name != record) DeleteTree(stagingParent + "/" + name);
+        if (asideStays) {
+            lock.LetGo();
+            continue;
         }
-        // The records go last, whatever they are: one must outlive its folder aside.
-        for (const std::string& name : left)
-            if (!EndsWith(name, kRecordSuffix)) DeleteTree(stagingParent + "/" + name);
-        for (const std::string& name : left)
-            if (EndsWith(name, kRecordSuffix)) DeleteTree(stagingParent + "/" + name);
+        // The record goes last, whatever it is: it must outlive its folder aside.
+        if (std::find(left.begin(), left.end(), record) != left.end()) DeleteTree(stagingParent + "/" + record);
     }
 }
 

@@ -55,16 +55,18 @@ bool IsPlainArchiveName(const std::string& name);
                                               const std::function<bool(const std::string& fileName)>& leaveOut = nullptr);
 
 // Removes what imports killed midway left in stagingParent: the names an import works under
-// (".race-import-" and six letters or digits, and that name with ".old" or ".target"), whatever they
-// are (a link as a link, never what it leads to), when that import's lock file (the name with
-// ".lock", a plain file) lies beside them, and then the lock, a lock alone too. Names of the pattern
-// without a lock, and every other name, are no import's and stay. An import at work now, in this
-// program or in another one on the same data root, holds its lock and is left alone. A folder that was renamed aside and not replaced goes back to its place first, when it
-// is a folder (not a link) and its record names a listed folder directly inside the events folder
-// "Events" of stagingParent: an absolute path without control bytes and without a hidden last name,
-// whose parent is the events folder once both are resolved (a data root reached through a link is
-// the same folder). A record naming any other place moves nothing: it and its folder aside are
-// removed like the rest.
+// (".race-import-" and six letters or digits, and that name with ".target"), whatever they are (a
+// link as a link, never what it leads to), when that import's lock file (the name with ".lock", a
+// plain file) lies beside them, and then the lock, a lock alone too. Names of the pattern without a
+// lock, and every other name, are no import's and stay. An import at work now, in this program or in
+// another one on the same data root, holds its lock and is left alone.
+// The old event folder an import renamed aside (the name with ".old") is never removed. It goes back
+// into the events folder "Events" of stagingParent under the last name of the path its record
+// names, when it is a folder (not a link), that name is free there, and the record is an absolute
+// path without control bytes and without a hidden last name: the data root may have moved since (a
+// renamed home, a copied folder), so the record's other folders do not count. Otherwise it stays
+// where it is with its record and its lock, and every later clean-up tries again; so does an old
+// folder whose place the imported one took before the kill.
 void CleanUpRaceImports(const std::string& stagingParent);
 
 // The moments of putting a folder in place at which a test can stop the program.

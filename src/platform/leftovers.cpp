@@ -154,6 +154,14 @@ THeldLock THeldLock::CreateNew(const std::string& path) { return Open(path, O_RD
 
 THeldLock THeldLock::TakeExisting(const std::string& path) { return Open(path, O_RDWR); }
 
+void THeldLock::LetGo()
+{
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+}
+
 void THeldLock::Release()
 {
     if (fd_ < 0) return;

@@ -55,6 +55,8 @@ public:
     explicit operator bool() const { return fd_ >= 0; }
     // Removes the lock file and lets the lock go.
     void Release();
+    // Lets the lock go and leaves the lock file, for what it guards to be taken up again later.
+    void LetGo();
 
 private:
     static THeldLock Open(const std::string& path, int flags);

@@ -84,12 +84,22 @@ std::string WriteTargetOf(const std::string& path)
 {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? path : std::string();
-    if (!S_ISLNK(st.st_mode)) return path;
+    if (S_ISREG(st.st_mode)) return path;
+    // A FIFO, socket, device or folder of the name is someone's and stays: a rename over it would
+    // put a regular file in its place.
+    if (!S_ISLNK(st.st_mode)) {
+        errno = KindError(st);
+        return std::string();
+    }
     // Written through the link: the file it leads to is replaced in its own folder, and the link
     // stays. A link that leads nowhere, to itself or to anything but a regular file is left as it
     // is and nothing is written: a new file made where it points would be nobody's.
     const std::string target = RealPath(path);
-    if (target.empty() || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
+    if (target.empty() || ::stat(target.c_str(), &st) != 0) return std::string();
+    if (const int error = KindError(st)) {
+        errno = error;
+        return std::string();
+    }
     return target;
 }
 

@@ -26,9 +26,11 @@ FILE* OpenRegularStream(const std::string& path);
 // through it would create a file wherever it points).
 FILE* OpenRegularForAppending(const std::string& path);
 
-// The file a whole-file write of path replaces: path itself (when nothing has the name, or it is no
-// link), or the regular file a symlink at path leads to, every link resolved; empty when path is a
-// link to anything else (nowhere, itself, a FIFO) or cannot be looked at.
+// The file a whole-file write of path replaces: path itself (when nothing has the name, or it is a
+// regular file), or the regular file a symlink at path leads to, every link resolved. Empty, with
+// errno set (EINVAL, EISDIR for a folder, or why it could not be looked at), when path is, directly
+// or through links, anything but a regular file (a FIFO, socket, device, folder, a link to nowhere
+// or to itself): every writer leaves such an entry in place and writes nothing.
 std::string WriteTargetOf(const std::string& path);
 
 } // namespace platform

@@ -76,14 +76,16 @@ bool HasFormOfOurLines(std::string_view line);
 // returns false on any failure (and leaves the old file as it was). The temporary file is
 // "<file>.tmp-XXXXXX" (mkstemp), held locked until the rename; those that killed writes of the same
 // file left are removed first (platform/leftovers.h). A path that is a symlink to a regular file is
-// written through the link: the target is replaced in its own folder and the link stays. A link to
-// anything else (nowhere, itself, a FIFO) is left as it is, and nothing is written (false).
+// written through the link: the target is replaced in its own folder and the link stays. A path that
+// is anything but a regular file, directly or through a link (a FIFO, socket, device, folder, a link
+// to nowhere or to itself), is left as it is, and nothing is written (false).
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 // The same, with the temporary file's contents written by writeBody (false: the write failed).
 bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& writeBody);
 // Writes bytes as WriteFileAtomic would, into a temporary file beside the file a write of path would
 // replace, on its disk, and hands use that file's path; the file is removed afterwards and path is
-// never touched. False (use not called) when the bytes cannot be written there.
+// never touched. False (use not called) when the bytes cannot be written there, or when a write of
+// path would write nothing (path is no regular file, directly or through a link).
 bool WithTrialCopy(const std::string& path, std::string_view bytes, const std::function<void(const std::string& copy)>& use);
 // Writes every byte to fd, going on after short writes; false at the first write that fails.
 bool WriteAll(int fd, std::string_view bytes);

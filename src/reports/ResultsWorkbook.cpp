@@ -90,10 +90,11 @@ bool WriteResultsWorkbook(const TRun& run, const std::string& path, std::string&
     // held while the workbook is written, so that the next export to the folder removes what a killed
     // one left and nothing else.
     // A name that is a link to a regular file is written through: the file it leads to is replaced in
-    // its own folder, and the link stays. A link to nothing is left as it is.
+    // its own folder, and the link stays. A name that is no regular file, directly or through a link
+    // (a FIFO, a folder, a link to nothing), is left as it is.
     const std::string target = platform::WriteTargetOf(path);
     if (target.empty()) {
-        error = FailureText(path, std::strerror(ENOENT));
+        error = FailureText(path, std::strerror(errno));
         return false;
     }
     const std::string folder = platform::FolderOfPath(target);

@@ -328,8 +328,9 @@ TEST_F(Archives, RevertPutsBackTheOldFolderWholeOrNoFolder)
 }
 
 // Left by imports that were killed: the unpacked folder, the old folder exchanged out, and without the
-// exchange the old folder renamed aside with the record naming its place (empty now).
-TEST_F(Archives, WhatKilledImportsLeftIsRemovedAndAFolderAsideGoesBack)
+// exchange the old folder renamed aside with the record naming its place (empty now, or taken by the
+// imported folder: then the old one stays aside, with its record and lock).
+TEST_F(Archives, WhatKilledImportsLeftIsRemovedAndAFolderAsideGoesBackOrStays)
 {
     for (const char* folder : {"/.race-import-AAAAAA", "/.race-import-BBBBBB.old/notes", "/.race-import-CCCCCC.old", "/Events/Default"})
         platform::ForceDirectories(Data() + folder);
@@ -342,12 +343,17 @@ TEST_F(Archives, WhatKilledImportsLeftIsRemovedAndAFolderAsideGoesBack)
     for (const char* base : {"AAAAAA", "BBBBBB", "CCCCCC"}) WriteFileBytes(Data() + "/.race-import-" + base + ".lock", "");
     WriteFileBytes(Events() + "/Default/default.evt", "EVENT:new");
     app::CleanUpRaceImports(Data());
-    EXPECT_EQ(Snapshot(Data()), (std::map<std::string, std::string>{{"Events/", ""},
-                                                                    {"Events/Default/", ""},
-                                                                    {"Events/Default/default.evt", "EVENT:new"},
-                                                                    {"Events/" + std::string(kFolder) + "/", ""},
-                                                                    {"Events/" + std::string(kFolder) + "/default.evt", "EVENT:old"},
-                                                                    {"Events/" + std::string(kFolder) + "/notes/", ""}}));
+    const std::map<std::string, std::string> cleaned = {{".race-import-CCCCCC.lock", ""},
+                                                        {".race-import-CCCCCC.old/", ""},
+                                                        {".race-import-CCCCCC.old/default.evt", "replaced, its place taken"},
+                                                        {".race-import-CCCCCC.target", Events() + "/Default"},
+                                                        {"Events/", ""},
+                                                        {"Events/Default/", ""},
+                                                        {"Events/Default/default.evt", "EVENT:new"},
+                                                        {"Events/" + std::string(kFolder) + "/", ""},
+                                                        {"Events/" + std::string(kFolder) + "/default.evt", "EVENT:old"},
+                                                        {"Events/" + std::string(kFolder) + "/notes/", ""}};
+    EXPECT_EQ(Snapshot(Data()), cleaned);
 
     // The next import removes them too.
     platform::ForceDirectories(Data() + "/.race-import-DDDDDD");
@@ -358,29 +364,36 @@ TEST_F(Archives, WhatKilledImportsLeftIsRemovedAndAFolderAsideGoesBack)
     ASSERT_FALSE(import.Open(Archive()));
     ASSERT_FALSE(import.Unpack(Data()));
     EXPECT_FALSE(platform::DirectoryExists(Data() + "/.race-import-DDDDDD"));
+    EXPECT_EQ(ReadFileBytes(Data() + "/.race-import-CCCCCC.old/default.evt"), "replaced, its place taken");
 }
 
-// A record names where its folder aside goes back: only a folder directly inside the events folder,
-// named by an absolute path, is such a place. Any other record moves nothing, and it and its folder
-// aside are removed like every leftover, a record that is a folder too.
-TEST_F(Archives, AFolderAsideGoesBackOnlyIntoTheEventsFolder)
+// A folder set aside goes back into the events folder as it is now, under the name its record gives,
+// whatever folders the record names before it: the data root may have moved since the import wrote
+// it (a renamed home, a copied folder). Nothing is ever put anywhere else. When the name is taken, or
+// the record is none the program writes (no absolute path, a control byte, a hidden name, no file),
+// the folder stays aside whole with its record and lock; the rest of the import goes.
+TEST_F(Archives, AFolderAsideGoesBackUnderItsRecordedNameOrStaysWhole)
 {
     struct Case {
         const char* name;
-        std::string record;   // empty: the record is a folder
-        std::string placed;   // where the folder aside is afterwards; empty: nowhere
+        std::string record;   // its text; none when empty (a folder in TheRecordIsAFolder)
+        std::string placed;   // the event folder it is back as; empty: it stays aside
     };
     TempFolder outside;
-    const std::string planted = outside.Path() + "/planted";
+    const std::string moved = outside.Path() + "/old-home/Documents/Varnetik/Data";
     const Case cases[] = {
-        {"AFolderOfTheEventsFolder", Events() + "/Back", Events() + "/Back"},
-        {"ThereAfterDotsAndDoubleSlashes", Data() + "//./Events/x/../Back/", Events() + "/Back"},
-        {"ElsewhereOnTheDisk", planted, ""},
-        {"OutOfTheEventsFolderByDots", Events() + "/../Escaped", ""},
-        {"TheDataFolderItself", Data() + "/Events/..", ""},
-        {"AFolderInsideAnEventFolder", Events() + "/Default/Deeper", ""},
+        {"AFolderOfTheEventsFolder", Events() + "/Back", "Back"},
+        {"ThereAfterDotsAndDoubleSlashes", Data() + "//./Events/x/../Back/", "Back"},
+        {"UnderADataRootThatMoved", moved + "/Events/Back", "Back"},
+        {"ElsewhereOnTheDisk", outside.Path() + "/planted", "planted"},
+        {"OutOfTheEventsFolderByDots", Events() + "/../Escaped", "Escaped"},
+        {"InsideAnEventFolder", Events() + "/Default/Deeper", "Deeper"},
+        {"TheNameIsTaken", Events() + "/Default", ""},
+        {"TheNameIsTakenUnderADataRootThatMoved", moved + "/Events/Default", ""},
         {"RelativeToTheCurrentFolder", "Events/Back", ""},
+        {"TheRootFolder", "/", ""},
         {"TheRecordIsAFolder", "", ""},
+        {"NoRecord", "", ""},
         {"ANameEndingInALineEnd", Events() + "/Back\n", ""},
         {"AControlByteInTheName", Events() + "/Ba\x01" "ck", ""},
         {"AControlByteInTheFolders", Data() + "/Ev\tents/Back", ""},
@@ -391,28 +404,68 @@ TEST_F(Archives, AFolderAsideGoesBackOnlyIntoTheEventsFolder)
     ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
     // A relative record would mean the folder the program was started in.
     ASSERT_EQ(::chdir(Data().c_str()), 0);
+    platform::ForceDirectories(Events() + "/Default");
+    WriteFileBytes(Events() + "/Default/default.evt", "EVENT:open");
+    const auto eventsBefore = Snapshot(Events());
+    const auto outsideBefore = Snapshot(outside.Path());
     for (const Case& c : cases) {
-        platform::ForceDirectories(Events() + "/Default");
-        platform::ForceDirectories(Data() + "/.race-import-ZZZZZZ.old");
+        // The event set aside, with a folder of its own, and the unpacked folder of the import.
+        platform::ForceDirectories(Data() + "/.race-import-ZZZZZZ.old/notes");
         WriteFileBytes(Data() + "/.race-import-ZZZZZZ.old/default.evt", "EVENT:aside");
+        WriteFileBytes(Data() + "/.race-import-ZZZZZZ.old/default.reg", "its registry");
+        WriteFileBytes(Data() + "/.race-import-ZZZZZZ.old/notes/n.txt", "kept");
+        const auto aside = Snapshot(Data() + "/.race-import-ZZZZZZ.old");
+        platform::ForceDirectories(Data() + "/.race-import-ZZZZZZ");
+        WriteFileBytes(Data() + "/.race-import-ZZZZZZ/default.evt", "EVENT:unpacked");
         WriteFileBytes(Data() + "/.race-import-ZZZZZZ.lock", "");
-        if (c.record.empty())
+        if (c.name == std::string("TheRecordIsAFolder"))
             platform::ForceDirectories(Data() + "/.race-import-ZZZZZZ.target/inside");
-        else
+        else if (!c.record.empty())
             WriteFileBytes(Data() + "/.race-import-ZZZZZZ.target", c.record);
+        const auto record = Snapshot(Data() + "/.race-import-ZZZZZZ.target");
+        const bool hadRecord = platform::EntryExists(Data() + "/.race-import-ZZZZZZ.target");
+
         app::CleanUpRaceImports(Data());
-        for (const std::string& place : {Events() + "/Back", Events() + "/Default/Deeper", Data() + "/Escaped", planted}) {
-            EXPECT_EQ(platform::FileExists(place + "/default.evt"), place == c.placed) << c.name << ": " << place;
-            app::DeleteTree(place);
+
+        auto events = eventsBefore;
+        if (!c.placed.empty()) {
+            EXPECT_EQ(Snapshot(Events() + "/" + c.placed), aside) << c.name;
+            for (const auto& [path, bytes] : aside) events[c.placed + "/" + path] = bytes;
+            events[c.placed + "/"] = "";
+            for (const auto& [path, bytes] : Snapshot(Data())) EXPECT_NE(path.rfind(".race-import-", 0), 0u) << c.name << ": " << path;
+        } else {
+            EXPECT_EQ(Snapshot(Data() + "/.race-import-ZZZZZZ.old"), aside) << c.name;
+            EXPECT_TRUE(platform::FileExists(Data() + "/.race-import-ZZZZZZ.lock")) << c.name;
+            EXPECT_EQ(platform::EntryExists(Data() + "/.race-import-ZZZZZZ.target"), hadRecord) << c.name;
+            EXPECT_EQ(Snapshot(Data() + "/.race-import-ZZZZZZ.target"), record) << c.name;
         }
-        for (const auto& [path, bytes] : Snapshot(Data())) EXPECT_NE(path.rfind(".race-import-", 0), 0u) << c.name << ": " << path;
-        // Nothing else came into the events folder: no name with a line end, no hidden event.
-        for (const auto& [path, bytes] : Snapshot(Events())) {
-            EXPECT_EQ(path.rfind("Default/", 0), 0u) << c.name << ": " << path;
-            if (path.rfind("Default/", 0) != 0) app::DeleteTree(Events() + "/" + path.substr(0, path.find('/')));
-        }
+        EXPECT_FALSE(platform::EntryExists(Data() + "/.race-import-ZZZZZZ")) << c.name << ": the unpacked folder goes";
+        EXPECT_EQ(Snapshot(Events()), events) << c.name;
+        EXPECT_EQ(Snapshot(outside.Path()), outsideBefore) << c.name;
+        for (const auto& [path, bytes] : Snapshot(Data()))
+            if (path.rfind(".race-import-", 0) == 0) app::DeleteTree(Data() + "/" + path.substr(0, path.find('/')));
+        if (!c.placed.empty()) app::DeleteTree(Events() + "/" + c.placed);
     }
     ASSERT_EQ(::chdir(cwd), 0);
+}
+
+// A folder that stays aside goes back at a later start, once its name is free.
+TEST_F(Archives, AFolderAsideThatStaysGoesBackOnceItsNameIsFree)
+{
+    platform::ForceDirectories(Events() + "/Taken");
+    platform::ForceDirectories(Data() + "/.race-import-ZZZZZZ.old");
+    WriteFileBytes(Data() + "/.race-import-ZZZZZZ.old/default.evt", "EVENT:aside");
+    WriteFileBytes(Data() + "/.race-import-ZZZZZZ.lock", "");
+    WriteFileBytes(Data() + "/.race-import-ZZZZZZ.target", "/home/moved/Varnetik/Data/Events/Taken");
+    app::CleanUpRaceImports(Data());
+    EXPECT_EQ(ReadFileBytes(Data() + "/.race-import-ZZZZZZ.old/default.evt"), "EVENT:aside");
+    ASSERT_TRUE(platform::RenameFile(Events() + "/Taken", Events() + "/Other"));
+    app::CleanUpRaceImports(Data());
+    EXPECT_EQ(ReadFileBytes(Events() + "/Taken/default.evt"), "EVENT:aside");
+    EXPECT_EQ(Snapshot(Data()), (std::map<std::string, std::string>{{"Events/", ""},
+                                                                    {"Events/Other/", ""},
+                                                                    {"Events/Taken/", ""},
+                                                                    {"Events/Taken/default.evt", "EVENT:aside"}}));
 }
 
 // The data root behind a link (HOME on a linked folder): a record naming the events folder by its
@@ -447,9 +500,10 @@ TEST_F(Archives, AFolderAsideGoesBackWhenTheDataRootIsReachedThroughALink)
     }
 }
 
-// A link among the leftovers is removed as a link: never moved into the events folder as an event,
-// and what it leads to stays untouched.
-TEST_F(Archives, ALinkAmongTheLeftoversIsRemovedAndNeverMovedIn)
+// A link among the leftovers is never moved into the events folder as an event, nor followed: an
+// unpacked folder or a record that is a link is removed as a link, a folder aside that is one stays
+// as it is (with its record and lock), and what they lead to stays untouched.
+TEST_F(Archives, ALinkAmongTheLeftoversIsNeverMovedInNorFollowed)
 {
     TempFolder outside;
     platform::ForceDirectories(outside.File("event"));
@@ -463,7 +517,12 @@ TEST_F(Archives, ALinkAmongTheLeftoversIsRemovedAndNeverMovedIn)
     EXPECT_FALSE(platform::DirectoryExists(Events() + "/Linked"));
     struct stat st {};
     EXPECT_NE(::lstat((Events() + "/Linked").c_str(), &st), 0);
-    EXPECT_EQ(Snapshot(Data()), (std::map<std::string, std::string>{{"Events/", ""}}));
+    EXPECT_EQ(Snapshot(Data()), (std::map<std::string, std::string>{{".race-import-LLLLLL.lock", ""},
+                                                                    {".race-import-LLLLLL.old", ""},
+                                                                    {".race-import-LLLLLL.target", Events() + "/Linked"},
+                                                                    {"Events/", ""}}));
+    ASSERT_EQ(::lstat((Data() + "/.race-import-LLLLLL.old").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(Snapshot(outside.Path()), before);
 }
 
@@ -556,8 +615,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileArchives, ::testing::ValuesIn(racearchive
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Only what an import made goes: a name of exactly the pattern it works under (".race-import-" and
-// six letters or digits, and that name with ".old" or ".target") with its lock beside it, and the lock
-// itself; a lock alone goes too. Six letters alone are no import's mark ("photos" has six): without a
+// six letters or digits, and that name with ".target") with its lock beside it, and the lock itself;
+// a lock alone goes too. A folder aside (".old") whose record names no place stays. Six letters alone are no import's mark ("photos" has six): without a
 // lock, names of the pattern stay, and so does every other name that begins alike.
 TEST_F(Archives, TheCleanUpRemovesOnlyAnImportsOwnNamesBesideTheirLock)
 {
@@ -568,8 +627,11 @@ TEST_F(Archives, TheCleanUpRemovesOnlyAnImportsOwnNamesBesideTheirLock)
     };
     const Left entries[] = {
         {".race-import-KILLED", true, true},           {".race-import-KILLED.lock", false, true},
-        {".race-import-k1ll3d.old", true, true},       {".race-import-k1ll3d.target", false, true},
-        {".race-import-k1ll3d.lock", false, true},     {".race-import-LONELY.lock", false, true},
+        {".race-import-k1ll3d", true, true},           {".race-import-k1ll3d.lock", false, true},
+        {".race-import-k1ll3d.target", false, true},   {".race-import-LONELY.lock", false, true},
+        // A folder aside is never removed: it stays, its record and lock with it.
+        {".race-import-0ld3vt.old", true, false},      {".race-import-0ld3vt.target", false, false},
+        {".race-import-0ld3vt.lock", false, false},
         {".race-import-photos", true, false},          {".race-import-photos-2026", true, false},
         {".race-import-abc123", true, false},          {".race-import-abc123.old", true, false},
         {".race-import-abc123.target", false, false},  {".race-import-abcdefg", true, false},
@@ -612,6 +674,7 @@ TEST_F(Archives, AFifoIsNoArchiveAndNoRecordAndIsNeverWaitedOn)
     ASSERT_EQ(::mkfifo(record.c_str(), 0644), 0);
     EXPECT_TRUE(testsupport::ReturnsWithoutWaitingOn(record, [&] { app::CleanUpRaceImports(Data()); }));
     EXPECT_FALSE(platform::DirectoryExists(Target()));
+    EXPECT_TRUE(platform::DirectoryExists(Data() + "/.race-import-EEEEEE.old")) << "the folder aside stays";
 }
 
 TEST(ArchiveNames, PlainNamesAreThoseThatStayInTheirFolder)

@@ -35,6 +35,7 @@
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
 #include "platform/paths.h"
+#include "platform/savefailures.h"
 #include "platform/strings.h"
 #include "serial_settings_answer.h"
 #include "support/clock.h"
@@ -185,6 +186,36 @@ TEST_F(MainWindow, CloseWritesTheConfigurationAndTheNextStartOpensTheSameEvent)
     form->SaveConfig();
     EXPECT_EQ(ReadFileBytes(Config()), written);
 }
+
+// A configuration file that is a FIFO, itself or at the end of a link, is read as no file at start-up
+// and left in place by the save at close, which is reported failed.
+class ConfigurationFifo : public MainWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ConfigurationFifo, StaysAFifoAndTheSaveAtCloseIsReportedFailed)
+{
+    const bool throughLink = GetParam();
+    testsupport::TempFolder shared;
+    const std::string fifo = throughLink ? shared.File("config.ini") : Config();
+    platform::ForceDirectories(data.Root() + "/Data");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    if (throughLink) {
+        ASSERT_EQ(::symlink(fifo.c_str(), Config().c_str()), 0);
+    }
+    platform::SaveFailures().Clear();
+    Start();
+    form->close();
+    EXPECT_EQ(platform::SaveFailures().Failed(), std::vector<std::string>{Config()});
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::lstat(Config().c_str(), &st), 0);
+    EXPECT_EQ(S_ISLNK(st.st_mode), throughLink);
+    EXPECT_EQ(platform::ListEntries(data.Root() + "/Data", "config.ini*"), std::vector<std::string>{"config.ini"});
+    platform::SaveFailures().Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ConfigurationFifo, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "ThroughALink" : "Itself"); });
 
 struct LayoutCase {
     const char* name;

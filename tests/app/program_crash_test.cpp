@@ -195,6 +195,7 @@ struct KilledImportCase {
     app::TPlaceStep step;
     bool exchange;   // renameat2(RENAME_EXCHANGE), else the two renames
     bool newWhole;   // the new folder is the one in place once the kill is cleared up
+    bool oldAside;   // the old folder stays renamed aside, whole (its place was taken), with its record and lock
 };
 
 void PrintTo(const KilledImportCase& c, std::ostream* out) { *out << c.name; }
@@ -202,7 +203,8 @@ void PrintTo(const KilledImportCase& c, std::ostream* out) { *out << c.name; }
 class KilledImport : public ::testing::TestWithParam<KilledImportCase> {};
 
 // The import runs in a child process that stops at the step and is killed there with SIGKILL; the
-// event folder it replaces holds a subfolder of its own. Then the program starts on that data root.
+// event folder it replaces holds a subfolder of its own. Then the program starts on that data root,
+// where a killed import of long ago left its lock alone, of a name that the clean-up takes last.
 TEST_P(KilledImport, LeavesTheFolderOldOrNewWholeAndTheNextStartRemovesWhatItLeft)
 {
     using racearchives::Snapshot;
@@ -251,20 +253,37 @@ TEST_P(KilledImport, LeavesTheFolderOldOrNewWholeAndTheNextStartRemovesWhatItLef
     else
         EXPECT_EQ(Snapshot(target), GetParam().newWhole ? newFolder : oldFolder);
     EXPECT_GT(leftovers(), 0);
+    // What stays once the start has cleared up.
+    std::map<std::string, std::string> kept;
+    if (GetParam().oldAside) {
+        std::string aside;
+        for (const auto& [path, bytes] : Snapshot(dataFolder)) {
+            if (path.rfind(".race-import-", 0) != 0) continue;
+            kept[path] = bytes;
+            if (path.size() > 5 && path.compare(path.size() - 5, 5, ".old/") == 0) aside = path;
+        }
+        ASSERT_FALSE(aside.empty());
+        EXPECT_EQ(Snapshot(dataFolder + "/" + aside), oldFolder);
+    }
+    testsupport::WriteFileBytes(dataFolder + "/.race-import-zzzzzz.lock", "");
 
     testsupport::ProgramProcess program(VARNETIK_PROGRAM, data.Home());
     ASSERT_TRUE(program.Started());
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return leftovers() == 0; })) << "nothing left beside the events folder";
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return leftovers() == static_cast<int>(kept.size()); }))
+        << "nothing left beside the events folder but an old folder aside";
     EXPECT_EQ(Snapshot(target), GetParam().newWhole ? newFolder : oldFolder);
+    auto left = Snapshot(dataFolder);
+    std::erase_if(left, [](const auto& entry) { return entry.first.rfind(".race-import-", 0) != 0; });
+    EXPECT_EQ(left, kept);
     EXPECT_TRUE(program.Running());
     EXPECT_TRUE(WIFEXITED(program.Stop(SIGTERM)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, KilledImport,
-                         ::testing::Values(KilledImportCase{"JoinedBeforeTheExchange", app::TPlaceStep::Joined, true, false},
-                                           KilledImportCase{"ExchangedOldFolderNotYetRemoved", app::TPlaceStep::Placed, true, true},
-                                           KilledImportCase{"OldFolderRenamedAside", app::TPlaceStep::OldAside, false, false},
-                                           KilledImportCase{"RenamedInOldFolderNotYetRemoved", app::TPlaceStep::Placed, false, true}),
+                         ::testing::Values(KilledImportCase{"JoinedBeforeTheExchange", app::TPlaceStep::Joined, true, false, false},
+                                           KilledImportCase{"ExchangedOldFolderNotYetRemoved", app::TPlaceStep::Placed, true, true, false},
+                                           KilledImportCase{"OldFolderRenamedAside", app::TPlaceStep::OldAside, false, false, false},
+                                           KilledImportCase{"RenamedInOldFolderNotYetRemoved", app::TPlaceStep::Placed, false, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

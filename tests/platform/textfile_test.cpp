@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/filesnapshot.h"
 #include "platform/paths.h"
+#include "platform/regularfile.h"
 #include "platform/textfile.h"
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
@@ -266,6 +272,89 @@ INSTANTIATE_TEST_SUITE_P(Links, WriteThroughLink,
                                            LinkedWriteCase{"ToAFifo", "shared/fifo", false},
                                            LinkedWriteCase{"ToALoop", "loop.reg", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A path that is someone's FIFO, socket, device or folder, itself or at the end of a link, is left in
+// place by every whole-file write: nothing is written anywhere and the write says it failed. An entry
+// this system cannot make (a device node without the right to make one) is skipped.
+struct NotAFileCase {
+    const char* name;
+    bool (*make)(const std::string& path);
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* out) { *out << c.name; }
+
+bool MakeSocket(const std::string& path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) ::close(fd);   // the socket's name stays
+    return made;
+}
+
+const NotAFileCase kNotAFile[] = {
+    {"Fifo", [](const std::string& path) { return ::mkfifo(path.c_str(), 0644) == 0; }},
+    {"Socket", MakeSocket},
+    {"Folder", [](const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }},
+    // The null device's numbers: a node of its own in the temporary folder, never /dev/null itself.
+    {"Device", [](const std::string& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+};
+
+class WriteOverNoFile : public ::testing::TestWithParam<std::tuple<NotAFileCase, bool>> {};
+
+TEST_P(WriteOverNoFile, LeavesItInPlaceAndWritesNothing)
+{
+    const auto& [kind, throughLink] = GetParam();
+    TempFolder dir, shared;
+    WriteFileBytes(dir.File("source"), "copied");
+    const std::string path = dir.File("config.ini");
+    const std::string entry = throughLink ? shared.File("entry") : path;
+    if (!kind.make(entry)) GTEST_SKIP() << "this system cannot make a " << kind.name << " here";
+    if (throughLink) {
+        ASSERT_EQ(::symlink(entry.c_str(), path.c_str()), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::lstat(entry.c_str(), &before), 0);
+    const std::vector<std::string> dirBefore = ListEntries(dir.Path(), "*"), sharedBefore = ListEntries(shared.Path(), "*");
+
+    EXPECT_EQ(WriteTargetOf(path), "");
+    TBlockText text;
+    text.Append("snapshot");
+    TextWriter writer;
+    writer.Write("VERSION:2\n");
+    const std::pair<const char*, std::function<bool()>> writes[] = {
+        {"WriteFileAtomic", [&] { return WriteFileAtomic(path, "bytes"); }},
+        {"WriteFileAtomicWith", [&] { return WriteFileAtomicWith(path, [](int fd) { return WriteAll(fd, "bytes"); }); }},
+        {"Snapshot", [&] { return WriteFileAtomic(path, text.Snapshot()); }},
+        {"TextWriter", [&] { return writer.Save(path); }},
+        {"CopyFile", [&] { return CopyFile(dir.File("source"), path, false); }},
+        {"WithTrialCopy", [&] { return WithTrialCopy(path, "trial", [](const std::string&) { ADD_FAILURE() << "used"; }); }},
+    };
+    for (const auto& [name, write] : writes) {
+        EXPECT_FALSE(write()) << name;
+        struct stat after {};
+        ASSERT_EQ(::lstat(entry.c_str(), &after), 0) << name;
+        EXPECT_EQ(after.st_ino, before.st_ino) << name;
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << name;
+        if (throughLink) {
+            ASSERT_EQ(::lstat(path.c_str(), &after), 0) << name;
+            EXPECT_TRUE(S_ISLNK(after.st_mode)) << name;
+        }
+        EXPECT_EQ(ListEntries(dir.Path(), "*"), dirBefore) << name;
+        EXPECT_EQ(ListEntries(shared.Path(), "*"), sharedBefore) << name;
+    }
+    if (S_ISDIR(before.st_mode)) {
+        EXPECT_TRUE(ListEntries(entry, "*").empty()) << "nothing written inside the folder";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WriteOverNoFile, ::testing::Combine(::testing::ValuesIn(kNotAFile), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "ThroughALink" : "Itself");
+                         });
 
 // A trial copy is written beside the file a write would replace, a link's target's folder for a link,
 // and is gone afterwards; the file itself is never touched.

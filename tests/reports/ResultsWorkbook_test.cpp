@@ -293,7 +293,8 @@ TEST(ResultsWorkbook, ANameThatIsALinkIsWrittenThroughIt)
     EXPECT_EQ(platform::ListEntries(out.Path(), "*"), (std::vector<std::string>{"gone.xlsx", "r.xlsx"}));
 }
 
-// A workbook that cannot be written says so, naming the file, and leaves nothing behind.
+// A workbook that cannot be written says so, naming the file, and leaves nothing behind; a FIFO of
+// the name, itself or at the end of a link, stays a FIFO.
 TEST(ResultsWorkbook, AFileThatCannotBeWrittenIsReported)
 {
     struct Case {
@@ -304,8 +305,12 @@ TEST(ResultsWorkbook, AFileThatCannotBeWrittenIsReported)
     f.Idle(1, 5, "Кто-то");
     TempFolder out;
     ASSERT_TRUE(platform::CreateDirectory(out.File("folder.xlsx")));
+    ASSERT_EQ(::mkfifo(out.File("fifo.xlsx").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("fifo.xlsx", out.File("linked.xlsx").c_str()), 0);
     const Case cases[] = {{"in a folder that does not exist", "missing/r.xlsx"},
-                          {"over a folder of that name", "folder.xlsx"}};
+                          {"over a folder of that name", "folder.xlsx"},
+                          {"over a FIFO of that name", "fifo.xlsx"},
+                          {"through a link to a FIFO", "linked.xlsx"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string error;
@@ -313,7 +318,10 @@ TEST(ResultsWorkbook, AFileThatCannotBeWrittenIsReported)
         EXPECT_NE(error.find(out.File(c.name)), std::string::npos) << error;
         EXPECT_EQ(error.rfind("Не удалось записать файл", 0), 0u) << error;
     }
-    EXPECT_EQ(platform::ListFolder(out.Path(), "*", false), std::vector<std::string>{});
+    struct stat st {};
+    ASSERT_EQ(::lstat(out.File("fifo.xlsx").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(platform::ListEntries(out.Path(), "*"), (std::vector<std::string>{"fifo.xlsx", "folder.xlsx", "linked.xlsx"}));
     EXPECT_EQ(platform::ListFolder(out.Path(), "*", true), std::vector<std::string>{"folder.xlsx"});
 }
 
