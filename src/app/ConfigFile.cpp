@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "model/TextLimits.h"
 #include "platform/linereading.h"
 #include "platform/textfile.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 void WriteNumber(platform::TextWriter& file, const char* key, int value)
 {
-    platform::WriteTextLine(file, key, std::to_string(value));
+    platform::WriteTextLine(file, key, std::to_string(value), platform::kMadeText);
 }
 
 void WriteBounds(platform::TextWriter& file, const TBounds& b)
@@ -40,19 +41,19 @@ std::string FormatConfig(const TConfigData& data)
 {
     platform::TextWriter file;
     WriteNumber(file, "VERSION:", kConfigVersion);
-    platform::WriteTextLine(file, "EVENTPATH:", data.eventPath);
-    platform::WriteTextLine(file, "WINDOW:", data.mainName);
+    platform::WriteTextLine(file, "EVENTPATH:", data.eventPath, kMaxConfigValueLength);
+    platform::WriteTextLine(file, "WINDOW:", data.mainName, kMaxConfigValueLength);
     WriteNumber(file, "STATE:", data.state);
     WriteNumber(file, "POSITION:", data.position);
     WriteBounds(file, data.mainBounds);
     for (const TConfigBlock& block : data.blocks) {
         if (IsSplitterName(block.name)) continue;
-        platform::WriteTextLine(file, "WINDOW:", block.name);
+        platform::WriteTextLine(file, "WINDOW:", block.name, kMaxConfigValueLength);
         WriteBounds(file, block.bounds);
     }
     WriteNumber(file, "SHOWSECTORSCB:", data.showSectors ? 1 : 0);
-    platform::WriteTextLine(file, "RMONITORSERIALPORT:", data.serialPort);
-    platform::WriteTextLine(file, "RMONITORBAUDRATE:", data.baudRate);
+    platform::WriteTextLine(file, "RMONITORSERIALPORT:", data.serialPort, kMaxSettingLength);
+    platform::WriteTextLine(file, "RMONITORBAUDRATE:", data.baudRate, kMaxSettingLength);
     return file.Bytes();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/TRun.h"
+#include "model/TextLimits.h"
 #include "platform/cformat.h"
 #include "platform/linereading.h"
 #include "platform/textfile.h"
@@ -23,9 +24,8 @@ constexpr size_t kSectionLineBuffer = 1024;
 
 // The comment text starts after "COMMENT:", the eleven digits of the key and the comma.
 constexpr size_t kCommentTextAt = 20;
-// The longest comment text whose line, with its NUL, the reader takes back whole; a longer comment
-// keeps its beginning.
-constexpr size_t kCommentTextMax = kSectionLineBuffer - 1 - kCommentTextAt - 1;
+// A comment at its limit, with its NUL, is a line the reader takes back whole.
+static_assert(kCommentTextAt + kMaxCommentLength + 1 <= kSectionLineBuffer - 1);
 
 // Reads "KEYWORD:%d" into setting; a line whose number cannot be read leaves it alone.
 void ReadNumber(std::string_view line, const char* format, int32_t& setting)
@@ -56,14 +56,12 @@ void TRun::WriteSection(platform::TextWriter* file) const
         return;
     platform::TextWriter& f = *file;
     f.Printf("RUNID:%d\n", id_);
-    WriteTextLine(f, "RUNNAME:", name_);
-    for (const AnsiString& line : platform::TextLinesToWrite(printHeader_))
-        WriteTextLine(f, "PRINTHEADER:", line);
-    f.Write("PRINTTEMPLATE:");
-    f.Write(reportTemplate_);
-    f.Write("\n");
+    WriteTextLine(f, "RUNNAME:", name_, kMaxNameLength);
+    platform::WriteTextLines(f, "PRINTHEADER:", printHeader_, kMaxHeaderLineLength);
+    platform::WriteUnclosedTextLine(f, "PRINTTEMPLATE:", reportTemplate_, kMaxFileNameLength);
     WriteTextLine(f, "STARTDATE:",
-                  platform::FormatDateTime("dd.mm.yyyy", startDate_) + " " + platform::FormatDateTime("hh:nn", startTime_));
+                  platform::FormatDateTime("dd.mm.yyyy", startDate_) + " " + platform::FormatDateTime("hh:nn", startTime_),
+                  platform::kMadeText);
     f.Printf("RUNMODE:%d\n", static_cast<int32_t>(runMode_));
     f.Printf("RUNSTATE:%d\n", static_cast<int32_t>(runState_));
     f.Printf("RUNSTARTMODE:%d\n", startMode_);
@@ -82,15 +80,14 @@ void TRun::WriteSection(platform::TextWriter* file) const
     f.Printf("PRINTDETAILEDLAPS:%d\n", printDetailedLaps_);
     f.Printf("INVERTDIRECTION:%d,%d\n", invertDirection_, GetMaxSectorCount());
     f.Printf("CLOSEIMMEDIATELLY:%d\n", closeImmediately_);
-    WriteTextLine(f, "POINTSSCHEMANAME:", pointsSchemaName_);
+    WriteTextLine(f, "POINTSSCHEMANAME:", pointsSchemaName_, kMaxSchemaNameLength);
     for (int32_t lap : listedLaps_)
         f.Printf("QUALLAPSLISTITEM:%d\n", lap);
     for (const TRunCompetitor* c : Competitors()) {
         f.Printf("COMPETITOR:%d,%d,%d,%u,%.2f,", c->GetState(), c->GetRegistryId(), c->GetNumber(),
                  static_cast<uint32_t>(c->GetTransponder()), static_cast<double>(c->GetPoints()));
         f.PutByte('\0');
-        f.Write(c->GetName());
-        f.PutByte('\0');
+        platform::WriteTextField(f, c->GetName(), kMaxNameLength);
         f.Printf(",%d,%d,%d\n", c->GetStartPosition(), c->GetReserved(), c->freeCompetitorId);
         f.Printf("COMPETITORPENALTY:%d,%d,%d,%d,%d\n", c->GetLapsPenalty(), c->GetTimePenalty(),
                  c->GetPositionPenalty(), c->GetPositionPenaltyTarget(), c->GetBestLapPenalty());
@@ -99,13 +96,10 @@ void TRun::WriteSection(platform::TextWriter* file) const
         f.Printf("COMMENT:%011u,", comment.key);
         // Typed in a multi-line box but stored on one line: its lines are joined with blanks, so
         // none is lost or read as a line of the section.
-        f.Write(platform::OneLine(comment.text).substr(0, kCommentTextMax));
-        f.PutByte('\0');
+        platform::WriteTextField(f, platform::OneLine(comment.text), kMaxCommentLength);
         f.Write("\n");
     }
-    f.Write("ENDRUN");
-    f.PutByte('\0');
-    f.Write("\n");
+    platform::WriteEndLine(f, "ENDRUN");
 }
 
 void TRun::ReadSection(platform::TextReader& file)

@@ -7,6 +7,7 @@
 
 #include "engine/TRun.h"
 #include "model/TSportEvent.h"
+#include "model/TextLimits.h"
 #include "platform/cformat.h"
 #include "platform/textfile.h"
 
@@ -42,14 +43,14 @@ void TComplexProtocol::ClearSources()
 
 void TComplexProtocol::Save(platform::TextWriter& file) const
 {
-    WriteTextLine(file, "PROTOCOL:", name_);
-    WriteTextLine(file, "PROTTEMPLATE:", template_);
-    for (const AnsiString& line : platform::TextLinesToWrite(header_)) WriteTextLine(file, "PROTHEADER:", line);
-    for (const auto& item : sources) WriteTextLine(file, "SOURCERUNID:", platform::Format("%d", item->runId));
-    WriteTextLine(file, "PROTSORTMODE:", platform::Format("%d", static_cast<int32_t>(sortMode_)));
+    WriteTextLine(file, "PROTOCOL:", name_, kMaxProtocolNameLength);
+    WriteTextLine(file, "PROTTEMPLATE:", template_, kMaxFileNameLength);
+    platform::WriteTextLines(file, "PROTHEADER:", header_, kMaxHeaderLineLength);
+    for (const auto& item : sources) WriteTextLine(file, "SOURCERUNID:", platform::Format("%d", item->runId), platform::kMadeText);
+    WriteTextLine(file, "PROTSORTMODE:", platform::Format("%d", static_cast<int32_t>(sortMode_)), platform::kMadeText);
     file.Printf("PROTSPLITCLASSES:%d\n", splitClasses_);
     file.Printf("PROTPRINTALLLAPS:%d\n", printAllLaps_);
-    WriteTextLine(file, "ENDPROTOCOL", AnsiString());
+    platform::WriteEndLine(file, "ENDPROTOCOL");
 }
 
 void TComplexProtocol::Load(platform::TextReader& file)

@@ -16,6 +16,7 @@
 #include "model/TGroup.h"
 #include "model/TPointsSchemas.h"
 #include "model/TSportEvent.h"
+#include "model/TextLimits.h"
 #include "platform/cformat.h"
 #include "platform/linereading.h"
 #include "platform/paths.h"
@@ -29,6 +30,7 @@ using platform::OneLine;
 using platform::StartsWithKeyword;
 using platform::ValueAfter;
 using platform::WriteTextLine;
+using platform::WriteTextLines;
 
 // Line buffers the files have always been read with.
 constexpr size_t kEventLineBuffer = 1024;
@@ -49,16 +51,13 @@ AnsiString RegistryPathOf(const AnsiString& eventFilePath)
     return platform::FindNoCase(FolderOf(eventFilePath), kRegistryFileName);
 }
 
-void WriteTextLines(platform::TextWriter& file, const char* keyword, const AnsiString& text)
-{
-    for (const AnsiString& line : platform::TextLinesToWrite(text)) WriteTextLine(file, keyword, line);
-}
-
 AnsiString DateText(TDateTime date)
 {
     return platform::FormatDateTime("dd.mm.yyyy", date);
 }
 
+// A record of the registry: its fields each closed by a NUL. Every text of it is a name, held to the
+// names' limit: none can shift the fields after it or end the record.
 class TRecordWriter {
 public:
     explicit TRecordWriter(platform::TextWriter& file, const char* keyword) : file_(file) { file_.Write(keyword); }
@@ -68,10 +67,15 @@ public:
         file_.PutByte('\0');
         return *this;
     }
-    TRecordWriter& Text(const UnicodeString& value) { return Text(platform::Utf16ToCp1251(value)); }
-    TRecordWriter& Text(const AnsiString& value)
+    TRecordWriter& Name(const UnicodeString& value) { return Name(platform::Utf16ToCp1251(value)); }
+    TRecordWriter& Name(const AnsiString& value)
     {
-        file_.Write(value);
+        platform::WriteTextField(file_, value, kMaxNameLength);
+        return *this;
+    }
+    TRecordWriter& Scheme(int32_t id)
+    {
+        file_.Printf("POINTSSCHEMA:%d", id);
         file_.PutByte('\0');
         return *this;
     }
@@ -146,24 +150,24 @@ bool NoteNotRead(std::vector<std::string>& notRead, const std::string& path, con
 bool TEventFiles::Save(TSportEvent& event, bool headerOnly)
 {
     platform::TextWriter file;
-    WriteTextLines(file, "EVENT:", event.name_);
-    WriteTextLine(file, "EVENTPLACE:", event.place_);
-    WriteTextLine(file, "STARTDATE:", DateText(event.startDate_));
-    WriteTextLine(file, "ENDDATE:", DateText(event.endDate_));
-    WriteTextLines(file, "RACECHIEF:", event.raceChief_);
-    WriteTextLines(file, "RACEMAINARBITER:", event.mainArbiter_);
-    WriteTextLines(file, "RACEMAINSECR:", event.mainSecretary_);
-    WriteTextLines(file, "ORGANIZATOR:", event.organizer_);
+    WriteTextLines(file, "EVENT:", event.name_, kMaxEventLineLength);
+    WriteTextLine(file, "EVENTPLACE:", event.place_, kMaxEventLineLength);
+    WriteTextLine(file, "STARTDATE:", DateText(event.startDate_), platform::kMadeText);
+    WriteTextLine(file, "ENDDATE:", DateText(event.endDate_), platform::kMadeText);
+    WriteTextLines(file, "RACECHIEF:", event.raceChief_, kMaxEventLineLength);
+    WriteTextLines(file, "RACEMAINARBITER:", event.mainArbiter_, kMaxEventLineLength);
+    WriteTextLines(file, "RACEMAINSECR:", event.mainSecretary_, kMaxEventLineLength);
+    WriteTextLines(file, "ORGANIZATOR:", event.organizer_, kMaxEventLineLength);
     // A marshal is one line of the file: the lines of a marshal typed over several lines are joined
     // with blanks, so none of them is lost or read as a line of its own.
-    for (const AnsiString& marshal : event.marshals_) WriteTextLine(file, "RACEMARSHALL:", OneLine(marshal));
+    for (const AnsiString& marshal : event.marshals_) WriteTextLine(file, "RACEMARSHALL:", OneLine(marshal), kMaxEventLineLength);
 
     if (headerOnly) {
         if (SaveReported(file, event.eventFilePath_, event.filesNotRead_)) return true;
     } else {
         for (const auto& group : event.groups_) group->Save(file);
         for (const auto& protocol : event.protocols_) protocol->Save(file);
-        WriteTextLine(file, "ENDEVENT", AnsiString());
+        platform::WriteEndLine(file, "ENDEVENT");
     }
     // Written whole through a temporary file: a crash leaves the old file or the new one. After a
     // failed header-only write the registry is written as after a full save.
@@ -173,24 +177,24 @@ bool TEventFiles::Save(TSportEvent& event, bool headerOnly)
     for (const auto& cls : event.classes_) {
         TRecordWriter(registry, "CLASS:")
             .Number(cls->GetId())
-            .Text(cls->GetName())
-            .Text(cls->GetShortName())
+            .Name(cls->GetName())
+            .Name(cls->GetShortName())
             .Number(cls->GetShortNameManual())
-            .Text(platform::Format("POINTSSCHEMA:%d", cls->GetPointsSchemeId()));
+            .Scheme(cls->GetPointsSchemeId());
         cls->ResetCount();
     }
     for (const auto& competitor : event.competitors_) {
         TRecordWriter(registry, "COMPETITOR:")
             .Number(competitor->GetId())
             .Number(competitor->GetNumber())
-            .Text(competitor->GetName())
-            .Text(competitor->GetModel())
+            .Name(competitor->GetName())
+            .Name(competitor->GetModel())
             .Number(competitor->GetClassId())
             .Number(competitor->GetTransponder());
         if (TClassInfo* cls = event.FindClassById(competitor->GetClassId())) cls->IncCount();
     }
     for (const TFreeCompetitor& pilot : event.freeCompetitors_)
-        TRecordWriter(registry, "FREECOMPETITOR:").Number(pilot.id).Text(pilot.name);
+        TRecordWriter(registry, "FREECOMPETITOR:").Number(pilot.id).Name(pilot.name);
     const bool registryWritten = SaveReported(registry, RegistryPathOf(event.eventFilePath_), event.filesNotRead_);
     return eventWritten && registryWritten;
 }

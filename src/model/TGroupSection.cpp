@@ -4,6 +4,7 @@
 #include "engine/TRun.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
+#include "model/TextLimits.h"
 #include "platform/cformat.h"
 #include "platform/linereading.h"
 #include "platform/textfile.h"
@@ -20,14 +21,9 @@ constexpr size_t kLineBuffer = 1024;
 void TGroup::Save(platform::TextWriter& file) const
 {
     file.Printf("GROUPID:%d\n", id_);
-    file.Write("GROUPNAME:");
-    file.Write(name_);
-    file.PutByte('\0');
-    file.Write("\n");
+    platform::WriteTextLine(file, "GROUPNAME:", name_, kMaxNameLength);
     for (const auto& run : runs_) run->WriteSection(&file);
-    file.Write("ENDGROUP");
-    file.PutByte('\0');
-    file.Write("\n");
+    platform::WriteEndLine(file, "ENDGROUP");
 }
 
 void TGroup::Load(platform::TextReader& file)

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/RecordIds.h"
+#include "model/TextLimits.h"
 #include "platform/cformat.h"
 #include "platform/paths.h"
 #include "platform/savefailures.h"
@@ -100,7 +101,9 @@ std::string FormattedValues(const std::vector<float>& points)
 std::string TPointsSchemas::LineOf(const TStoredScheme& stored)
 {
     const TPointsScheme& s = stored.scheme;
-    std::string line = s.name;
+    // Held as every text our files store, whatever its source: a line end or NUL inside the name
+    // would start another line or shift the id.
+    std::string line = platform::SingleLineText(s.name, kMaxSchemaNameLength);
     line.push_back('\0');
     line += platform::Format(",%d", s.id);
     const std::string values = FormattedValues(s.points);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/cformat.h"
+#include "platform/strings.h"
 
 namespace platform {
 
@@ -187,10 +188,34 @@ std::vector<std::string> TextLinesToWrite(std::string_view text)
     return lines;
 }
 
-void WriteTextLine(TextWriter& file, std::string_view keyword, std::string_view value)
+void WriteTextLine(TextWriter& file, std::string_view keyword, std::string_view value, size_t limit)
 {
     file.Write(keyword);
-    file.Write(value);
+    WriteTextField(file, value, limit);
+    file.Write("\n");
+}
+
+void WriteTextLines(TextWriter& file, std::string_view keyword, std::string_view text, size_t lineLimit)
+{
+    for (const std::string& line : TextLinesToWrite(text)) WriteTextLine(file, keyword, line, lineLimit);
+}
+
+void WriteUnclosedTextLine(TextWriter& file, std::string_view keyword, std::string_view value, size_t limit)
+{
+    file.Write(keyword);
+    file.Write(SingleLineText(value, limit));
+    file.Write("\n");
+}
+
+void WriteTextField(TextWriter& file, std::string_view value, size_t limit)
+{
+    file.Write(SingleLineText(value, limit));
+    file.PutByte('\0');
+}
+
+void WriteEndLine(TextWriter& file, std::string_view word)
+{
+    file.Write(word);
     file.PutByte('\0');
     file.Write("\n");
 }

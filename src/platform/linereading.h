@@ -48,8 +48,28 @@ std::string OneLine(std::string_view text);
 // and is written again byte for byte.
 std::vector<std::string> TextLinesToWrite(std::string_view text);
 
+// Every text value our files store is written through the functions below, whatever its source (an
+// input, a folder listing, an imported or older file): held by the inputs' single-line rule
+// (SingleLineText: CR, LF, NUL and every other control character become blanks) to its limit, so no
+// value ends its record or starts another, and no record is longer than its reader takes. limit is
+// the text's own (model/TextLimits.h); kMadeText is for a text the program makes of numbers (a
+// number, a date), which has no limit of its own to keep.
+inline constexpr size_t kMadeText = std::string::npos;
+
 // "KEYWORD:" + value + NUL + "\n": a text value of our keyword files, closed by its NUL.
-void WriteTextLine(TextWriter& file, std::string_view keyword, std::string_view value);
+void WriteTextLine(TextWriter& file, std::string_view keyword, std::string_view value, size_t limit);
+
+// One such line per line of a multi-line text (TextLinesToWrite), each line held alike.
+void WriteTextLines(TextWriter& file, std::string_view keyword, std::string_view text, size_t lineLimit);
+
+// "KEYWORD:" + value + "\n" without the NUL, as a run's report template has always been written.
+void WriteUnclosedTextLine(TextWriter& file, std::string_view keyword, std::string_view value, size_t limit);
+
+// value + NUL: one NUL-closed text field of a record (the registry's records, a run's seat line).
+void WriteTextField(TextWriter& file, std::string_view value, size_t limit);
+
+// The word that closes a section ("ENDRUN", "ENDGROUP", "ENDPROTOCOL", "ENDEVENT") + NUL + "\n".
+void WriteEndLine(TextWriter& file, std::string_view word);
 
 // The NUL-ended text value that follows keyword at the start of line.
 std::string ValueAfter(std::string_view line, std::string_view keyword);

@@ -81,6 +81,19 @@ public:
     void SetBaudRate(const std::string& text) override { calls.push_back("baud " + text); }
 };
 
+// A folder path or a window's name from outside the program (a data root whose name holds a line
+// end, a file from elsewhere) and serial settings holding line ends, NULs and whole records.
+app::TConfigData AnySource()
+{
+    app::TConfigData data = Sample();
+    data.eventPath = "/e\r\nSTATE:1\0\nWINDOW:lvSchedule"s;
+    data.mainName = "mainForm\nLEFT:5"s;
+    data.blocks = {{"regPanel\0\r\nHEIGHT:9"s, {0, 0, 489, 640}}};
+    data.serialPort = "COM3\r\nSHOWSECTORSCB:0"s;
+    data.baudRate = "19200\0\nEVENTPATH:/x"s;
+    return data;
+}
+
 struct ReadCase {
     const char* name;
     std::string bytes;
@@ -109,6 +122,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConfigRead,
             {"window mainForm", "state 2", "left 10", "top 20", "width 1024", "height 716", "window regPanel", "left 0",
                 "top 0", "width 489", "height 640", "window lvSchedule", "left 2", "top 15", "width 253", "height 600",
                 "sectors on", "port COM3", "baud 19200"}},
+        // Each value is written held on its own line: none ends its line or starts another.
+        ReadCase{"ValuesOfAnySourceEndNoLine", app::FormatConfig(AnySource()), "/e  STATE:1  WINDOW:lvSchedule",
+            {"window mainForm LEFT:5", "state 2", "left 10", "top 20", "width 1024", "height 716", "window regPanel   HEIGHT:9",
+                "left 0", "top 0", "width 489", "height 640", "sectors on", "port COM3  SHOWSECTORSCB:0", "baud 19200  EVENTPATH:/x"}},
         ReadCase{"VersionOneMigratesAtOnce", Line("VERSION:", "1") + Line("EVENTPATH:", "/old"), "/old", {"migrate"}},
         ReadCase{"NoVersionMigratesAfterReading", Line("EVENTPATH:", "/e") + Line("SHOWSECTORSCB:", "0"), "/e",
             {"sectors off", "migrate"}},

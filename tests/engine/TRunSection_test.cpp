@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/TextLimits.h"
 #include "platform/datetime.h"
 #include "platform/textfile.h"
 #include "support/engine_run.h"
@@ -213,7 +214,8 @@ TEST(RunSection, CommentTypedOverSeveralLinesComesBackWholeOnOneLine)
     EXPECT_EQ(back.Comments()[1].text, "Warned");
 }
 
-// A comment longer than the reader's line would be dropped whole on reading: it is cut to what fits.
+// A comment longer than the reader's line would be dropped whole on reading: it is held to the
+// comments' limit, which fits the line.
 TEST(RunSection, OverlongCommentKeepsWhatFitsTheLine)
 {
     TempFolder folder;
@@ -224,8 +226,7 @@ TEST(RunSection, OverlongCommentKeepsWhatFitsTheLine)
     TRun back(7, "run", folder.Path(), nullptr, nullptr);
     ReadInto(back, AfterRunIdLine(Section(run)), folder);
     ASSERT_EQ(back.Comments().size(), 2u);
-    // "COMMENT:", eleven digits, the comma, the text and its NUL fill the 1023 bytes of a line.
-    EXPECT_EQ(back.Comments()[0].text, std::string(1002, 'x'));
+    EXPECT_EQ(back.Comments()[0].text, std::string(kMaxCommentLength, 'x'));
     EXPECT_EQ(back.Comments()[1].text, "Warned");
 }
 

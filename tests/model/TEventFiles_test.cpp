@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -435,10 +436,6 @@ INSTANTIATE_TEST_SUITE_P(Files, FileOfOursWithLostLineEnds, ::testing::ValuesIn(
     return std::string(info.param.eventFile ? "Event" : "Registry") + testsupport::LostLineEndsName(info.param.how);
 });
 
-// An event file as an older program wrote it, whose print-header lines, protocol-header lines and
-// protocol names run far beyond what the reader keeps of a line: the event opens with each of those
-// lines cut as the reader has always cut them, and every other record kept, so the save that opening
-// makes writes the rest back byte for byte.
 // Every text an input takes, at its limit and of the widest bytes, with every number at its widest:
 // the event and its registry are written, read back whole with nothing refused or cut, and written
 // again byte for byte.
@@ -522,6 +519,11 @@ TEST_F(EventFilesTest, EveryTextAtItsInputLimitIsReadBackWholeAndSavedAgainByteF
     EXPECT_EQ(ReadFileBytes(RegistryFile()), reg);
 }
 
+// An event file as an older program wrote it, whose print-header lines, protocol-header lines and
+// protocol names run far beyond what the reader keeps of a line: the event opens with each of those
+// lines cut as the reader has always cut them, and every other record kept. The save that opening
+// makes writes the rest back byte for byte and each of those texts held to its limit, so no line it
+// writes is longer than the reader takes, and what it writes reads back and is written again as it is.
 TEST_F(EventFilesTest, LinesOfOursTooLongForTheReaderAreCutAndEveryOtherRecordIsKept)
 {
     testsupport::ScopedClock clock{T0 + 3600 * 1000};
@@ -547,6 +549,10 @@ TEST_F(EventFilesTest, LinesOfOursTooLongForTheReaderAreCutAndEveryOtherRecordIs
                                     line("PROTHEADER:", 'd', 1500) + line("PROTHEADER:", 'e', 5000), line("PROTOCOL:", 'f', 1500));
     const std::string read = event(cut("PRINTHEADER:", 'a') + cut("PRINTHEADER:", 'b'), cut("PROTOCOL:", 'c'),
                                    cut("PROTHEADER:", 'd') + cut("PROTHEADER:", 'e'), cut("PROTOCOL:", 'f'));
+    const std::string held = event(line("PRINTHEADER:", 'a', kMaxHeaderLineLength) + line("PRINTHEADER:", 'b', kMaxHeaderLineLength),
+                                   line("PROTOCOL:", 'c', kMaxProtocolNameLength),
+                                   line("PROTHEADER:", 'd', kMaxHeaderLineLength) + line("PROTHEADER:", 'e', kMaxHeaderLineLength),
+                                   line("PROTOCOL:", 'f', kMaxProtocolNameLength));
     platform::ForceDirectories(Folder());
     WriteFileBytes(RegistryFile(), Golden("event.reg"));
     WriteFileBytes(Folder() + "/00000002.run", Golden("00000002.run"));   // the final's passings order its competitors
@@ -563,10 +569,19 @@ TEST_F(EventFilesTest, LinesOfOursTooLongForTheReaderAreCutAndEveryOtherRecordIs
             for (int g = 0; g < opened->GetGroupCount(); ++g)
                 for (int r = 0; r < opened->GetGroup(g)->GetRunsCount(); ++r) opened->GetGroup(g)->GetRun(r)->GetLogCount();
         }
-        // Closing it saved it: the long lines cut, and the lines as cut read back as they are.
-        EXPECT_EQ(ReadFileBytes(EventFile()), read);
+        // Closing it saved it: the long lines held to their texts' limits.
+        EXPECT_EQ(ReadFileBytes(EventFile()), held);
         EXPECT_EQ(ReadFileBytes(RegistryFile()), Golden("event.reg"));
     }
+    WriteFileBytes(EventFile(), held);
+    {
+        auto opened = Open();
+        ASSERT_EQ(opened->GetProtocolCount(), 2);
+        EXPECT_EQ(opened->GetProtocol(1)->GetName(), std::string(kMaxProtocolNameLength, 'f'));
+        for (int g = 0; g < opened->GetGroupCount(); ++g)
+            for (int r = 0; r < opened->GetGroup(g)->GetRunsCount(); ++r) opened->GetGroup(g)->GetRun(r)->GetLogCount();
+    }
+    EXPECT_EQ(ReadFileBytes(EventFile()), held);
 }
 
 // A registry that cannot be read (a link to a drive not mounted) leaves the runs their entries: a
@@ -1060,6 +1075,159 @@ TEST_F(EventFilesTest, TextsAtTheInputLimitsReadBackWhole)
     EXPECT_EQ(run->GetCompetitor(0)->GetName(), name);
     EXPECT_EQ(run->GetCompetitor(0)->freeCompetitorId, kLow);
 }
+
+// ---- texts of any source ----
+
+// A text that reaches the model from no input (a report template's name as the templates folder
+// lists it, an event imported or written elsewhere) may hold line ends, NULs and the words that end a
+// protocol, a run, a group and the event, or start a record. The writers hold every text they store
+// by the inputs' one rule, so none ends its record or starts another.
+const std::string kAnySource = "a\r\nENDRUN" + N + "\nENDGROUP" + N + "\rENDPROTOCOL" + N + "\nENDEVENT" + N + "\nCOMPETITOR:9" + N + "z";
+// What the files keep of it: one line, every control character a blank;
+const std::string kOneLine = "a  ENDRUN  ENDGROUP  ENDPROTOCOL  ENDEVENT  COMPETITOR:9 z";
+// the lines of a multi-line text, each held alike;
+const std::string kLines = "a\r\nENDRUN \r\nENDGROUP \r\nENDPROTOCOL \r\nENDEVENT \r\nCOMPETITOR:9 z";
+// a text whose lines are joined on one line (a marshal, a comment).
+const std::string kJoined = "a ENDRUN  ENDGROUP  ENDPROTOCOL  ENDEVENT  COMPETITOR:9 z";
+
+TRun* FirstRun(TSportEvent& event) { return event.GetGroup(0)->GetRun(0); }
+TRunCompetitor* FirstSeat(TSportEvent& event) { return FirstRun(event)->FindCompetitorByRegistryId(event.GetCompetitor(0)->GetId()); }
+TClassInfo* FirstClass(TSportEvent& event) { return event.FindClassById(event.GetCompetitor(0)->GetClassId()); }
+
+// Three groups of two runs, each run with the whole registry seated and a comment, two classes, a
+// pilot and two protocols over the runs: what a text ending its record early would cost.
+void FillForAnySource(TSportEvent& event)
+{
+    const int32_t mini = event.AddClass(A("Мини"));
+    const int32_t super = event.AddClass(A("Супер"));
+    testsupport::Register(event, {7, "Орлов", "Tony Kart", mini, 1001});
+    testsupport::Register(event, {12, "Белов", "CRG", super, 1002});
+    testsupport::Register(event, {3, "Guest", "", mini, 1003});
+    event.AddFreeCompetitor(A("Пилот"));
+    std::vector<TRun*> runs;
+    for (const char* name : {"Тренировка", "Квалификация", "Финал"}) {
+        Dravik::TGroup* group = event.AddGroup(A(name));
+        for (const char* run : {" 1", " 2"}) {
+            runs.push_back(event.AddRun(group, A(name) + run));
+            for (int i = 0; i < event.GetCompetitorCount(); ++i)
+                runs.back()->AddCompetitor(event.GetCompetitor(i)->GetId(), platform::Utf16ToCp1251(event.GetCompetitor(i)->GetName()));
+            runs.back()->Comments().push_back(TCommentItem{1720163000u, A("Жёлтый флаг")});
+        }
+    }
+    for (const char* name : {"Итоги дня", "Кубок"}) {
+        TComplexProtocol* protocol = event.AddProtocol(A(name));
+        protocol->SetTemplate("protocol.xml");
+        for (TRun* run : runs) protocol->AddSourceRun(run);
+    }
+}
+
+// Every record of the event and the registry, by ids and numbers, with none of their texts.
+std::string Records(TSportEvent& event)
+{
+    std::string s;
+    for (int i = 0; const TClassInfo* c = event.GetClass(i); ++i) s += "class " + std::to_string(c->GetId()) + "\n";
+    for (int i = 0; const TCompetitorInfo* c = event.GetCompetitor(i); ++i)
+        s += "competitor " + std::to_string(c->GetId()) + " " + std::to_string(c->GetNumber()) + " " + std::to_string(c->GetClassId()) + " " +
+             std::to_string(c->GetTransponder()) + "\n";
+    for (int i = 0; i < event.GetFreeCompetitorCount(); ++i) s += "pilot " + std::to_string(event.GetFreeCompetitor(i)->id) + "\n";
+    for (int g = 0; g < event.GetGroupCount(); ++g) {
+        s += "group " + std::to_string(event.GetGroup(g)->GetId()) + "\n";
+        for (int r = 0; r < event.GetGroup(g)->GetRunsCount(); ++r) {
+            const TRun* run = event.GetGroup(g)->GetRun(r);
+            std::set<std::string> seats;
+            for (int i = 0; i < run->GetCompetitorCount(); ++i)
+                seats.insert(std::to_string(run->GetCompetitor(i)->GetRegistryId()) + "/" + std::to_string(run->GetCompetitor(i)->GetTransponder()));
+            s += " run " + std::to_string(run->GetId()) + " total laps " + std::to_string(run->GetTotalLaps()) + " comments " +
+                 std::to_string(run->Comments().size()) + " seats";
+            for (const std::string& seat : seats) s += " " + seat;
+            s += "\n";
+        }
+    }
+    for (int p = 0; p < event.GetProtocolCount(); ++p) {
+        s += "protocol";
+        for (const auto& source : event.GetProtocol(p)->sources) s += " " + std::to_string(source->runId);
+        s += "\n";
+    }
+    return s;
+}
+
+struct AnySourceCase {
+    const char* name;
+    std::function<void(TSportEvent&, const AnsiString&)> set;   // on the first of its kind
+    std::function<AnsiString(TSportEvent&)> get;
+    const std::string& kept;
+};
+
+void PrintTo(const AnySourceCase& c, std::ostream* os) { *os << c.name; }
+
+const AnySourceCase kAnySourceCases[] = {
+    {"RunPrintTemplate", [](TSportEvent& e, const AnsiString& v) { FirstRun(e)->SetReportTemplate(v); },
+     [](TSportEvent& e) { return FirstRun(e)->GetReportTemplate(); }, kOneLine},
+    {"ProtocolTemplate", [](TSportEvent& e, const AnsiString& v) { e.GetProtocol(0)->SetTemplate(v); },
+     [](TSportEvent& e) { return e.GetProtocol(0)->GetTemplate(); }, kOneLine},
+    {"ProtocolName", [](TSportEvent& e, const AnsiString& v) { e.SetProtocolName(0, v); },
+     [](TSportEvent& e) { return e.GetProtocolName(0); }, kOneLine},
+    {"ProtocolHeader", [](TSportEvent& e, const AnsiString& v) { e.GetProtocol(0)->SetHeader(v); },
+     [](TSportEvent& e) { return e.GetProtocol(0)->GetHeader(); }, kLines},
+    {"GroupName", [](TSportEvent& e, const AnsiString& v) { e.GetGroup(0)->SetName(v); },
+     [](TSportEvent& e) { return e.GetGroup(0)->GetName(); }, kOneLine},
+    {"RunName", [](TSportEvent& e, const AnsiString& v) { FirstRun(e)->SetName(v); },
+     [](TSportEvent& e) { return FirstRun(e)->GetName(); }, kOneLine},
+    {"RunPrintHeader", [](TSportEvent& e, const AnsiString& v) { FirstRun(e)->SetPrintHeader(v); },
+     [](TSportEvent& e) { return FirstRun(e)->GetPrintHeader(); }, kLines},
+    {"RunPointsSchemaName", [](TSportEvent& e, const AnsiString& v) { FirstRun(e)->SetPointsSchemaName(v); },
+     [](TSportEvent& e) { return FirstRun(e)->GetPointsSchemaName(); }, kOneLine},
+    {"RunComment", [](TSportEvent& e, const AnsiString& v) { FirstRun(e)->Comments()[0].text = v; },
+     [](TSportEvent& e) { return FirstRun(e)->Comments()[0].text; }, kJoined},
+    {"SeatedCompetitorName", [](TSportEvent& e, const AnsiString& v) { FirstSeat(e)->SetName(v); },
+     [](TSportEvent& e) { return FirstSeat(e)->GetName(); }, kOneLine},
+    {"RegisteredCompetitorName", [](TSportEvent& e, const AnsiString& v) { e.GetCompetitor(0)->SetName(platform::Cp1251ToUtf16(v)); },
+     [](TSportEvent& e) { return platform::Utf16ToCp1251(e.GetCompetitor(0)->GetName()); }, kOneLine},
+    {"RegisteredCompetitorModel", [](TSportEvent& e, const AnsiString& v) { e.GetCompetitor(0)->SetModel(platform::Cp1251ToUtf16(v)); },
+     [](TSportEvent& e) { return platform::Utf16ToCp1251(e.GetCompetitor(0)->GetModel()); }, kOneLine},
+    {"ClassName", [](TSportEvent& e, const AnsiString& v) { FirstClass(e)->SetName(platform::Cp1251ToUtf16(v)); },
+     [](TSportEvent& e) { return platform::Utf16ToCp1251(FirstClass(e)->GetName()); }, kOneLine},
+    {"ClassShortName", [](TSportEvent& e, const AnsiString& v) { FirstClass(e)->SetShortName(platform::Cp1251ToUtf16(v), 1); },
+     [](TSportEvent& e) { return platform::Utf16ToCp1251(FirstClass(e)->GetShortName()); }, kOneLine},
+    {"PilotName", [](TSportEvent& e, const AnsiString& v) { e.SetFreeCompetitorName(0, v); },
+     [](TSportEvent& e) { return e.GetFreeCompetitor(0)->name; }, kOneLine},
+    {"EventName", [](TSportEvent& e, const AnsiString& v) { e.SetName(v); }, [](TSportEvent& e) { return e.GetName(); }, kLines},
+    {"EventPlace", [](TSportEvent& e, const AnsiString& v) { e.SetPlace(v); }, [](TSportEvent& e) { return e.GetPlace(); }, kOneLine},
+    {"Organizer", [](TSportEvent& e, const AnsiString& v) { e.SetOrganizer(v); }, [](TSportEvent& e) { return e.GetOrganizer(); }, kLines},
+    {"Marshal", [](TSportEvent& e, const AnsiString& v) { e.SetMarshal(0, v); }, [](TSportEvent& e) { return e.GetMarshal(0); }, kJoined},
+};
+
+class TextOfAnySource : public EventFilesTest, public ::testing::WithParamInterface<AnySourceCase> {};
+
+// Set through the model as a folder listing or an import sets it, the text is written held: the event
+// reads back with every record it held and the text on its own line, and is written again byte for byte.
+TEST_P(TextOfAnySource, EndsNoRecordAndStartsNone)
+{
+    const AnySourceCase& c = GetParam();
+    Open().reset();   // the first opening gives the event its class "Без класса"
+    std::string records;
+    {
+        auto event = Open();
+        FillForAnySource(*event);
+        c.set(*event, kAnySource);
+        records = Records(*event);
+        ASSERT_TRUE(event->Save(AnsiString(), false));
+    }
+    const std::string evt = ReadFileBytes(EventFile());
+    const std::string reg = ReadFileBytes(RegistryFile());
+    auto back = Open();
+    EXPECT_EQ(Records(*back), records);
+    ASSERT_EQ(back->GetGroupCount(), 3);
+    ASSERT_EQ(back->GetProtocolCount(), 2);
+    ASSERT_GT(back->GetCompetitorCount(), 0);
+    EXPECT_EQ(c.get(*back), c.kept);
+    ASSERT_TRUE(back->Save(AnsiString(), false));
+    EXPECT_EQ(ReadFileBytes(EventFile()), evt);
+    EXPECT_EQ(ReadFileBytes(RegistryFile()), reg);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextOfAnySource, ::testing::ValuesIn(kAnySourceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- ids at the top of their range ----
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/TextLimits.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "support/temp_folder.h"
@@ -249,6 +250,30 @@ INSTANTIATE_TEST_SUITE_P(Values, PointsFileLongScheme,
 
 // A new or changed scheme whose line the reader could not take whole is refused: nothing changes,
 // in the list or in the file.
+// A schema's name that comes from elsewhere than the schema dialog may hold anything: it is written
+// as every text the files store, so its line ends and NULs neither start another line nor shift the
+// id after the name.
+TEST(TPointsSchemas, ANameOfAnySourceKeepsItsLineAndTheIdAfterIt)
+{
+    TempFolder folder;
+    const std::string name = "Cup" + Nul() + ",77\r\nLASTID:900\nZ" + Nul() + ",78,5.00\rEnd";
+    {
+        TPointsSchemas schemas(folder.Path());
+        ASSERT_EQ(schemas.AddScheme(name, {25, 18}), TSchemeChange::Done);
+        ASSERT_EQ(schemas.AddScheme("Kart", {10}), TSchemeChange::Done);
+    }
+    const std::string bytes = ReadFileBytes(folder.File("points.qp"));
+    TPointsSchemas back(folder.Path());
+    ASSERT_EQ(back.GetCount(), 2);
+    EXPECT_EQ(back.GetSchemeName(0), "Cup ,77  LASTID:900 Z ,78,5.00 End");
+    EXPECT_EQ(back.GetScheme(0)->id, 1);
+    EXPECT_EQ(back.GetScheme(0)->points, (std::vector<float>{25, 18}));
+    EXPECT_EQ(back.GetSchemeName(1), "Kart");
+    EXPECT_EQ(back.GetLastId(), 2);
+    back.Save();
+    EXPECT_EQ(ReadFileBytes(folder.File("points.qp")), bytes);
+}
+
 TEST(TPointsSchemas, SchemeTooLongForItsLineIsRefused)
 {
     TempFolder folder;
@@ -265,14 +290,18 @@ TEST(TPointsSchemas, SchemeTooLongForItsLineIsRefused)
     EXPECT_EQ(schemas.GetCount(), 1);
     EXPECT_EQ(schemas.GetLastId(), 1);
     EXPECT_EQ(ReadFileBytes(folder.File("points.qp")), file);
-    // The longest line that fits: 4094 bytes and its LF.
-    const std::string name(4094 - 2 - 1 - 5, 'n');   // NUL, ",2" and ",1.00"
-    EXPECT_EQ(schemas.AddScheme(name, {1}), TSchemeChange::Done);
-    EXPECT_EQ(schemas.AddScheme(name + "n", {1}), TSchemeChange::LineTooLong);
+    // The longest line that fits: 4094 bytes and its LF, a name within its limit, its NUL, ",2" and
+    // 768 times ",1.00".
+    const std::string name(4094 - 1 - 2 - 768 * 5, 'n');
+    ASSERT_LT(name.size(), static_cast<size_t>(kMaxSchemaNameLength));
+    const std::vector<float> places(768, 1.0f);
+    EXPECT_EQ(schemas.AddScheme(name, places), TSchemeChange::Done);
+    EXPECT_EQ(schemas.AddScheme(name + "n", places), TSchemeChange::LineTooLong);
     EXPECT_EQ(schemas.UpdateScheme(9, "X", {}), TSchemeChange::NotFound);
     TPointsSchemas back(folder.Path());
     ASSERT_NE(back.FindScheme(2), nullptr);
     EXPECT_EQ(back.FindScheme(2)->name, name);
+    EXPECT_EQ(back.FindScheme(2)->points, places);
 }
 
 // A last id of 2147483647 (an archive's points file) leaves no id above it: a new scheme takes the
