@@ -21,7 +21,6 @@ struct TCompetitor {
     int32_t bestLapNumber = 0;
     int32_t bestLapTime = 0;   // ms
     int32_t lastLapTime = 0;   // ms; kept, but no record carries it
-    AnsiString lastPassing;    // the competitor's latest $J, empty before its first; greets a new client
 };
 
 // Finished record lines, each with its CR LF, in the order they were queued.

@@ -59,25 +59,19 @@ bool TRMonitorFeedState::SetLastLap(int32_t transponder, int32_t lastLapTime)
     return ChangeRows(transponder, [lastLapTime](TCompetitor& row) { row.lastLapTime = lastLapTime; });
 }
 
-void TRMonitorFeedState::QueuePassing(int32_t transponder, AnsiString line)
-{
-    ChangeRows(transponder, [&line](TCompetitor& row) { row.lastPassing = line; });
-    QueueLine(std::move(line));
-}
-
 void TRMonitorFeedState::AddCompetitor(int32_t number, const AnsiString& fullName, int32_t transponder,
                                        int32_t lastLapTime, int32_t totalTime)
 {
     if (SetLastLap(transponder, lastLapTime)) return;
     AddRow(number, fullName, transponder, totalTime, lastLapTime);
-    QueuePassing(transponder, rmonitor::RecordJ(number, lastLapTime, totalTime));
+    QueueLine(rmonitor::RecordJ(number, lastLapTime, totalTime));
 }
 
 void TRMonitorFeedState::AddPassing(int32_t number, const AnsiString& fullName, int32_t transponder, int32_t lapTime,
                                     int32_t totalTime)
 {
     if (!SetLastLap(transponder, lapTime)) AddRow(number, fullName, transponder, totalTime, lapTime);
-    QueuePassing(transponder, rmonitor::RecordJ(number, lapTime, totalTime));
+    QueueLine(rmonitor::RecordJ(number, lapTime, totalTime));
 }
 
 void TRMonitorFeedState::AddPassingEx(int32_t number, const AnsiString& fullName, int32_t transponder,
@@ -183,9 +177,6 @@ RMonitorLineQueue TRMonitorFeedState::Greeting(const std::tm& now) const
         out.push_back(rmonitor::RecordA(row.number, row.transponder, row.firstName, row.lastName));
     }
     AppendPositionRecords(out, committed_.raceTable, committed_.practiceTable, false);
-    for (const TCompetitor& row : committed_.raceTable) {
-        if (!row.lastPassing.empty()) out.push_back(row.lastPassing);
-    }
     return out;
 }
 

@@ -56,9 +56,10 @@ public:
     bool TakeSerialSettings(UnicodeString& portName, UnicodeString& baudRate);
     // What a newly accepted client alone is sent: $I (now) and $B, then the run's tables as the
     // connected clients were last sent them (at the last commit taken): $A for every competitor,
-    // $G for every race row and $H for every practice row in position order, and each competitor's
-    // latest $J. Taken before the cycle's own commit, whose records then reach the new client as
-    // well, so it misses nothing and gets no passing twice.
+    // $G for every race row and $H for every practice row in position order (each competitor's best
+    // lap with it). No $J: a passing is never repeated, or a client that counts them would see every
+    // competitor cross the line at the moment it joined. Taken before the cycle's own commit, whose
+    // records then reach the new client as well, so it misses nothing.
     RMonitorLineQueue Greeting(const std::tm& now) const;
 
     int32_t RunId() const { return runId_; }
@@ -74,8 +75,6 @@ private:
     bool ChangeRows(int32_t transponder, const std::function<void(TCompetitor&)>& change);
     // Sets the last lap of a known competitor in both tables; false when no race row holds it.
     bool SetLastLap(int32_t transponder, int32_t lastLapTime);
-    // Queues a passing's $J and keeps it as its competitor's latest.
-    void QueuePassing(int32_t transponder, AnsiString line);
     // Appends a new row to both tables and queues its $A.
     void AddRow(int32_t number, const AnsiString& fullName, int32_t transponder, int32_t totalTime,
                 int32_t lastLapTime);
