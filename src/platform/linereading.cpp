@@ -112,6 +112,19 @@ void NoteCutLineTaken(TextReader& reader, std::string_view line, uint64_t start,
     else if (!check.HeldAnotherRecord()) NoteTaken(reader, line, kept);
 }
 
+// A line read whole: taken when it has the form of ours, unless it is the file's last line with no
+// line end after it and another record starts in it. Every line of ours ends in one, so that is records
+// run together by lost line ends, in a file short enough for the buffer to take it whole.
+void NoteWholeLineTaken(TextReader& reader, std::string_view line, uint64_t kept, bool readToItsEnd)
+{
+    if (readToItsEnd && !line.empty() && line.back() != '\n') {
+        TOneRecordCheck check;
+        check.Feed(line);
+        if (check.HeldAnotherRecord()) return;
+    }
+    NoteTaken(reader, line, kept);
+}
+
 } // namespace
 
 bool ReadFittingLine(TextReader& reader, std::string& line, size_t bufferSize)
@@ -123,7 +136,7 @@ bool ReadFittingLine(TextReader& reader, std::string& line, size_t bufferSize)
             NoteCutLineTaken(reader, line, start, 0, check);
             continue;
         }
-        NoteTaken(reader, line, reader.Offset() - start);
+        NoteWholeLineTaken(reader, line, reader.Offset() - start, complete);
         return true;
     }
     return false;
@@ -138,7 +151,7 @@ bool ReadLineStart(TextReader& reader, std::string& line, size_t bufferSize, boo
     TOneRecordCheck check;
     const bool dropped = !complete && PassRestOfLongLine(reader, line, bufferSize, check);
     if (dropped) NoteCutLineTaken(reader, line, start, kept, check);
-    else NoteTaken(reader, line, reader.Offset() - start);
+    else NoteWholeLineTaken(reader, line, reader.Offset() - start, complete);
     if (cut) *cut = dropped;
     return true;
 }

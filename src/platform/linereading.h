@@ -25,11 +25,13 @@ bool ReadLineStart(TextReader& reader, std::string& line, size_t bufferSize, boo
 // written it) counts whole, the tail the reader drops included: cutting it is the reader's rule.
 // Only one record counts so: a line in which, after a NUL (and any NULs or blanks), another record
 // starts (an upper-case keyword and ':', or a closing word and its NUL; a class's "POINTSSCHEMA:"
-// field aside) is records run together by lost line ends, and none of it counts.
+// field aside) is records run together by lost line ends, and none of it counts. So does the file's
+// last line when no line end follows it and another record starts in it: a file short enough to fit
+// the buffer whole, whose line ends were lost (every line of ours ends in one).
 // So a file of ours never answers true, whatever the length of its lines; a file read as lines not
 // ours (another encoding, line ends the reader does not take, binary content), as values far too
-// long for the buffer without the NUL that closes ours, or a file of ours longer than a line whose
-// line ends were removed or turned into NULs or blanks, does.
+// long for the buffer without the NUL that closes ours, or a file of ours whose line ends were
+// removed or turned into NULs or blanks, does.
 bool TookFarLess(const TextReader& reader);
 
 // The lines of a multi-line text: split at CR LF, at a lone CR and at a lone LF; a break at the very

@@ -391,12 +391,15 @@ INSTANTIATE_TEST_SUITE_P(Files, FileNotRead, ::testing::ValuesIn(kNotReadCases),
 struct LostLineEndsCase {
     bool eventFile;   // which file lost its line ends: the event file, else the registry
     testsupport::TLostLineEnds how;
+    int count = 20;   // groups and competitors: with 1 the file fits one line of the reader whole
 };
 
-void PrintTo(const LostLineEndsCase& c, std::ostream* os)
+std::string LostLineEndsCaseName(const LostLineEndsCase& c)
 {
-    *os << (c.eventFile ? "Event" : "Registry") << testsupport::LostLineEndsName(c.how);
+    return std::string(c.count == 1 ? "Short" : "") + (c.eventFile ? "Event" : "Registry") + testsupport::LostLineEndsName(c.how);
 }
+
+void PrintTo(const LostLineEndsCase& c, std::ostream* os) { *os << LostLineEndsCaseName(c); }
 
 class FileOfOursWithLostLineEnds : public EventFilesTest, public ::testing::WithParamInterface<LostLineEndsCase> {};
 
@@ -404,7 +407,7 @@ TEST_P(FileOfOursWithLostLineEnds, IsReadFarShortAndLeftAsItIs)
 {
     const LostLineEndsCase& c = GetParam();
     testsupport::ScopedClock clock{T0};
-    testsupport::WriteEventOfOurs(EventsFolder(), Folder());
+    testsupport::WriteEventOfOurs(EventsFolder(), Folder(), c.count);
     const std::string damagedPath = c.eventFile ? EventFile() : RegistryFile();
     const std::string otherPath = c.eventFile ? RegistryFile() : EventFile();
     const std::string damaged = testsupport::WithLostLineEnds(ReadFileBytes(damagedPath), c.how);
@@ -416,7 +419,7 @@ TEST_P(FileOfOursWithLostLineEnds, IsReadFarShortAndLeftAsItIs)
         EXPECT_FALSE(TSportEvent::CountContent(EventFile()).has_value());
     } else {
         auto event = Open();
-        EXPECT_EQ(event->GetGroupCount(), 20);
+        EXPECT_EQ(event->GetGroupCount(), c.count);
         EXPECT_EQ(event->GetCompetitorCount(), 0);
         EXPECT_FALSE(event->Save(AnsiString(), false));
         EXPECT_EQ(platform::SaveFailures().Failed(), std::vector<std::string>{RegistryFile()});
@@ -430,11 +433,12 @@ using testsupport::TLostLineEnds;
 const LostLineEndsCase kLostLineEndsCases[] = {
     {true, TLostLineEnds::Removed},  {true, TLostLineEnds::TurnedIntoNuls},  {true, TLostLineEnds::TurnedIntoBlanks},
     {false, TLostLineEnds::Removed}, {false, TLostLineEnds::TurnedIntoNuls}, {false, TLostLineEnds::TurnedIntoBlanks},
+    {true, TLostLineEnds::Removed, 1},  {true, TLostLineEnds::TurnedIntoNuls, 1},  {true, TLostLineEnds::TurnedIntoBlanks, 1},
+    {false, TLostLineEnds::Removed, 1}, {false, TLostLineEnds::TurnedIntoNuls, 1}, {false, TLostLineEnds::TurnedIntoBlanks, 1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, FileOfOursWithLostLineEnds, ::testing::ValuesIn(kLostLineEndsCases), [](const auto& info) {
-    return std::string(info.param.eventFile ? "Event" : "Registry") + testsupport::LostLineEndsName(info.param.how);
-});
+INSTANTIATE_TEST_SUITE_P(Files, FileOfOursWithLostLineEnds, ::testing::ValuesIn(kLostLineEndsCases),
+                         [](const auto& info) { return LostLineEndsCaseName(info.param); });
 
 // Every text an input takes, at its limit and of the widest bytes, with every number at its widest:
 // the event and its registry are written, read back whole with nothing refused or cut, and written

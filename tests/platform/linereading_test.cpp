@@ -174,6 +174,14 @@ INSTANTIATE_TEST_SUITE_P(
         TakenCase{"RegistryLineEndsRemoved", WithLostLineEnds(kRegistryLines, TLostLineEnds::Removed), true},
         TakenCase{"RegistryLineEndsTurnedIntoNuls", WithLostLineEnds(kRegistryLines, TLostLineEnds::TurnedIntoNuls), true},
         TakenCase{"RegistryLineEndsTurnedIntoBlanks", WithLostLineEnds(kRegistryLines, TLostLineEnds::TurnedIntoBlanks), true},
+        // Short enough to fit one line of the reader whole: the file's one line, with no line end after
+        // it, where a file of ours ends every line in one.
+        TakenCase{"ShortEventLineEndsRemoved", WithLostLineEnds(kOurLines, TLostLineEnds::Removed), true},
+        TakenCase{"ShortEventLineEndsTurnedIntoNuls", WithLostLineEnds(kOurLines, TLostLineEnds::TurnedIntoNuls), true},
+        TakenCase{"ShortEventLineEndsTurnedIntoBlanks", WithLostLineEnds(kOurLines, TLostLineEnds::TurnedIntoBlanks), true},
+        TakenCase{"ShortRegistryLineEndsRemoved", WithLostLineEnds(kRegistryLines.substr(0, 300), TLostLineEnds::Removed), true},
+        // A last line without its line end (an editor's save) that is one record is still a line of ours.
+        TakenCase{"ALastLineWithoutItsLineEnd", kOurLines + "FREECOMPETITOR:1" + std::string(1, '\0') + "P" + '\0', false},
         // A long text line whose line end was lost before the closing words: they are records of their own.
         TakenCase{"ATextLineRunIntoTheClosingWords",
                   "PROTHEADER:" + std::string(3000, 'h') + '\0' + "ENDPROTOCOL" + '\0' + "ENDEVENT" + '\0' + "\r\n", true}),
