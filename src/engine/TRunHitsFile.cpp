@@ -229,8 +229,9 @@ void TRun::LoadHits()
     platform::TextReader reader;
     if (!reader.Open(GetHitsFileName())) {
         // An unreadable file leaves the run with what it had, and the file as it stands (a FIFO, a
-        // link to a drive not there, a folder): a save writes over it only the run's own passings,
-        // never an empty file for what it could not read.
+        // link to a drive not there, a folder): a save never writes an empty file for what it could
+        // not read, and the writer leaves such an entry in place even for the run's own passings
+        // (the save is reported failed).
         diskHasText_ = platform::EntryExists(GetHitsFileName());
         return;
     }

@@ -351,9 +351,11 @@ TEST_P(OddHitsFile, IsNotReadNeverWaitedOnAndLeftAsItStands)
 
 INSTANTIATE_TEST_SUITE_P(Entries, OddHitsFile, ::testing::ValuesIn(kOddHitsEntries), [](const auto& info) { return std::string(info.param.name); });
 
-// A passing of the run is still kept: it is written over the FIFO as the run's hits file.
-TEST(HitsFile, APassingIsWrittenOverAFifoThatCouldNotBeRead)
+// A passing of the run is still kept: the writer leaves the FIFO in place and the save is reported
+// failed, as over a folder or through a link to a FIFO; once the FIFO is gone, the next save writes it.
+TEST(HitsFile, APassingIsKeptAndItsSaveOverAFifoThatCouldNotBeReadIsReportedFailed)
 {
+    platform::SaveFailures().Clear();
     ScopedClock clock;
     RunInFolder r;
     const std::string path = r.folder.Path() + "/0000001a.run";
@@ -361,7 +363,18 @@ TEST(HitsFile, APassingIsWrittenOverAFifoThatCouldNotBeRead)
     EXPECT_TRUE(ReturnsWithoutWaitingOn(path, [&] { r.Show(); }));
     r.Passing(kStartTime, 5);
     r.run->SaveHitsFile();
+    EXPECT_FALSE(r.run->SettleHitsFile());
+    EXPECT_TRUE(r.run->HitsFileWriteFailed());
+    EXPECT_EQ(platform::SaveFailures().Failed(), std::vector<std::string>{path});
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(r.run->Hits().size(), 1u);
+
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    r.run->SaveHitsFile();
     ASSERT_TRUE(r.run->SettleHitsFile());
+    EXPECT_TRUE(platform::SaveFailures().Failed().empty());
     RunInFolder again;
     WriteFileBytes(again.run->GetHitsFileName(), ReadFileBytes(path));
     again.Show();
