@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <set>
 #include <sys/stat.h>
@@ -45,9 +46,10 @@ std::string Shown(const std::string& utf8)
     return out;
 }
 
-// Names of a folder's entries but "." and "..", hidden ones too; with regularOnly, plain files alone
-// (a link, a fifo or a folder is no file of an event).
-std::vector<std::string> Entries(const std::string& folder, bool regularOnly)
+// Names of a folder's entries but "." and "..", hidden ones too; with filesOnly, none that is a folder
+// or a link to one (a subfolder is no file of an event). A link to anything else stands for a file,
+// one that leads nowhere too: whether it can be read is for the one who opens it to find.
+std::vector<std::string> Entries(const std::string& folder, bool filesOnly)
 {
     std::vector<std::string> names;
     DIR* dir = ::opendir(folder.c_str());
@@ -56,7 +58,7 @@ std::vector<std::string> Entries(const std::string& folder, bool regularOnly)
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         struct stat st {};
-        if (regularOnly && (::lstat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))) continue;
+        if (filesOnly && ::stat((folder + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
         names.push_back(name);
     }
     ::closedir(dir);
@@ -196,6 +198,125 @@ zip_int64_t WriteArchiveOutput(void* userdata, void* data, zip_uint64_t length, 
     }
 }
 
+// One file of the event folder as libzip packs it: opened by the one check for the program's files
+// (a link to a regular file is that file; anything else is refused, a FIFO never waited on) and read
+// from that open stream, so the bytes packed are those of the file checked. Opened when libzip first
+// asks about the file and closed once it is read: a folder of many hits files never holds them all
+// open at once.
+class TEventFileSource {
+public:
+    // unreadable: set to the path of the first file that cannot be opened or read.
+    TEventFileSource(std::string path, std::string& unreadable) : path_(std::move(path)), unreadable_(unreadable)
+    {
+        ::zip_error_init(&error_);
+    }
+    ~TEventFileSource()
+    {
+        Close();
+        ::zip_error_fini(&error_);
+    }
+    TEventFileSource(const TEventFileSource&) = delete;
+    TEventFileSource& operator=(const TEventFileSource&) = delete;
+
+    static zip_int64_t Call(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        return static_cast<TEventFileSource*>(userdata)->Command(data, length, command);
+    }
+
+private:
+    zip_int64_t Fail(int zipError, int systemError)
+    {
+        ::zip_error_set(&error_, zipError, systemError);
+        return -1;
+    }
+    zip_int64_t Unreadable(int zipError, int systemError)
+    {
+        if (unreadable_.empty()) unreadable_ = path_;
+        return Fail(zipError, systemError);
+    }
+    bool Open()
+    {
+        if (file_) return true;
+        file_ = platform::OpenRegularStream(path_);
+        if (file_) return true;
+        Unreadable(ZIP_ER_OPEN, errno);
+        return false;
+    }
+    void Close()
+    {
+        if (file_) std::fclose(file_);
+        file_ = nullptr;
+    }
+    // What the file is, taken once from the open stream (libzip asks again once it is read and
+    // closed): its size and time, and its mode as libzip records it for a file it opens itself (the
+    // DOS read-only bit set for a file its owner may not write), so the archive is as it always was.
+    bool Describe()
+    {
+        if (described_) return true;
+        if (!Open()) return false;
+        struct stat info {};
+        if (::fstat(::fileno(file_), &info) != 0) {
+            Unreadable(ZIP_ER_READ, errno);
+            return false;
+        }
+        ::zip_stat_init(&stat_);
+        stat_.valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        stat_.size = static_cast<zip_uint64_t>(info.st_size);
+        stat_.mtime = info.st_mtime;
+        ::zip_file_attributes_init(&attributes_);
+        attributes_.valid = ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES;
+        attributes_.host_system = ZIP_OPSYS_UNIX;
+        attributes_.external_file_attributes = static_cast<zip_uint32_t>(info.st_mode) << 16 | ((info.st_mode & S_IWUSR) ? 0 : 1);
+        described_ = true;
+        return true;
+    }
+    zip_int64_t Command(void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return ::zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                    ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS,
+                                                    ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+        case ZIP_SOURCE_STAT: {
+            auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error_);
+            if (!st || !Describe()) return -1;
+            *st = stat_;
+            return sizeof *st;
+        }
+        case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+            auto* attributes = ZIP_SOURCE_GET_ARGS(zip_file_attributes_t, data, length, &error_);
+            if (!attributes || !Describe()) return -1;
+            *attributes = attributes_;
+            return sizeof *attributes;
+        }
+        case ZIP_SOURCE_OPEN:
+            return Open() ? 0 : -1;
+        case ZIP_SOURCE_READ: {
+            if (!file_) return Fail(ZIP_ER_INTERNAL, 0);
+            const size_t n = std::fread(data, 1, static_cast<size_t>(length), file_);
+            if (n < length && std::ferror(file_)) return Unreadable(ZIP_ER_READ, errno);
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            Close();
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return ::zip_error_to_data(&error_, data, length);
+        default:
+            return Fail(ZIP_ER_OPNOTSUPP, 0);
+        }
+    }
+
+    std::string path_;
+    std::string& unreadable_;
+    FILE* file_ = nullptr;
+    bool described_ = false;
+    zip_stat_t stat_ {};
+    zip_file_attributes_t attributes_ {};
+    zip_error_t error_;
+};
+
 bool WriteRecord(const std::string& path, const std::string& text)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -321,6 +442,7 @@ std::string ArchiveErrorText(const TArchiveError& error)
     case TArchiveProblem::NoEventFolder: return "Нет папки гонки " + name + ".";
     case TArchiveProblem::NoSpace: return "Недостаточно места на диске для распаковки архива в " + name + ".";
     case TArchiveProblem::SameArchiveName: return "Два файла папки получают в архиве одно имя: " + name + ".";
+    case TArchiveProblem::CannotRead: return "Не удалось прочитать файл гонки " + name + ".";
     }
     return std::string();
 }
@@ -359,7 +481,12 @@ TArchiveError ExportRaceArchive(const std::string& eventFolder, const std::strin
     // target, renamed over it once complete. A failed export leaves an archive that was there
     // untouched, and what a killed one left is removed by the next export to that file.
     TArchiveError failure = Error(TArchiveProblem::CannotCreateArchive, archivePath);
+    // A file of the event that cannot be read stops the export: an archive without it would carry
+    // an event that lacks it (a registry behind a link: no class and no competitor) as if whole.
+    std::string unreadable;
     const bool written = platform::WriteFileAtomicWith(archivePath, [&](int fd) {
+        // Freed by libzip before the archive is: they outlive it.
+        std::vector<std::unique_ptr<TEventFileSource>> sources;
         TArchiveOutput output(fd);
         zip_source_t* out = ::zip_source_function_create(WriteArchiveOutput, &output, nullptr);
         zip_t* archive = out ? ::zip_open_from_source(out, ZIP_CREATE | ZIP_TRUNCATE, nullptr) : nullptr;
@@ -374,7 +501,8 @@ TArchiveError ExportRaceArchive(const std::string& eventFolder, const std::strin
         };
         if (::zip_dir_add(archive, folderEntry.c_str(), ZIP_FL_ENC_CP437) < 0) return fail(archivePath);
         for (const std::string& file : files) {
-            zip_source_t* source = ::zip_source_file(archive, (folder + "/" + file).c_str(), 0, -1);
+            sources.push_back(std::make_unique<TEventFileSource>(folder + "/" + file, unreadable));
+            zip_source_t* source = ::zip_source_function(archive, TEventFileSource::Call, sources.back().get());
             if (!source) return fail(file);
             const std::string entry = folderEntry + kEntrySeparator + platform::Utf8ToCp1251(file);
             if (::zip_file_add(archive, entry.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_CP437) < 0) {
@@ -385,6 +513,7 @@ TArchiveError ExportRaceArchive(const std::string& eventFolder, const std::strin
         if (::zip_close(archive) != 0) return fail(archivePath);
         return output.committed;
     });
+    if (!unreadable.empty()) return Error(TArchiveProblem::CannotRead, unreadable);
     if (!written) return failure;
     return {};
 }

@@ -33,6 +33,7 @@ enum class TArchiveProblem {
     NoEventFolder,        // export: the event folder has no name or is not there
     NoSpace,              // the files the archive declares do not fit on the data folder's disk
     SameArchiveName,      // export: two files of the folder get one name in the archive
+    CannotRead,           // export: a file of the folder cannot be opened as a regular file or read
 };
 
 struct TArchiveError {
@@ -48,9 +49,12 @@ std::string ArchiveErrorText(const TArchiveError& error);
 // '\', ':' and control characters. Bytes of the archive (code page 1251).
 bool IsPlainArchiveName(const std::string& name);
 
-// Packs the files of the event folder (regular files only, hidden ones too, but none that leaveOut
-// names) into a new archive at archivePath, replacing a file there only once the new archive is
-// written whole.
+// Packs the files of the event folder (every entry but a folder or a link to one, hidden ones too,
+// but none that leaveOut names) into a new archive at archivePath, replacing a file there only once
+// the new archive is written whole. Each file is read by the one check for the program's files: a
+// link to a regular file is packed with that file's bytes under the link's own name; a file that
+// cannot be read that way (a link to nowhere, a FIFO or a link to one, a device) stops the export
+// with CannotRead naming its path, and a file already at archivePath stays as it was.
 [[nodiscard]] TArchiveError ExportRaceArchive(const std::string& eventFolder, const std::string& archivePath,
                                               const std::function<bool(const std::string& fileName)>& leaveOut = nullptr);
 

@@ -691,6 +691,8 @@ void TmainForm::mNewEventClick()
         if (SelectRace() == gui::mrOk && selectRaceForm->Selected()) {
             if (!ChosenRace()) return;   // its event file cannot be read: said so
             source = selectRaceForm->Selected()->folder;
+            // Nor can its registry: said so before anything is opened or made.
+            if (selectRaceForm->cbRegistration->isChecked() && !SourceRegistryReadable(source)) return;
             if (!OpenChosenEvent(source)) return;
             newEventForm->Fill(*currentEvent);
             carryOver = true;
@@ -758,12 +760,32 @@ TmainForm::TCarryCheck TmainForm::CheckCarriedLines(const std::string& sourceFol
     return arrives && arrives->groups >= held->groups && arrives->runs >= held->runs ? TCarryCheck::Readable : TCarryCheck::Unreadable;
 }
 
+bool TmainForm::ReadSourceRegistry(const std::string& sourceFolder, std::optional<std::string>& bytes)
+{
+    bytes.reset();
+    const std::string registry = platform::FindNoCase(sourceFolder, "default.reg");
+    if (!platform::EntryExists(registry)) return true;   // nothing to copy, as ever
+    std::string read;
+    if (!platform::ReadWholeFile(registry, read)) {
+        ShowUnreadableEvent(registry);
+        return false;
+    }
+    bytes = std::move(read);
+    return true;
+}
+
+bool TmainForm::SourceRegistryReadable(const std::string& sourceFolder)
+{
+    std::optional<std::string> bytes;
+    return ReadSourceRegistry(sourceFolder, bytes);
+}
+
 bool TmainForm::CopyRegistration(const std::string& sourceFolder, const std::string& target)
 {
-    const std::string registry = platform::FindNoCase(sourceFolder, "default.reg");
-    std::string bytes;
-    if (!platform::FileExists(registry) || !platform::ReadWholeFile(registry, bytes)) return true;   // nothing to copy, as ever
-    if (platform::WriteFileAtomic(target, bytes)) return true;
+    // Read again when copied: an import from the open event itself copies what its save just wrote.
+    std::optional<std::string> bytes;
+    if (!ReadSourceRegistry(sourceFolder, bytes)) return false;
+    if (!bytes || platform::WriteFileAtomic(target, *bytes)) return true;
     ShowWriteFailed(target);
     return false;
 }
@@ -778,6 +800,10 @@ void TmainForm::N8Click()
     if (!platform::DirectoryExists(source) || !currentEvent) return;
     const std::string folder = currentEvent->GetFolder();
     const bool groupsAndRuns = selectRaceForm->cbGroupsAndRuns->isChecked();
+    const bool registration = selectRaceForm->cbRegistration->isChecked();
+    // A registry there that cannot be read would bring nothing without a word: refused before
+    // anything of the open event is saved or replaced, and the event stays open as it is.
+    if (registration && !SourceRegistryReadable(source)) return;
     if (groupsAndRuns) {
         // Lines that cannot be read, or not written beside the open event's file, would replace its
         // groups and runs on disk or leave it without them: they are refused before anything is
@@ -813,7 +839,7 @@ void TmainForm::N8Click()
         }
     }
     CloseEvent();
-    if (selectRaceForm->cbRegistration->isChecked()) CopyRegistration(source, platform::FindNoCase(folder, "default.reg"));
+    if (registration) CopyRegistration(source, platform::FindNoCase(folder, "default.reg"));
     OpenReadableEvent(folder);
 }
 

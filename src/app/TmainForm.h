@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/ConfigFile.h"
@@ -169,7 +170,7 @@ private:
     bool LeaveRunBeingTimed();
     // The picker's selected row; null when none is, or when its event file cannot be read (said so).
     const app::TRaceItem* ChosenRace();
-    // The operator is told that this event file cannot be read.
+    // The operator is told that this file of an event (its event file, its registry) cannot be read.
     void ShowUnreadableEvent(const std::string& eventFile);
     // OpenEvent, but an event file that cannot be read is said so in the program's own words and
     // false is returned, with no event open; the folder stays as it is on disk.
@@ -196,8 +197,17 @@ private:
     // (targetEventFile, through a link to where it leads), on its disk, read there and removed again:
     // a copy that cannot be written there is NotWritten.
     TCarryCheck CheckCarriedLines(const std::string& sourceFolder, const std::string& targetEventFile);
+    // The registry file of sourceFolder read whole into bytes, by the one check for the program's
+    // files; a folder without one (no "default.reg" in any letter case) gives none and true. False,
+    // said so naming the file, when there is one that cannot be read (a link to nowhere or to a FIFO,
+    // a FIFO): it is never taken for a source with nothing to copy.
+    bool ReadSourceRegistry(const std::string& sourceFolder, std::optional<std::string>& bytes);
+    // Whether a registration import from sourceFolder can go ahead (ReadSourceRegistry), asked before
+    // anything of the open event is saved or replaced.
+    bool SourceRegistryReadable(const std::string& sourceFolder);
     // Copies the registry file of sourceFolder over target through the one writer; a source without
-    // one copies nothing. False, said so, when the write failed: target is as it was.
+    // one copies nothing. False, said so, when it cannot be read or the write failed: target is as it
+    // was.
     bool CopyRegistration(const std::string& sourceFolder, const std::string& target);
     std::vector<QWidget*> ConfigControls() const;   // both passes, in walk order
     void LayOutHiddenPages();

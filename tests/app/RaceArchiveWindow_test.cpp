@@ -216,6 +216,55 @@ TEST_F(RaceArchiveWindow, ExportPacksNoTemporaryFileOfAKilledSave)
     EXPECT_EQ(packed.count(kEvent + "\\00000001.run"s), 1u);
 }
 
+// A registry several events share, kept elsewhere behind a link, travels as the event's own
+// "default.reg": the event imported on the other PC has its class and its competitor. A file of the
+// folder that cannot be read stops the export with the program's message naming it, and the archive
+// of that name already there stays as it was.
+TEST_F(RaceArchiveWindow, ARegistryBehindALinkTravelsAndAFileThatCannotBeReadStopsTheExport)
+{
+    const int32_t cls = Event()->AddClass(platform::Ansi("Мини"));
+    ASSERT_GE(cls, 0);
+    Event()->GetCompetitor(0)->SetClassId(cls);
+    const std::string shared = elsewhere.File("shared");
+    platform::ForceDirectories(shared);
+    ASSERT_TRUE(platform::RenameFile(folder + "/default.reg", shared + "/cup.reg"));
+    ASSERT_EQ(::symlink((shared + "/cup.reg").c_str(), (folder + "/default.reg").c_str()), 0);
+
+    const std::string archive = Export();
+    const std::string registry = ReadFileBytes(shared + "/cup.reg");
+    ASSERT_NE(registry.find(platform::Ansi("Мини")), std::string::npos) << "saved through the link before packing";
+    std::map<std::string, std::string> packed;
+    for (const racearchives::Entry& e : ReadZip(archive)) packed[e.name] = e.data;
+    EXPECT_EQ(packed[kEvent + "\\default.reg"s], registry);
+
+    // The other PC: the event folder is not there.
+    form->OpenEvent(Events() + "/Default");
+    app::DeleteTree(folder);
+    Import(archive);
+    ASSERT_NE(Event(), nullptr);
+    EXPECT_EQ(Event()->GetFolder(), folder);
+    EXPECT_EQ(ReadFileBytes(folder + "/default.reg"), registry);
+    ASSERT_EQ(Event()->GetCompetitorCount(), 1);
+    EXPECT_EQ(platform::Cp1251ToUtf8(Event()->GetClassName(Event()->GetCompetitor(0)->GetClassId())), "Мини");
+    EXPECT_EQ(page->lvCompetitors->ItemCount(), 1);
+    EXPECT_EQ(page->pilots->lvFreeCompetitors->ItemCount(), 1);
+
+    // Exported again over that archive, with a file that leads nowhere.
+    ASSERT_EQ(::symlink("/nowhere/notes.txt", (folder + "/notes.txt").c_str()), 0);
+    const std::string before = ReadFileBytes(archive);
+    const size_t asked = responder.Asked().size();
+    responder.Queue(IDOK, QString::fromStdString(elsewhere.File("race")));
+    responder.Queue(IDOK);
+    form->N2->trigger();
+    ShownWindow::Settle();
+    EXPECT_TRUE(responder.AllAnswered());
+    ASSERT_EQ(responder.Asked().size(), asked + 2);
+    EXPECT_EQ(Asked().back().toStdString(), "Ошибка|Не удалось прочитать файл гонки '" + folder + "/notes.txt'.");
+    EXPECT_EQ(responder.Asked().back().Flags, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(ReadFileBytes(archive), before);
+    EXPECT_EQ(platform::ListEntries(elsewhere.Path(), "*"), (std::vector<std::string>{"race.qr", "shared"}));
+}
+
 TEST_F(RaceArchiveWindow, ImportOverTheExistingFolderAnsweredNoOpensTheEventThere)
 {
     const std::string archive = Export();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <fcntl.h>
 #include <random>
 #include <set>
@@ -152,11 +154,13 @@ TEST_F(Archives, FailedExportSaysSoAndLeavesAnExistingArchive)
     EXPECT_EQ(app::ExportRaceArchive(Source(), "/proc/varnetik-race.qr").problem, app::TArchiveProblem::CannotCreateArchive);
 
     // An archive already there stays whole when the new one cannot be written (a file of the folder
-    // that cannot be read; root reads any file, so this part needs another user).
+    // that cannot be read, named; root reads any file, so this part needs another user).
     WriteFileBytes(Archive(), "the old archive");
     ::chmod((Source() + "/default.reg").c_str(), 0);
     if (::access((Source() + "/default.reg").c_str(), R_OK) != 0) {
-        EXPECT_EQ(app::ExportRaceArchive(Source(), Archive()).problem, app::TArchiveProblem::CannotCreateArchive);
+        const app::TArchiveError error = app::ExportRaceArchive(Source(), Archive());
+        EXPECT_EQ(error.problem, app::TArchiveProblem::CannotRead);
+        EXPECT_EQ(error.name, Source() + "/default.reg");
         EXPECT_EQ(ReadFileBytes(Archive()), "the old archive");
     }
 }
@@ -591,6 +595,117 @@ TEST_F(Archives, ExportRefusesTwoFilesThatGetOneNameInTheArchive)
         EXPECT_FALSE(platform::FileExists(Archive()));
     }
 }
+
+// A file of the event that is a link to a regular file elsewhere (a registry several events share)
+// is that file: packed with its bytes under the event's own name, it comes back from the archive as a
+// file of the folder. A folder inside the event folder, or a link to one, is no file of the event and
+// is passed over.
+TEST_F(Archives, ALinkToARegularFileIsPackedAsThatFileUnderItsOwnName)
+{
+    const std::string shared = elsewhere.File("shared");
+    platform::ForceDirectories(shared);
+    const std::string registry = "CLASS:1,\xCA\xE0\xF0\xF2\0\r\nCOMPETITOR:1\0" "7\0\xCF\xE5\xF2\xF0\xEE\xE2\0\0" "1\0" "77\0\r\n"s;
+    WriteFileBytes(shared + "/cup.reg", registry);
+    ASSERT_TRUE(platform::DeleteFile(Source() + "/default.reg"));
+    ASSERT_EQ(::symlink((shared + "/cup.reg").c_str(), (Source() + "/default.reg").c_str()), 0);
+    platform::ForceDirectories(Source() + "/photos");
+    WriteFileBytes(Source() + "/photos/start.jpg", "a photo");
+    ASSERT_EQ(::symlink(shared.c_str(), (Source() + "/linked folder").c_str()), 0);
+
+    ASSERT_FALSE(app::ExportRaceArchive(Source(), Archive()));
+    std::map<std::string, std::string> packed, expected{{kFolder + "/"s, ""}};
+    for (const Entry& e : ReadZip(Archive())) packed[e.name] = e.data;
+    for (const auto& [name, bytes] : kEventFiles) expected[kFolder + "\\"s + name] = name == "default.reg" ? registry : bytes;
+    EXPECT_EQ(packed, expected);
+
+    app::TRaceArchiveImport import;
+    ASSERT_FALSE(import.Open(Archive()));
+    ASSERT_FALSE(import.Unpack(Data()));
+    ASSERT_FALSE(import.Place(Target()));
+    struct stat st {};
+    ASSERT_EQ(::lstat((Target() + "/default.reg").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(ReadFileBytes(Target() + "/default.reg"), registry);
+}
+
+// Each file is open only while libzip packs it: a folder of more hits files than the program may hold
+// open at once is packed whole.
+TEST_F(Archives, AFolderOfMoreFilesThanMayBeOpenAtOnceIsPackedWhole)
+{
+    constexpr int kRuns = 300;
+    std::map<std::string, std::string> runs;
+    for (int id = 0x100; id < 0x100 + kRuns; ++id) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%08x.run", id);
+        runs[kFolder + "\\"s + name] = "hits of " + std::to_string(id);
+        WriteFileBytes(Source() + "/" + name, runs[kFolder + "\\"s + name]);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const struct rlimit few {64, 64};
+        ::setrlimit(RLIMIT_NOFILE, &few);
+        _exit(app::ExportRaceArchive(Source(), Archive()) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::vector<Entry> entries = ReadZip(Archive());
+    EXPECT_EQ(entries.size(), kEventFiles.size() + kRuns + 1);
+    size_t found = 0;
+    for (const Entry& e : entries) {
+        if (!runs.count(e.name)) continue;
+        EXPECT_EQ(e.data, runs[e.name]) << e.name;
+        ++found;
+    }
+    EXPECT_EQ(found, runs.size());
+}
+
+// A file of the event that cannot be read as a regular file stops the export, which names it: packed
+// without it, the event would arrive without it (a registry: no class and no competitor) as if whole.
+// An archive already there stays byte for byte and nothing is left beside it; a FIFO, the file itself
+// or what a link leads to, is never waited on.
+struct UnreadableFileCase {
+    const char* name;
+    std::function<void(const std::string& file, const std::string& fifo)> make;   // file: where the registry was
+};
+
+void PrintTo(const UnreadableFileCase& c, std::ostream* os) { *os << c.name; }
+
+class UnreadableEventFile : public Archives, public ::testing::WithParamInterface<UnreadableFileCase> {};
+
+TEST_P(UnreadableEventFile, StopsTheExportNamingItAndLeavesTheArchiveThere)
+{
+    const std::string file = Source() + "/default.reg";
+    const std::string fifo = elsewhere.File("fifo");
+    ASSERT_TRUE(platform::DeleteFile(file));
+    GetParam().make(file, fifo);
+    WriteFileBytes(Archive(), "the old archive");
+    const std::vector<std::string> beside = platform::ListEntries(elsewhere.Path(), "*");
+
+    app::TArchiveError error;
+    EXPECT_TRUE(testsupport::ReturnsWithoutWaitingOn(platform::EntryExists(fifo) ? fifo : file,
+                                                     [&] { error = app::ExportRaceArchive(Source(), Archive()); }));
+    EXPECT_EQ(error.problem, app::TArchiveProblem::CannotRead);
+    EXPECT_EQ(error.name, file);
+    EXPECT_EQ(app::ArchiveErrorText(error), "Не удалось прочитать файл гонки '" + file + "'.");
+    EXPECT_EQ(ReadFileBytes(Archive()), "the old archive");
+    EXPECT_EQ(platform::ListEntries(elsewhere.Path(), "*"), beside);
+}
+
+const UnreadableFileCase kUnreadableFiles[] = {
+    {"LinkToNowhere", [](const std::string& file, const std::string&) { ASSERT_EQ(::symlink("/nowhere/default.reg", file.c_str()), 0); }},
+    {"LinkToAFifo",
+     [](const std::string& file, const std::string& fifo) {
+         ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+         ASSERT_EQ(::symlink(fifo.c_str(), file.c_str()), 0);
+     }},
+    {"LinkToItself", [](const std::string& file, const std::string&) { ASSERT_EQ(::symlink(file.c_str(), file.c_str()), 0); }},
+    {"AFifo", [](const std::string& file, const std::string&) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableEventFile, ::testing::ValuesIn(kUnreadableFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class HostileArchives : public Archives, public ::testing::WithParamInterface<racearchives::HostileCase> {};
 

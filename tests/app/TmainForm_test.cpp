@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sys/stat.h>
@@ -1415,6 +1416,104 @@ TEST_P(FailedImportWrite, IsSaidSoAndLeavesTheOpenEventsFiles)
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedImportWrite, ::testing::ValuesIn(kFailedImportWrites),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A source event whose registry is there but cannot be read (a link to nowhere, a link to a FIFO) is
+// never taken for one with nothing to copy: with "Регистрация" ticked, the import says so,
+// naming the file, before anything of the open event is saved or replaced, "Группы и заезды" ticked
+// or not; the open event keeps its groups, runs and competitors and its files byte for byte. "Новая
+// гонка" from it says so before anything is opened or made.
+enum class TRegistrationCommand { Import, ImportWithGroupsAndRuns, NewEvent };
+
+struct UnreadableRegistryCase {
+    const char* name;
+    bool toFifo;   // a link to a FIFO, else a link to nowhere
+    TRegistrationCommand command;
+};
+
+void PrintTo(const UnreadableRegistryCase& c, std::ostream* os) { *os << c.name; }
+
+class UnreadableSourceRegistry : public MainWindow, public ::testing::WithParamInterface<UnreadableRegistryCase> {};
+
+TEST_P(UnreadableSourceRegistry, IsSaidSoAndTheOpenEventStaysAsItWas)
+{
+    const std::string open = MakeEvent("{A}", "Апрель", "01.04.2024");
+    const std::string source = MakeEvent("{SRC}", "Весна", "01.04.2024");
+    const std::string registry = source + "/default.reg";
+    const std::string target = GetParam().toFifo ? data.Root() + "/fifo" : data.Root() + "/nowhere.reg";
+    if (GetParam().toFifo) {
+        ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
+    }
+    ASSERT_TRUE(platform::DeleteFile(registry));
+    ASSERT_EQ(::symlink(target.c_str(), registry.c_str()), 0);
+    testsupport::WriteConfigOpening(data.Root(), open);
+    Start();
+    std::map<std::string, std::string> files;
+    for (const std::string& name : platform::ListEntries(open, "*")) files[name] = ReadFileBytes(open + "/" + name);
+    const std::vector<std::string> events = platform::ListEntries(Events(), "*");
+
+    const TRegistrationCommand command = GetParam().command;
+    if (command == TRegistrationCommand::NewEvent) responder.Queue(gui::mrYes);   // "Использовать данные предыдущих гонок?"
+    QueueChoice(source, command != TRegistrationCommand::Import, true);
+    responder.Queue(IDOK);
+    if (command == TRegistrationCommand::NewEvent) {
+        form->mNewEventClick();
+    } else {
+        form->N8Click();
+    }
+    ASSERT_TRUE(responder.AllAnswered());
+    const gui::TDialogRequest& said = responder.Asked().back();
+    EXPECT_EQ(said.Text.toStdString(), "Не удалось прочитать файл гонки '" + registry + "'.");
+    EXPECT_EQ(said.Caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(said.Flags, MB_OK | MB_ICONERROR);
+    ASSERT_NE(form->CurrentEvent(), nullptr);
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), open);
+    EXPECT_EQ(Title(), "Varnetik - Апрель");
+    ASSERT_EQ(form->CurrentEvent()->GetGroupCount(), 1);
+    EXPECT_EQ(platform::Cp1251ToUtf8(form->CurrentEvent()->GetGroup(0)->GetName()), "Группа Апрель");
+    EXPECT_EQ(form->CurrentEvent()->GetGroup(0)->GetRunsCount(), 1);
+    EXPECT_EQ(form->CurrentEvent()->GetCompetitorCount(), 1);
+    EXPECT_EQ(form->lvSchedule->ItemCount(), 1);
+    std::map<std::string, std::string> now;
+    for (const std::string& name : platform::ListEntries(open, "*")) now[name] = ReadFileBytes(open + "/" + name);
+    EXPECT_EQ(now, files);
+    EXPECT_EQ(platform::ListEntries(Events(), "*"), events) << "no new event folder";
+    char link[256] = {};
+    ASSERT_GT(::readlink(registry.c_str(), link, sizeof link - 1), 0);
+    EXPECT_EQ(link, target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableSourceRegistry,
+    ::testing::Values(UnreadableRegistryCase{"LinkToNowhereImported", false, TRegistrationCommand::Import},
+                      UnreadableRegistryCase{"LinkToNowhereImportedWithGroupsAndRuns", false, TRegistrationCommand::ImportWithGroupsAndRuns},
+                      UnreadableRegistryCase{"LinkToNowhereCarriedIntoANewEvent", false, TRegistrationCommand::NewEvent},
+                      UnreadableRegistryCase{"LinkToAFifoImported", true, TRegistrationCommand::Import},
+                      UnreadableRegistryCase{"LinkToAFifoImportedWithGroupsAndRuns", true, TRegistrationCommand::ImportWithGroupsAndRuns},
+                      UnreadableRegistryCase{"LinkToAFifoCarriedIntoANewEvent", true, TRegistrationCommand::NewEvent}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A source event without a registry (no "default.reg" in any letter case) has nothing to copy, as
+// ever: its groups and runs are imported without a word and the open event keeps its competitors.
+TEST_F(MainWindow, ASourceWithoutARegistryStillGivesItsGroupsAndRunsSilently)
+{
+    const std::string open = MakeEvent("{A}", "Апрель", "01.04.2024");
+    const std::string source = MakeEvent("{SRC}", "Весна", "01.04.2024");
+    ASSERT_TRUE(platform::DeleteFile(source + "/default.reg"));
+    testsupport::WriteConfigOpening(data.Root(), open);
+    Start();
+    const std::string registry = ReadFileBytes(open + "/default.reg");
+    QueueChoice(source, true, true);
+    form->N8Click();
+    ASSERT_TRUE(responder.AllAnswered());
+    EXPECT_EQ(responder.Asked().size(), 1u) << "the picker alone";
+    ASSERT_NE(form->CurrentEvent(), nullptr);
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), open);
+    ASSERT_EQ(form->CurrentEvent()->GetGroupCount(), 1);
+    EXPECT_EQ(platform::Cp1251ToUtf8(form->CurrentEvent()->GetGroup(0)->GetName()), "Группа Весна");
+    EXPECT_EQ(form->CurrentEvent()->GetCompetitorCount(), 1);
+    EXPECT_EQ(ReadFileBytes(open + "/default.reg"), registry);
+    EXPECT_FALSE(platform::EntryExists(source + "/default.reg"));
+}
 
 // The check before an import of groups and runs needs no temporary folder of the system: lines that
 // cannot be read are refused when there is none too.
