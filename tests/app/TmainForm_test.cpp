@@ -35,6 +35,7 @@
 #include "model/TComplexProtocol.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
+#include "model/TextLimits.h"
 #include "platform/paths.h"
 #include "platform/savefailures.h"
 #include "platform/strings.h"
@@ -864,19 +865,21 @@ TEST_F(MainWindow, AnEventWithLinesOfOursTooLongForTheReaderOpensAndIsImported)
     bytes.insert(end, line("PROTOCOL:", 'c', 5000) + line("PROTHEADER:", 'd', 1500) + "ENDPROTOCOL" + N);
     WriteFileBytes(cup + "/default.evt", bytes);
     testsupport::WriteConfigOpening(data.Root(), cup);
-    const auto expectCup = [this, &cup] {
+    // Read, the long lines are cut as the reader cuts them; saved, each text is held to its limit.
+    const auto expectCup = [this, &cup](size_t nameLength, size_t headerLength) {
         ASSERT_NE(form->CurrentEvent(), nullptr);
         EXPECT_EQ(form->CurrentEvent()->GetFolder(), cup);
         EXPECT_EQ(form->CurrentEvent()->GetGroupCount(), 20);
         EXPECT_EQ(form->CurrentEvent()->GetCompetitorCount(), 20);
         ASSERT_EQ(form->CurrentEvent()->GetProtocolCount(), 1);
-        EXPECT_EQ(form->CurrentEvent()->GetProtocol(0)->GetName(), std::string(1014, 'c'));
-        EXPECT_EQ(form->CurrentEvent()->GetGroup(0)->GetRun(0)->GetPrintHeader(), std::string(1011, 'a') + "\r\n" + std::string(1011, 'b'));
+        EXPECT_EQ(form->CurrentEvent()->GetProtocol(0)->GetName(), std::string(nameLength, 'c'));
+        EXPECT_EQ(form->CurrentEvent()->GetGroup(0)->GetRun(0)->GetPrintHeader(),
+                  std::string(headerLength, 'a') + "\r\n" + std::string(headerLength, 'b'));
     };
     Start();
     {
         SCOPED_TRACE("at start-up");
-        expectCup();
+        expectCup(1014, 1011);
     }
     const std::string other = LoadAnotherEvent();
 
@@ -894,7 +897,7 @@ TEST_F(MainWindow, AnEventWithLinesOfOursTooLongForTheReaderOpensAndIsImported)
     EXPECT_NE(std::find(rows.begin(), rows.end(), "Кубок"), rows.end());
     {
         SCOPED_TRACE("Загрузить гонку");
-        expectCup();
+        expectCup(kMaxProtocolNameLength, kMaxHeaderLineLength);
     }
 
     QueueChoice(other, false, false);
