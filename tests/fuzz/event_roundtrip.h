@@ -63,11 +63,13 @@ inline void FillRegistry(FuzzedDataProvider& in, TSportEvent& event)
 }
 
 // Everything the two files keep of an event. saved: the event as built, its texts in the form the
-// files keep them; else an event read back, as it is.
+// files keep them (a template's name as listed, of any bytes, held on its line); else an event read
+// back, as it is.
 inline std::string Describe(const TSportEvent& event, bool saved)
 {
     const auto lines = [saved](const std::string& text) { return Field(saved ? KeptLines(text) : text); };
     const auto joined = [saved](const std::string& text) { return Field(saved ? JoinedLines(text) : text); };
+    const auto fileName = [saved](const std::string& text) { return Field(saved ? platform::SingleLineText(text, kMaxFileNameLength) : text); };
     std::string d = "header " + lines(event.GetName()) + Field(event.GetPlace()) + Field(event.GetStartDate().Val) +
                     Field(event.GetEndDate().Val) + lines(event.GetRaceChief()) + lines(event.GetMainArbiter()) +
                     lines(event.GetMainSecretary()) + lines(event.GetOrganizer()) + "\n";
@@ -87,7 +89,7 @@ inline std::string Describe(const TSportEvent& event, bool saved)
         d += "group " + Field(group->GetId()) + Field(group->GetName()) + "\n";
         for (int r = 0; r < group->GetRunsCount(); ++r) {
             const TRun* run = group->GetRun(r);
-            d += "run " + Field(run->GetId()) + Field(run->GetName()) + lines(run->GetPrintHeader()) + Field(run->GetReportTemplate()) +
+            d += "run " + Field(run->GetId()) + Field(run->GetName()) + lines(run->GetPrintHeader()) + fileName(run->GetReportTemplate()) +
                  Field(run->GetDate().Val) + Field(run->GetTime().Val) + Field(static_cast<int64_t>(run->GetRunMode())) +
                  Field(static_cast<int64_t>(run->GetRunState())) + Field(run->GetStartMode()) + Field(run->GetZeroLap()) +
                  Field(run->GetMinLapTime()) + Field(run->GetFinishMode()) + Field(run->GetExtraLaps()) + Field(run->GetTotalLaps()) +
@@ -111,7 +113,7 @@ inline std::string Describe(const TSportEvent& event, bool saved)
     }
     for (int p = 0; p < event.GetProtocolCount(); ++p) {
         const TComplexProtocol* protocol = event.GetProtocol(p);
-        d += "protocol " + Field(protocol->GetName()) + Field(protocol->GetTemplate()) + lines(protocol->GetHeader()) +
+        d += "protocol " + Field(protocol->GetName()) + fileName(protocol->GetTemplate()) + lines(protocol->GetHeader()) +
              Field(static_cast<int64_t>(protocol->GetSortMode())) + Field(protocol->GetSplitClasses()) +
              Field(protocol->GetPrintAllLaps()) + " sources ";
         for (const auto& source : protocol->sources) d += Field(source->runId);

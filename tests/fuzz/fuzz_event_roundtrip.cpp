@@ -1,7 +1,7 @@
 // Builds an event from its input through the model's own setters, as the windows do: the header and
 // marshals, a registry to seat from, groups and runs with their settings, line-ups with pilots,
 // points and penalties, comments, and protocols; every text as an input keeps it, of any bytes and
-// up to its limit. Saves it, reads it back and saves again: the two saves must give the same bytes,
+// up to its limit, and the report templates' names as a folder lists them, of any bytes. Saves it, reads it back and saves again: the two saves must give the same bytes,
 // and the event read back must be the one saved (its texts as the files keep them).
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -46,10 +46,12 @@ TDateTime AnyDate(FuzzedDataProvider& in)
 // Points as a run keeps them in the file: two decimals.
 float AnyPoints(FuzzedDataProvider& in) { return static_cast<float>(in.ConsumeIntegralInRange<int32_t>(-10000000, 10000000) / 100.0); }
 
-// Report templates are chosen among the files of the templates folder, never typed.
+// Report templates are chosen among the files of the templates folder, never typed; a name the folder
+// lists may hold any bytes (a zip from elsewhere can carry such a file), and the files keep it held.
 AnsiString AnyTemplate(FuzzedDataProvider& in)
 {
     static const char* const kTemplates[] = {"default.xml", "protocol.xml", "\xCF\xF0\xEE\xF2\xEE\xEA\xEE\xEB.xml", "a b,c.xml"};
+    if (in.ConsumeBool()) return in.ConsumeRandomLengthString(kMaxFileNameLength + 8);
     return kTemplates[in.ConsumeIntegralInRange<size_t>(0, std::size(kTemplates) - 1)];
 }
 
