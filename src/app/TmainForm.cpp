@@ -765,8 +765,10 @@ bool TmainForm::ReadSourceRegistry(const std::string& sourceFolder, std::optiona
     bytes.reset();
     const std::string registry = platform::FindNoCase(sourceFolder, "default.reg");
     if (!platform::EntryExists(registry)) return true;   // nothing to copy, as ever
+    // Copied over the open event's registry only when the event would read it: a registry whose line
+    // ends were lost would leave the event without its competitors.
     std::string read;
-    if (!platform::ReadWholeFile(registry, read)) {
+    if (!platform::ReadWholeFile(registry, read) || !TSportEvent::RegistryReadsWhole(sourceFolder + "/default.evt")) {
         ShowUnreadableEvent(registry);
         return false;
     }

@@ -1420,16 +1420,19 @@ TEST_P(FailedImportWrite, IsSaidSoAndLeavesTheOpenEventsFiles)
 INSTANTIATE_TEST_SUITE_P(Cases, FailedImportWrite, ::testing::ValuesIn(kFailedImportWrites),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A source event whose registry is there but cannot be read (a link to nowhere, a link to a FIFO) is
-// never taken for one with nothing to copy: with "Регистрация" ticked, the import says so,
+// A source event whose registry is there but cannot be read (a link to nowhere, a link to a FIFO, a
+// registry whose line ends were lost, which the event would leave unread) is never taken for one with
+// nothing to copy, nor copied over the open event's registry: with "Регистрация" ticked, the import says so,
 // naming the file, before anything of the open event is saved or replaced, "Группы и заезды" ticked
 // or not; the open event keeps its groups, runs and competitors and its files byte for byte. "Новая
 // гонка" from it says so before anything is opened or made.
 enum class TRegistrationCommand { Import, ImportWithGroupsAndRuns, NewEvent };
 
+enum class TSourceRegistry { LinkToNowhere, LinkToAFifo, LineEndsLost };
+
 struct UnreadableRegistryCase {
     const char* name;
-    bool toFifo;   // a link to a FIFO, else a link to nowhere
+    TSourceRegistry registry;
     TRegistrationCommand command;
 };
 
@@ -1442,12 +1445,17 @@ TEST_P(UnreadableSourceRegistry, IsSaidSoAndTheOpenEventStaysAsItWas)
     const std::string open = MakeEvent("{A}", "Апрель", "01.04.2024");
     const std::string source = MakeEvent("{SRC}", "Весна", "01.04.2024");
     const std::string registry = source + "/default.reg";
-    const std::string target = GetParam().toFifo ? data.Root() + "/fifo" : data.Root() + "/nowhere.reg";
-    if (GetParam().toFifo) {
+    const TSourceRegistry kind = GetParam().registry;
+    const std::string target = kind == TSourceRegistry::LinkToAFifo ? data.Root() + "/fifo" : data.Root() + "/nowhere.reg";
+    if (kind == TSourceRegistry::LinkToAFifo) {
         ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
     }
+    // A registry of more than one record: one record alone reads whole without its line end.
+    if (kind == TSourceRegistry::LineEndsLost) testsupport::WriteEventOfOurs(Events(), source, 2);
+    const std::string damaged = testsupport::WithLostLineEnds(ReadFileBytes(registry), testsupport::TLostLineEnds::Removed);
     ASSERT_TRUE(platform::DeleteFile(registry));
-    ASSERT_EQ(::symlink(target.c_str(), registry.c_str()), 0);
+    if (kind == TSourceRegistry::LineEndsLost) WriteFileBytes(registry, damaged);
+    else ASSERT_EQ(::symlink(target.c_str(), registry.c_str()), 0);
     testsupport::WriteConfigOpening(data.Root(), open);
     Start();
     std::map<std::string, std::string> files;
@@ -1480,6 +1488,10 @@ TEST_P(UnreadableSourceRegistry, IsSaidSoAndTheOpenEventStaysAsItWas)
     for (const std::string& name : platform::ListEntries(open, "*")) now[name] = ReadFileBytes(open + "/" + name);
     EXPECT_EQ(now, files);
     EXPECT_EQ(platform::ListEntries(Events(), "*"), events) << "no new event folder";
+    if (kind == TSourceRegistry::LineEndsLost) {
+        EXPECT_EQ(ReadFileBytes(registry), damaged);
+        return;
+    }
     char link[256] = {};
     ASSERT_GT(::readlink(registry.c_str(), link, sizeof link - 1), 0);
     EXPECT_EQ(link, target);
@@ -1487,12 +1499,16 @@ TEST_P(UnreadableSourceRegistry, IsSaidSoAndTheOpenEventStaysAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnreadableSourceRegistry,
-    ::testing::Values(UnreadableRegistryCase{"LinkToNowhereImported", false, TRegistrationCommand::Import},
-                      UnreadableRegistryCase{"LinkToNowhereImportedWithGroupsAndRuns", false, TRegistrationCommand::ImportWithGroupsAndRuns},
-                      UnreadableRegistryCase{"LinkToNowhereCarriedIntoANewEvent", false, TRegistrationCommand::NewEvent},
-                      UnreadableRegistryCase{"LinkToAFifoImported", true, TRegistrationCommand::Import},
-                      UnreadableRegistryCase{"LinkToAFifoImportedWithGroupsAndRuns", true, TRegistrationCommand::ImportWithGroupsAndRuns},
-                      UnreadableRegistryCase{"LinkToAFifoCarriedIntoANewEvent", true, TRegistrationCommand::NewEvent}),
+    ::testing::Values(
+        UnreadableRegistryCase{"LinkToNowhereImported", TSourceRegistry::LinkToNowhere, TRegistrationCommand::Import},
+        UnreadableRegistryCase{"LinkToNowhereImportedWithGroupsAndRuns", TSourceRegistry::LinkToNowhere, TRegistrationCommand::ImportWithGroupsAndRuns},
+        UnreadableRegistryCase{"LinkToNowhereCarriedIntoANewEvent", TSourceRegistry::LinkToNowhere, TRegistrationCommand::NewEvent},
+        UnreadableRegistryCase{"LinkToAFifoImported", TSourceRegistry::LinkToAFifo, TRegistrationCommand::Import},
+        UnreadableRegistryCase{"LinkToAFifoImportedWithGroupsAndRuns", TSourceRegistry::LinkToAFifo, TRegistrationCommand::ImportWithGroupsAndRuns},
+        UnreadableRegistryCase{"LinkToAFifoCarriedIntoANewEvent", TSourceRegistry::LinkToAFifo, TRegistrationCommand::NewEvent},
+        UnreadableRegistryCase{"LineEndsLostImported", TSourceRegistry::LineEndsLost, TRegistrationCommand::Import},
+        UnreadableRegistryCase{"LineEndsLostImportedWithGroupsAndRuns", TSourceRegistry::LineEndsLost, TRegistrationCommand::ImportWithGroupsAndRuns},
+        UnreadableRegistryCase{"LineEndsLostCarriedIntoANewEvent", TSourceRegistry::LineEndsLost, TRegistrationCommand::NewEvent}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A source event without a registry (no "default.reg" in any letter case) has nothing to copy, as
