@@ -838,12 +838,15 @@ TArchiveError TRaceArchiveImport::Revert()
             if (!away.empty()) ::rmdir(away.c_str());
             return Error(TArchiveProblem::CannotWrite, target);
         }
+        Step(TPlaceStep::MovedAway);
         if (!aside_.empty() && ::rename(aside_.c_str(), target.c_str()) != 0) {
-            // Left to the next start, which puts the old folder back by its record.
+            // Left to the next start, which puts the old folder back by its record and removes the
+            // new one: both locks stay beside them, let go, or the clean-up would take neither up.
+            awayLock.LetGo();
+            lock_.LetGo();
             aside_.clear();
             record_.clear();
             placed_.clear();
-            ReleaseLockWhenDone();
             return Error(TArchiveProblem::CannotWrite, target);
         }
         SyncFolder(platform::FolderOfPath(target));

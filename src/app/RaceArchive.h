@@ -78,6 +78,7 @@ enum class TPlaceStep {
     Joined,     // the old folder's kept entries are linked into the unpacked one; the old one untouched
     OldAside,   // without the exchange only: the old folder renamed aside, the new one not yet in place
     Placed,     // the new folder in place, the old one kept aside until Commit or Revert
+    MovedAway,  // Revert without the exchange: the new folder moved away, the old one not yet back
 };
 
 // What tests replace: the free space query, a call at every step of putting a folder in place, and

@@ -331,6 +331,37 @@ TEST_F(Archives, RevertPutsBackTheOldFolderWholeOrNoFolder)
     }
 }
 
+// Without the exchange, a revert that cannot put the old folder back once the new one has gone (its
+// place taken meanwhile) leaves both beside their locks: the next clean-up finds the place free again,
+// puts the old folder back whole and removes the new one.
+TEST_F(Archives, ARevertThatCannotPutTheOldFolderBackLeavesItToTheNextCleanUp)
+{
+    platform::ForceDirectories(Target() + "/notes");
+    WriteFileBytes(Target() + "/default.evt", "EVENT:old");
+    WriteFileBytes(Target() + "/notes/n.txt", "kept");
+    const auto old = Snapshot(Target());
+    ASSERT_FALSE(app::ExportRaceArchive(Source(), Archive()));
+    const std::string blocker = Target() + "/in-the-way";
+    {
+        app::TRaceArchiveImport import;
+        const auto takePlace = [&](app::TPlaceStep step) {
+            if (step != app::TPlaceStep::MovedAway) return;
+            platform::ForceDirectories(Target());
+            WriteFileBytes(blocker, "x");
+        };
+        import.SetSeams({nullptr, takePlace, false});
+        ASSERT_FALSE(import.Open(Archive()));
+        ASSERT_FALSE(import.Unpack(Data()));
+        ASSERT_FALSE(import.Place(Target()));
+        EXPECT_EQ(import.Revert().problem, app::TArchiveProblem::CannotWrite);
+    }
+    ASSERT_TRUE(platform::DeleteFile(blocker));
+    ASSERT_EQ(::rmdir(Target().c_str()), 0);
+    app::CleanUpRaceImports(Data());
+    EXPECT_EQ(Snapshot(Target()), old);
+    EXPECT_EQ(Snapshot(Data()).size(), Snapshot(Target()).size() + 2) << "nothing left beside";
+}
+
 // Left by imports that were killed: the unpacked folder, the old folder exchanged out, and without the
 // exchange the old folder renamed aside with the record naming its place (empty now, or taken by the
 // imported folder: then the old one stays aside, with its record and lock).
