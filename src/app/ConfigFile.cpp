@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <strings.h>
 
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/linereading.h"
 #include "platform/textfile.h"
 

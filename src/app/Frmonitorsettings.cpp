@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
 #include "platform/gui/inputs.h"

@@ -16,7 +16,7 @@
 #include "engine/TRun.h"
 #include "model/TPointsSchemas.h"
 #include "model/TSportEvent.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/gui/combobox.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"

@@ -9,7 +9,7 @@
 #include "model/TFreeCompetitor.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/strings.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "controls/TEditableListView.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/gui/align.h"
 #include "platform/gui/inputs.h"
 

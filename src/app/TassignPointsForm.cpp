@@ -18,7 +18,7 @@
 #include "model/RecordIds.h"
 #include "model/TPointsSchemas.h"
 #include "model/TSportEvent.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/gui/align.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"

@@ -25,6 +25,7 @@
 #include "app/fEventForm.h"
 #include "controls/TEditableListView.h"
 #include "engine/TRun.h"
+#include "model/TEventFiles.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
 #include "platform/gui/align.h"
@@ -768,7 +769,7 @@ bool TmainForm::ReadSourceRegistry(const std::string& sourceFolder, std::optiona
     // Copied over the open event's registry only when the event would read it: a registry whose line
     // ends were lost would leave the event without its competitors.
     std::string read;
-    if (!platform::ReadWholeFile(registry, read) || !TSportEvent::RegistryReadsWhole(sourceFolder + "/default.evt")) {
+    if (!platform::ReadWholeFile(registry, read) || !TEventFiles::RegistryReadsWhole(sourceFolder + "/default.evt")) {
         ShowUnreadableEvent(registry);
         return false;
     }

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "model/TSportEvent.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
 #include "platform/gui/inputs.h"

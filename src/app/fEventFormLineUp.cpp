@@ -13,7 +13,7 @@
 #include "engine/TRun.h"
 #include "model/TCompetitorInfo.h"
 #include "model/TSportEvent.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/clock.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"

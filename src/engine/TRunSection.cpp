@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/TRun.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/cformat.h"
 #include "platform/linereading.h"
 #include "platform/textfile.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/strings.h"
 
 // Points of a place, and points typed by hand, lie within this (the file keeps two decimals).

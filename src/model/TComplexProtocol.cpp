@@ -7,7 +7,7 @@
 
 #include "engine/TRun.h"
 #include "model/TSportEvent.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/cformat.h"
 #include "platform/textfile.h"
 

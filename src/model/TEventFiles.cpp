@@ -16,7 +16,7 @@
 #include "model/TGroup.h"
 #include "model/TPointsSchemas.h"
 #include "model/TSportEvent.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/cformat.h"
 #include "platform/linereading.h"
 #include "platform/paths.h"
@@ -235,6 +235,14 @@ void TEventFiles::ReadHitsFileNames(TSportEvent& event, const AnsiString& folder
     // run writes counts; the counter only ever rises.
     const std::set<int32_t> ids = TRun::HitsFileIds(folder);
     if (!ids.empty()) event.lastRunId_ = std::max<TNextId>(event.lastRunId_, *ids.rbegin());
+}
+
+bool TEventFiles::RegistryReadsWhole(const AnsiString& eventFilePath)
+{
+    TSportEvent check{TSportEvent::TReadCheck{}};
+    check.eventFilePath_ = eventFilePath;
+    ReadRegistry(check);
+    return check.filesNotRead_.empty();
 }
 
 void TEventFiles::ReadRegistry(TSportEvent& event)

@@ -8,11 +8,14 @@ class TEventFiles final : public IEventFiles {
 public:
     void Load(TSportEvent& event) override;
     bool Save(TSportEvent& event, bool headerOnly) override;
-    // Reads the registry beside the event's file into the event; one there that cannot be read whole
-    // is noted among the files the event never saves over.
-    static void ReadRegistry(TSportEvent& event);
+
+    // Whether the registry beside the event file reads as an event reads its own: true when it reads
+    // whole or there is none; false when it is there and cannot be opened, or reads far short (a file
+    // whose line ends were lost), which an event leaves unread and never saves over. Nothing is written.
+    [[nodiscard]] static bool RegistryReadsWhole(const AnsiString& eventFilePath);
 
 private:
     static void ReadHitsFileNames(TSportEvent& event, const AnsiString& folder);
+    static void ReadRegistry(TSportEvent& event);
     static void ReadEventFile(TSportEvent& event);
 };

@@ -4,7 +4,7 @@
 #include "engine/TRun.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/cformat.h"
 #include "platform/linereading.h"
 #include "platform/textfile.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "model/RecordIds.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/cformat.h"
 #include "platform/paths.h"
 #include "platform/savefailures.h"

@@ -7,7 +7,6 @@
 #include "model/TClassInfo.h"
 #include "model/TCompetitorInfo.h"
 #include "model/TComplexProtocol.h"
-#include "model/TEventFiles.h"
 #include "model/TGroup.h"
 #include "model/TPointsSchemas.h"
 #include "platform/leftovers.h"
@@ -57,14 +56,6 @@ std::optional<TSportEvent::TContentCount> TSportEvent::CountContent(const AnsiSt
     count.groups = check.GetGroupCount();
     for (const auto& group : check.groups_) count.runs += group->GetRunsCount();
     return count;
-}
-
-bool TSportEvent::RegistryReadsWhole(const AnsiString& eventFilePath)
-{
-    TSportEvent check{TReadCheck{}};
-    check.eventFilePath_ = eventFilePath;
-    TEventFiles::ReadRegistry(check);
-    return check.filesNotRead_.empty();
 }
 
 bool TSportEvent::IsFolderFileName(const std::string& name)

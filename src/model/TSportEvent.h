@@ -61,10 +61,6 @@ public:
         int runs = 0;
     };
     [[nodiscard]] static std::optional<TContentCount> CountContent(const AnsiString& eventFilePath);
-    // Whether the registry beside the event file reads as the event reads its own: true when it reads
-    // whole or there is none; false when it is there and cannot be opened, or reads far short (a file
-    // whose line ends were lost), as the event would leave it unread and never save over it.
-    [[nodiscard]] static bool RegistryReadsWhole(const AnsiString& eventFilePath);
 
     // A name the event writes in its folder (any letter case): the event file, the registry, the
     // header-only file of a carry-over, a run's hits file.

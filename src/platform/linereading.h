@@ -54,7 +54,7 @@ std::vector<std::string> TextLinesToWrite(std::string_view text);
 // input, a folder listing, an imported or older file): held by the inputs' single-line rule
 // (SingleLineText: CR, LF, NUL and every other control character become blanks) to its limit, so no
 // value ends its record or starts another, and no record is longer than its reader takes. limit is
-// the text's own (model/TextLimits.h); kMadeText is for a text the program makes of numbers (a
+// the text's own (engine/TextLimits.h); kMadeText is for a text the program makes of numbers (a
 // number, a date), which has no limit of its own to keep.
 inline constexpr size_t kMadeText = std::string::npos;
 

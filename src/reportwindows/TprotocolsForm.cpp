@@ -16,7 +16,7 @@
 #include "controls/TEditableListView.h"
 #include "model/TComplexProtocol.h"
 #include "model/TSportEvent.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/TPrintPreviewView.h"
 #include "platform/gui/TPrinters.h"

@@ -14,7 +14,7 @@
 
 #include "model/PointsInput.h"
 #include "engine/RunLogCells.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/cformat.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"

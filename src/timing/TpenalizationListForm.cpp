@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "controls/TEditableListView.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
 #include "platform/gui/inputs.h"

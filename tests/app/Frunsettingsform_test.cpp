@@ -21,7 +21,7 @@
 #include "model/TPointsSchemas.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/gui/clipboard.h"
 #include "platform/paths.h"
 #include "platform/strings.h"

@@ -35,7 +35,7 @@
 #include "model/TComplexProtocol.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/paths.h"
 #include "platform/savefailures.h"
 #include "platform/strings.h"

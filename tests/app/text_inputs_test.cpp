@@ -12,7 +12,7 @@
 #include "app/Frunsettingsform.h"
 #include "app/TnewEventForm.h"
 #include "app/TnewSchemaDialog.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/gui/clipboard.h"
 #include "support/qt/widget_harness.h"
 #include "support/temp_folder.h"

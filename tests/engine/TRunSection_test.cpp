@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/datetime.h"
 #include "platform/textfile.h"
 #include "support/engine_run.h"

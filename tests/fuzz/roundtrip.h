@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/strings.h"
 
 namespace fuzzsupport {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/paths.h"
 #include "platform/strings.h"
 #include "support/temp_folder.h"

@@ -12,7 +12,7 @@
 #include "model/TComplexProtocol.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "support/autumn_cup.h"
 #include "support/engine_run.h"
 #include "support/event_fixture.h"

@@ -22,7 +22,7 @@
 #include "model/TComplexProtocol.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/TPrintPreviewView.h"
 #include "platform/gui/align.h"

@@ -12,7 +12,7 @@
 #include "controls/TEditableListView.h"
 #include "engine/TRun.h"
 #include "engine/TRunCompetitor.h"
-#include "model/TextLimits.h"
+#include "engine/TextLimits.h"
 #include "platform/gui/clipboard.h"
 #include "platform/strings.h"
 #include "support/clock.h"
