@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "engine/TRun.h"
+#include "engine/TextLimits.h"
 #include "model/TPointsSchemas.h"
 #include "model/TSportEvent.h"
-#include "engine/TextLimits.h"
 #include "platform/gui/combobox.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"

@@ -6,10 +6,10 @@
 #include "engine/TRun.h"
 #include "engine/TRunCompetitor.h"
 #include "engine/TRunHit.h"
+#include "engine/TextLimits.h"
 #include "model/TFreeCompetitor.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
-#include "engine/TextLimits.h"
 #include "platform/strings.h"
 
 namespace {

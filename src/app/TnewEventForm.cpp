@@ -7,8 +7,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "model/TSportEvent.h"
 #include "engine/TextLimits.h"
+#include "model/TSportEvent.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
 #include "platform/gui/inputs.h"

@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "model/PointsInput.h"
 #include "app/RegistrationLists.h"
 #include "controls/TEditableListView.h"
 #include "engine/PointsToStr.h"
+#include "model/PointsInput.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"
 #include "platform/gui/inputs.h"

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "engine/TRun.h"
-#include "model/TSportEvent.h"
 #include "engine/TextLimits.h"
+#include "model/TSportEvent.h"
 #include "platform/cformat.h"
 #include "platform/textfile.h"
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "engine/TRun.h"
+#include "engine/TextLimits.h"
 #include "model/TClassInfo.h"
 #include "model/TCompetitorInfo.h"
 #include "model/TComplexProtocol.h"
 #include "model/TGroup.h"
 #include "model/TPointsSchemas.h"
 #include "model/TSportEvent.h"
-#include "engine/TextLimits.h"
 #include "platform/cformat.h"
 #include "platform/linereading.h"
 #include "platform/paths.h"

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "engine/TRun.h"
+#include "engine/TextLimits.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
-#include "engine/TextLimits.h"
 #include "platform/cformat.h"
 #include "platform/linereading.h"
 #include "platform/textfile.h"

@@ -6,8 +6,8 @@
 #include <set>
 #include <string_view>
 
-#include "model/RecordIds.h"
 #include "engine/TextLimits.h"
+#include "model/RecordIds.h"
 #include "platform/cformat.h"
 #include "platform/paths.h"
 #include "platform/savefailures.h"

@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 
 #include "controls/TEditableListView.h"
+#include "engine/TextLimits.h"
 #include "model/TComplexProtocol.h"
 #include "model/TSportEvent.h"
-#include "engine/TextLimits.h"
 #include "platform/gui/qtext.h"
 #include "platform/gui/TPrintPreviewView.h"
 #include "platform/gui/TPrinters.h"

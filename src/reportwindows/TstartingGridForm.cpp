@@ -12,9 +12,9 @@
 
 #include "controls/TEditableListView.h"
 #include "engine/TRun.h"
+#include "engine/TextLimits.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
-#include "engine/TextLimits.h"
 #include "platform/gui/align.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"

@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/PointsInput.h"
 #include "engine/RunLogCells.h"
 #include "engine/TextLimits.h"
+#include "model/PointsInput.h"
 #include "platform/cformat.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/events.h"

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "engine/TRun.h"
+#include "engine/TextLimits.h"
 #include "model/TPointsSchemas.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
-#include "engine/TextLimits.h"
 #include "platform/gui/clipboard.h"
 #include "platform/paths.h"
 #include "platform/strings.h"

@@ -12,12 +12,12 @@
 #include <unistd.h>
 
 #include "engine/TRun.h"
+#include "engine/TextLimits.h"
 #include "model/TClassInfo.h"
 #include "model/TCompetitorInfo.h"
 #include "model/TComplexProtocol.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
-#include "engine/TextLimits.h"
 #include "platform/paths.h"
 #include "platform/savefailures.h"
 #include "support/clock.h"

@@ -9,10 +9,10 @@
 
 #include "engine/TRun.h"
 #include "engine/TRunCompetitor.h"
+#include "engine/TextLimits.h"
 #include "model/TComplexProtocol.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
-#include "engine/TextLimits.h"
 #include "support/autumn_cup.h"
 #include "support/engine_run.h"
 #include "support/event_fixture.h"

@@ -19,10 +19,10 @@
 
 #include "controls/TEditableListView.h"
 #include "engine/TRun.h"
+#include "engine/TextLimits.h"
 #include "model/TComplexProtocol.h"
 #include "model/TGroup.h"
 #include "model/TSportEvent.h"
-#include "engine/TextLimits.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/TPrintPreviewView.h"
 #include "platform/gui/align.h"
