@@ -761,34 +761,28 @@ TmainForm::TCarryCheck TmainForm::CheckCarriedLines(const std::string& sourceFol
     return arrives && arrives->groups >= held->groups && arrives->runs >= held->runs ? TCarryCheck::Readable : TCarryCheck::Unreadable;
 }
 
-bool TmainForm::ReadSourceRegistry(const std::string& sourceFolder, std::optional<std::string>& bytes)
-{
-    bytes.reset();
-    const std::string registry = platform::FindNoCase(sourceFolder, "default.reg");
-    if (!platform::EntryExists(registry)) return true;   // nothing to copy, as ever
-    // Copied over the open event's registry only when the event would read it: a registry whose line
-    // ends were lost would leave the event without its competitors.
-    std::string read;
-    if (!platform::ReadWholeFile(registry, read) || !TEventFiles::RegistryReadsWhole(sourceFolder + "/default.evt")) {
-        ShowUnreadableEvent(registry);
-        return false;
-    }
-    bytes = std::move(read);
-    return true;
-}
-
 bool TmainForm::SourceRegistryReadable(const std::string& sourceFolder)
 {
-    std::optional<std::string> bytes;
-    return ReadSourceRegistry(sourceFolder, bytes);
+    // Read as the event reads its own registry: none at all has nothing to copy, as ever; one whose
+    // line ends were lost would leave the event without its competitors.
+    if (TEventFiles::RegistryReadsWhole(sourceFolder + "/default.evt")) return true;
+    ShowUnreadableEvent(platform::FindNoCase(sourceFolder, "default.reg"));
+    return false;
 }
 
 bool TmainForm::CopyRegistration(const std::string& sourceFolder, const std::string& target)
 {
-    // Read again when copied: an import from the open event itself copies what its save just wrote.
-    std::optional<std::string> bytes;
-    if (!ReadSourceRegistry(sourceFolder, bytes)) return false;
-    if (!bytes || platform::WriteFileAtomic(target, *bytes)) return true;
+    // Checked and read again when copied: an import from the open event itself copies what its save
+    // just wrote.
+    if (!SourceRegistryReadable(sourceFolder)) return false;
+    const std::string registry = platform::FindNoCase(sourceFolder, "default.reg");
+    if (!platform::EntryExists(registry)) return true;
+    std::string bytes;
+    if (!platform::ReadWholeFile(registry, bytes)) {
+        ShowUnreadableEvent(registry);
+        return false;
+    }
+    if (platform::WriteFileAtomic(target, bytes)) return true;
     ShowWriteFailed(target);
     return false;
 }

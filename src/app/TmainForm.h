@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/ConfigFile.h"
@@ -197,13 +196,11 @@ private:
     // (targetEventFile, through a link to where it leads), on its disk, read there and removed again:
     // a copy that cannot be written there is NotWritten.
     TCarryCheck CheckCarriedLines(const std::string& sourceFolder, const std::string& targetEventFile);
-    // The registry file of sourceFolder read whole into bytes, by the one check for the program's
-    // files; a folder without one (no "default.reg" in any letter case) gives none and true. False,
-    // said so naming the file, when there is one that cannot be read (a link to nowhere or to a FIFO,
-    // a FIFO): it is never taken for a source with nothing to copy.
-    bool ReadSourceRegistry(const std::string& sourceFolder, std::optional<std::string>& bytes);
-    // Whether a registration import from sourceFolder can go ahead (ReadSourceRegistry), asked before
-    // anything of the open event is saved or replaced.
+    // Whether a registration import from sourceFolder can go ahead, asked before anything of the open
+    // event is saved or replaced: true when its registry reads whole as an event reads its own, or it
+    // has none (no "default.reg" in any letter case). False, said so naming the file, when there is
+    // one that cannot be read (a link to nowhere or to a FIFO, a FIFO, line ends lost): it is never
+    // taken for a source with nothing to copy.
     bool SourceRegistryReadable(const std::string& sourceFolder);
     // Copies the registry file of sourceFolder over target through the one writer; a source without
     // one copies nothing. False, said so, when it cannot be read or the write failed: target is as it
