@@ -1043,6 +1043,53 @@ INSTANTIATE_TEST_SUITE_P(
                       DeletedUnderQuestionCase{"GroupsAndRunsYes", IDYES, true, &TmainForm::N8Click, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The message that a source's registry cannot be read runs its own event loop too: the run being
+// timed may be deleted while it is open, and passings go on arriving. The command then ends without
+// touching anything of the open event again; the event stays open.
+struct UnderRegistryMessageCase {
+    const char* name;
+    std::vector<int> before;   // answers before the picker: leaving the timed run, carrying data over
+    bool groupsAndRuns;
+    void (TmainForm::*click)();
+};
+void PrintTo(const UnderRegistryMessageCase& c, std::ostream* os) { *os << c.name; }
+
+class RunDeletedUnderTheRegistryMessage : public RunBeingTimed, public ::testing::WithParamInterface<UnderRegistryMessageCase> {};
+
+TEST_P(RunDeletedUnderTheRegistryMessage, IsNeverTouchedAgain)
+{
+    const UnderRegistryMessageCase& c = GetParam();
+    const std::string registry = other + "/default.reg";
+    ASSERT_TRUE(platform::DeleteFile(registry));
+    ASSERT_EQ(::symlink((data.Root() + "/nowhere.reg").c_str(), registry.c_str()), 0);
+    const std::vector<std::string> events = platform::ListEntries(Events(), "*");
+    form->Notices().Add(&session);   // as the run window makes the session listen
+    for (const int answer : c.before) responder.Queue(answer);
+    QueueChoice(other, c.groupsAndRuns, true);
+    responder.Queue([this](const gui::TDialogRequest&) {
+        TSportEvent* event = form->CurrentEvent();
+        while (event->GetGroupCount() > 0) event->DeleteGroup(event->GetGroup(0));
+        Passing(4711);
+        return gui::TDialogAnswer{IDOK, {}};
+    });
+    (form.get()->*c.click)();
+    EXPECT_TRUE(responder.AllAnswered());
+    EXPECT_EQ(responder.Asked().back().Text.toStdString(), "Не удалось прочитать файл гонки '" + registry + "'.");
+    EXPECT_EQ(session.RunBeingTimed(), nullptr);
+    Passing(4712);
+    ASSERT_NE(form->CurrentEvent(), nullptr);
+    EXPECT_EQ(form->CurrentEvent()->GetFolder(), timed);
+    EXPECT_EQ(platform::ListEntries(Events(), "*"), events) << "no new event folder";
+    form->Notices().Remove(&session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RunDeletedUnderTheRegistryMessage,
+    ::testing::Values(UnderRegistryMessageCase{"Registration", {}, false, &TmainForm::N8Click},
+                      UnderRegistryMessageCase{"RegistrationWithGroupsAndRuns", {}, true, &TmainForm::N8Click},
+                      UnderRegistryMessageCase{"NewEvent", {IDYES, gui::mrYes}, true, &TmainForm::mNewEventClick}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // "Да" goes on as ever: the other event opens, and passings no longer reach the run left behind,
 // which is timed on once its event is loaded again.
 TEST_F(RunBeingTimed, YesOpensTheOtherEvent)
